@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <spdlog/spdlog.h>
+#include <spdlog/sinks/dist_sink.h>
+
+namespace Vantor
+{
+    // The two asynchronous loggers of the program. Only the engine logger ever
+    // gets an output: sinks are added to its distributing sink (the console
+    // window's terminal in the editor, a capture sink in tests).
+    class Log
+    {
+    public:
+        static void Init();
+
+        // Makes a formatter with the loggers' pattern and line end, for a sink
+        // that is attached after start-up.
+        static std::unique_ptr<spdlog::formatter> MakeFormatter(const std::string& pattern = Pattern);
+
+        // Posts a flush of both loggers behind every message queued so far.
+        static void Flush();
+
+        static inline const std::string Pattern = "[%^%n %l %s:%#%$] %v";
+        static inline const std::string LineEnd = "\r\n";
+
+        static inline std::shared_ptr<spdlog::logger> CoreLogger;
+        static inline std::shared_ptr<spdlog::logger> ClientLogger;
+        // Thread-safe sink list of the engine logger; safe to extend while the
+        // logging worker runs.
+        static inline std::shared_ptr<spdlog::sinks::dist_sink_mt> CoreSinks;
+    };
+}
+
+#define VANTOR_LOG_AT(logger, level, ...)                                                           \
+    do                                                                                               \
+    {                                                                                                \
+        if (::Vantor::Log::logger)                                                                   \
+            ::Vantor::Log::logger->log(spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION}, level, \
+                                       __VA_ARGS__);                                                 \
+    } while (0)
+
+#define VANTOR_CORE_TRACE(...) VANTOR_LOG_AT(CoreLogger, spdlog::level::trace, __VA_ARGS__)
+#define VANTOR_CORE_INFO(...) VANTOR_LOG_AT(CoreLogger, spdlog::level::info, __VA_ARGS__)
+#define VANTOR_CORE_WARN(...) VANTOR_LOG_AT(CoreLogger, spdlog::level::warn, __VA_ARGS__)
+#define VANTOR_CORE_ERROR(...) VANTOR_LOG_AT(CoreLogger, spdlog::level::err, __VA_ARGS__)
+#define VANTOR_CORE_CRITICAL(...) VANTOR_LOG_AT(CoreLogger, spdlog::level::critical, __VA_ARGS__)
+
+#define VANTOR_TRACE(...) VANTOR_LOG_AT(ClientLogger, spdlog::level::trace, __VA_ARGS__)
+#define VANTOR_INFO(...) VANTOR_LOG_AT(ClientLogger, spdlog::level::info, __VA_ARGS__)
+#define VANTOR_WARN(...) VANTOR_LOG_AT(ClientLogger, spdlog::level::warn, __VA_ARGS__)
+#define VANTOR_ERROR(...) VANTOR_LOG_AT(ClientLogger, spdlog::level::err, __VA_ARGS__)
+#define VANTOR_CRITICAL(...) VANTOR_LOG_AT(ClientLogger, spdlog::level::critical, __VA_ARGS__)

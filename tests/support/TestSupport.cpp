@@ -1,0 +1,110 @@
+#include "support/TestSupport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "Vantor/Assert.h"
+#include "Vantor/Log.h"
+
+namespace VantorTest
+{
+    void CaptureSink::sink_it_(const spdlog::details::log_msg& msg)
+    {
+        spdlog::memory_buf_t formatted;
+        formatter_->format(msg, formatted);
+        m_Lines.push_back({msg.level, std::string(msg.logger_name.begin(), msg.logger_name.end()),
+                           std::string(msg.payload.begin(), msg.payload.end()), fmt::to_string(formatted)});
+    }
+
+    void CaptureSink::flush_() { ++m_Flushes; }
+
+    void CaptureSink::Sync()
+    {
+        uint64_t before;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            before = m_Flushes;
+        }
+        // A flush travels through the logging queue behind every earlier message.
+        Vantor::Log::CoreLogger->flush();
+        for (int i = 0; i < 5000; ++i)
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (m_Flushes != before)
+                    return;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+
+    std::vector<LogLine> CaptureSink::Lines()
+    {
+        Sync();
+        std::lock_guard<std::mutex> lock(mutex_);
+        return m_Lines;
+    }
+
+    std::vector<std::string> CaptureSink::Messages()
+    {
+        std::vector<std::string> out;
+        for (auto& line : Lines())
+            out.push_back(line.Message);
+        return out;
+    }
+
+    std::vector<std::string> CaptureSink::Messages(spdlog::level::level_enum level)
+    {
+        std::vector<std::string> out;
+        for (auto& line : Lines())
+            if (line.Level == level)
+                out.push_back(line.Message);
+        return out;
+    }
+
+    void CaptureSink::Clear()
+    {
+        Sync();
+        std::lock_guard<std::mutex> lock(mutex_);
+        m_Lines.clear();
+    }
+
+    CaptureSink& Log()
+    {
+        static std::shared_ptr<CaptureSink> sink = [] {
+            auto s = std::make_shared<CaptureSink>();
+            s->set_formatter(Vantor::Log::MakeFormatter());
+            return s;
+        }();
+        return *sink;
+    }
+
+    namespace
+    {
+        std::vector<std::string> s_Stops;
+        [[noreturn]] void ThrowingStop(const std::string& message) { throw AssertionStop(message); }
+        void RecordingStop(const std::string& message) { s_Stops.push_back(message); }
+    }
+
+    void ThrowOnStop() { Vantor::Debug::SetStopHandler(&ThrowingStop); }
+    void RecordOnStop() { Vantor::Debug::SetStopHandler(&RecordingStop); }
+    std::vector<std::string>& RecordedStops() { return s_Stops; }
+
+    std::string SourceDir()
+    {
+        const char* dir = std::getenv("VANTOR_SOURCE_DIR");
+        return dir ? dir : VANTOR_TEST_SOURCE_DIR;
+    }
+
+    std::string MakeTempDir(const std::string& name)
+    {
+        namespace fs = std::filesystem;
+        fs::path dir = fs::temp_directory_path() / ("vantor-test-" + std::to_string(::getpid())) / name;
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        fs::create_directories(dir, ec);
+        return dir.string() + "/";
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// Shared fixtures of the test programs: a capture sink on the engine logger,
+// an assertion handler that throws, and paths of the source tree.
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <spdlog/sinks/base_sink.h>
+
+namespace VantorTest
+{
+    struct LogLine
+    {
+        spdlog::level::level_enum Level;
+        std::string Logger;
+        std::string Message;   // the formatted message text alone
+        std::string Formatted; // the whole line as the pattern writes it
+    };
+
+    // Collects every message of the engine logger (and of the App logger while
+    // attached to it). Messages are delivered by the logging worker: call
+    // Lines() or Clear(), which wait until every message logged so far arrived.
+    class CaptureSink : public spdlog::sinks::base_sink<std::mutex>
+    {
+    public:
+        std::vector<LogLine> Lines();
+        std::vector<std::string> Messages(); // message texts only
+        std::vector<std::string> Messages(spdlog::level::level_enum level);
+        void Clear();
+        void Sync();
+
+    protected:
+        void sink_it_(const spdlog::details::log_msg& msg) override;
+        void flush_() override;
+
+    private:
+        std::vector<LogLine> m_Lines;
+        uint64_t m_Flushes = 0;
+    };
+
+    // The sink attached by the test main to the engine logger.
+    CaptureSink& Log();
+
+    // Thrown by the test stop handler on an assertion or consistency failure.
+    struct AssertionStop : std::runtime_error
+    {
+        using std::runtime_error::runtime_error;
+    };
+
+    // Installs the throwing handler (done by the test main) or a recording one.
+    void ThrowOnStop();
+    void RecordOnStop();
+    std::vector<std::string>& RecordedStops();
+
+    // The repository root and a fresh temporary folder for this test.
+    std::string SourceDir();
+    std::string MakeTempDir(const std::string& name);
+}
