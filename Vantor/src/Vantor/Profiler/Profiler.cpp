@@ -1,6 +1,6 @@
 #include "Vantor/Profiler/Profiler.h"
 
-#include <chrono>
+#include "Platform/Time.h"
 
 namespace Vantor::Profile
 {
@@ -13,12 +13,7 @@ namespace Vantor::Profile
     void Profiler::Reset() {}
     void Profiler::NextFrame() {}
 
-    int64_t Profiler::Now()
-    {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
+    int64_t Profiler::Now() { return Platform::NowNanoseconds(); }
 
     ProfileScope::ProfileScope(const char* category, const char* name, const char* file, uint32_t line) : Active(true)
     {
