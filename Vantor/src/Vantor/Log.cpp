@@ -27,6 +27,10 @@ namespace Vantor
 
     void Log::Init()
     {
+        // Set up once per process: a second call keeps the running loggers and
+        // the sinks already attached to them.
+        if (CoreLogger)
+            return;
         s_ThreadPool = std::make_shared<spdlog::details::thread_pool>(8192, 1);
         CoreSinks = std::make_shared<spdlog::sinks::dist_sink_mt>();
         CoreLogger = MakeLogger("Vantor", {CoreSinks});

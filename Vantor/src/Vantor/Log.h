@@ -14,6 +14,8 @@ namespace Vantor
     class Log
     {
     public:
+        // Creates the shared thread pool (8192 messages, 1 worker) and both
+        // loggers; a later call keeps what exists.
         static void Init();
 
         // Makes a formatter with the loggers' pattern and line end, for a sink

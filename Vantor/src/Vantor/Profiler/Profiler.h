@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,12 +22,43 @@ namespace Vantor::Profile
         bool operator==(const FunctionKey& other) const { return Line == other.Line && File == other.File; }
     };
 
+    // A site as a scope names it, for look-ups that build no strings.
+    struct FunctionSite
+    {
+        std::string_view File;
+        uint32_t Line = 0;
+    };
+
     struct FunctionKeyHash
     {
-        std::size_t operator()(const FunctionKey& key) const
+        using is_transparent = void;
+
+        std::size_t operator()(const FunctionKey& key) const { return Hash(key.File, key.Line); }
+        std::size_t operator()(const FunctionSite& site) const { return Hash(site.File, site.Line); }
+
+        // The string hash of the file combined by exclusive-or with the line
+        // (std::string and std::string_view hash alike).
+        static std::size_t Hash(std::string_view file, uint32_t line)
         {
-            return std::hash<std::string>{}(key.File) ^ static_cast<std::size_t>(key.Line);
+            return std::hash<std::string_view>{}(file) ^ static_cast<std::size_t>(line);
         }
+    };
+
+    struct FunctionKeyEqual
+    {
+        using is_transparent = void;
+
+        bool operator()(const FunctionKey& a, const FunctionKey& b) const { return a == b; }
+        bool operator()(const FunctionSite& a, const FunctionKey& b) const { return a.Line == b.Line && a.File == b.File; }
+        bool operator()(const FunctionKey& a, const FunctionSite& b) const { return a.Line == b.Line && a.File == b.File; }
+    };
+
+    // Transparent string hash, so that categories are found by their text
+    // without building a string.
+    struct CategoryHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
 
     struct FunctionRecord
@@ -38,7 +70,7 @@ namespace Vantor::Profile
 
     struct ScopeEvent
     {
-        const FunctionKey* Key = nullptr;
+        const FunctionKey* Key = nullptr; // the key stored in the functions map
         int64_t Time = 0;
         bool Begin = false;
     };
@@ -50,6 +82,9 @@ namespace Vantor::Profile
         int64_t Start = 0;
     };
 
+    // The frame profiler: nested, categorised timing scopes with call counts
+    // and self times, and the begin and end events of every recorded frame.
+    // Main thread only.
     class Profiler
     {
     public:
@@ -60,18 +95,26 @@ namespace Vantor::Profile
             Resetting = 2,
         };
 
+        // Logs "Profiler Online", then installs a fresh, reset, idle profiler
+        // in g_Profiler (replacing any earlier one).
         static void Init();
 
         void BeginScope(const char* category, const char* name, const char* file, uint32_t line);
+        // Ends the innermost open scope (called by ProfileScope::End).
         void EndScope();
         void Reset();
+        // The frame step: starts, continues or stops recording and stores the
+        // events of the frame that just ended.
         void NextFrame();
 
         // Current performance-counter time in nanoseconds.
         static int64_t Now();
 
-        std::unordered_map<std::string, int32_t> Categories;
-        std::unordered_map<FunctionKey, FunctionRecord, FunctionKeyHash> Functions;
+        // Source file of the profiler itself: the root record's file.
+        static const char* const RootFile;
+
+        std::unordered_map<std::string, int32_t, CategoryHash, std::equal_to<>> Categories;
+        std::unordered_map<FunctionKey, FunctionRecord, FunctionKeyHash, FunctionKeyEqual> Functions;
         std::vector<const FunctionKey*> Stack;
         std::vector<const FunctionKey*> FunctionList;
         std::vector<ScopeEvent> Events;
@@ -89,6 +132,11 @@ namespace Vantor::Profile
         bool IsRecording = false;
         bool RecordOnPlay = false;
         bool History = false;
+
+    private:
+        // Charges the time since the last stamp to the innermost open scope.
+        void ChargeInnermost(int64_t now);
+        void RecordFrame(int64_t now, int64_t oldFrameStart);
     };
 
     // Guard of one profiled scope; harmless while no profiler exists.

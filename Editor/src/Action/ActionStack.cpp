@@ -1,0 +1,6 @@
+#include "Action/ActionStack.h"
+
+namespace UI::Action
+{
+    Vantor::Scope<ActionStack> g_ActionStack;
+}

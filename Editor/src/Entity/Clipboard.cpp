@@ -1,0 +1,6 @@
+#include "Entity/Clipboard.h"
+
+namespace UI
+{
+    Vantor::Scope<Clipboard> g_Clipboard;
+}

@@ -1,0 +1,6 @@
+#include "Gizmo/GizmoState.h"
+
+namespace UI
+{
+    Vantor::Scope<GizmoState> g_GizmoState;
+}

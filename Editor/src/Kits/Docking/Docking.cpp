@@ -1,0 +1,6 @@
+#include "Kits/Docking/Docking.h"
+
+namespace UI::Docking
+{
+    void Enable(ImGuiIO&, bool) {}
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+struct ImGuiIO;
+
+// Window docking. The interface library in use has no docking, so these calls
+// keep the places where the editor asks for it and do nothing: windows float.
+namespace UI::Docking
+{
+    // Turns docking on, optionally only while Shift is held.
+    void Enable(ImGuiIO& io, bool withShift);
+}

@@ -1,0 +1,6 @@
+#include "Window/Blueprint/BlueprintRenderer.h"
+
+namespace UI
+{
+    Vantor::Scope<BlueprintRenderer> g_BlueprintRenderer;
+}

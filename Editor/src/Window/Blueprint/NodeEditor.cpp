@@ -1,0 +1,24 @@
+#include "Window/Blueprint/NodeEditor.h"
+
+#include <imgui.h>
+
+namespace UI
+{
+    NodeEditor::~NodeEditor() { NodeCanvas::DestroyEditor(m_Context); }
+
+    void NodeEditor::Init()
+    {
+        m_Context = NodeCanvas::CreateEditor();
+        NodeCanvas::SetCurrentEditor(m_Context.get());
+        Flags |= ImGuiWindowFlags_MenuBar;
+    }
+
+    void NodeEditor::Show() {}
+
+    void NodeEditor::Shutdown()
+    {
+        if (m_Context && NodeCanvas::GetCurrentEditor() == m_Context.get())
+            NodeCanvas::SetCurrentEditor(nullptr);
+        NodeCanvas::DestroyEditor(m_Context);
+    }
+}

@@ -1,0 +1,27 @@
+#include "Window/Console/ConsoleWindow.h"
+
+#include "Vantor/Log.h"
+
+namespace UI
+{
+    namespace
+    {
+        Term::Terminal s_Terminal;
+    }
+
+    Term::Terminal& ConsoleWindow::GetTerminal() { return s_Terminal; }
+
+    void ConsoleWindow::Init()
+    {
+        s_Terminal.SetMinLogLevel(spdlog::level::trace);
+        s_Terminal.SetMaxMessages(MaxMessages);
+        const auto& sink = s_Terminal.GetTerminalHelper();
+        sink->set_formatter(Vantor::Log::MakeFormatter(SinkPattern));
+        if (Vantor::Log::CoreSinks)
+            Vantor::Log::CoreSinks->add_sink(sink);
+    }
+
+    void ConsoleWindow::Show() {}
+
+    void ConsoleWindow::Shutdown() {}
+}

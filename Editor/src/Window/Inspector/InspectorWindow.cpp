@@ -1,0 +1,10 @@
+#include "Window/Inspector/InspectorWindow.h"
+
+namespace UI
+{
+    void InspectorWindow::Init() {}
+
+    void InspectorWindow::Show() {}
+
+    void InspectorWindow::Shutdown() {}
+}

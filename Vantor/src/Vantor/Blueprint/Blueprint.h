@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Vantor
+{
+    // Id of a blueprint; -1 (all bits set) means none.
+    using BlueprintID = uint32_t;
+}

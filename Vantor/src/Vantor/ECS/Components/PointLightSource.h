@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Vantor/Math/Vek.h"
+
+namespace gv
+{
+    class Texture;
+}
+
+namespace Vantor::ECS
+{
+    struct PointLightSource
+    {
+        vek::Vector3<float> Offset{0.0f, 0.0f, 0.0f};
+        vek::Vector3<float> DiffuseColor{1.0f, 1.0f, 1.0f};
+        float Radius = 100.0f;
+        float Intensity = 1.0f;
+        bool CastShadows = false;
+        gv::Texture* shadowMap = nullptr; // shadow cube map, owned by the texture registry
+    };
+}

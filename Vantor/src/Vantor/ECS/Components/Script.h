@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Vantor/Blueprint/Blueprint.h"
+
+namespace Vantor::ECS
+{
+    // The blueprint that scripts the entity. The script system builds a record
+    // whose `built` is false on its next update and then sets `built`.
+    struct Script
+    {
+        Vantor::BlueprintID blueprint = static_cast<Vantor::BlueprintID>(-1);
+        bool built = false;
+    };
+}

@@ -1,0 +1,64 @@
+#include "Vantor/ECS/EntityManager.h"
+
+#include "Vantor/Assert.h"
+#include "Vantor/Log.h"
+
+namespace Vantor::ECS
+{
+    EntityManager::EntityManager()
+    {
+        for (EntityID entity = 0; entity < MAX_ENTITIES; ++entity)
+            m_Free.push(entity);
+        m_Active.reserve(MAX_ENTITIES);
+    }
+
+    EntityID EntityManager::Create()
+    {
+        // Scene files and game spawns can ask for more entities than a world
+        // holds: report it the way a failed check is reported, but hand out no
+        // id and keep running; callers refuse NULL_ENTITY.
+        if (m_LivingCount >= MAX_ENTITIES || m_Free.empty())
+        {
+            VANTOR_CORE_CRITICAL("Assertion Failed: {0}", "EntityManager::CreateEntity Too many entities!");
+            return NULL_ENTITY;
+        }
+
+        EntityID entity = m_Free.front();
+        m_Free.pop();
+        m_Active.insert(entity);
+        ++m_LivingCount;
+        return entity;
+    }
+
+    void EntityManager::Destroy(EntityID entity)
+    {
+        VANTOR_ASSERT(entity < MAX_ENTITIES, "EntityManager::DestroyEntity invalid id!");
+        if (entity >= MAX_ENTITIES)
+            return;
+
+        if (m_Active.erase(entity) == 0)
+        {
+            VANTOR_CORE_WARN("EntityManager::DestroyEntity id not in active list! {0}", entity);
+            return;
+        }
+        m_Signatures[entity].reset();
+        m_Free.push(entity);
+        --m_LivingCount;
+    }
+
+    Signature EntityManager::GetMask(EntityID entity) const
+    {
+        VANTOR_ASSERT(entity < MAX_ENTITIES, "EntityManager::GetMask invalid id!");
+        if (entity >= MAX_ENTITIES)
+            return Signature{};
+        return m_Signatures[entity];
+    }
+
+    void EntityManager::SetMask(EntityID entity, Signature signature)
+    {
+        VANTOR_ASSERT(entity < MAX_ENTITIES, "EntityManager::SetMask invalid id!");
+        if (entity >= MAX_ENTITIES)
+            return;
+        m_Signatures[entity] = signature;
+    }
+}

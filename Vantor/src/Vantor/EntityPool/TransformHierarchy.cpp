@@ -1,0 +1,99 @@
+// World placement of the entity hierarchy: the Transform record's matrix and
+// world-value operations, the recursive active flag of Meta, and the pool's
+// per-frame transform walk.
+
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/euler_angles.hpp>
+
+#include "Vantor/ECS/Components/Meta.h"
+#include "Vantor/ECS/Components/Transform.h"
+#include "Vantor/ECS/ECSManager.h"
+#include "Vantor/EntityPool/EntityPool.h"
+
+namespace Vantor::ECS
+{
+    namespace
+    {
+        glm::vec3 ToGlm(const vek::Vector3<float>& v) { return {v.x, v.y, v.z}; }
+        vek::Vector3<float> ToVek(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+
+        // Yaw about Y, then pitch about X, then roll about Z.
+        glm::mat4 EulerRotation(const vek::Vector3<float>& v) { return glm::eulerAngleYXZ(v.y, v.x, v.z); }
+        glm::quat EulerQuat(const vek::Vector3<float>& v) { return glm::quat_cast(EulerRotation(v)); }
+    }
+
+    void Transform::UpdateModelMatrix()
+    {
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), ToGlm(parentTranslation));
+        m *= EulerRotation(parentRotation);
+        m = glm::translate(m, ToGlm(Translation));
+        m *= EulerRotation(Rotation);
+        m = glm::scale(m, ToGlm(Scale));
+        model = glm::scale(m, ToGlm(parentScale));
+    }
+
+    vek::Vector3<float> Transform::GetGlobalPosition() const
+    {
+        return ToVek(ToGlm(parentTranslation) + EulerQuat(parentRotation) * ToGlm(Translation));
+    }
+
+    vek::Vector3<float> Transform::GetGlobalRotation() const
+    {
+        return ToVek(glm::eulerAngles(EulerQuat(Rotation) * EulerQuat(parentRotation)));
+    }
+
+    void Meta::SetActive(bool flag)
+    {
+        Active = flag;
+        if (!g_ECSManager)
+            return;
+        ComponentManager& components = g_ECSManager->GetComponentManager();
+        for (EntityID child : children)
+            if (Meta* meta = components.GetComponent<Meta>(child))
+                meta->SetActive(flag);
+    }
+}
+
+namespace Vantor::System
+{
+    void EntityPool::UpdateTransform(EntityID id)
+    {
+        ECS::Entity& entity = GetEntity(id);
+        if (entity.ID == ECS::NULL_ENTITY)
+            return;
+        ECS::ComponentManager& components = ECS::g_ECSManager->GetComponentManager();
+        const ECS::Meta* meta = components.GetComponent<ECS::Meta>(id);
+        ECS::Transform* transform = components.GetComponent<ECS::Transform>(id);
+        if (!meta || !transform)
+            return;
+
+        if (transform->dirty)
+        {
+            transform->UpdateModelMatrix();
+            if (!meta->children.empty())
+            {
+                const vek::Vector3<float> position = transform->GetGlobalPosition();
+                const vek::Vector3<float> rotation = transform->GetGlobalRotation();
+                const vek::Vector3<float> scale{transform->Scale.x * transform->parentScale.x,
+                                                transform->Scale.y * transform->parentScale.y,
+                                                transform->Scale.z * transform->parentScale.z};
+                for (EntityID child : meta->children)
+                {
+                    ECS::Transform* childTransform = components.GetComponent<ECS::Transform>(child);
+                    if (!childTransform)
+                        continue;
+                    childTransform->dirty = true;
+                    childTransform->parentTranslation = position;
+                    childTransform->parentRotation = rotation;
+                    childTransform->parentScale = scale;
+                }
+            }
+            transform->dirty = false;
+        }
+
+        for (EntityID child : meta->children)
+            UpdateTransform(child);
+    }
+}

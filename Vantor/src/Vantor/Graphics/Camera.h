@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "Vantor/Core.h"
+
+namespace Vantor::Graphics
+{
+    enum class CameraMode : int32_t
+    {
+        ORTHOGRAPHIC = 0,
+        PERSPECTIVE = 1,
+    };
+
+    // The scene camera. Fields stored in "Camera.json" are named after their
+    // keys; the others begin with a lower-case letter.
+    class Camera
+    {
+    public:
+        // Recomputes the projection, view and view-projection matrices from the
+        // camera's settings; called once per frame.
+        void Update();
+
+        float vignette_radius = 100.0f;
+        float vignette_intensity = 0.1f;
+        glm::vec3 vignetteColor{0.0f, 0.0f, 0.0f};
+        glm::vec3 fogColor{0.5f, 0.6f, 0.7f};
+        float fog_distance = 10.0f;
+        float fog_density = 0.01f;
+        float HDR_exposure = 0.5f;
+        float HDR_eyeThreshold = 0.15f;
+        float HDR_eyeAdaptation = 0.15f;
+        float HDR_colorScale = 1.0f;
+        float HDR_whitePoint = 1.0f;
+        float chromaticMinDistance = 0.8f;
+        float chromaticIntensity = 0.08f;
+        float chromaticDistortion = 0.8f;
+
+        CameraMode Mode = CameraMode::PERSPECTIVE;
+        int32_t viewportX = 0;
+        int32_t viewportY = 0;
+        int32_t viewportWidth = 1600;
+        int32_t viewportHeight = 900;
+        float Aspect = 16.0f / 9.0f;
+        float FOV = 60.0f; // full vertical opening angle, degrees
+        float NearClip = 0.1f;
+        float FarClip = 10000.0f;
+        glm::vec3 Position{0.0f, 0.0f, 1.0f};
+        glm::quat Orientation{1.0f, 0.0f, 0.0f, 0.0f}; // w, x, y, z: identity
+
+        glm::mat4 projectionMatrix{0.0f};
+        glm::mat4 viewMatrix{0.0f};
+        glm::mat4 viewProjectionMatrix{0.0f}; // projection x view
+    };
+
+    extern Scope<Camera> g_Camera;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+
+namespace Vantor::System
+{
+    // One open project.
+    class Project
+    {
+    public:
+        // The project folder, always ending in '/'.
+        std::filesystem::path Folder;
+    };
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "Vantor/Core.h"
+#include "Vantor/Math/Vek.h"
+#include "Vantor/Utilities/TypeName.h"
+
+namespace Vantor
+{
+    enum class PinType : int32_t;
+    struct VariableData;
+
+    // A cursor-style reader over one parsed JSON document. The caller walks the
+    // document in the order a writer produced it: open an object, name a
+    // member, read a typed value, open an array, read its elements, close what
+    // it opened. The reader keeps a stack of cursors and one error flag; once
+    // the flag is set every further call does nothing.
+    //
+    // A typed read of a value of the wrong kind changes nothing: the value
+    // stays current, so the rest of its object reads as missing and closing
+    // that object sets the error flag.
+    class JsonReader
+    {
+    public:
+        enum class CursorState : uint8_t
+        {
+            Unopened = 0, // current, not yet opened
+            Opened = 1,   // an object or array being read
+            Finished = 2, // an array whose elements are all consumed, waiting to be closed
+        };
+
+        struct Cursor
+        {
+            uint32_t Index = 0;                     // element being read, when the value is an array
+            const rapidjson::Value* Value = nullptr; // inside the document, not owned
+            CursorState State = CursorState::Unopened;
+        };
+
+        // Parses a NUL-terminated text (strict JSON). A parse error sets the
+        // error flag and leaves the stack empty.
+        explicit JsonReader(const char* json);
+        ~JsonReader();
+        JsonReader(const JsonReader&) = delete;
+        JsonReader& operator=(const JsonReader&) = delete;
+
+        bool HasError() const;
+
+        JsonReader& StartObject();
+        JsonReader& EndObject();
+        // Selects a member of the open object; an absent member selects nothing.
+        JsonReader& Member(const char* name);
+        bool HasMember(const char* name) const;
+        JsonReader& StartArray(size_t* size = nullptr);
+        JsonReader& EndArray();
+
+        JsonReader& operator&(bool& value);
+        JsonReader& operator&(int& value);
+        JsonReader& operator&(unsigned& value);
+        JsonReader& operator&(int64_t& value);
+        JsonReader& operator&(uint64_t& value);
+        JsonReader& operator&(float& value);
+        JsonReader& operator&(double& value);
+        JsonReader& operator&(std::string& value);
+        JsonReader& operator&(std::filesystem::path& value);
+
+        // Reads one named member of the open object into value. A missing
+        // member logs a warning and leaves value unchanged (result false); a
+        // present member gives true even when its value is of the wrong kind.
+        template <typename T>
+        bool Member(const char* name, T& value);
+
+        // Reads one named array of the open object into values, resized to the
+        // array's length. A missing member logs a warning and keeps values.
+        template <typename T>
+        JsonReader& Vector(const char* name, std::vector<T>& values);
+
+    private:
+        void Next();
+        // The current value when a typed read may look at it, else null.
+        const rapidjson::Value* Readable() const;
+        static void WarnMissingMember(const char* name, const std::string& typeName);
+        static void WarnMissingVector(const char* name);
+
+        struct State;
+        Scope<State> m_State;
+    };
+
+    // Vectors are arrays of floats in the order x, y, z, w. A shorter array
+    // leaves the remaining components as they were; a longer one sets the
+    // error flag when the array is closed.
+    JsonReader& operator&(JsonReader& reader, vek::Vector2<float>& value);
+    JsonReader& operator&(JsonReader& reader, vek::Vector3<float>& value);
+    JsonReader& operator&(JsonReader& reader, vek::Vector4<float>& value);
+
+    // A pin type is stored as its number.
+    JsonReader& operator&(JsonReader& reader, PinType& value);
+
+    // A script value: {"VarType": pin type number, "VarData": value}.
+    JsonReader& operator&(JsonReader& reader, VariableData& value);
+
+    template <typename T>
+    bool JsonReader::Member(const char* name, T& value)
+    {
+        if (HasMember(name))
+        {
+            Member(name);
+            *this & value;
+            return true;
+        }
+        WarnMissingMember(name, TypeName<T>());
+        return false;
+    }
+
+    template <typename T>
+    JsonReader& JsonReader::Vector(const char* name, std::vector<T>& values)
+    {
+        if (!HasMember(name))
+        {
+            WarnMissingVector(name);
+            return *this;
+        }
+        Member(name);
+        size_t count = 0;
+        StartArray(&count);
+        values.resize(count);
+        for (T& element : values)
+            *this & element;
+        return EndArray();
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Vantor/ECS/System.h"
+
+namespace Vantor::ECS
+{
+    // Plays and places the sounds of audio sources.
+    class AudioSystem : public System
+    {
+    public:
+        void OnBeginPlay(ComponentManager& components) override;
+        void OnEndPlay(ComponentManager& components) override;
+        void OnUpdate(float dt, ComponentManager& components) override;
+        void OnRender(float dt, ComponentManager& components) override;
+        void OnEvent(Event& event) override;
+    };
+}

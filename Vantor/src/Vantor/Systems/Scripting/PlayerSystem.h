@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Vantor/ECS/System.h"
+#include "Vantor/Math/Vek.h"
+
+namespace Vantor::ECS
+{
+    // Gives the player its screen effects.
+    class PlayerSystem : public System
+    {
+    public:
+        void OnBeginPlay(ComponentManager& components) override;
+        void OnEndPlay(ComponentManager& components) override;
+        void OnUpdate(float dt, ComponentManager& components) override;
+        void OnRender(float dt, ComponentManager& components) override;
+        void OnEvent(Event& event) override;
+
+        float deltaTime{0.0f};
+        float stateTimer{0.0f};
+        int32_t lightEntity{-1};
+        float savedLightIntensity{0.0f};
+        vek::Vector3<float> savedCameraOffset{};
+        bool shakeCamera{false};
+    };
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Vantor::Utilities
+{
+    // Decodes an image file into 8-bit pixels, keeping the file's channel
+    // count. With flip set the first row in memory is the image's bottom row.
+    // A file that cannot be opened or decoded logs "Failed to load image! {0}"
+    // with the path as an error and leaves Pixels null (and the sizes 0).
+    class ImageLoader
+    {
+    public:
+        ImageLoader(std::string path, bool flip);
+        ~ImageLoader();
+        ImageLoader(const ImageLoader&) = delete;
+        ImageLoader& operator=(const ImageLoader&) = delete;
+
+        int32_t Width = 0;
+        int32_t Height = 0;
+        int32_t Channels = 0; // 8-bit channels per pixel, as stored in the file (1 to 4)
+        std::string Path;
+        unsigned char* Pixels = nullptr; // rows of Width * Channels bytes, owned
+    };
+}

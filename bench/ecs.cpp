@@ -1,0 +1,125 @@
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "Vantor/ECS/Components/Components.h"
+#include "Vantor/ECS/ECSManager.h"
+#include "Vantor/ECS/EngineRegistry.h"
+#include "Vantor/Systems/SpriteSystem.h"
+
+using namespace Vantor::ECS;
+
+namespace
+{
+    constexpr int kEntities = 10000;
+
+    ECSManager& MainWorld()
+    {
+        static Vantor::Scope<ECSManager> world = [] {
+            auto w = Vantor::CreateScope<ECSManager>();
+            RegisterEngineComponentsAndSystems(*w);
+            return w;
+        }();
+        return *world;
+    }
+
+    std::vector<EntityID> MakeSpriteEntities(ECSManager& world)
+    {
+        std::vector<EntityID> entities;
+        entities.reserve(kEntities);
+        for (int i = 0; i < kEntities; ++i)
+        {
+            EntityID e = world.CreateEntity();
+            world.AddComponent<Transform>(e, Transform{});
+            world.AddComponent<Sprite>(e, Sprite{});
+            entities.push_back(e);
+        }
+        return entities;
+    }
+
+    void DestroyAll(ECSManager& world, const std::vector<EntityID>& entities)
+    {
+        for (EntityID e : entities)
+            world.DestroyEntity(e);
+    }
+
+    SpriteSystem* FindSpriteSystem(ECSManager& world)
+    {
+        for (System* system : world.GetSystems())
+            if (auto* sprite = dynamic_cast<SpriteSystem*>(system))
+                return sprite;
+        return nullptr;
+    }
+}
+
+// 10,000 entities created with a Transform and a Sprite each.
+static void BM_CreateWithTransformAndSprite(benchmark::State& state)
+{
+    ECSManager& world = MainWorld();
+    for (auto _ : state)
+    {
+        std::vector<EntityID> entities = MakeSpriteEntities(world);
+        state.PauseTiming();
+        DestroyAll(world, entities);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kEntities);
+}
+BENCHMARK(BM_CreateWithTransformAndSprite)->Unit(benchmark::kMillisecond);
+
+// Destroying 10,000 such entities.
+static void BM_DestroyEntities(benchmark::State& state)
+{
+    ECSManager& world = MainWorld();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::vector<EntityID> entities = MakeSpriteEntities(world);
+        state.ResumeTiming();
+        DestroyAll(world, entities);
+    }
+    state.SetItemsProcessed(state.iterations() * kEntities);
+}
+BENCHMARK(BM_DestroyEntities)->Unit(benchmark::kMillisecond);
+
+// Adding a RigidBody to each of 10,000 entities, then removing it again.
+static void BM_AddAndRemoveComponent(benchmark::State& state)
+{
+    ECSManager& world = MainWorld();
+    std::vector<EntityID> entities = MakeSpriteEntities(world);
+    for (auto _ : state)
+    {
+        for (EntityID e : entities)
+            world.AddComponent<RigidBody>(e, RigidBody{});
+        for (EntityID e : entities)
+            world.RemoveComponent<RigidBody>(e);
+    }
+    state.SetItemsProcessed(state.iterations() * kEntities);
+    DestroyAll(world, entities);
+}
+BENCHMARK(BM_AddAndRemoveComponent)->Unit(benchmark::kMillisecond);
+
+// Walking the sprite system's 10,000 entities, looking up both components of each.
+static void BM_WalkSpriteSystem(benchmark::State& state)
+{
+    ECSManager& world = MainWorld();
+    std::vector<EntityID> entities = MakeSpriteEntities(world);
+    SpriteSystem* system = FindSpriteSystem(world);
+    ComponentManager& components = world.GetComponentManager();
+    for (auto _ : state)
+    {
+        std::size_t found = 0;
+        for (EntityID e : system->Entities)
+        {
+            Transform* transform = components.GetComponent<Transform>(e);
+            Sprite* sprite = components.GetComponent<Sprite>(e);
+            found += (transform != nullptr) + (sprite != nullptr);
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(system->Entities.size()));
+    DestroyAll(world, entities);
+}
+BENCHMARK(BM_WalkSpriteSystem)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

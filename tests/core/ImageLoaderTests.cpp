@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <stb_image_write.h>
+
+#include "Vantor/Utilities/ImageLoader.h"
+#include "support/TestSupport.h"
+
+using Vantor::Utilities::ImageLoader;
+
+namespace
+{
+    // The value of channel c of the pixel at column x of image row y (row 0 is
+    // the top row): rows differ strongly so that JPEG keeps them apart.
+    uint8_t Sample(int x, int y, int c) { return static_cast<uint8_t>(y * 100 + x * 10 + c * 5 + 20); }
+
+    std::vector<uint8_t> MakePixels(int width, int height, int channels)
+    {
+        std::vector<uint8_t> pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < channels; ++c)
+                    pixels.push_back(Sample(x, y, c));
+        return pixels;
+    }
+
+    uint32_t Crc32(const std::vector<uint8_t>& bytes, std::size_t from)
+    {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (std::size_t i = from; i < bytes.size(); ++i)
+        {
+            crc ^= bytes[i];
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    }
+
+    void PutBigEndian(std::vector<uint8_t>& out, uint32_t value)
+    {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<uint8_t>(value >> shift));
+    }
+
+    void PutChunk(std::vector<uint8_t>& file, const char* type, const std::vector<uint8_t>& data)
+    {
+        PutBigEndian(file, static_cast<uint32_t>(data.size()));
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        file.insert(file.end(), body.begin(), body.end());
+        PutBigEndian(file, Crc32(body, 0));
+    }
+
+    // A 16-bit RGB PNG whose samples are Sample() in the high byte and 0x5A
+    // in the low byte, its image data in stored (uncompressed) zlib blocks.
+    void WritePng16(const std::string& path, int width, int height)
+    {
+        std::vector<uint8_t> raw;
+        for (int y = 0; y < height; ++y)
+        {
+            raw.push_back(0); // no filter
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c)
+                {
+                    raw.push_back(Sample(x, y, c));
+                    raw.push_back(0x5A);
+                }
+        }
+        std::vector<uint8_t> zlib{0x78, 0x01};
+        const auto size = static_cast<uint16_t>(raw.size());
+        zlib.insert(zlib.end(), {1, static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8),
+                                 static_cast<uint8_t>(~size), static_cast<uint8_t>(~size >> 8)});
+        zlib.insert(zlib.end(), raw.begin(), raw.end());
+        uint32_t a = 1, b = 0;
+        for (uint8_t byte : raw)
+        {
+            a = (a + byte) % 65521;
+            b = (b + a) % 65521;
+        }
+        PutBigEndian(zlib, (b << 16) | a);
+
+        std::vector<uint8_t> header;
+        PutBigEndian(header, static_cast<uint32_t>(width));
+        PutBigEndian(header, static_cast<uint32_t>(height));
+        header.insert(header.end(), {16, 2, 0, 0, 0}); // 16 bits, RGB
+
+        std::vector<uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        PutChunk(file, "IHDR", header);
+        PutChunk(file, "IDAT", zlib);
+        PutChunk(file, "IEND", {});
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    }
+
+    bool WritePng(const std::string& path, int w, int h, int channels)
+    {
+        auto pixels = MakePixels(w, h, channels);
+        return stbi_write_png(path.c_str(), w, h, channels, pixels.data(), w * channels) != 0;
+    }
+
+    bool WriteJpg(const std::string& path, int w, int h, int channels)
+    {
+        auto pixels = MakePixels(w, h, channels);
+        return stbi_write_jpg(path.c_str(), w, h, channels, pixels.data(), 100) != 0;
+    }
+}
+
+TEST(ImageLoader, DecodesWithTheFilesChannelsAndFlipsRows)
+{
+    const std::string dir = VantorTest::MakeTempDir("images");
+    struct Case
+    {
+        const char* Name;
+        int Width, Height, Channels; // as written
+        int Loaded;                  // channels the loader reports
+        int Tolerance;               // JPEG is lossy
+        std::function<void(const std::string&, int, int, int)> Write;
+    } cases[] = {
+        {"rgba.png", 4, 3, 4, 4, 0, [](auto& p, int w, int h, int c) { ASSERT_TRUE(WritePng(p, w, h, c)); }},
+        {"rgb.png", 2, 2, 3, 3, 0, [](auto& p, int w, int h, int c) { ASSERT_TRUE(WritePng(p, w, h, c)); }},
+        {"odd.png", 5, 3, 3, 3, 0, [](auto& p, int w, int h, int c) { ASSERT_TRUE(WritePng(p, w, h, c)); }},
+        {"grey.png", 3, 2, 1, 1, 0, [](auto& p, int w, int h, int c) { ASSERT_TRUE(WritePng(p, w, h, c)); }},
+        {"greyalpha.png", 3, 2, 2, 2, 0, [](auto& p, int w, int h, int c) { ASSERT_TRUE(WritePng(p, w, h, c)); }},
+        {"photo.jpg", 16, 16, 3, 3, 12, [](auto& p, int w, int h, int c) { ASSERT_TRUE(WriteJpg(p, w, h, c)); }},
+        {"deep.png", 3, 2, 3, 3, 0, [](auto& p, int w, int h, int) { WritePng16(p, w, h); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string path = dir + c.Name;
+        c.Write(path, c.Width, c.Height, c.Channels);
+        for (bool flip : {false, true})
+        {
+            SCOPED_TRACE(flip ? "flipped" : "as stored");
+            VantorTest::Log().Clear();
+            ImageLoader image(path, flip);
+            ASSERT_NE(image.Pixels, nullptr);
+            EXPECT_EQ(image.Path, path);
+            EXPECT_EQ(image.Width, c.Width);
+            EXPECT_EQ(image.Height, c.Height);
+            EXPECT_EQ(image.Channels, c.Loaded);
+            // Check the first column of every channel of every row in memory,
+            // and the last column of the first row.
+            for (int row = 0; row < c.Height; ++row)
+            {
+                const int imageRow = flip ? c.Height - 1 - row : row;
+                for (int ch = 0; ch < c.Loaded; ++ch)
+                {
+                    const int got = image.Pixels[row * c.Width * c.Loaded + ch];
+                    EXPECT_NEAR(got, Sample(0, imageRow, ch), c.Tolerance) << "row " << row << " ch " << ch;
+                }
+            }
+            const int lastColumn = (c.Width - 1) * c.Loaded;
+            EXPECT_NEAR(image.Pixels[lastColumn], Sample(c.Width - 1, flip ? c.Height - 1 : 0, 0), c.Tolerance);
+            EXPECT_TRUE(VantorTest::Log().Lines().empty());
+        }
+    }
+}
+
+TEST(ImageLoader, UnusableFilesAreReportedAndLeftEmpty)
+{
+    const std::string dir = VantorTest::MakeTempDir("bad-images");
+    std::ofstream(dir + "text.png") << "not an image at all";
+    std::ofstream(dir + "empty.png");
+    {
+        // A PNG cut off inside its image data.
+        ASSERT_TRUE(WritePng(dir + "whole.png", 8, 8, 4));
+        std::ifstream in(dir + "whole.png", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(dir + "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    const std::string paths[] = {dir + "missing.png", dir + "text.png", dir + "empty.png", dir + "cut.png", dir};
+    for (const auto& path : paths)
+    {
+        VantorTest::Log().Clear();
+        for (bool flip : {true, false})
+        {
+            std::unique_ptr<ImageLoader> image;
+            ASSERT_NO_THROW(image = std::make_unique<ImageLoader>(path, flip)) << path;
+            EXPECT_EQ(image->Pixels, nullptr) << path;
+            EXPECT_EQ(image->Width, 0);
+            EXPECT_EQ(image->Height, 0);
+            EXPECT_EQ(image->Path, path);
+        }
+        auto lines = VantorTest::Log().Lines();
+        ASSERT_EQ(lines.size(), 2u) << path;
+        for (const auto& line : lines)
+        {
+            EXPECT_EQ(line.Level, spdlog::level::err);
+            EXPECT_EQ(line.Message, "Failed to load image! " + path);
+        }
+    }
+}

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <spdlog/sinks/base_sink.h>
+
+#include "Vantor/Log.h"
+#include "support/TestSupport.h"
+
+using namespace std::chrono_literals;
+
+TEST(Log, LoggersAreSetUpAsSpecifiedAndStayOnRepeatedInit)
+{
+    ASSERT_TRUE(Vantor::Log::CoreLogger);
+    ASSERT_TRUE(Vantor::Log::ClientLogger);
+    EXPECT_EQ(Vantor::Log::CoreLogger->name(), "Vantor");
+    EXPECT_EQ(Vantor::Log::ClientLogger->name(), "App");
+    EXPECT_EQ(Vantor::Log::CoreLogger->level(), spdlog::level::trace);
+    EXPECT_EQ(Vantor::Log::ClientLogger->level(), spdlog::level::trace);
+    // Not known to spdlog's registry by name.
+    EXPECT_EQ(spdlog::get("Vantor"), nullptr);
+    EXPECT_EQ(spdlog::get("App"), nullptr);
+    // The engine logger writes only through its distributing sink; the App logger nowhere.
+    ASSERT_EQ(Vantor::Log::CoreLogger->sinks().size(), 1u);
+    EXPECT_EQ(Vantor::Log::CoreLogger->sinks()[0], Vantor::Log::CoreSinks);
+    EXPECT_TRUE(Vantor::Log::ClientLogger->sinks().empty());
+
+    // A second set-up keeps the running loggers and the sinks attached to them.
+    auto core = Vantor::Log::CoreLogger;
+    Vantor::Log::Init();
+    EXPECT_EQ(Vantor::Log::CoreLogger, core);
+    VantorTest::Log().Clear();
+    VANTOR_CORE_INFO("still attached");
+    EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{"still attached"});
+}
+
+TEST(Log, EveryLevelInUseWritesTheSpecifiedLine)
+{
+    VantorTest::Log().Clear();
+    const int line = __LINE__ + 1;
+    VANTOR_CORE_TRACE("Added c[{0}] to e{1}, mask: {2}", 3, 17, "0101");
+    VANTOR_CORE_INFO("Profiler Online");
+    VANTOR_CORE_WARN("Asset loaded: {0}", "res/a b.png");
+    VANTOR_CORE_ERROR("DOES NOT CONTAIN COLLISION COMPONENT");
+    VANTOR_CORE_CRITICAL("Assertion Failed: {0}", "Failed to load image! x.png");
+
+    struct Expected
+    {
+        spdlog::level::level_enum Level;
+        std::string Formatted;
+    };
+    const std::string at = " LogTests.cpp:";
+    const Expected expected[] = {
+        {spdlog::level::trace, "[Vantor trace" + at + std::to_string(line) + "] Added c[3] to e17, mask: 0101\r\n"},
+        {spdlog::level::info, "[Vantor info" + at + std::to_string(line + 1) + "] Profiler Online\r\n"},
+        {spdlog::level::warn, "[Vantor warning" + at + std::to_string(line + 2) + "] Asset loaded: res/a b.png\r\n"},
+        {spdlog::level::err,
+         "[Vantor error" + at + std::to_string(line + 3) + "] DOES NOT CONTAIN COLLISION COMPONENT\r\n"},
+        {spdlog::level::critical, "[Vantor critical" + at + std::to_string(line + 4) +
+                                      "] Assertion Failed: Failed to load image! x.png\r\n"},
+    };
+    auto lines = VantorTest::Log().Lines();
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        EXPECT_EQ(lines[i].Level, expected[i].Level) << i;
+        EXPECT_EQ(lines[i].Logger, "Vantor") << i;
+        EXPECT_EQ(lines[i].Formatted, expected[i].Formatted) << i;
+    }
+}
+
+TEST(Log, AppLoggerMessagesReachNoOutput)
+{
+    VantorTest::Log().Clear();
+    VANTOR_INFO("Retrieved ID {0}", 42);
+    VANTOR_CRITICAL("Selected {0}", "Cube");
+    VANTOR_CORE_INFO("after");
+    // Both loggers share the one worker, so the engine message comes last.
+    EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{"after"});
+}
+
+namespace
+{
+    // Holds the logging worker inside its first message until released (or a
+    // safety timeout passes), counting every message it receives.
+    class GateSink : public spdlog::sinks::base_sink<std::mutex>
+    {
+    public:
+        bool WaitEntered()
+        {
+            std::unique_lock<std::mutex> lock(m_GateMutex);
+            return m_Changed.wait_for(lock, 5s, [this] { return m_Entered; });
+        }
+        void Release()
+        {
+            std::lock_guard<std::mutex> lock(m_GateMutex);
+            m_Released = true;
+            m_Changed.notify_all();
+        }
+        std::atomic<int> Count{0};
+
+    protected:
+        void sink_it_(const spdlog::details::log_msg&) override
+        {
+            if (Count++ != 0)
+                return;
+            std::unique_lock<std::mutex> lock(m_GateMutex);
+            m_Entered = true;
+            m_Changed.notify_all();
+            m_Changed.wait_for(lock, 3s, [this] { return m_Released; });
+        }
+        void flush_() override {}
+
+    private:
+        std::mutex m_GateMutex;
+        std::condition_variable m_Changed;
+        bool m_Entered = false;
+        bool m_Released = false;
+    };
+}
+
+// With the one worker held, the queue takes exactly 8192 messages; the next
+// caller waits for room and no message is lost.
+TEST(Log, FullQueueBlocksTheCallerAndLosesNothing)
+{
+    VantorTest::Log().Clear();
+    auto gate = std::make_shared<GateSink>();
+    Vantor::Log::CoreSinks->add_sink(gate);
+
+    VANTOR_CORE_TRACE("held");
+    ASSERT_TRUE(gate->WaitEntered());
+
+    const auto fillStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < 8192; ++i)
+        VANTOR_CORE_TRACE("fill {0}", i);
+    const auto fillTime = std::chrono::steady_clock::now() - fillStart;
+
+    std::thread releaser([&gate] {
+        std::this_thread::sleep_for(300ms);
+        gate->Release();
+    });
+    const auto overflowStart = std::chrono::steady_clock::now();
+    VANTOR_CORE_TRACE("overflow");
+    const auto overflowTime = std::chrono::steady_clock::now() - overflowStart;
+    releaser.join();
+
+    VantorTest::Log().Sync();
+    Vantor::Log::CoreSinks->remove_sink(gate);
+
+    EXPECT_LT(fillTime, 2s) << "the queue holds fewer than 8192 messages";
+    EXPECT_GE(overflowTime, 100ms) << "a full queue did not block the caller";
+    EXPECT_EQ(gate->Count.load(), 8194);
+    auto messages = VantorTest::Log().Messages();
+    ASSERT_EQ(messages.size(), 8194u);
+    EXPECT_EQ(messages[1], "fill 0");
+    EXPECT_EQ(messages[8192], "fill 8191");
+    EXPECT_EQ(messages[8193], "overflow");
+    VantorTest::Log().Clear();
+}

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Vantor/ECS/ComponentArray.h"
+#include "Vantor/ECS/ComponentManager.h"
+#include "Vantor/ECS/ECSManager.h"
+#include "support/TestSupport.h"
+
+using namespace Vantor::ECS;
+
+namespace
+{
+    // A record that owns memory, so that copies and resets are visible.
+    struct Probe
+    {
+        int Value = -7;
+        std::string Text = "default";
+        std::vector<int> List;
+    };
+
+    Probe MakeProbe(EntityID entity) { return Probe{static_cast<int>(entity), "e" + std::to_string(entity), {1, 2}}; }
+
+    bool IsDefault(const Probe& probe) { return probe.Value == -7 && probe.Text == "default" && probe.List.empty(); }
+
+    // Slots in use, as the entity whose record each one holds.
+    std::vector<EntityID> SlotOwners(ComponentArray<Probe>& array)
+    {
+        std::vector<EntityID> owners;
+        for (uint32_t i = 0; i < array.Size(); ++i)
+        {
+            EXPECT_EQ(array.Slot(i).Value, static_cast<int>(array.EntityAt(i))) << "slot " << i;
+            owners.push_back(array.EntityAt(i));
+        }
+        return owners;
+    }
+
+    struct RemoveCase
+    {
+        const char* Name;
+        std::vector<EntityID> Added;
+        std::vector<EntityID> Removed;
+        std::vector<EntityID> Slots; // owners of slots 0..size-1 afterwards
+    };
+}
+
+TEST(ComponentArray, FreshArrayHoldsDefaultsEverywhereAndNoEntity)
+{
+    auto array = Vantor::CreateScope<ComponentArray<Probe>>();
+    EXPECT_EQ(array->Size(), 0u);
+    for (uint32_t slot : {0u, 1u, 8191u, MAX_ENTITIES - 1})
+        EXPECT_TRUE(IsDefault(array->Slot(slot))) << slot;
+    for (EntityID entity : {0u, 1u, MAX_ENTITIES - 1, NULL_ENTITY})
+        EXPECT_EQ(array->GetData(entity), nullptr) << entity;
+}
+
+TEST(ComponentArray, SwapRemoveMovesTheLastRecordIntoTheHole)
+{
+    const std::vector<RemoveCase> cases = {
+        {"first of three", {5, 9, 2}, {5}, {2, 9}},
+        {"middle of three", {5, 9, 2}, {9}, {5, 2}},
+        {"last of three", {5, 9, 2}, {2}, {5, 9}},
+        {"only record", {4}, {4}, {}},
+        {"absent entity", {5, 9}, {3}, {5, 9}},
+        {"removed twice", {5, 9, 2}, {9, 9}, {5, 2}},
+        {"two in a row", {1, 2, 3, 4}, {1, 4}, {3, 2}},
+        {"all of them", {1, 2, 3}, {2, 1, 3}, {}},
+        {"no entity id", {1, 2}, {NULL_ENTITY}, {1, 2}},
+    };
+    for (const RemoveCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto array = Vantor::CreateScope<ComponentArray<Probe>>();
+        for (EntityID entity : c.Added)
+            array->AddData(entity, MakeProbe(entity));
+        for (EntityID entity : c.Removed)
+            array->RemoveData(entity);
+
+        EXPECT_EQ(SlotOwners(*array), c.Slots);
+        // Each remaining entity's lookup gives its own slot; removed ones give null.
+        for (uint32_t i = 0; i < array->Size(); ++i)
+            EXPECT_EQ(array->GetData(array->EntityAt(i)), &array->Slot(i));
+        for (EntityID entity : c.Removed)
+            EXPECT_EQ(array->GetData(entity), nullptr);
+        // Every slot that was in use and is now free holds the default record again.
+        for (uint32_t i = array->Size(); i < c.Added.size(); ++i)
+        {
+            EXPECT_TRUE(IsDefault(array->Slot(i))) << "slot " << i;
+            EXPECT_EQ(array->EntityAt(i), NULL_ENTITY);
+        }
+    }
+}
+
+TEST(ComponentArray, PointerToTheLastRecordShowsTheDefaultAfterAnotherRemoval)
+{
+    auto array = Vantor::CreateScope<ComponentArray<Probe>>();
+    for (EntityID entity : {5u, 9u, 2u})
+        array->AddData(entity, MakeProbe(entity));
+    Probe* stale = array->GetData(2);
+    array->RemoveData(5);
+    EXPECT_TRUE(IsDefault(*stale));
+    ASSERT_NE(array->GetData(2), nullptr);
+    EXPECT_EQ(array->GetData(2)->Text, "e2");
+    EXPECT_EQ(array->GetData(2), &array->Slot(0));
+}
+
+TEST(ComponentArray, ReaddingAfterRemovalAppendsAtTheEnd)
+{
+    auto array = Vantor::CreateScope<ComponentArray<Probe>>();
+    for (EntityID entity : {5u, 9u, 2u})
+        array->AddData(entity, MakeProbe(entity));
+    array->RemoveData(9);
+    array->AddData(9, MakeProbe(9));
+    EXPECT_EQ(SlotOwners(*array), (std::vector<EntityID>{5, 2, 9}));
+}
+
+TEST(ComponentArray, StoredRecordSharesNothingWithTheCallersObject)
+{
+    auto array = Vantor::CreateScope<ComponentArray<Probe>>();
+    Probe original = MakeProbe(3);
+    array->AddData(3, original);
+    original.List.push_back(99);
+    original.Text = "changed";
+    EXPECT_EQ(array->GetData(3)->List, (std::vector<int>{1, 2}));
+    EXPECT_EQ(array->GetData(3)->Text, "e3");
+    array->GetData(3)->List.clear();
+    EXPECT_EQ(original.List.size(), 3u);
+}
+
+TEST(ComponentArray, SecondRecordForAnEntityIsAConsistencyFailure)
+{
+    auto array = Vantor::CreateScope<ComponentArray<Probe>>();
+    array->AddData(4, MakeProbe(4));
+    VantorTest::Log().Clear();
+    EXPECT_THROW(array->AddData(4, Probe{}), VantorTest::AssertionStop);
+    EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::critical),
+              std::vector<std::string>{"ComponentArray::SetData ID already set to data."});
+    // The refused record left the array as it was.
+    EXPECT_EQ(array->Size(), 1u);
+    EXPECT_EQ(array->GetData(4)->Text, "e4");
+    array->AddData(6, MakeProbe(6));
+    EXPECT_EQ(SlotOwners(*array), (std::vector<EntityID>{4, 6}));
+}
+
+TEST(ComponentArray, RemovingAnAbsentRecordWritesNothing)
+{
+    auto array = Vantor::CreateScope<ComponentArray<Probe>>();
+    array->AddData(1, MakeProbe(1));
+    VantorTest::Log().Clear();
+    array->RemoveData(2);
+    array->EntityDestroyed(2);
+    EXPECT_TRUE(VantorTest::Log().Messages().empty());
+    EXPECT_EQ(array->Size(), 1u);
+}
+
+namespace
+{
+    // A record that owns an outside resource (like a playing channel): copies
+    // own nothing, moves hand the resource over, and whoever owns it at the end
+    // releases it.
+    std::vector<int> g_Released;
+
+    struct Owner
+    {
+        int Resource = -1;
+
+        Owner() = default;
+        explicit Owner(int resource) : Resource(resource) {}
+        Owner(const Owner&) : Resource(-1) {}
+        Owner(Owner&& other) noexcept : Resource(other.Resource) { other.Resource = -1; }
+        Owner& operator=(const Owner& other)
+        {
+            if (this != &other)
+                Release();
+            return *this;
+        }
+        Owner& operator=(Owner&& other) noexcept
+        {
+            if (this != &other)
+            {
+                Release();
+                Resource = other.Resource;
+                other.Resource = -1;
+            }
+            return *this;
+        }
+        ~Owner() { Release(); }
+
+        void Release()
+        {
+            if (Resource != -1)
+                g_Released.push_back(Resource);
+            Resource = -1;
+        }
+    };
+}
+
+TEST(ComponentArray, RemovalReleasesOnlyTheRemovedRecordsResource)
+{
+    auto array = Vantor::CreateScope<ComponentArray<Owner>>();
+    for (EntityID entity : {10u, 11u, 12u})
+    {
+        array->AddData(entity, Owner{});
+        array->GetData(entity)->Resource = 100 + static_cast<int>(entity);
+    }
+    g_Released.clear();
+
+    array->RemoveData(10); // the record of 12 moves into slot 0
+    EXPECT_EQ(g_Released, std::vector<int>{110});
+    EXPECT_EQ(array->GetData(12)->Resource, 112);
+
+    array->RemoveData(11); // the last record itself
+    EXPECT_EQ(g_Released, (std::vector<int>{110, 111}));
+    EXPECT_EQ(array->GetData(12)->Resource, 112);
+
+    array.reset();
+    EXPECT_EQ(g_Released, (std::vector<int>{110, 111, 112}));
+}
+
+TEST(ComponentManager, DestroyingAnEntityEmptiesEveryArrayOfItsRecordsOnly)
+{
+    ComponentManager components;
+    components.RegisterComponent<Probe>();
+    components.RegisterComponent<Owner>();
+    for (EntityID entity : {1u, 2u, 3u})
+        components.AddComponent<Probe>(entity, MakeProbe(entity));
+    components.AddComponent<Owner>(2, Owner{});
+    components.AddComponent<Owner>(7, Owner{});
+
+    components.EntityDestroyed(2);
+    components.EntityDestroyed(9);
+
+    EXPECT_EQ(SlotOwners(*components.GetComponentArray<Probe>()), (std::vector<EntityID>{1, 3}));
+    EXPECT_EQ(components.GetComponent<Owner>(2), nullptr);
+    EXPECT_NE(components.GetComponent<Owner>(7), nullptr);
+    EXPECT_EQ(components.GetComponentArray<Owner>()->Size(), 1u);
+}
+
+TEST(ComponentManager, TypeIdsFollowRegistrationAndASecondRegistrationFails)
+{
+    ComponentManager components;
+    components.RegisterComponent<Owner>();
+    components.RegisterComponent<Probe>();
+    EXPECT_EQ(components.GetComponentType<Owner>(), 0u);
+    EXPECT_EQ(components.GetComponentType<Probe>(), 1u);
+
+    VantorTest::Log().Clear();
+    EXPECT_THROW(components.RegisterComponent<Probe>(), VantorTest::AssertionStop);
+    EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::critical),
+              std::vector<std::string>{"ComponentManager::RegisterComponent Component type already registered."});
+    EXPECT_EQ(components.GetComponentType<Probe>(), 1u);
+}
+
+TEST(ComponentManager, OwnAddAndRemoveLeaveSignatureAndSystemsAlone)
+{
+    auto world = Vantor::CreateScope<ECSManager>();
+    world->RegisterComponent<Probe>();
+    EntityID e = world->CreateEntity();
+    world->AddComponent<Probe>(e, MakeProbe(e));
+    EntityID f = world->CreateEntity();
+
+    ComponentManager& components = world->GetComponentManager();
+    components.AddComponent<Probe>(f, MakeProbe(f));
+    EXPECT_EQ(components.GetComponent<Probe>(f)->Text, "e1");
+    EXPECT_TRUE(world->GetEntityManager().GetMask(f).none());
+
+    components.RemoveComponent<Probe>(e);
+    EXPECT_EQ(components.GetComponent<Probe>(e), nullptr);
+    EXPECT_TRUE(world->GetEntityManager().GetMask(e).test(0));
+}
