@@ -15,19 +15,15 @@ namespace
     // What the scene's frame step does with the queue.
     void RunDeletions()
     {
-        for (EntityID id : Pool().DeletionQueue)
-            Pool().DeleteEntity(id);
-        Pool().DeletionQueue.clear();
+        EntityPool& pool = *Vantor::System::g_EntityPool;
+        for (EntityID id : pool.DeletionQueue)
+            pool.DeleteEntity(id);
+        pool.DeletionQueue.clear();
     }
 
     std::string NoScripts(EntityID id)
     {
         return "NodeScriptManager::DeleteScripts - Entity " + std::to_string(id) + " has no scripts";
-    }
-
-    std::string NoListener(EntityID id)
-    {
-        return "EventManager::RemoveListeners - entity " + std::to_string(id) + " is not a listener!";
     }
 
     class CountingScript : public Vantor::NodeScript::INodeScript
@@ -100,10 +96,12 @@ TEST_F(DeletionTest, QueuedEntitiesStayUntilTheQueueRunsThenGoOnce)
         EXPECT_FALSE(Alive(child)) << c.Label;
         EXPECT_EQ(Pool().HasEntity(parent), !parentGoes) << c.Label;
         EXPECT_EQ(Living(), living - (parentGoes ? 2 : 1)) << c.Label;
-        EXPECT_EQ(Children(layer), parentGoes ? std::vector<EntityID>{keep} : std::vector<EntityID>{keep, parent})
-            << c.Label;
+        const std::vector<EntityID> left = parentGoes ? std::vector<EntityID>{keep} : std::vector<EntityID>{keep, parent};
+        EXPECT_EQ(Children(layer), left) << c.Label;
         if (!parentGoes)
+        {
             EXPECT_TRUE(Children(parent).empty()) << c.Label;
+        }
 
         // Each removed entity is reported once by the script manager.
         std::vector<std::string> scripts;

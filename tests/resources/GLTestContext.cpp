@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <SDL.h>
 #include <glad/gl.h>
 #include <stb_image_write.h>
@@ -34,6 +37,16 @@ namespace ResourceTest
                 if (!m_Context)
                     return;
                 g_HasGL = gladLoadGL(reinterpret_cast<GLADloadfunc>(SDL_GL_GetProcAddress)) != 0;
+                // The GL driver's libraries are closed at exit before the leak
+                // check runs, and what they keep would then show as leaks from
+                // an unknown module: keep every loaded library to the end.
+                dl_iterate_phdr(
+                    [](dl_phdr_info* info, size_t, void*) {
+                        if (info->dlpi_name && info->dlpi_name[0])
+                            dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                        return 0;
+                    },
+                    nullptr);
             }
 
             void TearDown() override
@@ -49,7 +62,9 @@ namespace ResourceTest
                     SDL_GL_DeleteContext(m_Context);
                 if (m_Window)
                     SDL_DestroyWindow(m_Window);
-                SDL_Quit();
+                // SDL stays initialised: unloading the GL driver before exit
+                // would hide the driver's own allocations from the leak report's
+                // suppressions.
             }
 
         private:
@@ -66,18 +81,18 @@ namespace ResourceTest
         return g_HasGL;
     }
 
-    unsigned char Pixel(int x, int y, int c)
+    unsigned char Pixel(int x, int y, int c, int seed)
     {
-        return static_cast<unsigned char>((x * 37 + y * 101 + c * 59 + 11) & 0xFF);
+        return static_cast<unsigned char>((x * 37 + y * 101 + c * 59 + seed * 13 + 11) & 0xFF);
     }
 
-    void WriteImage(const std::string& path, int width, int height, int channels)
+    void WriteImage(const std::string& path, int width, int height, int channels, int seed)
     {
         std::vector<unsigned char> data(static_cast<size_t>(width * height * channels));
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 for (int c = 0; c < channels; ++c)
-                    data[static_cast<size_t>((y * width + x) * channels + c)] = Pixel(x, y, c);
+                    data[static_cast<size_t>((y * width + x) * channels + c)] = Pixel(x, y, c, seed);
         const bool jpg = path.size() > 4 && path.substr(path.size() - 4) == ".jpg";
         const int ok = jpg ? stbi_write_jpg(path.c_str(), width, height, channels, data.data(), 100)
                            : stbi_write_png(path.c_str(), width, height, channels, data.data(), width * channels);

@@ -14,7 +14,7 @@ namespace ResourceTest
 
     // Writes an image file (.png or .jpg by the extension) of width x height
     // with the given channel count; pixel (x, y) of row y from the top has the
-    // bytes Pixel(x, y, c).
-    void WriteImage(const std::string& path, int width, int height, int channels);
-    unsigned char Pixel(int x, int y, int c);
+    // bytes Pixel(x, y, c, seed).
+    void WriteImage(const std::string& path, int width, int height, int channels, int seed = 0);
+    unsigned char Pixel(int x, int y, int c, int seed = 0);
 }

@@ -70,9 +70,18 @@ namespace Vantor::Platform
                 // quit request of its own when the last window goes.
                 SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
                 if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+                {
                     VANTOR_CORE_ERROR("Platform: video could not be started: {0}", SDL_GetError());
+                }
                 else
+                {
                     s_VideoReady = true;
+                    // The OpenGL library stays loaded for the whole run (SDL
+                    // would unload it with the last OpenGL window), so entry
+                    // points stay valid from one window to the next.
+                    if (SDL_GL_LoadLibrary(nullptr) != 0)
+                        VANTOR_CORE_ERROR("Platform: the OpenGL library could not be loaded: {0}", SDL_GetError());
+                }
             }
             return s_VideoReady;
         }

@@ -42,4 +42,25 @@ namespace Vantor::Audio
         it->second->StopRequested = true;
         return true;
     }
+
+    void AudioEngine::StopAllChannels() noexcept
+    {
+        for (auto& [id, channel] : Channels)
+            if (channel)
+                channel->StopRequested = true;
+    }
+
+    void AudioEngine::SetMasterVolume(float volume) noexcept
+    {
+        MasterVolume = volume;
+    }
+
+    bool AudioEngine::SetBusVolume(const std::string& bus, float volume) noexcept
+    {
+        const auto it = BusVolumes.find(bus);
+        if (it == BusVolumes.end())
+            return false;
+        it->second = volume;
+        return true;
+    }
 }

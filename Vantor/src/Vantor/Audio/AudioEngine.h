@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -66,10 +67,22 @@ namespace Vantor::Audio
         // channel is ignored. Returns whether a channel was found.
         bool RequestStop(int64_t channelId) noexcept;
 
+        // Sets the stop request of every live channel; the next update stops them.
+        void StopAllChannels() noexcept;
+
+        // Volume of the master channel group (1 at creation).
+        void SetMasterVolume(float volume) noexcept;
+        // Volume of the bus channel group of that name; false for a name that
+        // names no bus.
+        bool SetBusVolume(const std::string& bus, float volume) noexcept;
+
         std::unordered_map<int64_t, Scope<SoundRecord>> Sounds;
         std::unordered_map<int64_t, Scope<ChannelInstance>> Channels;
         int64_t NextSoundID = 0;
         int64_t NextChannelID = 0;
+        float MasterVolume = 1.0f;
+        // The bus channel groups by name, with their volumes.
+        std::map<std::string, float> BusVolumes{{"SFX", 1.0f}, {"BGM", 1.0f}};
     };
 
     extern Scope<AudioEngine> g_AudioEngine;

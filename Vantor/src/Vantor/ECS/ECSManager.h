@@ -72,7 +72,8 @@ namespace Vantor::ECS
             m_ComponentManager.AddComponent<T>(entity, std::move(component));
             Signature signature = m_EntityManager.GetMask(entity);
             ComponentType type = m_ComponentManager.GetComponentType<T>();
-            if (type >= MAX_COMPONENTS)
+            // Both failures were reported by the lookups above.
+            if (entity >= MAX_ENTITIES || type >= MAX_COMPONENTS)
                 return;
             signature.set(type);
             m_EntityManager.SetMask(entity, signature);
@@ -88,7 +89,8 @@ namespace Vantor::ECS
             m_ComponentManager.RemoveComponent<T>(entity);
             Signature signature = m_EntityManager.GetMask(entity);
             ComponentType type = m_ComponentManager.GetComponentType<T>();
-            if (type >= MAX_COMPONENTS)
+            // Both failures were reported by the lookups above.
+            if (entity >= MAX_ENTITIES || type >= MAX_COMPONENTS)
                 return;
             signature.reset(type);
             m_EntityManager.SetMask(entity, signature);

@@ -8,6 +8,12 @@
 #include "Vantor/ECS/Types.h"
 #include "Vantor/Log.h"
 
+namespace Vantor
+{
+    class JsonReader;
+    class JsonWriter;
+}
+
 namespace Vantor::ECS
 {
     // The owning handle of one entity of the main world. Constructing a handle
@@ -68,6 +74,17 @@ namespace Vantor::ECS
         {
             return g_ECSManager->GetComponentManager().GetComponent<T>(ID);
         }
+
+        // Reads T's member of the entity object (the reader is inside it) into
+        // the entity, adding a default T first when the entity lacks one and the
+        // object has the member; true when a member was read. Defined with the
+        // entity serialiser (Serializer/Public/EntitySerializer.h).
+        template <typename T>
+        bool DeserializeComponent(Vantor::JsonReader& reader);
+        // Writes T's key and an empty object when the entity has T; true when
+        // written. Defined with the entity serialiser.
+        template <typename T>
+        bool SerializeComponent(Vantor::JsonWriter& writer);
 
         EntityID ID = NULL_ENTITY;
         // Scratch value of the hierarchy window's delete command; -1 when unused.

@@ -2,6 +2,9 @@
 // world-value operations, the recursive active flag of Meta, and the pool's
 // per-frame transform walk.
 
+#include <algorithm>
+#include <cmath>
+
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -41,7 +44,28 @@ namespace Vantor::ECS
 
     vek::Vector3<float> Transform::GetGlobalRotation() const
     {
-        return ToVek(glm::eulerAngles(EulerQuat(Rotation) * EulerQuat(parentRotation)));
+        auto quat = [](const vek::Vector3<float>& v) {
+            return glm::quat_cast(glm::eulerAngleYXZ(double(v.y), double(v.x), double(v.z)));
+        };
+        const glm::dquat q = quat(Rotation) * quat(parentRotation);
+
+        // glm's quaternion-to-Euler conversion (x pitch, y yaw, z roll), worked
+        // in double precision: in single precision the arcsine of the yaw turns
+        // a rounding error of the quaternion into an angle error of several
+        // ten-thousandths near a quarter turn. The two arctangents are
+        // undefined at a quarter-turn yaw; there a pair (x, y) that the float
+        // inputs cannot tell from (0, 0) takes the singular branch, as the
+        // single-precision conversion does.
+        constexpr double singular = 1e-6;
+        const double pitchY = 2.0 * (q.y * q.z + q.w * q.x);
+        const double pitchX = q.w * q.w - q.x * q.x - q.y * q.y + q.z * q.z;
+        const double pitch = std::abs(pitchX) < singular && std::abs(pitchY) < singular ? 2.0 * std::atan2(q.x, q.w)
+                                                                                       : std::atan2(pitchY, pitchX);
+        const double yaw = std::asin(std::clamp(-2.0 * (q.x * q.z - q.w * q.y), -1.0, 1.0));
+        const double rollY = 2.0 * (q.x * q.y + q.w * q.z);
+        const double rollX = q.w * q.w + q.x * q.x - q.y * q.y - q.z * q.z;
+        const double roll = std::abs(rollX) < singular && std::abs(rollY) < singular ? 0.0 : std::atan2(rollY, rollX);
+        return {float(pitch), float(yaw), float(roll)};
     }
 
     void Meta::SetActive(bool flag)

@@ -2,8 +2,12 @@
 
 #include <bit>
 #include <cmath>
+#include <initializer_list>
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include "Vantor/Serializer/Public/JsonReader.h"
+#include "Vantor/Serializer/Public/JsonWriter.h"
 
 namespace Vantor::Graphics
 {
@@ -56,5 +60,82 @@ namespace Vantor::Graphics
         // Translate by -position first, then rotate.
         viewMatrix = glm::mat4_cast(Orientation) * glm::translate(glm::mat4(1.0f), -Position);
         viewProjectionMatrix = projectionMatrix * viewMatrix;
+    }
+
+    // ---------------------------------------------------------------- file form
+
+    JsonWriter& operator&(JsonWriter& writer, Camera& camera)
+    {
+        auto number = [&](const char* key, float value) {
+            writer.Key(key);
+            writer.Double(value);
+        };
+        auto floats = [&](const char* key, std::initializer_list<float> values) {
+            writer.Key(key);
+            writer.StartArray();
+            for (float value : values)
+                writer.Double(value);
+            writer.EndArray();
+        };
+
+        writer.StartObject();
+        writer.Key("Mode");
+        writer.Int(static_cast<int>(camera.Mode));
+        number("Aspect", camera.Aspect);
+        number("FOV", camera.FOV);
+        number("NearClip", camera.NearClip);
+        number("FarClip", camera.FarClip);
+        floats("Position", {camera.Position.x, camera.Position.y, camera.Position.z});
+        floats("Orientation", {camera.Orientation.x, camera.Orientation.y, camera.Orientation.z, camera.Orientation.w});
+        number("vignette_radius", camera.vignette_radius);
+        number("vignette_intensity", camera.vignette_intensity);
+        floats("fogColor", {camera.fogColor.x, camera.fogColor.y, camera.fogColor.z});
+        number("fog_distance", camera.fog_distance);
+        number("fog_density", camera.fog_density);
+        number("HDR_exposure", camera.HDR_exposure);
+        number("HDR_eyeAdaptation", camera.HDR_eyeAdaptation);
+        number("HDR_eyeThreshold", camera.HDR_eyeThreshold);
+        number("HDR_colorScale", camera.HDR_colorScale);
+        number("HDR_whitePoint", camera.HDR_whitePoint);
+        writer.EndObject();
+        return writer;
+    }
+
+    JsonReader& operator&(JsonReader& reader, CameraMode& mode)
+    {
+        int number = static_cast<int>(mode);
+        reader & number;
+        mode = static_cast<CameraMode>(number);
+        return reader;
+    }
+
+    JsonReader& operator&(JsonReader& reader, Camera& camera)
+    {
+        reader.StartObject();
+        reader.Member("Mode", camera.Mode);
+        reader.Member("Aspect", camera.Aspect);
+        reader.Member("FOV", camera.FOV);
+        reader.Member("NearClip", camera.NearClip);
+        reader.Member("FarClip", camera.FarClip);
+        // The arrays are entered directly: an absent one stops the reading.
+        reader.Member("Position");
+        reader.StartArray() & camera.Position.x & camera.Position.y & camera.Position.z;
+        reader.EndArray();
+        reader.Member("Orientation");
+        reader.StartArray() & camera.Orientation.x & camera.Orientation.y & camera.Orientation.z & camera.Orientation.w;
+        reader.EndArray();
+        reader.Member("vignette_radius", camera.vignette_radius);
+        reader.Member("vignette_intensity", camera.vignette_intensity);
+        reader.Member("fogColor");
+        reader.StartArray() & camera.fogColor.x & camera.fogColor.y & camera.fogColor.z;
+        reader.EndArray();
+        reader.Member("fog_distance", camera.fog_distance);
+        reader.Member("fog_density", camera.fog_density);
+        reader.Member("HDR_exposure", camera.HDR_exposure);
+        reader.Member("HDR_eyeAdaptation", camera.HDR_eyeAdaptation);
+        reader.Member("HDR_eyeThreshold", camera.HDR_eyeThreshold);
+        reader.Member("HDR_colorScale", camera.HDR_colorScale);
+        reader.Member("HDR_whitePoint", camera.HDR_whitePoint);
+        return reader.EndObject();
     }
 }

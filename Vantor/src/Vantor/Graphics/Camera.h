@@ -7,6 +7,12 @@
 
 #include "Vantor/Core.h"
 
+namespace Vantor
+{
+    class JsonReader;
+    class JsonWriter;
+}
+
 namespace Vantor::Graphics
 {
     enum class CameraMode : int32_t
@@ -57,4 +63,16 @@ namespace Vantor::Graphics
     };
 
     extern Scope<Camera> g_Camera;
+
+    // The camera's file form, the "Camera" object of "Camera.json": "Mode"
+    // (0 orthographic, 1 perspective), "Aspect", "FOV", "NearClip", "FarClip",
+    // "Position" [3], "Orientation" [x, y, z, w], "vignette_radius",
+    // "vignette_intensity", "fogColor" [3], "fog_distance", "fog_density",
+    // "HDR_exposure", "HDR_eyeAdaptation", "HDR_eyeThreshold",
+    // "HDR_colorScale", "HDR_whitePoint". The writer writes the object after
+    // the caller's key; the reader opens and closes the selected object.
+    JsonWriter& operator&(JsonWriter& writer, Camera& camera);
+    JsonReader& operator&(JsonReader& reader, Camera& camera);
+    // The mode is stored as its number.
+    JsonReader& operator&(JsonReader& reader, CameraMode& mode);
 }

@@ -1,14 +1,122 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Vantor/Core.h"
+
+namespace Vantor
+{
+    class JsonReader;
+}
 
 namespace Vantor::System
 {
-    // One open project.
+    class Scene;
+
+    // The project format version: 1.0 until a project file is read, then the
+    // file's "Version".
+    extern double g_ProjectVersion;
+
+    // One open project: its scenes, the scene being edited or played, the
+    // scene play starts with, and the names of its textures and materials.
+    // The project manager owns the one open project.
     class Project
     {
     public:
-        // The project folder, always ending in '/'.
+        // States of the play state machine (PlayState).
+        enum PlayStates : int32_t
+        {
+            Load = 1,        // 0 reads the same way
+            BeginPlay = 2,
+            Running = 3,
+            SwitchScene = 4,
+        };
+
+        explicit Project(std::string name = std::string());
+        ~Project();
+        Project(const Project&) = delete;
+        Project& operator=(const Project&) = delete;
+
+        // Folder becomes the folder, normalised, with '/' appended.
+        void SetFolder(const std::filesystem::path& folder);
+
+        // The start-of-play step of the game state: resets the current scene,
+        // makes the start scene (or the current one when none is set) current
+        // and next, and goes back to loading it.
+        void StartPlay();
+        // One frame of the play state machine: load the current scene, begin
+        // play, run the scene, switch or restart on request.
+        void OnUpdate(float dt);
+
+        // A new scene under a unique form of the name, with its folder; null
+        // when the name is refused or already a key of Scenes.
+        Scene* CreateScene(const std::string& name);
+        // The name, or the name followed directly by 1, 2, ... until no
+        // element of SceneNames has it.
+        std::string GetUniqueSceneName(const std::string& name) const;
+        bool HasScene(const std::string& name) const;
+        // Saves and resets the current scene, then reads the named one.
+        void ChangeScene(const std::string& name);
+        // Saves the current scene (and lists it again after it was deleted).
+        void Save();
+        // Copies a scene folder into the project's "Scenes" and creates it.
+        void ImportScene(const std::filesystem::path& path);
+        // Rewrites a scene descriptor to name the scene and its folder.
+        bool UpdateSceneFile(const std::filesystem::path& file, const std::filesystem::path& folder,
+                             const std::string& name);
+        // Gives the scene of that folder a new name; false (warned) when the
+        // scene is not listed or the name is taken or refused.
+        bool RenameScene(const std::filesystem::path& folder, const std::string& newName);
+        // Drops the scene of that folder from the project (the caller removes
+        // the folder on disk). The current scene stays loaded as "*" + name.
+        void DeleteScene(const std::filesystem::path& folder);
+        // Writes the empty "Prefabs/Prefabs.json".
+        void SerializePrefabs();
+
+        void AddTexture(std::string name);
+        bool IsNewTexture(const std::string& name) const;
+
+        // Settings loaders; each reads one file or folder of the project.
+        void LoadCamera();
+        void LoadGrid();
+        void LoadMaterial();
+        void LoadAudio();
+        void LoadVariables();
+        void LoadAnimations();
+        void LoadPrefabs();
+        void SaveCamera();
+
+        std::string Name;
+        Scene* CurrentScene = nullptr;
+        Scene* BeginScene = nullptr;
+        Scene* NextScene = nullptr;
+        std::unordered_map<std::string, Scope<Scene>> Scenes;
+        int32_t PlayState = Load;
+        bool RestartRequested = false;
         std::filesystem::path Folder;
+        std::vector<std::string> SceneNames;
+        std::vector<std::string> Materials;
+        std::vector<std::string> Textures;
+
+    private:
+        friend JsonReader& operator&(JsonReader& reader, Project& project);
+
+        // The scene scan and the choice of the current and start scenes.
+        void LoadScenes(const std::string& currentScene, const std::string& beginScene);
+        // Reads the scene's layer files into the entity pool.
+        void ReadScene(Scene& scene);
+        void BeginScenePlay();
+        // False (warned the first time) when there is no current scene.
+        bool CheckCurrentScene();
+        std::filesystem::path ScenesFolder() const;
+
+        bool m_WarnedNoScene = false;
     };
+
+    // Reads the project file's "Project" object and loads the whole project.
+    JsonReader& operator&(JsonReader& reader, Project& project);
 }

@@ -17,5 +17,10 @@ namespace Vantor::ECS
         float Intensity = 1.0f;
         bool CastShadows = false;
         gv::Texture* shadowMap = nullptr; // shadow cube map, owned by the texture registry
+
+        // Makes the light's 1024 x 1024 depth cube map in the texture registry
+        // (under "<n>pointlightcubemap", n a running count) the first time and
+        // sets CastShadows; does nothing while shadowMap is set.
+        void CreateShadowMap();
     };
 }

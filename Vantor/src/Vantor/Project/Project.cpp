@@ -1,0 +1,579 @@
+#include "Vantor/Project/Project.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "Vantor/AI/GridMesh.h"
+#include "Vantor/Blueprint/BlueprintManager.h"
+#include "Vantor/ECS/ECSManager.h"
+#include "Vantor/EntityPool/EntityPool.h"
+#include "Vantor/Events/EventManager.h"
+#include "Vantor/Events/Events.h"
+#include "Vantor/Graphics/Camera.h"
+#include "Vantor/Log.h"
+#include "Vantor/Profiler/Profiler.h"
+#include "Vantor/Scene/Scene.h"
+#include "Vantor/Serializer/Public/JsonReader.h"
+#include "Vantor/Utilities/FileSystem.h"
+
+namespace fs = std::filesystem;
+
+namespace Vantor::System
+{
+    double g_ProjectVersion = 1.0;
+
+    namespace
+    {
+        // Scene names become folder names inside "Scenes": a name must name
+        // exactly one entry there and never reach outside it.
+        bool IsUsableSceneName(const std::string& name)
+        {
+            constexpr std::string_view forbidden("/\\\0", 3);
+            return !name.empty() && name != "." && name != ".." && name.find_first_of(forbidden) == std::string::npos;
+        }
+
+        // The last component of a folder path given with or without a
+        // trailing separator, in either separator style.
+        std::string LastComponent(const fs::path& folder)
+        {
+            std::string text = Utilities::NormalizePath(folder.string());
+            while (text.size() > 1 && text.back() == '/')
+                text.pop_back();
+            return fs::path(text).filename().string();
+        }
+
+        // Whether inner is outer itself or lies somewhere below it.
+        bool IsSameOrInside(const fs::path& inner, const fs::path& outer)
+        {
+            std::error_code error;
+            const fs::path a = fs::weakly_canonical(inner, error);
+            if (error)
+                return false;
+            const fs::path b = fs::weakly_canonical(outer, error);
+            if (error)
+                return false;
+            auto ai = a.begin();
+            for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai)
+            {
+                if (bi->empty())
+                    continue; // trailing separator
+                if (ai == a.end() || *ai != *bi)
+                    return false;
+            }
+            return true;
+        }
+    }
+
+    Project::Project(std::string name) : Name(std::move(name)) {}
+
+    Project::~Project() = default;
+
+    void Project::SetFolder(const fs::path& folder)
+    {
+        Folder = Utilities::NormalizeFolder(folder.string());
+    }
+
+    fs::path Project::ScenesFolder() const
+    {
+        return Folder / "Scenes";
+    }
+
+    // ---------------------------------------------------------------- loading
+
+    JsonReader& operator&(JsonReader& reader, Project& project)
+    {
+        VANTOR_PROFILE_SCOPE("ENGINE", "Vantor::System::Project::Load");
+        reader.StartObject();
+        reader.Member("Version", g_ProjectVersion);
+        reader.Vector("Textures", project.Textures);
+        reader.Vector("Materials", project.Materials);
+        std::string currentScene;
+        std::string beginScene;
+        reader.Member("CurrentScene", currentScene);
+        reader.Member("BeginScene", beginScene);
+
+        project.LoadCamera();
+        project.LoadGrid();
+        project.LoadMaterial();
+        project.LoadAudio();
+        project.LoadVariables();
+        if (g_BlueprintManager)
+            g_BlueprintManager->Load(project.Folder);
+        project.LoadAnimations();
+        project.LoadPrefabs();
+
+        project.LoadScenes(currentScene, beginScene);
+        return reader.EndObject();
+    }
+
+    void Project::LoadScenes(const std::string& currentScene, const std::string& beginScene)
+    {
+        std::vector<fs::directory_entry> entries;
+        // A project without a readable "Scenes" folder has no scenes to offer:
+        // the scene part of the load stops here (the listing warned).
+        if (!Utilities::ListFolder(ScenesFolder(), entries, "Project::Load()"))
+            return;
+
+        for (const fs::directory_entry& entry : entries)
+            if (CreateScene(entry.path().stem().string()) == nullptr)
+                VANTOR_CORE_WARN("Project::Load() - Unable to create scene from path : {0}", entry.path().string());
+
+        auto current = Scenes.find(currentScene);
+        if (current != Scenes.end())
+        {
+            CurrentScene = current->second.get();
+        }
+        else if (SceneNames.empty())
+        {
+            VANTOR_CORE_WARN("No Current Scene found in {0}: New Scene created", Name);
+            CurrentScene = CreateScene("New_Scene");
+            if (CurrentScene)
+                CurrentScene->Save();
+        }
+        else
+        {
+            VANTOR_CORE_WARN("No Current Scene found in {0}: {1} assigned as Current Scene", Name, SceneNames.front());
+            auto first = Scenes.find(SceneNames.front());
+            CurrentScene = first != Scenes.end() ? first->second.get() : nullptr;
+        }
+        if (!CurrentScene)
+            return;
+        NextScene = CurrentScene;
+
+        ReadScene(*CurrentScene);
+
+        auto begin = Scenes.find(beginScene);
+        if (begin != Scenes.end())
+        {
+            BeginScene = begin->second.get();
+        }
+        else
+        {
+            VANTOR_CORE_WARN("No Start Scene found in {0}: {1} assigned as Start Scene", Name, CurrentScene->Name);
+            BeginScene = CurrentScene;
+        }
+    }
+
+    void Project::ReadScene(Scene& scene)
+    {
+        // The scene takes everything from its folder; the reader's own text
+        // plays no part.
+        JsonReader reader("");
+        reader & scene;
+    }
+
+    // ----------------------------------------------------------------- scenes
+
+    Scene* Project::CreateScene(const std::string& requested)
+    {
+        const std::string name = GetUniqueSceneName(requested);
+        if (!IsUsableSceneName(name))
+        {
+            VANTOR_CORE_WARN("Project::CreateScene - Refused scene name \"{0}\"", name);
+            return nullptr;
+        }
+
+        auto [entry, inserted] = Scenes.try_emplace(name, nullptr);
+        if (!inserted)
+        {
+            VANTOR_CORE_INFO("Project::CreateScene - Failed to add scene {0}", name);
+            return nullptr;
+        }
+        entry->second = CreateScope<Scene>(name, g_EntityPool.get());
+        Scene* scene = entry->second.get();
+        scene->SetPath(Folder);
+        SceneNames.push_back(name);
+        VANTOR_CORE_INFO("Project::CreateScene - Added scene {0}", name);
+
+        std::error_code error;
+        if (!fs::exists(scene->Path, error))
+        {
+            fs::create_directories(scene->Path, error);
+            if (error)
+                VANTOR_CORE_WARN("Project::CreateScene - Unable to create folder {0}: {1}", scene->Path.string(),
+                                 error.message());
+        }
+        return scene;
+    }
+
+    std::string Project::GetUniqueSceneName(const std::string& name) const
+    {
+        auto listed = [this](const std::string& candidate) {
+            return std::find(SceneNames.begin(), SceneNames.end(), candidate) != SceneNames.end();
+        };
+        if (!listed(name))
+            return name;
+        for (uint64_t n = 1;; ++n)
+        {
+            std::string candidate = name + std::to_string(n);
+            if (!listed(candidate))
+                return candidate;
+        }
+    }
+
+    bool Project::HasScene(const std::string& name) const
+    {
+        return Scenes.find(name) != Scenes.end();
+    }
+
+    void Project::ChangeScene(const std::string& name)
+    {
+        auto found = Scenes.find(name);
+        if (found == Scenes.end())
+        {
+            VANTOR_CORE_WARN("Project::ChangeScene - No scene {0}", name);
+            return;
+        }
+        if (CurrentScene)
+        {
+            CurrentScene->Save();
+            CurrentScene->Reset();
+        }
+        CurrentScene = found->second.get();
+        ReadScene(*CurrentScene);
+    }
+
+    void Project::Save()
+    {
+        if (!CheckCurrentScene())
+            return;
+
+        auto listed = std::find(SceneNames.begin(), SceneNames.end(), CurrentScene->Name);
+        const bool found = listed != SceneNames.end();
+
+        if (!CurrentScene->Name.empty() && CurrentScene->Name.front() == '*')
+        {
+            const std::string oldName = CurrentScene->Name;
+            auto taken = [this](const std::string& candidate) {
+                return HasScene(candidate) ||
+                       std::find(SceneNames.begin(), SceneNames.end(), candidate) != SceneNames.end();
+            };
+            std::string newName = oldName.substr(1);
+            // A scene created under the old name meanwhile keeps it; the
+            // restored one takes the next free name and folder instead.
+            const bool renamed = taken(newName);
+            for (uint64_t n = 1; taken(newName); ++n)
+                newName = oldName.substr(1) + std::to_string(n);
+            CurrentScene->Name = newName;
+            if (renamed)
+                CurrentScene->SetPath(Folder);
+            auto node = Scenes.extract(oldName);
+            if (!node.empty())
+            {
+                node.key() = newName;
+                Scenes.insert(std::move(node));
+            }
+        }
+        if (!found)
+            SceneNames.push_back(CurrentScene->Name);
+
+        SerializePrefabs();
+        CurrentScene->Save();
+    }
+
+    void Project::DeleteScene(const fs::path& folder)
+    {
+        const std::string name = LastComponent(folder);
+        auto listed = std::find_if(SceneNames.begin(), SceneNames.end(),
+                                   [&](const std::string& candidate) { return fs::path(candidate) == fs::path(name); });
+        auto entry = listed != SceneNames.end() ? Scenes.find(*listed) : Scenes.end();
+        if (entry == Scenes.end())
+        {
+            VANTOR_CORE_WARN("Project::DeleteScene - Unable to delete {0}: not a scene of {1}", folder.string(), Name);
+            return;
+        }
+
+        Scene* scene = entry->second.get();
+        // A start or requested scene that goes away is no longer asked for.
+        if (BeginScene == scene)
+            BeginScene = nullptr;
+        if (NextScene == scene)
+            NextScene = CurrentScene;
+
+        if (scene != CurrentScene)
+        {
+            Scenes.erase(entry);
+        }
+        else
+        {
+            // The current scene stays loaded and playable under a marked name
+            // until the next Save lists it again.
+            const std::string marked = "*" + scene->Name;
+            auto node = Scenes.extract(entry);
+            scene->Name = marked;
+            node.key() = marked;
+            Scenes.insert(std::move(node));
+        }
+        SceneNames.erase(listed);
+    }
+
+    bool Project::RenameScene(const fs::path& folder, const std::string& newName)
+    {
+        const std::string oldName = LastComponent(folder);
+        auto listed = std::find(SceneNames.begin(), SceneNames.end(), oldName);
+        auto entry = Scenes.find(oldName);
+        if (listed == SceneNames.end() || entry == Scenes.end())
+        {
+            VANTOR_CORE_ERROR("Project::RenameScene - Unable to rename {0}", oldName);
+            return false;
+        }
+        if (newName == oldName)
+            return true;
+        if (!IsUsableSceneName(newName) || HasScene(newName) ||
+            std::find(SceneNames.begin(), SceneNames.end(), newName) != SceneNames.end())
+        {
+            VANTOR_CORE_WARN("Project::RenameScene - Unable to rename {0} to \"{1}\"", oldName, newName);
+            return false;
+        }
+
+        auto node = Scenes.extract(entry);
+        node.key() = newName;
+        Scene* scene = node.mapped().get();
+        Scenes.insert(std::move(node));
+        scene->Name = newName;
+        scene->SetPath(Folder);
+        *listed = newName;
+        return true;
+    }
+
+    void Project::ImportScene(const fs::path& path)
+    {
+        std::string folderText = Utilities::NormalizePath(path.string());
+        while (folderText.size() > 1 && folderText.back() == '/')
+            folderText.pop_back();
+        const fs::path source(folderText);
+
+        std::string name = LastComponent(source);
+        if (!Utilities::IsDirectory(source) || !IsUsableSceneName(name))
+        {
+            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}", path.string());
+            return;
+        }
+        const std::string orig = name;
+        if (HasScene(name))
+            name = GetUniqueSceneName(name);
+
+        const fs::path dest = ScenesFolder() / name;
+        // A folder copied into itself would copy its own copy again.
+        if (IsSameOrInside(dest, source))
+        {
+            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}", path.string());
+            return;
+        }
+
+        std::error_code error;
+        const bool created = fs::create_directory(dest, error);
+        if (error)
+        {
+            VANTOR_CORE_WARN("Project::ImportScene - Unable to create {0}: {1}", dest.string(), error.message());
+            return;
+        }
+        if (created)
+        {
+            fs::copy(source, dest, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+            if (error)
+            {
+                VANTOR_CORE_WARN("Project::ImportScene - Unable to copy {0}: {1}", source.string(), error.message());
+                return;
+            }
+        }
+
+        if (UpdateSceneFile(dest / (orig + ".json"), dest, name) && orig != name)
+        {
+            fs::rename(dest / (orig + ".json"), dest / (name + ".json"), error);
+            if (error)
+            {
+                VANTOR_CORE_WARN("Project::ImportScene - Unable to rename {0}: {1}", (dest / (orig + ".json")).string(),
+                                 error.message());
+                return;
+            }
+        }
+
+        std::ifstream stream(dest / (name + ".json"), std::ios::in);
+        if (!stream.good())
+            return;
+        const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        rapidjson::Document document;
+        document.Parse(text.c_str());
+        if (!document.HasParseError() && document.IsObject() && document.HasMember("Scene"))
+            CreateScene(name);
+    }
+
+    bool Project::UpdateSceneFile(const fs::path& file, const fs::path& folder, const std::string& name)
+    {
+        std::string text;
+        {
+            std::ifstream stream;
+            if (Utilities::IsRegularFile(file))
+                stream.open(file, std::ios::in);
+            if (!stream.good())
+            {
+                VANTOR_CORE_INFO("Project::RenameScene - Unable to open {0}", file.string());
+                return false;
+            }
+            text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+        }
+
+        rapidjson::Document document;
+        document.Parse(text.c_str());
+        if (document.HasParseError() || !document.IsObject())
+            return false;
+        auto scene = document.FindMember("Scene");
+        if (scene == document.MemberEnd() || !scene->value.IsObject())
+            return false;
+        auto sceneName = scene->value.FindMember("SceneName");
+        auto scenePath = scene->value.FindMember("ScenePath");
+        if (sceneName == scene->value.MemberEnd() || scenePath == scene->value.MemberEnd())
+            return false;
+
+        // The scene folder relative to the project folder.
+        const std::string base = Utilities::NormalizeFolder(Folder.string());
+        std::string relative = Utilities::NormalizePath(folder.string());
+        if (!base.empty() && relative.rfind(base, 0) == 0)
+            relative = relative.substr(base.size());
+        else
+            relative = LastComponent(folder);
+
+        auto& allocator = document.GetAllocator();
+        sceneName->value.SetString(name.c_str(), static_cast<rapidjson::SizeType>(name.size()), allocator);
+        scenePath->value.SetString(relative.c_str(), static_cast<rapidjson::SizeType>(relative.size()), allocator);
+
+        std::ofstream stream(file, std::ios::out | std::ios::trunc);
+        if (!stream.good())
+        {
+            VANTOR_CORE_INFO("Project::RenameScene - Unable to write to {0}", file.string());
+            return false;
+        }
+        rapidjson::StringBuffer buffer;
+        rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+        writer.SetIndent(' ', 4);
+        document.Accept(writer);
+        stream << buffer.GetString();
+        return true;
+    }
+
+    void Project::SerializePrefabs()
+    {
+        const fs::path folder = Folder / "Prefabs";
+        std::error_code error;
+        if (!fs::exists(folder, error))
+            fs::create_directories(folder, error);
+        std::ofstream stream;
+        if (!Utilities::IsDirectory(folder / "Prefabs.json"))
+            stream.open(folder / "Prefabs.json", std::ios::out | std::ios::trunc);
+        if (!stream.good())
+            return;
+        VANTOR_CORE_INFO("Prefabs saved to {0}", folder.string());
+        stream << "{}";
+    }
+
+    void Project::AddTexture(std::string name)
+    {
+        Textures.push_back(std::move(name));
+    }
+
+    bool Project::IsNewTexture(const std::string& name) const
+    {
+        return std::find(Textures.begin(), Textures.end(), name) == Textures.end();
+    }
+
+    // ------------------------------------------------------------------- play
+
+    bool Project::CheckCurrentScene()
+    {
+        if (CurrentScene)
+            return true;
+        if (!m_WarnedNoScene)
+        {
+            VANTOR_CORE_WARN("Project {0} has no current scene: nothing to play", Name);
+            m_WarnedNoScene = true;
+        }
+        return false;
+    }
+
+    void Project::StartPlay()
+    {
+        if (!CheckCurrentScene())
+            return;
+        CurrentScene->Reset();
+        Scene* start = BeginScene ? BeginScene : CurrentScene;
+        CurrentScene = start;
+        NextScene = start;
+        PlayState = Load;
+    }
+
+    void Project::OnUpdate(float dt)
+    {
+        if (!CheckCurrentScene())
+            return;
+
+        switch (PlayState)
+        {
+        case 0:
+        case Load:
+            ReadScene(*CurrentScene);
+            PlayState = BeginPlay;
+            [[fallthrough]];
+        case BeginPlay:
+            BeginScenePlay();
+            PlayState = Running;
+            [[fallthrough]];
+        case Running:
+            if (NextScene != CurrentScene || RestartRequested)
+                PlayState = SwitchScene;
+            CurrentScene->OnUpdate(dt);
+            break;
+        case SwitchScene:
+            CurrentScene->Reset();
+            CurrentScene = NextScene;
+            PlayState = Load;
+            RestartRequested = false;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void Project::BeginScenePlay()
+    {
+        if (Graphics::g_Camera)
+        {
+            Graphics::Camera& camera = *Graphics::g_Camera;
+            camera.vignette_radius = 100.0f;
+            camera.vignette_intensity = 0.1f;
+            camera.vignetteColor = {0.0f, 0.0f, 0.0f};
+            camera.fogColor = {0.0f, 0.0f, 0.0f};
+            camera.fog_distance = 0.6f;
+            camera.fog_density = 0.0f;
+            camera.HDR_whitePoint = 10.0f;
+        }
+
+        if (ECS::g_ECSManager)
+        {
+            ECS::ComponentManager& components = ECS::g_ECSManager->GetComponentManager();
+            for (ECS::System* system : ECS::g_ECSManager->GetSystems())
+                system->OnBeginPlay(components);
+        }
+
+        if (AI::g_GridMesh)
+        {
+            AI::g_GridMesh->CreateGrid();
+            if (ECS::g_ECSManager)
+                AI::g_GridMesh->Bake();
+        }
+
+        if (g_EventManager)
+        {
+            BeginPlayEvent event;
+            g_EventManager->Dispatch(9, event);
+        }
+    }
+}

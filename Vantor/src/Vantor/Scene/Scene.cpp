@@ -1,0 +1,457 @@
+#include "Vantor/Scene/Scene.h"
+
+#include <algorithm>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+#include <unordered_set>
+#include <utility>
+
+#include "Vantor/AI/GridMesh.h"
+#include "Vantor/Audio/AudioEngine.h"
+#include "Vantor/ECS/ECSManager.h"
+#include "Vantor/ECS/Entity.h"
+#include "Vantor/ECS/ParticleManager.h"
+#include "Vantor/EntityPool/EntityPool.h"
+#include "Vantor/Events/EventManager.h"
+#include "Vantor/Events/Events.h"
+#include "Vantor/Log.h"
+#include "Vantor/PhysicSystem/PhysicsEngine.h"
+#include "Vantor/Profiler/Profiler.h"
+#include "Vantor/Serializer/Public/EntitySerializer.h"
+#include "Vantor/Serializer/Public/JsonReader.h"
+#include "Vantor/Serializer/Public/JsonSerializer.h"
+#include "Vantor/Serializer/Public/JsonWriter.h"
+#include "Vantor/Utilities/FileSystem.h"
+
+namespace fs = std::filesystem;
+
+namespace Vantor::System
+{
+    namespace
+    {
+        // Position that appends to any list.
+        constexpr uint64_t kAppend = static_cast<uint64_t>(-1);
+        // "Index" of a layer file that has none: after every real index.
+        constexpr uint64_t kNoIndex = (uint64_t{1} << 60) - 1;
+
+        // Scene and layer names become folder and file names that are written
+        // and cleaned: they must name exactly one entry inside their folder.
+        bool IsUsableName(const std::string& name)
+        {
+            constexpr std::string_view forbidden("/\\\0", 3);
+            return !name.empty() && name != "." && name != ".." && name.find_first_of(forbidden) == std::string::npos;
+        }
+
+        // Whether the path is, or is the same file as, one of the files written.
+        bool IsWritten(const fs::path& path, const std::vector<fs::path>& written)
+        {
+            for (const fs::path& file : written)
+            {
+                if (path == file)
+                    return true;
+                // A file system that ignores case opens ground.json for
+                // Ground.json: compare the files themselves.
+                std::error_code error;
+                if (fs::equivalent(path, file, error) && !error)
+                    return true;
+            }
+            return false;
+        }
+
+        struct LayerEntry
+        {
+            uint64_t Index = kNoIndex;
+            std::string Name;
+            std::string Text;
+        };
+    }
+
+    Scene::Scene(std::string name, System::EntityPool* pool) : Name(std::move(name)), EntityPool(pool) {}
+
+    void Scene::SetPath(const fs::path& projectFolder)
+    {
+        Path = projectFolder / "Scenes" / Name;
+    }
+
+    // ------------------------------------------------------------------ saving
+
+    bool Scene::IsWritableSceneFolder(const char* caller) const
+    {
+        if (!IsUsableName(Name))
+        {
+            VANTOR_CORE_WARN("{0} - Refused to save scene \"{1}\": not a usable folder name", caller, Name);
+            return false;
+        }
+        // Saving removes every foreign entry of the folder: only a folder named
+        // after the scene, directly inside a "Scenes" folder, is ever cleaned.
+        if (Path.filename() != fs::path(Name) || Path.parent_path().filename() != fs::path("Scenes"))
+        {
+            VANTOR_CORE_WARN("{0} - Refused to save scene {1}: {2} is not its folder in the project's Scenes folder",
+                             caller, Name, Path.string());
+            return false;
+        }
+        return true;
+    }
+
+    void Scene::Save()
+    {
+        if (!IsWritableSceneFolder("Scene::Save"))
+            return;
+
+        std::error_code error;
+        if (!fs::exists(Path, error))
+        {
+            fs::create_directory(Path, error);
+            if (error)
+            {
+                VANTOR_CORE_WARN("Scene::Save - Unable to create scene folder {0}: {1}", Path.string(), error.message());
+                return;
+            }
+        }
+        if (!fs::is_directory(Path, error))
+        {
+            VANTOR_CORE_WARN("Scene::Save - {0} is not a folder", Path.string());
+            return;
+        }
+
+        JsonWriter writer;
+        SaveLayers(writer);
+    }
+
+    JsonWriter& Scene::SaveLayers(JsonWriter& writer)
+    {
+        writer.StartObject();
+        writer.Key("SceneName");
+        writer.String(Name);
+
+        if (!EntityPool || !IsWritableSceneFolder("Scene::SaveLayers"))
+        {
+            writer.EndObject();
+            return writer;
+        }
+
+        // Names of all layers, so that a file name chosen for a second layer of
+        // the same name does not take the name of a later layer.
+        std::unordered_set<std::string> layerNames;
+        for (ECS::EntityID id : EntityPool->Layers)
+            if (EntityPool->HasEntity(id))
+                layerNames.insert(EntityPool->GetEntity(id).Name);
+
+        std::vector<fs::path> written;
+        bool refused = false;
+        for (uint64_t index = 0; index < EntityPool->Layers.size(); ++index)
+        {
+            const ECS::EntityID id = EntityPool->Layers[index];
+            if (!EntityPool->HasEntity(id))
+                continue;
+            ECS::Entity& root = EntityPool->GetEntity(id);
+            if (!IsUsableName(root.Name))
+            {
+                VANTOR_CORE_WARN("Scene::SaveLayers - Refused to save layer \"{0}\" of scene {1}: not a usable file name",
+                                 root.Name, Name);
+                refused = true;
+                continue;
+            }
+
+            fs::path file = Path / (root.Name + ".json");
+            if (IsWritten(file, written))
+            {
+                // Two layers of one name: the later one gets a file of its own
+                // instead of overwriting the earlier one.
+                std::string fileName;
+                for (uint64_t n = 1;; ++n)
+                {
+                    fileName = root.Name + "_" + std::to_string(n);
+                    file = Path / (fileName + ".json");
+                    if (!layerNames.count(fileName) && !IsWritten(file, written))
+                        break;
+                }
+                VANTOR_CORE_WARN("Scene::SaveLayers - Layer {0} saved as {1}: another layer has its file name",
+                                 root.Name, file.filename().string());
+            }
+
+            WriteLayerFile(root, index, file);
+            // Written or not, the file is the layer's: the clean-up keeps it.
+            written.push_back(std::move(file));
+        }
+
+        if (refused)
+        {
+            // The refused layers' files cannot be told apart from stale ones.
+            VANTOR_CORE_WARN("Scene::SaveLayers - Scene folder {0} not cleaned: a layer was not saved", Path.string());
+        }
+        else
+        {
+            std::vector<fs::directory_entry> entries;
+            Utilities::ListFolder(Path, entries, "Scene::SaveLayers");
+            for (const fs::directory_entry& entry : entries)
+            {
+                if (IsWritten(entry.path(), written))
+                    continue;
+                std::error_code error;
+                fs::remove_all(entry.path(), error);
+                if (error)
+                    VANTOR_CORE_WARN("Scene::SaveLayers - Unable to remove {0}: {1}", entry.path().string(),
+                                     error.message());
+            }
+        }
+
+        writer.EndObject();
+        return writer;
+    }
+
+    void Scene::SaveLayer(ECS::Entity& root, uint64_t index)
+    {
+        if (!EntityPool || !IsWritableSceneFolder("Scene::SaveLayer"))
+            return;
+        if (!IsUsableName(root.Name))
+        {
+            VANTOR_CORE_WARN("Scene::SaveLayer - Refused to save layer \"{0}\" of scene {1}: not a usable file name",
+                             root.Name, Name);
+            return;
+        }
+        WriteLayerFile(root, index, Path / (root.Name + ".json"));
+    }
+
+    bool Scene::WriteLayerFile(ECS::Entity& root, uint64_t index, const fs::path& file)
+    {
+        JsonWriter writer;
+        writer.StartObject();
+        writer.Key("Metadata");
+        writer.StartObject();
+        writer.Key("Type");
+        writer.String("Layer");
+        writer.Key("Index");
+        writer.Uint64(index);
+        writer.EndObject();
+        writer.Key("Entities");
+        writer.StartArray();
+        const std::vector<ECS::EntityID> children = root.GetChildren();
+        for (ECS::EntityID child : children)
+            if (EntityPool->HasEntity(child))
+                WriteEntity(writer, child);
+        writer.EndArray();
+        writer.EndObject();
+
+        // The document is complete before the file is replaced.
+        std::ofstream stream(file, std::ios::out | std::ios::trunc);
+        if (!stream.is_open())
+        {
+            VANTOR_CORE_WARN("NEVER SAVE");
+            return false;
+        }
+        stream << writer.GetString();
+        stream.close();
+        if (stream.fail())
+        {
+            VANTOR_CORE_WARN("Scene::SaveLayer - Unable to write {0}", file.string());
+            return false;
+        }
+        return true;
+    }
+
+    void Scene::WriteEntity(JsonWriter& writer, ECS::EntityID id)
+    {
+        ECS::Entity& entity = EntityPool->GetEntity(id);
+        writer.StartObject();
+        writer & entity;
+        writer.Key("Children");
+        writer.StartArray();
+        const std::vector<ECS::EntityID> children = entity.GetChildren();
+        for (ECS::EntityID child : children)
+            WriteEntity(writer, child);
+        writer.EndArray();
+        writer.EndObject();
+    }
+
+    // ----------------------------------------------------------------- loading
+
+    JsonReader& operator&(JsonReader& reader, Scene& scene)
+    {
+        reader.StartObject();
+        reader.Member("SceneName", scene.Name);
+
+        if (!Utilities::Exists(scene.Path))
+        {
+            VANTOR_CORE_WARN("Scene filepath doesn't exist: {0}", scene.Path.string());
+            return reader.EndObject();
+        }
+
+        std::vector<fs::directory_entry> entries;
+        Utilities::ListFolder(scene.Path, entries, "Scene::LoadLayer");
+
+        std::vector<LayerEntry> layers;
+        for (const fs::directory_entry& entry : entries)
+        {
+            // Only regular files are read: a sub-folder or anything else reads
+            // as an empty text, which is no layer.
+            std::string text;
+            if (Utilities::IsRegularFile(entry.path()))
+                text = JsonSerializer::GetJson(entry.path());
+
+            JsonReader file(text.c_str());
+            std::string type;
+            uint64_t index = kNoIndex;
+            file.StartObject();
+            file.Member("Metadata");
+            file.StartObject();
+            file.Member("Type", type);
+            file.Member("Index", index);
+            file.EndObject();
+
+            if (type == "Layer")
+            {
+                layers.push_back(LayerEntry{index, entry.path().stem().string(), std::move(text)});
+            }
+            else
+            {
+                VANTOR_CORE_WARN("Scene::LoadLayer - Type ({0}) is not Layer in {1}", type.empty() ? "Empty" : type,
+                                 entry.path().string());
+            }
+        }
+
+        // Equal indices keep the listing's order.
+        std::stable_sort(layers.begin(), layers.end(),
+                         [](const LayerEntry& a, const LayerEntry& b) { return a.Index < b.Index; });
+        for (const LayerEntry& layer : layers)
+            scene.LoadLayer(layer.Text, layer.Name);
+
+        return reader.EndObject();
+    }
+
+    void Scene::LoadLayer(const std::string& text, const std::string& layerName)
+    {
+        if (!EntityPool)
+            return;
+
+        JsonReader reader(text.c_str());
+        std::string type;
+        uint64_t index = 0;
+        reader.StartObject();
+        reader.Member("Metadata");
+        reader.StartObject();
+        reader.Member("Type", type);
+        reader.Member("Index", index);
+        reader.EndObject();
+
+        ECS::Entity root(layerName);
+        const ECS::EntityID rootID = root.ID;
+        if (rootID == ECS::NULL_ENTITY)
+        {
+            VANTOR_CORE_WARN("Scene::LoadLayer - Layer {0} not loaded: no entity left", layerName);
+            return;
+        }
+        EntityPool->AddLayer(std::move(root), kAppend);
+
+        reader.Member("Entities");
+        size_t count = 0;
+        reader.StartArray(&count);
+        for (size_t i = 0; i < count; ++i)
+            if (!ReadEntity(reader, rootID))
+                return;
+        reader.EndArray();
+        reader.EndObject();
+    }
+
+    bool Scene::ReadEntity(JsonReader& reader, ECS::EntityID parent)
+    {
+        ECS::Entity entity("nameless");
+        if (entity.ID == ECS::NULL_ENTITY)
+        {
+            VANTOR_CORE_WARN("Scene::LoadLayer - No entity left: the rest of the layer is not loaded");
+            return false;
+        }
+
+        reader.StartObject();
+        reader & entity;
+        const ECS::EntityID id = EntityPool->AddEntity(parent, kAppend, std::move(entity));
+
+        reader.Member("Children");
+        size_t count = 0;
+        reader.StartArray(&count);
+        for (size_t i = 0; i < count; ++i)
+            if (!ReadEntity(reader, id))
+                return false;
+        reader.EndArray();
+        reader.EndObject();
+        return true;
+    }
+
+    // ------------------------------------------------------------------- reset
+
+    void Scene::Reset()
+    {
+        if (EntityPool)
+        {
+            EntityPool->Layers.clear();
+            EntityPool->Entities.clear();
+        }
+
+        if (Audio::g_AudioEngine)
+        {
+            Audio::AudioEngine& audio = *Audio::g_AudioEngine;
+            audio.StopAllChannels();
+            audio.SetMasterVolume(0.5f);
+            for (const auto& [bus, volume] : audio.BusVolumes)
+                audio.SetBusVolume(bus, 0.5f);
+        }
+
+        if (AI::g_GridMesh)
+        {
+            AI::g_GridMesh->Clear();
+            AI::g_GridMesh->obstacles.clear();
+            // The agents' ids went with their entities.
+            AI::g_GridMesh->agents.clear();
+        }
+
+        if (ECS::g_PhysicsEngine)
+            ECS::g_PhysicsEngine->root.Clear();
+
+        if (g_EventManager)
+        {
+            g_EventManager->Handlers.clear();
+            g_EventManager->RegisterHandlers();
+        }
+
+        if (ECS::g_ParticleManager)
+            ECS::g_ParticleManager->Clear();
+    }
+
+    // ------------------------------------------------------------------- frame
+
+    void Scene::OnUpdate(float dt)
+    {
+        {
+            VANTOR_PROFILE_SCOPE("EVENTS", "Events");
+            if (g_EventManager)
+            {
+                OnTickEvent tick;
+                g_EventManager->Dispatch(11, tick);
+            }
+        }
+
+        {
+            VANTOR_PROFILE_SCOPE("ECS", "ECS");
+            if (ECS::g_ECSManager)
+                ECS::g_ECSManager->UpdateSystems(dt);
+        }
+
+        {
+            VANTOR_PROFILE_SCOPE("PARTICLES", "Particles");
+            if (ECS::g_ParticleManager)
+            {
+                ECS::g_ParticleManager->Update(dt);
+                if (ECS::g_ParticleManager->World)
+                    ECS::g_ParticleManager->World->UpdateSystems(dt);
+            }
+        }
+
+        if (EntityPool)
+        {
+            for (ECS::EntityID id : EntityPool->DeletionQueue)
+                EntityPool->DeleteEntity(id);
+            EntityPool->DeletionQueue.clear();
+        }
+    }
+}

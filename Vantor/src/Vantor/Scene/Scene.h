@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Vantor/ECS/Types.h"
+
+namespace Vantor
+{
+    class JsonReader;
+    class JsonWriter;
+}
+
+namespace Vantor::ECS
+{
+    class Entity;
+}
+
+namespace Vantor::System
+{
+    class EntityPool;
+
+    // One scene of the open project. On disk a scene is a folder of layer files
+    // ("<layer>.json", one per layer, holding the layer's entity trees); in
+    // memory its entities live in the one entity pool, whose Layers list holds
+    // the layer roots. Only the current scene has entities in the pool.
+    class Scene
+    {
+    public:
+        Scene(std::string name, System::EntityPool* pool);
+        virtual ~Scene() = default;
+        Scene(const Scene&) = delete;
+        Scene& operator=(const Scene&) = delete;
+
+        // Path = project folder / "Scenes" / Name.
+        void SetPath(const std::filesystem::path& projectFolder);
+
+        // Writes every layer of the pool to its own file in the scene folder
+        // (created when missing) and removes every other entry of the folder.
+        virtual void Save();
+
+        // The scene writer: "SceneName" into the writer; the layer files go to
+        // the disk. Returns the writer.
+        JsonWriter& SaveLayers(JsonWriter& writer);
+
+        // Writes the layer root's children to Path / (root's Name + ".json")
+        // with the layer's position in Layers.
+        void SaveLayer(ECS::Entity& root, uint64_t index);
+
+        // Adds a layer named `layerName` at the end of Layers and creates the
+        // entities of the layer file's text below it, depth-first.
+        void LoadLayer(const std::string& text, const std::string& layerName);
+
+        // Clears the run-time state of the world before a scene is (re)loaded:
+        // the pool's layers and entities, every sound, the navigation grid, the
+        // quadtree, the event listeners and the particles.
+        void Reset();
+
+        // One frame of play: tick event, the main world's systems, the
+        // particles and the particle world's systems, then the entities queued
+        // for deletion during the frame.
+        void OnUpdate(float dt);
+
+        std::string Name;
+        // The process's one entity pool; not owned.
+        System::EntityPool* EntityPool = nullptr;
+        // The scene folder.
+        std::filesystem::path Path;
+
+    private:
+        // Whether Name and Path name a scene folder directly inside a project's
+        // "Scenes" folder; warns under the caller's name otherwise.
+        bool IsWritableSceneFolder(const char* caller) const;
+        // Writes one layer file; false when the file could not be written.
+        bool WriteLayerFile(ECS::Entity& root, uint64_t index, const std::filesystem::path& file);
+        void WriteEntity(JsonWriter& writer, ECS::EntityID entity);
+        // Reads one entity object and its children below the parent; false when
+        // no entity could be created (the rest of the layer is then dropped).
+        bool ReadEntity(JsonReader& reader, ECS::EntityID parent);
+    };
+
+    // The scene reader: "SceneName" from the reader, then every layer file of
+    // the scene folder, in the order of their "Index".
+    JsonReader& operator&(JsonReader& reader, Scene& scene);
+}
