@@ -209,8 +209,9 @@ namespace
 
 BENCHMARK(ReaderWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(DomParse, rapidjson::kParseDefaultFlags)->Name("DomParse/default")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(DomParse, rapidjson::kParseFullPrecisionFlag)
-    ->Name("DomParse/full_precision")
+// The flags the engine's reader parses with.
+BENCHMARK_TEMPLATE(DomParse, rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag)
+    ->Name("DomParse/reader_flags")
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

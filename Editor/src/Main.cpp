@@ -1,9 +1,10 @@
 #include "Editor.h"
 #include "Platform/Window.h"
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
     Vantor::Platform::SetThreadDpiAwarenessContext(Vantor::Platform::DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     auto editor = Vantor::CreateScope<Editor>(1600, 900, 16.0f / 9.0f, "Orlinde");
-    return 0;
+    return Vantor::Application::Run(std::move(editor), nullptr, Vantor::Platform::CommandLineFromArguments(argc, argv),
+                                    Vantor::Platform::SW_SHOWDEFAULT);
 }

@@ -364,8 +364,8 @@ TEST_F(EditorStartUpTest, CursorRequestOverTheClientAreaHidesTheCursor)
         int CursorAfter;
     };
     const std::vector<Case> cases = {
-        {"cursor request over the client area", WM_SETCURSOR, MAKELPARAM(UI::HitClient, WM_MOUSEMOVE), 1, SDL_DISABLE},
-        {"cursor request over the caption", WM_SETCURSOR, MAKELPARAM(2, WM_MOUSEMOVE), 0, SDL_ENABLE},
+        {"cursor request over the client area", WM_SETCURSOR, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), 1, SDL_DISABLE},
+        {"cursor request outside the client area", WM_SETCURSOR, MAKELPARAM(HTNOWHERE, WM_MOUSEMOVE), 0, SDL_ENABLE},
         {"key down", WM_KEYDOWN, 0, 0, SDL_ENABLE},
         {"left button down", WM_LBUTTONDOWN, MAKELPARAM(5, 5), 0, SDL_ENABLE},
     };

@@ -152,6 +152,6 @@ TEST_F(EditorUpdateTest, WithoutAnInterfaceContextTheMessageHookLeavesEveryMessa
 {
     using namespace Vantor::Platform;
     ASSERT_EQ(ImGui::GetCurrentContext(), nullptr);
-    EXPECT_EQ(m_Editor.WndProcHook(nullptr, WM_SETCURSOR, 0, MAKELPARAM(UI::HitClient, WM_MOUSEMOVE)), 0);
+    EXPECT_EQ(m_Editor.WndProcHook(nullptr, WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), 0);
     EXPECT_EQ(m_Editor.WndProcHook(nullptr, WM_KEYDOWN, 'A', 0), 0);
 }

@@ -249,6 +249,20 @@ TEST_F(JsonReaderTest, UnparsableTextsFailFromTheStart)
     }
 }
 
+TEST_F(JsonReaderTest, DeepNestingDoesNotExhaustTheStack)
+{
+    const size_t depth = 1000000;
+    const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+    JsonReader valid(nested.c_str());
+    EXPECT_FALSE(valid.HasError());
+    size_t size = 0;
+    valid.StartArray(&size);
+    EXPECT_EQ(size, 1u);
+
+    const std::string open = "{\"a\": " + std::string(depth, '[');
+    EXPECT_TRUE(JsonReader(open.c_str()).HasError());
+}
+
 TEST_F(JsonReaderTest, AcceptedWhitespace)
 {
     JsonReader reader("\t\r\n {\"a\":\r\n\t1 }\n");

@@ -34,8 +34,8 @@ namespace UI
     {
         if (!ImGui::GetCurrentContext())
             return 0;
-        if (message == Vantor::Platform::WM_SETCURSOR
-            && Vantor::Platform::LOWORD(static_cast<uintptr_t>(lParam)) == HitClient && UpdateMouseCursor())
+        using namespace Vantor::Platform;
+        if (message == WM_SETCURSOR && LOWORD(static_cast<uintptr_t>(lParam)) == HTCLIENT && UpdateMouseCursor())
             return 1;
         return 0;
     }

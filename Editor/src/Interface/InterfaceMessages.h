@@ -4,10 +4,6 @@
 
 namespace UI
 {
-    // Hit-test code of a cursor-shape request (WM_SETCURSOR, low word of
-    // lParam) for a cursor over the client area.
-    inline constexpr uint16_t HitClient = 1;
-
     // The interface library's handler of the engine window's messages.
     // Without an interface context it does nothing. It answers a cursor-shape
     // request over the client area with the cursor the interface asks for

@@ -21,6 +21,9 @@ namespace Vantor
     public:
         using EventHandlerFn = std::function<void(Scope<Event>&)>;
 
+        // Exit code of Run when the window or its OpenGL context cannot be made.
+        static constexpr int ContextFailureExitCode = 1;
+
         Application(int32_t width, int32_t height, float aspect, std::string title);
         virtual ~Application();
 
@@ -30,7 +33,10 @@ namespace Vantor
         virtual void OnPostRender() {}
         virtual void OnShutdown() {}
         virtual void OnEvent(Scope<Event>& event) {}
+        // Appends the event at the back of the event queue, which takes it over.
         virtual void QueueEvent(Scope<Event> event);
+        // Hands every queued event, front to back, to the handler; each is
+        // destroyed after its call.
         virtual void DispatchEvents(const EventHandlerFn& handler);
         virtual void OnLeftMouseDrag(Platform::Point point);
         virtual void OnRightMouseDrag(Platform::Point point);
@@ -40,11 +46,36 @@ namespace Vantor
         virtual void OnRightMouseUp(uint8_t modifiers, Platform::Point point);
         virtual void OnKeyDown(uint8_t key, bool previouslyDown);
         virtual void OnKeyUp(uint8_t key);
+        // Sees every message first; a non-zero result ends its processing.
         virtual Platform::LResult WndProcHook(Platform::WindowHandle window, Platform::MessageId message,
                                               Platform::WParam wParam, Platform::LParam lParam)
         {
             return 0;
         }
+
+        // The whole program life: takes the application over into
+        // g_Application, sets up logging, keeps the command-line words,
+        // registers the window class "Vantor", creates the window with its
+        // OpenGL context, goes borderless full screen, starts the engine, runs
+        // the frame loop until the quit message, shuts the engine and the
+        // context down. Returns the quit message's code, or
+        // ContextFailureExitCode when the context cannot be made (nothing else
+        // is then started).
+        static int Run(Scope<Application> application, Platform::InstanceHandle instance,
+                       const std::string& commandLine, int32_t showCommand);
+
+        // The window procedure of the class "Vantor".
+        static Platform::LResult WndProc(Platform::WindowHandle window, Platform::MessageId message,
+                                         Platform::WParam wParam, Platform::LParam lParam);
+
+        // Makes the context's window a borderless topmost popup, shown maximised.
+        static void SetBorderlessFullscreen();
+
+        // The engine's own frame functions, called by Run.
+        void OnEngineInit();
+        void OnEngineUpdate();
+        void OnEngineRender();
+        void OnEngineShutdown();
 
         // Stores the command-line words (each once, byte order) in CommandLineWords.
         static void ParseCommandLine(const std::string& commandLine);
@@ -57,6 +88,13 @@ namespace Vantor
         System::InputManager Input;
         bool Initialised = false;
         std::string Title = "Orlinde";
+
+    private:
+        // The game-state step of the frame update, dt in seconds.
+        void UpdateGameState(float dt);
+
+        // Whether the missing project was reported already.
+        bool m_WarnedNoProject = false;
     };
 
     extern Scope<Application> g_Application;

@@ -1,21 +1,56 @@
 #include "Vantor/GameState.h"
 
-#include "Platform/Time.h"
+#include "Vantor/Audio/AudioEngine.h"
 
 namespace Vantor::System
 {
     Scope<GameStateMachine> g_GameStateMachine;
     Scope<FrameTimer> g_FrameTimer;
 
+    namespace
+    {
+        void SetAllChannelsPaused(bool paused)
+        {
+            if (!Audio::g_AudioEngine)
+                return;
+            for (auto& [id, channel] : Audio::g_AudioEngine->Channels)
+                if (channel)
+                    channel->SetPaused(paused);
+        }
+    }
+
     void GameStateMachine::Resume()
     {
         if (State == Editing)
+        {
             State = StartPlay;
+        }
         else if (State == Paused)
+        {
+            SetAllChannelsPaused(false);
             State = Playing;
+        }
     }
 
-    void GameStateMachine::Pause() { State = Paused; }
+    void GameStateMachine::Pause()
+    {
+        SetAllChannelsPaused(true);
+        State = Paused;
+    }
 
-    FrameTimer::FrameTimer() : StartTime(Platform::NowNanoseconds()), LastTime(StartTime) {}
+    FrameTimer::FrameTimer() : StartTime(Clock()), LastTime(StartTime) {}
+
+    void FrameTimer::Tick()
+    {
+        StepCount = 0;
+        const int64_t now = Clock();
+        DeltaTime = now - LastTime;
+        LastTime = now;
+        Accumulator += DeltaTime;
+        while (Accumulator >= FixedStep)
+        {
+            Accumulator -= FixedStep;
+            ++StepCount;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/Time.h"
 #include "Vantor/Core.h"
 
 namespace Vantor::System
@@ -18,19 +19,35 @@ namespace Vantor::System
             Paused = 5,
         };
 
-        // Window activated or play requested: Editing -> StartPlay, Paused -> Playing
-        // (un-pausing every live sound channel first).
+        // Window activated or play requested: Editing -> StartPlay; Paused ->
+        // Playing after un-pausing every live sound channel. Nothing in
+        // StartPlay or Playing.
         void Resume();
-        // Window deactivated: pauses every live sound channel, then Paused.
+        // Window deactivated: pauses every live sound channel, then Paused,
+        // whatever the state.
         void Pause();
 
         int32_t State = Editing;
     };
 
-    // Frame time from the performance counter, in integer nanoseconds.
+    // Frame time from the performance counter, in integer nanoseconds, with
+    // the count of fixed 16 ms steps due in the current frame (read only by
+    // the physics).
     struct FrameTimer
     {
+        // The time source in nanoseconds: the performance counter, unless a
+        // test puts a clock of its own here.
+        using ClockFn = int64_t (*)();
+        static inline ClockFn Clock = &Platform::NowNanoseconds;
+
         FrameTimer();
+
+        // The frame step: DeltaTime becomes the time since the last step, and
+        // as many whole fixed steps as the accumulated time holds are counted
+        // in StepCount (no upper bound), the rest kept for the next frame.
+        void Tick();
+        // DeltaTime in seconds, the frame time handed to the game.
+        float DeltaSeconds() const { return static_cast<float>(static_cast<float>(DeltaTime) * 1e-9); }
 
         int64_t StartTime = 0;
         int64_t DeltaTime = 0;

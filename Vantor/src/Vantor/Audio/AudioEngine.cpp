@@ -43,6 +43,11 @@ namespace Vantor::Audio
         return true;
     }
 
+    void AudioEngine::Update()
+    {
+        std::erase_if(Channels, [](const auto& entry) { return !entry.second || entry.second->StopRequested; });
+    }
+
     void AudioEngine::StopAllChannels() noexcept
     {
         for (auto& [id, channel] : Channels)

@@ -44,6 +44,10 @@ namespace Vantor::Audio
         SoundDefinition Definition;
         int32_t State = 0;
         bool StopRequested = false;
+        // Paused by window deactivation, un-paused by activation.
+        bool Paused = false;
+
+        void SetPaused(bool paused) noexcept { Paused = paused; }
     };
 
     class AudioEngine : public aNonCopyable, public aNonMovable
@@ -66,6 +70,9 @@ namespace Vantor::Audio
         // Sets the stop request of the channel with this id; an id that names no
         // channel is ignored. Returns whether a channel was found.
         bool RequestStop(int64_t channelId) noexcept;
+
+        // The frame step: stops and removes the channels whose stop request is set.
+        void Update();
 
         // Sets the stop request of every live channel; the next update stops them.
         void StopAllChannels() noexcept;

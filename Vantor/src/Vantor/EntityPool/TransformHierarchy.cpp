@@ -82,42 +82,56 @@ namespace Vantor::ECS
 
 namespace Vantor::System
 {
+    namespace
+    {
+        // The walk of UpdateTransform with the two component arrays looked up
+        // once for the whole subtree.
+        void UpdateSubtree(EntityPool& pool, EntityID id, ECS::ComponentArray<ECS::Meta>& metas,
+                           ECS::ComponentArray<ECS::Transform>& transforms)
+        {
+            if (pool.GetEntity(id).ID == ECS::NULL_ENTITY)
+                return;
+            const ECS::Meta* meta = metas.GetData(id);
+            ECS::Transform* transform = transforms.GetData(id);
+            if (!meta || !transform)
+                return;
+
+            if (transform->dirty)
+            {
+                transform->UpdateModelMatrix();
+                if (!meta->children.empty())
+                {
+                    const vek::Vector3<float> position = transform->GetGlobalPosition();
+                    const vek::Vector3<float> rotation = transform->GetGlobalRotation();
+                    const vek::Vector3<float> scale{transform->Scale.x * transform->parentScale.x,
+                                                    transform->Scale.y * transform->parentScale.y,
+                                                    transform->Scale.z * transform->parentScale.z};
+                    for (EntityID child : meta->children)
+                    {
+                        ECS::Transform* childTransform = transforms.GetData(child);
+                        if (!childTransform)
+                            continue;
+                        childTransform->dirty = true;
+                        childTransform->parentTranslation = position;
+                        childTransform->parentRotation = rotation;
+                        childTransform->parentScale = scale;
+                    }
+                }
+                transform->dirty = false;
+            }
+
+            for (EntityID child : meta->children)
+                UpdateSubtree(pool, child, metas, transforms);
+        }
+    }
+
     void EntityPool::UpdateTransform(EntityID id)
     {
-        ECS::Entity& entity = GetEntity(id);
-        if (entity.ID == ECS::NULL_ENTITY)
-            return;
         ECS::ComponentManager& components = ECS::g_ECSManager->GetComponentManager();
-        const ECS::Meta* meta = components.GetComponent<ECS::Meta>(id);
-        ECS::Transform* transform = components.GetComponent<ECS::Transform>(id);
-        if (!meta || !transform)
+        ECS::ComponentArray<ECS::Meta>* metas = components.GetComponentArray<ECS::Meta>();
+        ECS::ComponentArray<ECS::Transform>* transforms = components.GetComponentArray<ECS::Transform>();
+        if (!metas || !transforms)
             return;
-
-        if (transform->dirty)
-        {
-            transform->UpdateModelMatrix();
-            if (!meta->children.empty())
-            {
-                const vek::Vector3<float> position = transform->GetGlobalPosition();
-                const vek::Vector3<float> rotation = transform->GetGlobalRotation();
-                const vek::Vector3<float> scale{transform->Scale.x * transform->parentScale.x,
-                                                transform->Scale.y * transform->parentScale.y,
-                                                transform->Scale.z * transform->parentScale.z};
-                for (EntityID child : meta->children)
-                {
-                    ECS::Transform* childTransform = components.GetComponent<ECS::Transform>(child);
-                    if (!childTransform)
-                        continue;
-                    childTransform->dirty = true;
-                    childTransform->parentTranslation = position;
-                    childTransform->parentRotation = rotation;
-                    childTransform->parentScale = scale;
-                }
-            }
-            transform->dirty = false;
-        }
-
-        for (EntityID child : meta->children)
-            UpdateTransform(child);
+        UpdateSubtree(*this, id, *metas, *transforms);
     }
 }

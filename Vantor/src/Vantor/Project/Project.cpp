@@ -78,7 +78,10 @@ namespace Vantor::System
 
     void Project::SetFolder(const fs::path& folder)
     {
-        Folder = Utilities::NormalizeFolder(folder.string());
+        // A file given without a folder lies in the working directory, never
+        // in the root that an empty folder would become.
+        const std::string text = folder.string();
+        Folder = Utilities::NormalizeFolder(text.empty() ? std::string(".") : text);
     }
 
     fs::path Project::ScenesFolder() const

@@ -1,22 +1,403 @@
 #include "Vantor/ProjectManager/ProjectManager.h"
 
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "Platform/OpenGL/SparseBindlessTextureArray.h"
+#include "Vantor/Animation/AnimationManager.h"
+#include "Vantor/ECS/Components/Health.h"
+#include "Vantor/ECS/Components/ParticleEmitter.h"
+#include "Vantor/ECS/Components/Sprite.h"
+#include "Vantor/ECS/ECSManager.h"
+#include "Vantor/ECS/ParticleManager.h"
+#include "Vantor/EntityPool/EntityPool.h"
+#include "Vantor/Graphics/Material.h"
 #include "Vantor/Log.h"
+#include "Vantor/Profiler/Profiler.h"
+#include "Vantor/Project/ProjectSettings.h"
+#include "Vantor/ResourceManager/ResourceManager.h"
+#include "Vantor/Scene/Scene.h"
+#include "Vantor/Serializer/Public/JsonReader.h"
+#include "Vantor/Serializer/Public/JsonSerializer.h"
 #include "Vantor/Utilities/FileSystem.h"
+#include "Vantor/Utilities/TypeName.h"
+
+namespace fs = std::filesystem;
 
 namespace Vantor::System
 {
     Scope<ProjectManager> g_ProjectManager;
 
-    bool ProjectManager::LoadProject(const std::filesystem::path& path)
+    using Materials = ResourceManager<gv::Material, std::string>;
+    using Textures = ResourceManager<gv::SBTexture2D, std::string>;
+
+    namespace
     {
-        // Project files are read by the project reader; until it exists every
-        // file is refused, a missing one with the reader's own message.
-        if (!Utilities::IsRegularFile(path))
+        // The engine's own materials, made at start-up by the renderer and the
+        // particle manager, with the engine's three default images.
+        constexpr const char* EngineMaterials[] = {"DEFAULT", "PARTICLE_DEFAULT"};
+
+        std::string ReadType(JsonReader& reader)
         {
-            VANTOR_CORE_WARN("Corrupted file: Type == {0} at {1}", "Empty", path.string());
+            std::string type;
+            reader.StartObject();
+            reader.Member("Metadata");
+            reader.StartObject();
+            reader.Member("Type", type);
+            reader.EndObject();
+            return type;
+        }
+
+        // Material names become file names inside "data/Materials".
+        bool IsPlainFileName(const std::string& name)
+        {
+            return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+        }
+
+        // Everything outside the material registry that points into it and
+        // outlives a project change: components of entities kept outside the
+        // scene (prefab templates, entities held for undo or copying), the
+        // particle world's sprites and the animations of the loaded groups.
+        // The pointers are remembered by the name they were registered under,
+        // cleared while the registries are rebuilt and looked up again after.
+        class MaterialUsers
+        {
+        public:
+            void Capture()
+            {
+                std::unordered_map<const gv::Material*, std::string> names;
+                for (const auto& [name, material] : Materials::Registry())
+                    names.emplace(material.get(), name);
+                auto remember = [&](Use use, gv::Material* material) {
+                    if (material == nullptr)
+                        return;
+                    auto found = names.find(material);
+                    use.Known = found != names.end();
+                    if (use.Known)
+                        use.Name = found->second;
+                    m_Uses.push_back(std::move(use));
+                };
+
+                if (ECS::g_ECSManager)
+                    CaptureWorld(*ECS::g_ECSManager, false, remember);
+                if (ECS::g_ParticleManager && ECS::g_ParticleManager->World)
+                    CaptureWorld(*ECS::g_ParticleManager->World, true, remember);
+                if (g_AnimationManager)
+                    for (auto& [id, group] : g_AnimationManager->AnimationGroups)
+                        for (size_t i = 0; i < group.Animations.size(); ++i)
+                            remember(Use{Kind::Animation, ECS::NULL_ENTITY, id, i}, group.Animations[i].Material);
+            }
+
+            // Drops every remembered pointer (called right after the registries were emptied).
+            void Detach()
+            {
+                for (const Use& use : m_Uses)
+                    if (gv::Material** slot = Find(use))
+                        *slot = nullptr;
+            }
+
+            // Points every remembered user at the material of its name now
+            // registered, or at none.
+            void Attach()
+            {
+                for (const Use& use : m_Uses)
+                    if (gv::Material** slot = Find(use))
+                        *slot = use.Known ? Materials::Get(use.Name) : nullptr;
+            }
+
+        private:
+            enum class Kind
+            {
+                Sprite,
+                HealthBar,
+                Emitter,
+                ParticleSprite,
+                Animation,
+            };
+
+            struct Use
+            {
+                Kind What = Kind::Sprite;
+                ECS::EntityID Entity = ECS::NULL_ENTITY;
+                AnimationGroupID Group = static_cast<AnimationGroupID>(-1);
+                size_t Index = 0;
+                std::string Name;
+                bool Known = false;
+            };
+
+            template <typename T, typename F>
+            static void CaptureArray(ECS::ECSManager& world, F&& visit)
+            {
+                ECS::ComponentManager& components = world.GetComponentManager();
+                if (!components.IsRegistered<T>())
+                    return;
+                ECS::ComponentArray<T>* array = components.GetComponentArray<T>();
+                for (uint32_t i = 0; array && i < array->Size(); ++i)
+                    visit(array->EntityAt(i), array->Slot(i));
+            }
+
+            template <typename F>
+            static void CaptureWorld(ECS::ECSManager& world, bool particles, F& remember)
+            {
+                if (particles)
+                {
+                    CaptureArray<ECS::Sprite>(world, [&](ECS::EntityID entity, ECS::Sprite& sprite) {
+                        remember(Use{Kind::ParticleSprite, entity}, sprite.Material);
+                    });
+                    return;
+                }
+                CaptureArray<ECS::Sprite>(world, [&](ECS::EntityID entity, ECS::Sprite& sprite) {
+                    remember(Use{Kind::Sprite, entity}, sprite.Material);
+                });
+                CaptureArray<ECS::Health>(world, [&](ECS::EntityID entity, ECS::Health& health) {
+                    remember(Use{Kind::HealthBar, entity}, health.barSprite.Material);
+                });
+                CaptureArray<ECS::ParticleEmitter>(world, [&](ECS::EntityID entity, ECS::ParticleEmitter& emitter) {
+                    remember(Use{Kind::Emitter, entity}, emitter.Material);
+                });
+            }
+
+            template <typename T>
+            static T* Component(ECS::ECSManager* world, ECS::EntityID entity)
+            {
+                if (world == nullptr || !world->GetComponentManager().IsRegistered<T>())
+                    return nullptr;
+                return world->GetComponentManager().GetComponent<T>(entity);
+            }
+
+            static gv::Material** Find(const Use& use)
+            {
+                ECS::ECSManager* main = ECS::g_ECSManager.get();
+                switch (use.What)
+                {
+                case Kind::Sprite:
+                    if (auto* sprite = Component<ECS::Sprite>(main, use.Entity))
+                        return &sprite->Material;
+                    break;
+                case Kind::HealthBar:
+                    if (auto* health = Component<ECS::Health>(main, use.Entity))
+                        return &health->barSprite.Material;
+                    break;
+                case Kind::Emitter:
+                    if (auto* emitter = Component<ECS::ParticleEmitter>(main, use.Entity))
+                        return &emitter->Material;
+                    break;
+                case Kind::ParticleSprite:
+                    if (ECS::g_ParticleManager)
+                        if (auto* sprite = Component<ECS::Sprite>(ECS::g_ParticleManager->World.get(), use.Entity))
+                            return &sprite->Material;
+                    break;
+                case Kind::Animation:
+                    if (g_AnimationManager)
+                        if (AnimationGroup* group = g_AnimationManager->GetAnimationGroup(use.Group))
+                            if (use.Index < group->Animations.size())
+                                return &group->Animations[use.Index].Material;
+                    break;
+                }
+                return nullptr;
+            }
+
+            std::vector<Use> m_Uses;
+        };
+    }
+
+    JsonReader& operator&(JsonReader& reader, ProjectEntry& entry)
+    {
+        reader.StartObject();
+        reader.Member("Name", entry.Name);
+        if (reader.Member("Path", entry.Path))
+            entry.Path = Utilities::NormalizePath(entry.Path.string());
+        return reader.EndObject();
+    }
+}
+
+namespace Vantor
+{
+    template <>
+    bool JsonSerializer::Deserialize<System::ProjectManager>(const fs::path& path, System::ProjectManager& manager)
+    {
+        if (!Utilities::Exists(path))
+            return false;
+        const std::string text = GetJson(path);
+        JsonReader reader(text.c_str());
+        if (reader.HasError())
+            return false;
+        if (System::ReadType(reader) != "Project Manager")
+            return false;
+
+        if (reader.HasMember("Project Manager"))
+        {
+            reader.Member("Project Manager");
+            reader.StartObject();
+            reader.Vector("Project List", manager.ProjectList);
+            reader.EndObject();
+        }
+        else
+        {
+            VANTOR_CORE_WARN("JsonReader::Member - Unable to find member {0} when loading {1}", "Project Manager",
+                             TypeName<System::ProjectManager>());
+        }
+        return true;
+    }
+}
+
+namespace Vantor::System
+{
+    void ProjectManager::Load()
+    {
+        VANTOR_PROFILE_SCOPE("ENGINE", "Vantor::System::ProjectManager::Load");
+        std::error_code error;
+        if (!fs::is_directory("data", error))
+        {
+            fs::create_directories("data", error);
+            if (error)
+                VANTOR_CORE_WARN("ProjectManager::Load - Unable to create folder data: {0}", error.message());
+        }
+
+        SaveDefaultMaterials();
+
+        for (const auto& [key, texture] : Textures::Registry())
+            if (std::find(DefaultTextures.begin(), DefaultTextures.end(), key) == DefaultTextures.end())
+                DefaultTextures.push_back(key);
+
+        if (!JsonSerializer::Deserialize(fs::path("data/ProjectList.json"), *this))
+            VANTOR_CORE_WARN("Unable to load file data/ProjectList.json");
+    }
+
+    void ProjectManager::SaveDefaultMaterials()
+    {
+        std::error_code error;
+        fs::path folder = fs::current_path(error);
+        if (error)
+            folder.clear();
+        folder = folder / "data" / "Materials";
+        if (!fs::is_directory(folder, error))
+        {
+            fs::create_directories(folder, error);
+            if (error)
+            {
+                VANTOR_CORE_WARN("ProjectManager::SaveDefaultMaterials - Unable to create folder {0}: {1}",
+                                 folder.string(), error.message());
+                return;
+            }
+        }
+
+        for (const auto& [name, material] : Materials::Registry())
+        {
+            if (!IsPlainFileName(name))
+                continue;
+            const fs::path file = folder / (name + ".json");
+            std::ofstream stream;
+            if (!Utilities::IsDirectory(file))
+                stream.open(file, std::ios::out | std::ios::trunc);
+            if (!stream.good())
+                continue;
+            DefaultMaterials.push_back(name);
+
+            rapidjson::Document document;
+            document.SetObject();
+            rapidjson::Value object;
+            material->Serialize(object, name, document.GetAllocator());
+            document.AddMember("Material", object, document.GetAllocator());
+            VANTOR_CORE_INFO("{0} saved to {1}", name, folder.string());
+
+            rapidjson::StringBuffer buffer;
+            rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+            writer.SetIndent(' ', 4);
+            document.Accept(writer);
+            stream << buffer.GetString();
+        }
+    }
+
+    bool ProjectManager::LoadProject(const fs::path& requested)
+    {
+        VANTOR_PROFILE_SCOPE("ENGINE", "Vantor::System::ProjectManager::LoadProject");
+        const fs::path path = Utilities::NormalizePath(requested.string());
+
+        // The file's type is checked before anything changes, so that a
+        // refused file leaves the open project and every registry intact.
+        const std::string text = JsonSerializer::GetJson(path);
+        JsonReader reader(text.c_str());
+        const std::string type = ReadType(reader);
+        if (type != "Project")
+        {
+            VANTOR_CORE_WARN("Corrupted file: Type == {0} at {1}", type.empty() ? std::string("Empty") : type,
+                             path.string());
             return false;
         }
-        VANTOR_CORE_ERROR("ProjectManager::LoadProject - Unable to read projects yet: {0}", path.string());
-        return false;
+
+        // The old project's entities go before the registries they use.
+        if (CurrentProject)
+        {
+            if (CurrentProject->CurrentScene)
+                CurrentProject->CurrentScene->Reset();
+            else
+                Scene(std::string(), g_EntityPool.get()).Reset();
+        }
+
+        MaterialUsers users;
+        users.Capture();
+        std::vector<std::string> engineMaterials;
+        for (const char* name : EngineMaterials)
+            if (Materials::Get(name) != nullptr)
+                engineMaterials.emplace_back(name);
+
+        // The engine's start-up images stay: the renderer and the engine's
+        // default materials keep pointing at them.
+        auto& textures = Textures::Registry();
+        for (auto it = textures.begin(); it != textures.end();)
+        {
+            if (std::find(DefaultTextures.begin(), DefaultTextures.end(), it->first) == DefaultTextures.end())
+                it = textures.erase(it);
+            else
+                ++it;
+        }
+        Materials::Clear();
+        users.Detach();
+        if (ECS::g_ParticleManager)
+            ECS::g_ParticleManager->DefaultMaterial = nullptr;
+
+        CurrentProject = CreateScope<Project>(path.stem().string());
+        const fs::path folder = path.parent_path();
+        CurrentProject->SetFolder(folder.empty() ? fs::path(".") : folder);
+        for (const std::string& name : DefaultMaterials)
+            CurrentProject->Materials.push_back(fs::path(name).filename().string());
+        for (const std::string& name : DefaultTextures)
+            CurrentProject->Textures.push_back(fs::path(name).filename().string());
+
+        if (reader.HasMember("Project"))
+        {
+            reader.Member("Project");
+            reader & *CurrentProject;
+        }
+        else
+        {
+            VANTOR_CORE_WARN("JsonReader::Member - Unable to find member {0} when loading {1}", "Project",
+                             TypeName<Project>());
+        }
+        reader.EndObject();
+
+        // The engine's own materials exist again, whether or not the project
+        // defines them, and everything kept from before finds its material.
+        for (const std::string& name : engineMaterials)
+        {
+            if (Materials::Get(name) != nullptr)
+                continue;
+            gv::Material* material = Materials::Create(name);
+            material->AlbedoMap = Textures::Load("../res/white.png");
+            material->EmissiveMap = Textures::Load("../res/black.png");
+            material->NormalMap = Textures::Load("../res/blue.png");
+        }
+        if (ECS::g_ParticleManager)
+            ECS::g_ParticleManager->DefaultMaterial = Materials::Get("PARTICLE_DEFAULT");
+        users.Attach();
+        return true;
     }
 }

@@ -83,9 +83,10 @@ namespace Vantor::System
             VANTOR_CORE_WARN("{0} - Refused to save scene \"{1}\": not a usable folder name", caller, Name);
             return false;
         }
-        // Saving removes every foreign entry of the folder: only a folder named
-        // after the scene, directly inside a "Scenes" folder, is ever cleaned.
-        if (Path.filename() != fs::path(Name) || Path.parent_path().filename() != fs::path("Scenes"))
+        // Saving removes every foreign entry of the folder: only a folder
+        // directly inside a "Scenes" folder is ever cleaned. (A deleted current
+        // scene is named "*" and its old name while its Path stays.)
+        if (!IsUsableName(Path.filename().string()) || Path.parent_path().filename() != fs::path("Scenes"))
         {
             VANTOR_CORE_WARN("{0} - Refused to save scene {1}: {2} is not its folder in the project's Scenes folder",
                              caller, Name, Path.string());

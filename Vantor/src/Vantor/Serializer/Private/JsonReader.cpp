@@ -25,10 +25,11 @@ namespace Vantor
             s.Error = true;
             return;
         }
-        // Strict JSON as the library's default flags accept it; numbers are
+        // Strict JSON as the library's default flags accept it. Numbers are
         // converted with full precision so that every written double, and so
-        // every written float, reads back as the same value.
-        s.Document.Parse<rapidjson::kParseFullPrecisionFlag>(json);
+        // every written float, reads back as the same value; the iterative
+        // parser keeps a deeply nested file from exhausting the stack.
+        s.Document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(json);
         if (s.Document.HasParseError())
         {
             s.Error = true;

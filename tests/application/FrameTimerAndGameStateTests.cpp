@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Vantor/Audio/AudioEngine.h"
+#include "Vantor/GameState.h"
+
+using Vantor::System::FrameTimer;
+using Vantor::System::GameStateMachine;
+
+namespace
+{
+    constexpr int64_t Ms = 1'000'000;
+
+    int64_t s_FakeNow = 0;
+    int64_t FakeClock() { return s_FakeNow; }
+
+    // Puts the fake clock in place for one test and the real one back after.
+    class FakeClockTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            s_FakeNow = 7'000 * Ms;
+            FrameTimer::Clock = &FakeClock;
+        }
+        void TearDown() override { FrameTimer::Clock = &Vantor::Platform::NowNanoseconds; }
+    };
+
+    struct FrameCase
+    {
+        int64_t Duration;
+        int32_t Steps;
+        int64_t Left;
+    };
+}
+
+TEST_F(FakeClockTest, FixedStepsAreCountedFromTheAccumulatedFrameTime)
+{
+    FrameTimer timer;
+    EXPECT_EQ(timer.StartTime, 7'000 * Ms);
+    EXPECT_EQ(timer.LastTime, timer.StartTime);
+
+    // One run of frames: each row is the next frame, so the time left over
+    // carries into the following row.
+    const std::vector<FrameCase> frames = {
+        {100 * Ms, 6, 4 * Ms},           // 100 ms: six steps, 4 ms left
+        {12 * Ms, 1, 0},                 // 4 + 12 ms: exactly one more
+        {16 * Ms - 1, 0, 16 * Ms - 1},   // just short of a step
+        {1, 1, 0},                       // one nanosecond completes it
+        {0, 0, 0},                       // no time passed
+        {1'000 * Ms, 62, 8 * Ms},        // a one-second stall is not clamped
+        {8 * Ms, 1, 0},
+    };
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        s_FakeNow += frames[i].Duration;
+        timer.Tick();
+        EXPECT_EQ(timer.DeltaTime, frames[i].Duration);
+        EXPECT_EQ(timer.LastTime, s_FakeNow);
+        EXPECT_EQ(timer.StepCount, frames[i].Steps);
+        EXPECT_EQ(timer.Accumulator, frames[i].Left);
+        EXPECT_FLOAT_EQ(timer.DeltaSeconds(), static_cast<float>(frames[i].Duration) * 1e-9f);
+    }
+    EXPECT_EQ(timer.FixedStep, 16 * Ms);
+}
+
+TEST_F(FakeClockTest, FirstFrameMeasuresFromTheTimersCreation)
+{
+    FrameTimer timer;
+    s_FakeNow += 40 * Ms;
+    timer.Tick();
+    EXPECT_EQ(timer.DeltaTime, 40 * Ms);
+    EXPECT_EQ(timer.StepCount, 2);
+    EXPECT_EQ(timer.Accumulator, 8 * Ms);
+}
+
+namespace
+{
+    struct TransitionCase
+    {
+        const char* Name;
+        int32_t From;
+        bool Resume; // false: Pause
+        int32_t To;
+        bool ChannelPausedBefore;
+        bool ChannelPausedAfter;
+    };
+
+    // An audio engine with one live channel for one test.
+    class GameStateTest : public ::testing::TestWithParam<TransitionCase>
+    {
+    protected:
+        void SetUp() override
+        {
+            m_Saved = std::move(Vantor::Audio::g_AudioEngine);
+            Vantor::Audio::AudioEngine::CreateInstance();
+            auto& engine = *Vantor::Audio::g_AudioEngine;
+            const int64_t sound = engine.RegisterSound({});
+            m_Channel = engine.PlaySound(sound, {});
+            ASSERT_EQ(engine.Channels.count(m_Channel), 1u);
+            engine.Channels[m_Channel]->Paused = GetParam().ChannelPausedBefore;
+        }
+        void TearDown() override { Vantor::Audio::g_AudioEngine = std::move(m_Saved); }
+
+        bool ChannelPaused() const { return Vantor::Audio::g_AudioEngine->Channels.at(m_Channel)->Paused; }
+
+        int64_t m_Channel = -1;
+        Vantor::Scope<Vantor::Audio::AudioEngine> m_Saved;
+    };
+}
+
+TEST_P(GameStateTest, ResumeAndPauseMoveTheStateAndTheSound)
+{
+    const TransitionCase& c = GetParam();
+    GameStateMachine game;
+    game.State = c.From;
+    if (c.Resume)
+        game.Resume();
+    else
+        game.Pause();
+    EXPECT_EQ(game.State, c.To);
+    EXPECT_EQ(ChannelPaused(), c.ChannelPausedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transitions, GameStateTest,
+    ::testing::Values(
+        // Only leaving Paused un-pauses the sound; Resume elsewhere touches none.
+        TransitionCase{"EditingResume", GameStateMachine::Editing, true, GameStateMachine::StartPlay, true, true},
+        TransitionCase{"PausedResume", GameStateMachine::Paused, true, GameStateMachine::Playing, true, false},
+        TransitionCase{"StartPlayResume", GameStateMachine::StartPlay, true, GameStateMachine::StartPlay, true, true},
+        TransitionCase{"PlayingResume", GameStateMachine::Playing, true, GameStateMachine::Playing, true, true},
+        // Pause pauses the sound from any state, Paused included.
+        TransitionCase{"EditingPause", GameStateMachine::Editing, false, GameStateMachine::Paused, false, true},
+        TransitionCase{"StartPlayPause", GameStateMachine::StartPlay, false, GameStateMachine::Paused, false, true},
+        TransitionCase{"PlayingPause", GameStateMachine::Playing, false, GameStateMachine::Paused, false, true},
+        TransitionCase{"PausedPause", GameStateMachine::Paused, false, GameStateMachine::Paused, false, true}),
+    [](const ::testing::TestParamInfo<TransitionCase>& info) { return std::string(info.param.Name); });
+
+TEST(GameStateWithoutSound, PauseAndResumeWorkWithoutAnAudioEngine)
+{
+    auto saved = std::move(Vantor::Audio::g_AudioEngine);
+    GameStateMachine game;
+    EXPECT_EQ(game.State, GameStateMachine::Editing);
+    game.Pause();
+    EXPECT_EQ(game.State, GameStateMachine::Paused);
+    game.Resume();
+    EXPECT_EQ(game.State, GameStateMachine::Playing);
+    Vantor::Audio::g_AudioEngine = std::move(saved);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// Shared fixture of the project tests: one offscreen GL context and one main
+// world (with a probe system that counts play) for the whole program, and per
+// test a fresh set of every process-wide object that loading and playing a
+// project talks to.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Vantor/ECS/ECSManager.h"
+#include "Vantor/ECS/Entity.h"
+#include "Vantor/ECS/System.h"
+#include "Vantor/Project/Project.h"
+#include "Vantor/ProjectManager/ProjectManager.h"
+#include "support/TestSupport.h"
+
+namespace ProjectTest
+{
+    namespace fs = std::filesystem;
+
+    // True once the offscreen context is current and the texture-array
+    // manager exists.
+    bool HasGL();
+
+    std::string ReadFile(const fs::path& path);
+    void WriteFile(const fs::path& path, const std::string& text);
+    // Every file and folder below the root (relative path -> content; folders
+    // map to "<dir>").
+    std::map<std::string, std::string> Tree(const fs::path& root);
+    // Copies the repository's default project into a fresh temporary folder
+    // and returns the path of its project file.
+    fs::path CopyOrlinde(const std::string& name);
+
+    // Counts play: begin-play hooks and updates of the main world, and the
+    // begin-play and tick events it hears through listeners it registers at
+    // begin play (every scene start resets the listeners).
+    class ProbeSystem : public Vantor::ECS::System
+    {
+    public:
+        void OnBeginPlay(Vantor::ECS::ComponentManager& components) override;
+        void OnEndPlay(Vantor::ECS::ComponentManager&) override {}
+        void OnUpdate(float dt, Vantor::ECS::ComponentManager&) override;
+        void OnRender(float, Vantor::ECS::ComponentManager&) override {}
+        void OnEvent(Vantor::Event&) override {}
+
+        static void Reset();
+        static inline int BeginPlays = 0;
+        static inline int Updates = 0;
+        static inline int BeginPlayEvents = 0;
+        static inline int TickEvents = 0;
+    };
+
+    // Warnings other than the registries' routine "Asset loaded" notices.
+    std::vector<std::string> Warnings();
+    // How many messages equal the text.
+    size_t Count(const std::vector<std::string>& messages, const std::string& text);
+
+    class ProjectFixture : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite();
+        void SetUp() override;
+        void TearDown() override;
+
+        Vantor::System::ProjectManager& Manager() { return *Vantor::System::g_ProjectManager; }
+        Vantor::System::Project& Current() { return *Vantor::System::g_ProjectManager->CurrentProject; }
+        // Names of the pool's layers in order.
+        static std::vector<std::string> LayerNames();
+        // Names of the pool entities below a layer, depth-first.
+        static std::vector<std::string> EntityNames(const std::string& layer);
+        static Vantor::ECS::Entity* FindEntity(const std::string& name);
+
+        // A fresh temporary folder for this test.
+        fs::path m_Dir;
+
+    private:
+        uint32_t m_LivingAtStart = 0;
+    };
+}

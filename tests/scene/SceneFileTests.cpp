@@ -1,0 +1,337 @@
+// Saving a scene to its layer files and reading it back.
+
+#include "SceneTestSupport.h"
+
+using namespace SceneTest;
+using Vantor::ECS::Health;
+using Vantor::ECS::Meta;
+using Vantor::ECS::RigidBody;
+using Vantor::ECS::Transform;
+
+namespace
+{
+    class SceneFiles : public SceneFixture
+    {
+    protected:
+        // Background: Sky (inactive, with a rigid body).
+        // Units: A (health, moved) with children B (child C) and D.
+        void BuildScene()
+        {
+            const EntityID background = AddLayer("Background");
+            const EntityID sky = AddEntity(background, "Sky");
+            Get<Meta>(sky)->Active = false;
+            Pool().GetEntity(sky).AddComponent(RigidBody{});
+            Get<RigidBody>(sky)->Mass = 2.5f;
+
+            const EntityID units = AddLayer("Units");
+            const EntityID a = AddEntity(units, "A");
+            Get<Transform>(a)->Translation = {1.5f, -2.0f, 3.25f};
+            Get<Transform>(a)->Scale = {2.0f, 2.0f, 0.5f};
+            Health health;
+            health.CurrentHealth = 4.0f;
+            health.MaxHealth = 10.0f;
+            Pool().GetEntity(a).AddComponent(health);
+            const EntityID b = AddEntity(a, "B");
+            AddEntity(b, "C");
+            AddEntity(a, "D");
+        }
+
+        fs::path Folder() const { return m_Project / "Scenes" / "Level"; }
+    };
+
+    // The names of the entity objects of an array, and of their children.
+    std::vector<std::string> ObjectNames(const rapidjson::Value& array)
+    {
+        std::vector<std::string> names;
+        for (const auto& object : array.GetArray())
+            names.push_back(object["Name"].GetString());
+        return names;
+    }
+}
+
+TEST_F(SceneFiles, SaveWritesOneFilePerLayerAndRemovesEveryOtherEntry)
+{
+    fs::create_directories(Folder() / "junk");
+    WriteFile(Folder() / "junk" / "inner.json", "{}");
+    WriteFile(Folder() / "Old.json", R"({"Metadata": {"Type": "Layer", "Index": 0}, "Entities": []})");
+    WriteFile(Folder() / "notes.txt", "hello");
+    fs::create_directories(m_Project / "Scenes" / "Other");
+    WriteFile(m_Project / "Scenes" / "Other" / "Keep.json", "{}");
+    BuildScene();
+
+    auto scene = MakeScene("Level");
+    scene->Save();
+
+    EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Background.json", "Units.json"}));
+    EXPECT_EQ(ReadFile(m_Project / "Scenes" / "Other" / "Keep.json"), "{}");
+
+    const std::string units = ReadFile(Folder() / "Units.json");
+    EXPECT_EQ(units.rfind("{\n    \"Metadata\": {\n        \"Type\": \"Layer\",\n        \"Index\": 1\n    },\n"
+                          "    \"Entities\": [\n",
+                          0),
+              0u)
+        << units;
+    EXPECT_NE(ReadFile(Folder() / "Background.json").find("\"Index\": 0\n"), std::string::npos);
+
+    const rapidjson::Document document = Parse(Folder() / "Units.json");
+    ASSERT_TRUE(document.IsObject());
+    const rapidjson::Value& entities = document["Entities"];
+    ASSERT_EQ(ObjectNames(entities), std::vector<std::string>{"A"});
+    const rapidjson::Value& a = entities[0];
+    EXPECT_EQ(std::string((a.MemberEnd() - 1)->name.GetString()), "Children"); // after the components
+    EXPECT_TRUE(a.HasMember("Health"));
+    EXPECT_EQ(ObjectNames(a["Children"]), (std::vector<std::string>{"B", "D"}));
+    EXPECT_EQ(ObjectNames(a["Children"][0]["Children"]), std::vector<std::string>{"C"});
+    // Every entity object carries its children, an empty array at the leaves.
+    EXPECT_TRUE(a["Children"][0]["Children"][0]["Children"].IsArray());
+    EXPECT_TRUE(a["Children"][0]["Children"][0]["Children"].Empty());
+    EXPECT_TRUE(a["Children"][1]["Children"].Empty());
+    EXPECT_FALSE(document.HasMember("Children"));
+}
+
+TEST_F(SceneFiles, ReadingBackGivesTheSameLayersTreesAndValues)
+{
+    BuildScene();
+    auto scene = MakeScene("Level");
+    scene->Save();
+    scene->Reset();
+    ASSERT_TRUE(Pool().Entities.empty());
+
+    Read(*scene);
+
+    ASSERT_EQ(Names(Pool().Layers), (std::vector<std::string>{"Background", "Units"}));
+    const EntityID background = Pool().Layers[0];
+    const EntityID units = Pool().Layers[1];
+    // The roots come back with default components and no parent.
+    EXPECT_EQ(Parent(units), NULL_ENTITY);
+    EXPECT_EQ(Get<Transform>(units)->Translation, (vek::Vector3<float>{0.0f, 0.0f, 0.0f}));
+
+    ASSERT_EQ(Names(Children(background)), std::vector<std::string>{"Sky"});
+    const EntityID sky = Children(background)[0];
+    EXPECT_FALSE(Get<Meta>(sky)->Active);
+    ASSERT_NE(Get<RigidBody>(sky), nullptr);
+    EXPECT_EQ(Get<RigidBody>(sky)->Mass, 2.5f);
+    EXPECT_EQ(Get<Health>(sky), nullptr);
+
+    ASSERT_EQ(Names(Children(units)), std::vector<std::string>{"A"});
+    const EntityID a = Children(units)[0];
+    EXPECT_EQ(Parent(a), units);
+    EXPECT_EQ(Get<Transform>(a)->Translation, (vek::Vector3<float>{1.5f, -2.0f, 3.25f}));
+    EXPECT_EQ(Get<Transform>(a)->Scale, (vek::Vector3<float>{2.0f, 2.0f, 0.5f}));
+    ASSERT_NE(Get<Health>(a), nullptr);
+    EXPECT_EQ(Get<Health>(a)->CurrentHealth, 4.0f);
+    EXPECT_EQ(Get<Health>(a)->MaxHealth, 10.0f);
+    EXPECT_TRUE(Get<Meta>(a)->Active);
+
+    ASSERT_EQ(Names(Children(a)), (std::vector<std::string>{"B", "D"}));
+    const EntityID b = Children(a)[0];
+    const EntityID d = Children(a)[1];
+    EXPECT_EQ(Parent(b), a);
+    EXPECT_EQ(Parent(d), a);
+    ASSERT_EQ(Names(Children(b)), std::vector<std::string>{"C"});
+    EXPECT_EQ(Parent(Children(b)[0]), b);
+    EXPECT_TRUE(Children(d).empty());
+    EXPECT_EQ(Pool().Entities.size(), 7u);
+}
+
+TEST_F(SceneFiles, SavingAgainAfterARenameLeavesOnlyTheNewFile)
+{
+    BuildScene();
+    auto scene = MakeScene("Level");
+    scene->Save();
+    Pool().RenameEntity(Pool().Layers[1], "Army");
+    scene->Save();
+    EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Army.json", "Background.json"}));
+}
+
+TEST_F(SceneFiles, ReadingOrdersLayersByIndexAndSkipsEverythingElse)
+{
+    fs::create_directories(Folder() / "sub");
+    const std::string empty = R"(, "Entities": []})";
+    WriteFile(Folder() / "Five.json", R"({"Metadata": {"Type": "Layer", "Index": 5})" + empty);
+    WriteFile(Folder() / "NoIndex.json", R"({"Metadata": {"Type": "Layer"})" + empty);
+    WriteFile(Folder() / "Two.json", R"({"Metadata": {"Type": "Layer", "Index": 2})" + empty);
+    WriteFile(Folder() / "Bolt.json", R"({"Metadata": {"Type": "Prefab"}, "Name": "Bolt"})");
+    WriteFile(Folder() / "plain.json", R"({"Name": "x"})");
+    WriteFile(Folder() / "readme.txt", "not json");
+    WriteFile(Folder() / "sub" / "Inner.json", R"({"Metadata": {"Type": "Layer", "Index": 0})" + empty);
+    auto scene = MakeScene("Level");
+
+    Read(*scene);
+
+    EXPECT_EQ(Names(Pool().Layers), (std::vector<std::string>{"Two", "Five", "NoIndex"}));
+    for (const char* skipped : {"Bolt.json", "plain.json", "readme.txt", "sub"})
+    {
+        const std::string type = std::string(skipped) == "Bolt.json" ? "Prefab" : "Empty";
+        EXPECT_TRUE(Logged("Scene::LoadLayer - Type (" + type + ") is not Layer in " + (Folder() / skipped).string()))
+            << skipped;
+    }
+    EXPECT_TRUE(Logged("JsonReader::Member - Unable to find member SceneName when loading std::string"));
+}
+
+TEST_F(SceneFiles, AMissingSceneFolderLoadsNothing)
+{
+    auto scene = MakeScene("Nowhere");
+    Read(*scene);
+    EXPECT_TRUE(Pool().Layers.empty());
+    EXPECT_TRUE(Logged("Scene filepath doesn't exist: " + (m_Project / "Scenes" / "Nowhere").string()));
+}
+
+TEST_F(SceneFiles, AMalformedEntityObjectStopsTheReadingWithoutACrash)
+{
+    fs::create_directories(Folder());
+    // "Children" is not an array: the rest of the document is not read, and
+    // the entity object already counted comes out nameless.
+    WriteFile(Folder() / "Broken.json", R"({"Metadata": {"Type": "Layer", "Index": 0}, "Entities": [
+        {"Name": "A", "Children": 5},
+        {"Name": "B", "Children": []}]})");
+    auto scene = MakeScene("Level");
+
+    Read(*scene);
+
+    ASSERT_EQ(Names(Pool().Layers), std::vector<std::string>{"Broken"});
+    EXPECT_EQ(Names(Children(Pool().Layers[0])), (std::vector<std::string>{"A", "nameless"}));
+}
+
+TEST_F(SceneFiles, TwoLayersOfOneNameKeepAFileEach)
+{
+    const char* names[] = {"Ground", "Ground", "Ground_1"};
+    const char* children[] = {"First", "Second", "Third"};
+    for (int i = 0; i < 3; ++i)
+        AddEntity(AddLayer(names[i]), children[i]);
+    auto scene = MakeScene("Level");
+
+    scene->Save();
+    scene->Save(); // the renamed file is written, so kept, each time
+
+    EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Ground.json", "Ground_1.json", "Ground_2.json"}));
+    EXPECT_TRUE(Logged("Scene::SaveLayers - Layer Ground saved as Ground_2.json: another layer has its file name"));
+    struct Expected
+    {
+        const char* file;
+        uint64_t index;
+        const char* child;
+    };
+    for (const Expected& expected : {Expected{"Ground.json", 0, "First"}, Expected{"Ground_2.json", 1, "Second"},
+                                     Expected{"Ground_1.json", 2, "Third"}})
+    {
+        const rapidjson::Document document = Parse(Folder() / expected.file);
+        ASSERT_TRUE(document.IsObject()) << expected.file;
+        EXPECT_EQ(document["Metadata"]["Index"].GetUint64(), expected.index) << expected.file;
+        EXPECT_EQ(ObjectNames(document["Entities"]), std::vector<std::string>{expected.child}) << expected.file;
+    }
+
+    scene->Reset();
+    Read(*scene);
+    ASSERT_EQ(Names(Pool().Layers), (std::vector<std::string>{"Ground", "Ground_2", "Ground_1"}));
+    EXPECT_EQ(Names(Children(Pool().Layers[1])), std::vector<std::string>{"Second"});
+}
+
+TEST_F(SceneFiles, ALayerFileThatCannotBeOpenedIsKeptAndTheOthersAreWritten)
+{
+    // A folder in the way of Blocked.json: it cannot be opened for writing.
+    fs::create_directories(Folder() / "Blocked.json");
+    WriteFile(Folder() / "Blocked.json" / "inside.txt", "kept");
+    WriteFile(Folder() / "stale.txt", "gone");
+    AddEntity(AddLayer("Blocked"), "X");
+    AddEntity(AddLayer("Free"), "Y");
+    auto scene = MakeScene("Level");
+
+    scene->Save();
+
+    EXPECT_TRUE(Logged("NEVER SAVE"));
+    EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Blocked.json", "Free.json"}));
+    EXPECT_EQ(ReadFile(Folder() / "Blocked.json" / "inside.txt"), "kept");
+    EXPECT_EQ(Parse(Folder() / "Free.json")["Metadata"]["Index"].GetUint64(), 1u);
+}
+
+TEST_F(SceneFiles, SavingWithoutAScenesFolderFailsWithAWarning)
+{
+    fs::remove_all(m_Project / "Scenes");
+    AddLayer("Ground");
+    auto scene = MakeScene("Level");
+    scene->Save();
+    EXPECT_FALSE(fs::exists(m_Project / "Scenes"));
+    const auto warnings = Warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("Scene::Save - Unable to create scene folder", 0), 0u) << warnings[0];
+}
+
+// Names reach folder and file names that are written and cleaned: a name that
+// does not name exactly one entry of its folder is refused, and no file of the
+// project moves.
+class HostileSceneNames : public SceneFixture, public ::testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(HostileSceneNames, AreRefusedAndLeaveEveryFileInPlace)
+{
+    const fs::path level = m_Project / "Scenes" / "Level";
+    fs::create_directories(level);
+    WriteFile(level / "Ground.json", R"({"Metadata": {"Type": "Layer", "Index": 0}, "Entities": []})");
+    WriteFile(m_Project / "Scenes" / "notes.txt", "keep");
+    WriteFile(m_Project / "Game.json", "{}");
+    AddEntity(AddLayer("Ground"), "X");
+    const auto before = Tree(m_Project);
+
+    auto scene = MakeScene(GetParam());
+    scene->Save();
+
+    EXPECT_EQ(Tree(m_Project), before);
+    const auto warnings = Warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Refused to save scene"), std::string::npos) << warnings[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostileSceneNames,
+                         ::testing::Values(std::string(), std::string("."), std::string(".."), std::string("a/b"),
+                                           std::string("../Level"), std::string("..\\..\\x"),
+                                           std::string("Lev\0el", 6)));
+
+TEST_F(SceneFiles, AFolderOutsideTheScenesFolderIsNeverCleaned)
+{
+    WriteFile(m_Project / "Game.json", "{}");
+    fs::create_directories(m_Project / "Other" / "Level");
+    WriteFile(m_Project / "Other" / "Level" / "keep.txt", "keep");
+    AddEntity(AddLayer("Ground"), "X");
+    const auto before = Tree(m_Project);
+
+    for (const fs::path& path : {fs::path(m_Project), m_Project / "Other" / "Level", m_Project / "Scenes"})
+    {
+        auto scene = MakeScene("Level");
+        scene->Path = path;
+        scene->Save();
+        EXPECT_EQ(Tree(m_Project), before) << path;
+    }
+}
+
+class HostileLayerNames : public SceneFixture, public ::testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(HostileLayerNames, AreRefusedWhileTheOtherLayersAreSavedAndNothingIsRemoved)
+{
+    const fs::path level = m_Project / "Scenes" / "Level";
+    fs::create_directories(level);
+    WriteFile(level / "stale.txt", "keep");
+    WriteFile(m_Project / "Scenes" / "notes.txt", "keep");
+    AddEntity(AddLayer(GetParam()), "Evil");
+    AddEntity(AddLayer("Good"), "X");
+    auto before = Tree(m_Project);
+
+    auto scene = MakeScene("Level");
+    scene->Save();
+
+    auto after = Tree(m_Project);
+    ASSERT_EQ(after.count("Scenes/Level/Good.json"), 1u);
+    EXPECT_EQ(Parse(level / "Good.json")["Metadata"]["Index"].GetUint64(), 1u);
+    after.erase("Scenes/Level/Good.json");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Warnings().size(), 2u); // the refused layer, then the clean-up left out
+    EXPECT_NE(Warnings()[0].find("Refused to save layer"), std::string::npos) << Warnings()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostileLayerNames,
+                         ::testing::Values(std::string(), std::string("."), std::string(".."),
+                                           std::string("../Evil"), std::string("../../Game"), std::string("a\\b"),
+                                           std::string("x\0y", 3)));
