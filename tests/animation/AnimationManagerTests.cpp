@@ -276,7 +276,7 @@ TEST_F(AnimationGroups, ValueOfTheWrongKindStopsTheRestOfTheFile)
         // "EntryAnimation" as 1.0 is not an integer: "Animations" then reads as missing.
         {R"("EntryAnimation": 1.0, "Animations": [{"Frames": [{}]}])", 0, 0, 0.0f},
         // A duration of 50 without a fraction keeps 100 ms and ends the read there.
-        {R"("EntryAnimation": 0, "Animations": [{"Frames": [{"FrameDuration": 50, "Flipped": true}, {}]}, {}])", 0,
+        {R"("EntryAnimation": 0, "Animations": [{"Frames": [{"FrameDuration": 50, "Flipped": true}, {}]}, {"Name": "Second"}])", 0,
          2, 100.0f},
     };
     const std::filesystem::path root = VantorTest::MakeTempDir("anim-kind");
@@ -298,9 +298,8 @@ TEST_F(AnimationGroups, ValueOfTheWrongKindStopsTheRestOfTheFile)
             ASSERT_EQ(group.Animations[0].Frames.size(), 2u);
             EXPECT_EQ(group.Animations[0].Frames[0].FrameDuration, c.FirstDuration);
             EXPECT_FALSE(group.Animations[0].Frames[0].Flipped);
-            // Nothing after the broken frame was read: the material look-up
-            // of the first animation still ran on the empty name.
-            EXPECT_EQ(group.Animations[1].Material, nullptr);
+            // Nothing after the broken frame was read.
+            EXPECT_EQ(group.Animations[1].Name, "");
         }
     }
 }

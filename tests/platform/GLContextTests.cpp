@@ -210,6 +210,8 @@ TEST_F(GLContextTest, MissingFeaturesAreWarnedThenTheDriverFactsAreTracedInOrder
     EXPECT_EQ(features.BindlessTexture, GLAD_GL_ARB_bindless_texture != 0);
     EXPECT_EQ(features.GpuShader5, GLAD_GL_NV_gpu_shader5 != 0);
     std::vector<std::string> expectedWarnings;
+    if (!GLAD_GL_VERSION_4_6)
+        expectedWarnings.push_back("GLAD_GL_VERSION_4_6 is not supported.");
     if (!GLAD_GL_ARB_sparse_texture)
         expectedWarnings.push_back("GL_ARB_sparse_texture is not supported.");
     if (!GLAD_GL_ARB_bindless_texture)

@@ -65,11 +65,9 @@ namespace ProjectTest
                 Vantor::System::ResourceManager<gv::Texture, std::string>::Clear();
                 gv::g_SBTexture2DManager.reset();
                 g_HasGL = false;
-                if (m_Context)
-                    SDL_GL_DeleteContext(m_Context);
-                if (m_Window)
-                    SDL_DestroyWindow(m_Window);
-                SDL_Quit();
+                // The context and the driver stay until the process ends:
+                // unloading the driver here leaves its own allocations
+                // without a name the leak report could recognise.
             }
 
         private:

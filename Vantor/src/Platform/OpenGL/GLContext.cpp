@@ -37,6 +37,8 @@ namespace Vantor::Graphics
             const bool version46 =
                 features.MajorVersion > 4 || (features.MajorVersion == 4 && features.MinorVersion >= 6);
             features.ShaderVersion = version46 ? "#version 460 core" : "#version 450 core";
+            if (!version46)
+                VANTOR_CORE_WARN("GLAD_GL_VERSION_4_6 is not supported.");
 
             features.SparseTexture = GLContext::HasExtension("GL_ARB_sparse_texture");
             if (!features.SparseTexture)
