@@ -171,6 +171,7 @@ TEST_F(AnimationGroups, LoadReadsEveryGroupFileAndSkipsTheBadOnes)
     WriteFile(folder / "b_broken.json", R"({"Metadata": {"Type": "AnimationGroup"}, )");
     WriteFile(folder / "c_prefab.json", R"({"Metadata": {"Type": "Prefab"}, "AnimationGroup": {"Name": "X"}})");
     fs::create_directory(folder / "d_folder");
+    fs::create_symlink(folder / "gone.json", folder / "d_link.json"); // names nothing
     // A second file may carry a name that is already in use.
     WriteFile(folder / "e_twin.json",
               R"({"Metadata": {"Type": "AnimationGroup"}, "AnimationGroup": {"Name": "Run", "EntryAnimation": 0,
@@ -210,16 +211,21 @@ TEST_F(AnimationGroups, LoadReadsEveryGroupFileAndSkipsTheBadOnes)
     EXPECT_EQ(run.Animations[1].Material, Materials::Get("DEFAULT")); // missing means DEFAULT
     EXPECT_EQ(run.Animations[2].Material, nullptr);                   // unknown means none
 
+    // Each skipped entry gets the loader's one warning, and nothing else: a
+    // sub-folder or a link to nothing is not handed to the file reader.
     const std::vector<std::string> warnings = Warnings();
-    auto has = [&warnings](const std::string& part) {
-        for (const std::string& message : warnings)
-            if (message.find(part) != std::string::npos && message.find("AnimationManager::Load") == 0)
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(has((folder / "b_broken.json").string()));
-    EXPECT_TRUE(has((folder / "d_folder").string()));
-    EXPECT_TRUE(has("Prefab"));
+    std::vector<std::string> skipped;
+    for (const std::string& message : warnings)
+    {
+        EXPECT_NE(message.rfind("JsonSerialzier::GetJson", 0), 0u) << message;
+        if (message.rfind("AnimationManager::Load", 0) == 0)
+            skipped.push_back(message);
+    }
+    ASSERT_EQ(skipped.size(), 4u);
+    EXPECT_NE(skipped[0].find((folder / "b_broken.json").string()), std::string::npos) << skipped[0];
+    EXPECT_NE(skipped[1].find("Prefab"), std::string::npos) << skipped[1];
+    EXPECT_NE(skipped[2].find((folder / "d_folder").string()), std::string::npos) << skipped[2];
+    EXPECT_NE(skipped[3].find((folder / "d_link.json").string()), std::string::npos) << skipped[3];
     // The group of Hero.json has no "Name".
     EXPECT_NE(std::find(warnings.begin(), warnings.end(),
                         "JsonReader::Member - Unable to find member Name when loading std::string"),

@@ -298,3 +298,15 @@ TEST_F(GetJsonTest, WhatCannotBeReadGivesEmptyTextAndAWarning)
         EXPECT_TRUE(JsonReader(content.c_str()).HasError());
     }
 }
+
+// A file that exists but cannot be opened (a write-only kernel setting, which
+// not even the superuser may read) gives the empty text without a message.
+TEST_F(GetJsonTest, AnExistingFileThatCannotBeOpenedGivesEmptyTextSilently)
+{
+    const fs::path path = "/proc/sys/vm/drop_caches";
+    std::error_code error;
+    if (!fs::is_regular_file(path, error) || std::ifstream(path).good())
+        GTEST_SKIP() << "no unopenable file on this machine";
+    EXPECT_EQ(JsonSerializer::GetJson(path), "");
+    EXPECT_TRUE(VantorTest::Log().Lines().empty());
+}

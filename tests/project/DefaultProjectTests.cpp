@@ -121,7 +121,7 @@ namespace ProjectTest
         EXPECT_EQ(std::count(agents.begin(), agents.end(), FindEntity("Minion")->ID), 1);
     }
 
-    TEST_F(DefaultProject, MaterialsTakeMissingTexturesFromDefault)
+    TEST_F(DefaultProject, MaterialsAndTheirTextures)
     {
         Load();
         const std::vector<std::string> names{"Bolt", "DEFAULT", "Ground", "Hero", "PARTICLE_DEFAULT", "Spark"};

@@ -131,6 +131,54 @@ namespace ProjectTest
         return target / "Orlinde.json";
     }
 
+    std::string LayerText(uint64_t index, const std::vector<std::string>& entities)
+    {
+        std::string text = "{\"Metadata\": {\"Type\": \"Layer\", \"Index\": " + std::to_string(index) +
+                           "}, \"Entities\": [";
+        for (size_t i = 0; i < entities.size(); ++i)
+            text += std::string(i ? ", " : "") + "{\"Name\": \"" + entities[i] +
+                    "\", \"Transform\": {\"Translation\": [0.0, 0.0, 0.0], \"Rotation\": [0.0, 0.0, 0.0], "
+                    "\"Scale\": [1.0, 1.0, 1.0], \"InScreenSpace\": false}, \"Meta\": {\"Active\": true}, "
+                    "\"Children\": []}";
+        return text + "]}";
+    }
+
+    std::string ProjectText(const std::string& current, const std::string& begin)
+    {
+        return "{\"Metadata\": {\"Type\": \"Project\"}, \"Project\": {\"Version\": 2.0, \"Textures\": [], "
+               "\"Materials\": [\"DEFAULT\"], \"CurrentScene\": \"" +
+               current + "\", \"BeginScene\": \"" + begin + "\"}}";
+    }
+
+    fs::path WriteProject(const fs::path& folder, const std::string& name, const std::vector<std::string>& scenes,
+                          const std::string& current, const std::string& begin)
+    {
+        const fs::path images = fs::path(VantorTest::SourceDir()) / "Orlinde" / "res";
+        fs::create_directories(folder / "res");
+        for (const char* image : {"white.png", "black.png", "normal.png"})
+            fs::copy_file(images / image, folder / "res" / image, fs::copy_options::overwrite_existing);
+        WriteFile(folder / "Materials" / "_materials.json",
+                  R"({"Metadata": {"Type": "Material"}, "Materials": [{"Metadata": {"Name": "DEFAULT"}, "Material": )"
+                  R"({"Albedo Map": "white.png", "Emissive Map": "black.png", "Normal Map": "normal.png", )"
+                  R"("Transparency": 1.0, "Emissive": 0.0, "Roughness": 0.5, "Metalness": 0.5, "Is Transparent": false, )"
+                  R"("Cast Shadow": true}}]})");
+        WriteFile(folder / "Sounds" / "_sound_meta.json", R"({"Metadata": {"Type": "SoundMeta"}, "Sounds": []})");
+        WriteFile(folder / "Blueprints" / "_var_meta.json",
+                  R"({"Metadata": {"Type": "GlobalVariables"}, "GlobalVariables": []})");
+        fs::create_directories(folder / "Prefabs");
+        fs::create_directories(folder / "Animations");
+        fs::create_directories(folder / "Scenes");
+        for (const std::string& scene : scenes)
+        {
+            std::string entity = scene;
+            std::transform(entity.begin(), entity.end(), entity.begin(), [](unsigned char c) { return std::tolower(c); });
+            WriteFile(folder / "Scenes" / scene / ("L" + scene + ".json"), LayerText(0, {entity}));
+        }
+        const fs::path file = folder / (name + ".json");
+        WriteFile(file, ProjectText(current, begin));
+        return file;
+    }
+
     void ProbeSystem::OnBeginPlay(Vantor::ECS::ComponentManager&)
     {
         using namespace Vantor;

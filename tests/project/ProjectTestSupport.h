@@ -38,6 +38,17 @@ namespace ProjectTest
     // and returns the path of its project file.
     fs::path CopyOrlinde(const std::string& name);
 
+    // A layer file holding one entity (with every Transform member) per name.
+    std::string LayerText(uint64_t index, const std::vector<std::string>& entities);
+    // The project file's text.
+    std::string ProjectText(const std::string& current, const std::string& begin);
+    // A small project that loads without a warning: the "DEFAULT" material
+    // with its three images, empty sound, variable, prefab and animation
+    // lists, and one folder per scene holding the layer "L" + scene name with
+    // one entity named after the scene in lower case. Returns the project file.
+    fs::path WriteProject(const fs::path& folder, const std::string& name, const std::vector<std::string>& scenes,
+                          const std::string& current, const std::string& begin);
+
     // Counts play: begin-play hooks and updates of the main world, and the
     // begin-play and tick events it hears through listeners it registers at
     // begin play (every scene start resets the listeners).

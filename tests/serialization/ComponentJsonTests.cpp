@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -159,6 +160,85 @@ TEST_F(ComponentJson, EmitterShapeObjectIsReadByTheStoredKind)
     EXPECT_EQ(circle.Radius, 2.5f);
     EXPECT_EQ(circle.Arc, 90.0f);
     EXPECT_EQ(read->Material, SerializationTest::Materials::Get("PARTICLE_DEFAULT"));
+}
+
+// The attractor and the shape are rebuilt from the stored kinds before their
+// objects are read, also when the emitter already holds that kind: what the
+// objects leave out has the kind's default, not the emitter's earlier value.
+TEST_F(ComponentJson, EmitterAttractorAndShapeAreRebuiltBeforeTheyAreRead)
+{
+    const std::string limits = R"([{"a": [1.0, 2.0]}, {"b": [3.0, 4.0]}, {"c": [5.0, 6.0]}])";
+    struct Case
+    {
+        const char* Name;
+        EmitterShapeVariant BeforeShape;
+        EmitterShape BeforeType;
+        std::string Attractor; // the "Attractor" object
+        std::string Shape;     // "CurrentType" and the "Shape" object
+        std::function<void(const ParticleEmitter&)> Check;
+    };
+    const std::vector<Case> cases = {
+        {"same shape kind", EmitterPoint{{-2.0f, -2.0f, -2.0f}, {2.0f, 2.0f, 2.0f}}, EmitterShape::POINT,
+         R"({"Limits": )" + limits + R"(, "Delay": 0.5, "Origin": [1.0, 1.0, 1.0]})",
+         R"("CurrentType": 0, "Shape": {"MaxRange": [1.0, 1.0, 1.0]})",
+         [](const ParticleEmitter& e) {
+             const EmitterPoint& point = std::get<EmitterPoint>(e.Shape);
+             EXPECT_EQ(point.MinRange, (vek::Vector3<float>{-0.5f, -0.5f, -0.5f}));
+             EXPECT_EQ(point.MaxRange, (vek::Vector3<float>{1.0f, 1.0f, 1.0f}));
+         }},
+        {"other shape kind", EmitterCone{true, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f}, EmitterShape::CONE,
+         R"({"Limits": )" + limits + R"(, "Delay": 0.5, "Origin": [1.0, 1.0, 1.0]})",
+         R"("CurrentType": 1, "Shape": {"MinPoint": [-1.0, -1.0, -1.0]})",
+         [](const ParticleEmitter& e) {
+             ASSERT_EQ(e.CurrentType, EmitterShape::BOX);
+             const EmitterBox& box = std::get<EmitterBox>(e.Shape);
+             EXPECT_EQ(box.MinRange, (vek::Vector3<float>{0.0f, 1.0f, 0.0f}));
+             EXPECT_EQ(box.MinPoint, (vek::Vector3<float>{-1.0f, -1.0f, -1.0f}));
+             EXPECT_EQ(box.MaxPoint, (vek::Vector3<float>{0.5f, 0.5f, 0.5f}));
+         }},
+        {"same attractor kind", EmitterPoint{}, EmitterShape::POINT, R"({"Limits": )" + limits + "}",
+         R"("CurrentType": 0, "Shape": {})",
+         [](const ParticleEmitter& e) {
+             const AttractorParameters& attractor = std::get<4>(e.Attractor);
+             EXPECT_EQ(attractor.Limits[2].Range, (vek::Vector2<float>{5.0f, 6.0f}));
+             EXPECT_EQ(attractor.Delay, 0.0f);
+             EXPECT_EQ(attractor.Origin, (vek::Vector3<float>{0.0f, 0.0f, 0.0f}));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Entity entity("X");
+        ParticleEmitter before;
+        before.CurrentType = c.BeforeType;
+        before.Shape = c.BeforeShape;
+        before.CurrentAttractor = AttractorType::HOPALONG;
+        before.Attractor = MakeAttractor(AttractorType::HOPALONG);
+        std::get<4>(before.Attractor).Delay = 7.0f;
+        std::get<4>(before.Attractor).Origin = {7.0f, 7.0f, 7.0f};
+        entity.AddComponent(before);
+        ASSERT_TRUE(Read(R"({"ParticleEmitter": {"CurrentAttractor": 4, "Attractor": )" + c.Attractor + ", " +
+                             c.Shape + "}}",
+                         entity))
+            << c.Name;
+        SCOPED_TRACE(c.Name);
+        c.Check(*entity.GetComponent<ParticleEmitter>());
+    }
+}
+
+// The object holds "StartSize" and "EndSize" twice; the first occurrence is
+// the one read, both times.
+TEST_F(ComponentJson, EmitterRepeatedSizesReadTheirFirstOccurrence)
+{
+    Entity entity("X");
+    ASSERT_TRUE(Read(R"({"ParticleEmitter": {"EndSize": [1.0, 1.0, 1.0], "StartSize": [2.0, 2.0, 2.0],
+        "EnableSizeOverLifetime": true, "StartSize": [3.0, 3.0, 3.0], "EndSize": [4.0, 4.0, 4.0],
+        "CurrentAttractor": 0, "CurrentType": 0,
+        "Attractor": {"Limits": [], "Delay": 0.0, "Origin": [0.0, 0.0, 0.0]}, "Shape": {}}})",
+                     entity));
+    const ParticleEmitter* read = entity.GetComponent<ParticleEmitter>();
+    EXPECT_EQ(read->EndSize, (vek::Vector3<float>{1.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(read->StartSize, (vek::Vector3<float>{2.0f, 2.0f, 2.0f}));
+    EXPECT_TRUE(read->EnableSizeOverLifetime);
 }
 
 // The stored kinds choose the alternatives; a number outside the kinds gives

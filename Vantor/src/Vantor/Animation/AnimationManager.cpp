@@ -82,7 +82,11 @@ namespace Vantor::System
         Utilities::ListFolder(folder, entries, "AnimationManager::Load");
         for (const std::filesystem::directory_entry& entry : entries)
         {
-            const std::string text = JsonSerializer::GetJson(entry.path());
+            // Only regular files are read: a sub-folder or anything else reads
+            // as an empty text and is skipped with the warning below alone.
+            std::string text;
+            if (Utilities::IsRegularFile(entry.path()))
+                text = JsonSerializer::GetJson(entry.path());
             JsonReader reader(text.c_str());
             if (reader.HasError())
             {

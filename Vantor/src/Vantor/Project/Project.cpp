@@ -311,6 +311,17 @@ namespace Vantor::System
             // until the next Save lists it again.
             const std::string marked = "*" + scene->Name;
             auto node = Scenes.extract(entry);
+            // An earlier deleted scene left under the same mark (it stopped
+            // being current without being saved) is dropped for good.
+            auto stale = Scenes.find(marked);
+            if (stale != Scenes.end())
+            {
+                if (BeginScene == stale->second.get())
+                    BeginScene = nullptr;
+                if (NextScene == stale->second.get())
+                    NextScene = CurrentScene;
+                Scenes.erase(stale);
+            }
             scene->Name = marked;
             node.key() = marked;
             Scenes.insert(std::move(node));
@@ -400,8 +411,12 @@ namespace Vantor::System
             }
         }
 
-        std::ifstream stream(dest / (name + ".json"), std::ios::in);
-        if (!stream.good())
+        // Only a regular file is read: a folder of that name opens, but
+        // reading it fails with an exception.
+        std::ifstream stream;
+        if (Utilities::IsRegularFile(dest / (name + ".json")))
+            stream.open(dest / (name + ".json"), std::ios::in);
+        if (!stream.is_open() || !stream.good())
             return;
         const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
         rapidjson::Document document;
@@ -417,7 +432,7 @@ namespace Vantor::System
             std::ifstream stream;
             if (Utilities::IsRegularFile(file))
                 stream.open(file, std::ios::in);
-            if (!stream.good())
+            if (!stream.is_open() || !stream.good())
             {
                 VANTOR_CORE_INFO("Project::RenameScene - Unable to open {0}", file.string());
                 return false;
@@ -450,7 +465,7 @@ namespace Vantor::System
         scenePath->value.SetString(relative.c_str(), static_cast<rapidjson::SizeType>(relative.size()), allocator);
 
         std::ofstream stream(file, std::ios::out | std::ios::trunc);
-        if (!stream.good())
+        if (!stream.is_open() || !stream.good())
         {
             VANTOR_CORE_INFO("Project::RenameScene - Unable to write to {0}", file.string());
             return false;
@@ -472,7 +487,7 @@ namespace Vantor::System
         std::ofstream stream;
         if (!Utilities::IsDirectory(folder / "Prefabs.json"))
             stream.open(folder / "Prefabs.json", std::ios::out | std::ios::trunc);
-        if (!stream.good())
+        if (!stream.is_open() || !stream.good())
             return;
         VANTOR_CORE_INFO("Prefabs saved to {0}", folder.string());
         stream << "{}";

@@ -59,7 +59,7 @@ namespace Vantor
         std::ofstream stream;
         if (!Utilities::IsDirectory(path))
             stream.open(path, std::ios::out | std::ios::trunc);
-        if (!stream.good())
+        if (!stream.is_open() || !stream.good())
             return false;
 
         JsonWriter writer;

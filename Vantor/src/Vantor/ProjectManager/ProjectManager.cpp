@@ -124,6 +124,12 @@ namespace Vantor::System
 
             struct Use
             {
+                Use(Kind what, ECS::EntityID entity, AnimationGroupID group = static_cast<AnimationGroupID>(-1),
+                    size_t index = 0)
+                    : What(what), Entity(entity), Group(group), Index(index)
+                {
+                }
+
                 Kind What = Kind::Sprite;
                 ECS::EntityID Entity = ECS::NULL_ENTITY;
                 AnimationGroupID Group = static_cast<AnimationGroupID>(-1);
@@ -297,7 +303,7 @@ namespace Vantor::System
             std::ofstream stream;
             if (!Utilities::IsDirectory(file))
                 stream.open(file, std::ios::out | std::ios::trunc);
-            if (!stream.good())
+            if (!stream.is_open() || !stream.good())
                 continue;
             DefaultMaterials.push_back(name);
 

@@ -58,6 +58,10 @@ namespace Vantor::Utilities
             !System::g_ProjectManager->CurrentProject->Folder.empty())
         {
             const std::string folder = NormalizeFolder(System::g_ProjectManager->CurrentProject->Folder.string());
+            // Only a path that starts with the folder lies inside it. Cutting the
+            // folder's length off a path that merely contains the folder text
+            // further in would give a broken path, so such a path is treated as
+            // outside the project.
             if (text.compare(0, folder.size(), folder) == 0)
                 return text.substr(folder.size());
         }

@@ -23,13 +23,16 @@ namespace Vantor::JsonSerializer
         {
             std::error_code error;
             // Only a regular file (or a link to one) is read: a folder opens as a
-            // stream on this platform but fails, or throws, on the first read.
+            // stream on this platform but fails, or throws, on the first read,
+            // and a pipe would wait for a writer.
             if (!std::filesystem::is_regular_file(path, error) || error)
                 return Unreadable(path);
 
+            // A file that exists but cannot be opened gives the empty text
+            // without a message of its own; the reader then reports the file.
             std::ifstream stream(path, std::ios::in);
             if (!stream.good())
-                return Unreadable(path);
+                return std::string();
 
             std::string content;
             std::uintmax_t size = std::filesystem::file_size(path, error);

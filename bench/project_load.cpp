@@ -1,0 +1,199 @@
+// Loading a project whose current scene holds 10,000 entities in 4 layers,
+// saving that scene, and starting play on it.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "Vantor/AI/GridMesh.h"
+#include "Vantor/Animation/AnimationManager.h"
+#include "Vantor/Audio/AudioEngine.h"
+#include "Vantor/Audio/SoundManager.h"
+#include "Vantor/Blueprint/BlueprintManager.h"
+#include "Vantor/Blueprint/Utilities/VariableManager.h"
+#include "Vantor/ECS/Components/Components.h"
+#include "Vantor/ECS/ECSManager.h"
+#include "Vantor/ECS/EngineRegistry.h"
+#include "Vantor/ECS/ParticleManager.h"
+#include "Vantor/EntityPool/EntityPool.h"
+#include "Vantor/Events/EventManager.h"
+#include "Vantor/Graphics/Camera.h"
+#include "Vantor/Graphics/Material.h"
+#include "Vantor/NodeScript/NodeScriptManager/NodeScriptManager.h"
+#include "Vantor/PhysicSystem/PhysicsEngine.h"
+#include "Vantor/Prefab/PrefabManager.h"
+#include "Vantor/ProjectManager/ProjectManager.h"
+#include "Vantor/ResourceManager/ResourceManager.h"
+#include "Vantor/Scene/Scene.h"
+
+namespace fs = std::filesystem;
+using namespace Vantor;
+
+namespace
+{
+    constexpr int kLayers = 4;
+    constexpr int kParentsPerLayer = 500;
+    constexpr int kChildrenPerParent = 4; // 500 x (1 + 4) = 2,500 entities per layer
+
+    void Write(const fs::path& path, const std::string& text)
+    {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::out | std::ios::trunc) << text;
+    }
+
+    std::string EntityText(const std::string& name, int i, const std::string& children)
+    {
+        const std::string x = std::to_string(i % 100) + ".5";
+        std::string text = "{\"Name\": \"" + name + "\", \"Transform\": {\"Translation\": [" + x +
+                           ", 0.0, 1.25], \"Rotation\": [0.0, 0.5, 0.0], \"Scale\": [1.0, 1.0, 1.0], "
+                           "\"InScreenSpace\": false}, \"Sprite\": {\"Material\": \"DEFAULT\", \"Frames\": "
+                           "[{\"FrameDuration\": 100.0, \"Colour\": [1.0, 1.0, 1.0, 1.0], \"TexMin\": [0.0, 0.0], "
+                           "\"TexMax\": [1.0, 1.0], \"Flipped\": false}], \"CurrentFrame\": 0, \"FrameTimer\": 0.0}, "
+                           "\"Meta\": {\"Active\": true}";
+        if (i % 4 == 0)
+            text += ", \"Collision\": {\"Shape\": \"SID_AABB\", \"EntityType\": \"MISC\", \"isInvulnerable\": false, "
+                    "\"Collider\": {\"Extents\": [0.5, 0.5]}, \"Offset\": [0.0, 0.0, 0.0], \"IsTrigger\": false}, "
+                    "\"RigidBody\": {\"Position\": [0.0, 0.0, 0.0], \"Prev Posiiton\": [0.0, 0.0, 0.0], \"Velocity\": "
+                    "[0.0, 0.0, 0.0], \"Acceleration\": [0.0, 0.0, 0.0], \"Accumulated Force\": [0.0, 0.0, 0.0], "
+                    "\"Mass\": 1.0, \"InvMass\": 1.0, \"Restitution\": 0.5, \"Friction\": 0.25, \"Damping\": 0.125, "
+                    "\"Gravity\": false, \"IsStatic\": false}";
+        return text + ", \"Children\": [" + children + "]}";
+    }
+
+    // A project folder in the temporary directory, made once per run.
+    fs::path MakeProject()
+    {
+        const fs::path folder = fs::temp_directory_path() / ("vantor-bench-" + std::to_string(::getpid())) / "Big";
+        std::error_code error;
+        fs::remove_all(folder, error);
+        Write(folder / "Big.json", R"({"Metadata": {"Type": "Project"}, "Project": {"Version": 1.0, "Textures": [], )"
+                                   R"("Materials": ["DEFAULT"], "CurrentScene": "Level", "BeginScene": "Level"}})");
+        Write(folder / "Materials" / "_materials.json",
+              R"({"Metadata": {"Type": "Material"}, "Materials": [{"Metadata": {"Name": "DEFAULT"}, "Material": )"
+              R"({"Transparency": 1.0, "Emissive": 0.0, "Roughness": 0.5, "Metalness": 0.5, "Is Transparent": false, )"
+              R"("Cast Shadow": true}}]})");
+        Write(folder / "Sounds" / "_sound_meta.json", R"({"Metadata": {"Type": "SoundMeta"}, "Sounds": []})");
+        Write(folder / "Blueprints" / "_var_meta.json",
+              R"({"Metadata": {"Type": "GlobalVariables"}, "GlobalVariables": []})");
+        fs::create_directories(folder / "Prefabs");
+        fs::create_directories(folder / "Animations");
+        for (int layer = 0; layer < kLayers; ++layer)
+        {
+            std::string entities;
+            int i = 0;
+            for (int parent = 0; parent < kParentsPerLayer; ++parent)
+            {
+                std::string children;
+                for (int child = 0; child < kChildrenPerParent; ++child, ++i)
+                    children += (child ? ", " : "") + EntityText("Child" + std::to_string(i), i, "");
+                entities += (parent ? ", " : "") + EntityText("Parent" + std::to_string(parent), i++, children);
+            }
+            Write(folder / "Scenes" / "Level" / ("Layer" + std::to_string(layer) + ".json"),
+                  "{\"Metadata\": {\"Type\": \"Layer\", \"Index\": " + std::to_string(layer) +
+                      "}, \"Entities\": [" + entities + "]}");
+        }
+        return folder / "Big.json";
+    }
+
+    // The process-wide objects that loading and playing a project use; the
+    // engine logger is not set up, so nothing is logged.
+    void Engine()
+    {
+        static bool made = false;
+        if (made)
+            return;
+        made = true;
+        ECS::g_ECSManager = CreateScope<ECS::ECSManager>();
+        ECS::RegisterEngineComponentsAndSystems(*ECS::g_ECSManager);
+        System::g_EntityPool = CreateScope<System::EntityPool>();
+        g_EventManager = CreateScope<EventManager>();
+        g_EventManager->RegisterHandlers();
+        NodeScript::g_NodeScriptManager = CreateScope<NodeScript::NodeScriptManager>();
+        ECS::g_PhysicsEngine = CreateScope<ECS::PhysicsEngine>();
+        ECS::g_PhysicsEngine->SetProjectionPlane();
+        AI::g_GridMesh = CreateScope<AI::GridMesh>();
+        AI::g_GridMesh->CreateGrid();
+        Audio::AudioEngine::CreateInstance();
+        Audio::g_SoundManager = CreateScope<Audio::SoundManager>();
+        System::g_AnimationManager = CreateScope<System::AnimationManager>();
+        g_PrefabManager = CreateScope<PrefabManager>();
+        g_BlueprintManager = CreateScope<BlueprintManager>();
+        g_VariableManager = CreateScope<VariableManager>();
+        Graphics::g_Camera = CreateScope<Graphics::Camera>();
+        ECS::g_ParticleManager = CreateScope<ECS::ParticleManager>();
+        ECS::g_ParticleManager->World = CreateScope<ECS::ECSManager>();
+        ECS::g_ParticleManager->World->RegisterComponent<ECS::Meta>();
+        ECS::g_ParticleManager->World->RegisterComponent<ECS::Transform>();
+        ECS::g_ParticleManager->World->RegisterComponent<ECS::Health>();
+        ECS::g_ParticleManager->World->RegisterComponent<ECS::Sprite>();
+        System::g_ProjectManager = CreateScope<System::ProjectManager>();
+    }
+
+    const fs::path& ProjectFile()
+    {
+        static const fs::path file = MakeProject();
+        return file;
+    }
+}
+
+// The whole project load: the previous load's 10,000 entities are destroyed,
+// the settings files read and the current scene's 10,000 entities created.
+static void BM_LoadProject(benchmark::State& state)
+{
+    Engine();
+    const fs::path& file = ProjectFile();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(System::g_ProjectManager->LoadProject(file));
+    state.counters["entities"] = double(System::g_EntityPool->Entities.size());
+}
+BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Saving the loaded scene: four layer files of 2,500 entities each.
+static void BM_SaveScene(benchmark::State& state)
+{
+    Engine();
+    System::g_ProjectManager->LoadProject(ProjectFile());
+    System::Project& project = *System::g_ProjectManager->CurrentProject;
+    for (auto _ : state)
+        project.Save();
+}
+BENCHMARK(BM_SaveScene)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Starting play: the scene is reset, read again from its files and begins
+// play, and its first frame runs.
+static void BM_StartPlay(benchmark::State& state)
+{
+    Engine();
+    System::g_ProjectManager->LoadProject(ProjectFile());
+    System::Project& project = *System::g_ProjectManager->CurrentProject;
+    for (auto _ : state)
+    {
+        project.StartPlay();
+        project.OnUpdate(0.016f);
+    }
+}
+BENCHMARK(BM_StartPlay)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    // Owners of entities go before the world they live in.
+    System::g_ProjectManager.reset();
+    g_PrefabManager.reset();
+    System::g_EntityPool.reset();
+    ECS::g_ParticleManager.reset();
+    System::ResourceManager<gv::Material, std::string>::Clear();
+    std::error_code error;
+    fs::remove_all(fs::temp_directory_path() / ("vantor-bench-" + std::to_string(::getpid())), error);
+    return 0;
+}

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stb_image_write.h>
+
+#include "support/TestSupport.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+// The editor program as a person starts it: the built binary, working folder
+// Editor/ of the repository, on an X display (ctest runs this program under
+// Xvfb). It must cover the screen with its window, take a close request from
+// the window system and end with exit code 0. The screen is saved as
+// "program_x11_screenshot.png" in the working folder for a person to look at.
+
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    // The editor process, started with the test's environment; the sanitizer
+    // reads full stacks so that the leak suppressions find the GL drivers.
+    class EditorProcess
+    {
+    public:
+        bool Start(const std::string& program, const std::string& folder)
+        {
+            std::vector<std::string> environment;
+            for (char** entry = environ; *entry; ++entry)
+                if (std::strncmp(*entry, "ASAN_OPTIONS=", 13) != 0)
+                    environment.emplace_back(*entry);
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                                  "fast_unwind_on_malloc=0");
+            std::vector<char*> envp;
+            for (auto& text : environment)
+                envp.push_back(text.data());
+            envp.push_back(nullptr);
+
+            std::string path = program;
+            char* argv[] = {path.data(), nullptr};
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+            const int result = posix_spawn(&m_Pid, program.c_str(), &actions, nullptr, argv, envp.data());
+            posix_spawn_file_actions_destroy(&actions);
+            if (result != 0)
+                m_Pid = -1;
+            return m_Pid > 0;
+        }
+
+        // The exit status once the process ended within the time, else -1.
+        int WaitForExit(std::chrono::seconds limit)
+        {
+            const auto end = Clock::now() + limit;
+            while (m_Pid > 0 && Clock::now() < end)
+            {
+                int status = 0;
+                const pid_t done = waitpid(m_Pid, &status, WNOHANG);
+                if (done == m_Pid)
+                {
+                    m_Pid = -1;
+                    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            return -1;
+        }
+
+        ~EditorProcess()
+        {
+            if (m_Pid > 0)
+            {
+                kill(m_Pid, SIGKILL);
+                waitpid(m_Pid, nullptr, 0);
+            }
+        }
+
+        pid_t Pid() const { return m_Pid; }
+
+    private:
+        pid_t m_Pid = -1;
+    };
+
+    // The top-level window that the process marked with its id, or 0.
+    Window FindWindowOf(Display* display, pid_t pid)
+    {
+        const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+        if (pidAtom == None)
+            return 0;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+            return 0;
+        Window found = 0;
+        for (unsigned int i = 0; i < count && !found; ++i)
+        {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                   &after, &data) == Success &&
+                data && format == 32 && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+                found = children[i];
+            if (data)
+                XFree(data);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    struct Placement
+    {
+        int X = -1;
+        int Y = -1;
+        int Width = 0;
+        int Height = 0;
+        bool Viewable = false;
+    };
+
+    Placement PlacementOf(Display* display, Window window)
+    {
+        Placement placement;
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, window, &attributes))
+            return placement;
+        Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &placement.X, &placement.Y, &child);
+        placement.Width = attributes.width;
+        placement.Height = attributes.height;
+        placement.Viewable = attributes.map_state == IsViewable;
+        return placement;
+    }
+
+    // The whole screen as RGB bytes, top row first.
+    std::vector<unsigned char> Screenshot(Display* display, int width, int height)
+    {
+        std::vector<unsigned char> pixels;
+        XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (!image)
+            return pixels;
+        auto channel = [](unsigned long pixel, unsigned long mask) {
+            if (mask == 0)
+                return static_cast<unsigned char>(0);
+            int shift = 0;
+            while (!((mask >> shift) & 1ul))
+                ++shift;
+            const unsigned long value = (pixel & mask) >> shift;
+            const unsigned long maximum = mask >> shift;
+            return static_cast<unsigned char>(value * 255ul / maximum);
+        };
+        pixels.reserve(static_cast<size_t>(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                pixels.push_back(channel(pixel, image->red_mask));
+                pixels.push_back(channel(pixel, image->green_mask));
+                pixels.push_back(channel(pixel, image->blue_mask));
+            }
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // What the window system sends when the user closes a window.
+    void RequestClose(Display* display, Window window)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+}
+
+TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (ctest runs it under Xvfb)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start(VANTOR_EDITOR_PROGRAM, VantorTest::SourceDir() + "/Editor"));
+
+    // The window appears and goes full screen.
+    Window window = 0;
+    Placement placement;
+    const auto shown = Clock::now() + std::chrono::seconds(120);
+    while (Clock::now() < shown)
+    {
+        if (!window)
+            window = FindWindowOf(display, editor.Pid());
+        if (window)
+        {
+            placement = PlacementOf(display, window);
+            if (placement.Viewable && placement.Width == screenWidth && placement.Height == screenHeight)
+                break;
+        }
+        ASSERT_EQ(editor.WaitForExit(std::chrono::seconds(0)), -1) << "the editor ended before its window showed";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(window, 0u) << "no window of the editor appeared";
+    EXPECT_TRUE(placement.Viewable);
+    EXPECT_EQ(placement.X, 0);
+    EXPECT_EQ(placement.Y, 0);
+    EXPECT_EQ(placement.Width, screenWidth);
+    EXPECT_EQ(placement.Height, screenHeight);
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name)
+    {
+        EXPECT_STREQ(name, "Orlinde");
+        XFree(name);
+    }
+
+    // Let it run some frames (the second loads the default project and starts
+    // play), then keep the picture on the screen.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_EQ(editor.WaitForExit(std::chrono::seconds(0)), -1) << "the editor ended while running";
+    const std::vector<unsigned char> picture = Screenshot(display, screenWidth, screenHeight);
+    ASSERT_EQ(picture.size(), static_cast<size_t>(screenWidth) * screenHeight * 3);
+    EXPECT_NE(stbi_write_png("program_x11_screenshot.png", screenWidth, screenHeight, 3, picture.data(),
+                             screenWidth * 3),
+              0);
+    // The game's frame is cleared to opaque black.
+    const size_t middle = (static_cast<size_t>(screenHeight / 2) * screenWidth + screenWidth / 2) * 3;
+    EXPECT_EQ(picture[middle] + picture[middle + 1] + picture[middle + 2], 0);
+
+    RequestClose(display, window);
+    EXPECT_EQ(editor.WaitForExit(std::chrono::seconds(120)), 0);
+    XCloseDisplay(display);
+}

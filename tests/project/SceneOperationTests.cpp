@@ -1,0 +1,304 @@
+#include "ProjectTestSupport.h"
+
+#include "Vantor/EntityPool/EntityPool.h"
+#include "Vantor/Scene/Scene.h"
+
+namespace ProjectTest
+{
+    namespace
+    {
+        class SceneOperations : public ProjectFixture
+        {
+        protected:
+            void SetUp() override
+            {
+                ProjectFixture::SetUp();
+                ASSERT_TRUE(Manager().LoadProject(WriteProject(m_Dir / "P", "P", {"A", "B", "C"}, "A", "B")));
+                VantorTest::Log().Clear();
+            }
+
+            fs::path Scenes() { return m_Dir / "P" / "Scenes"; }
+            Vantor::System::Scene* SceneNamed(const std::string& name)
+            {
+                auto found = Current().Scenes.find(name);
+                return found != Current().Scenes.end() ? found->second.get() : nullptr;
+            }
+        };
+    }
+
+    TEST_F(SceneOperations, CreateSceneMakesNamesUniqueAndRefusesPaths)
+    {
+        struct Case
+        {
+            std::string Requested;
+            std::string Expected; // empty: refused
+        };
+        const Case cases[] = {
+            {"Level", "Level"}, {"Level", "Level1"}, {"Level", "Level2"}, {"Level1", "Level11"}, {"A", "A1"},
+            {"", ""}, {".", ""}, {"..", ""}, {"../Escape", ""}, {"x/y", ""}, {"x\\y", ""},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.Requested);
+            VantorTest::Log().Clear();
+            Vantor::System::Scene* scene = Current().CreateScene(c.Requested);
+            if (c.Expected.empty())
+            {
+                EXPECT_EQ(scene, nullptr);
+                EXPECT_EQ(Warnings(),
+                          std::vector<std::string>{"Project::CreateScene - Refused scene name \"" + c.Requested + "\""});
+                continue;
+            }
+            ASSERT_NE(scene, nullptr);
+            EXPECT_EQ(scene->Name, c.Expected);
+            EXPECT_EQ(SceneNamed(c.Expected), scene);
+            EXPECT_EQ(Current().SceneNames.back(), c.Expected);
+            EXPECT_EQ(scene->Path, Scenes() / c.Expected);
+            EXPECT_TRUE(fs::is_directory(Scenes() / c.Expected));
+            EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::info),
+                      std::vector<std::string>{"Project::CreateScene - Added scene " + c.Expected});
+        }
+        EXPECT_FALSE(fs::exists(m_Dir / "P" / "Escape"));
+        EXPECT_FALSE(fs::exists(Scenes() / "x"));
+        EXPECT_EQ(Current().SceneNames,
+                  (std::vector<std::string>{"A", "B", "C", "Level", "Level1", "Level2", "Level11", "A1"}));
+    }
+
+    TEST_F(SceneOperations, DeletingTheStartNextAndCurrentScenes)
+    {
+        Vantor::System::Project& project = Current();
+        Vantor::System::Scene* a = SceneNamed("A");
+        ASSERT_EQ(project.CurrentScene, a);
+        ASSERT_EQ(project.BeginScene, SceneNamed("B"));
+
+        // A scene the project does not list is left alone.
+        project.DeleteScene(Scenes() / "Nope");
+        EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::DeleteScene - Unable to delete " +
+                                                       (Scenes() / "Nope").string() + ": not a scene of P"});
+        EXPECT_EQ(project.SceneNames, (std::vector<std::string>{"A", "B", "C"}));
+
+        project.DeleteScene(Scenes() / "B");
+        EXPECT_EQ(project.BeginScene, nullptr);
+        EXPECT_FALSE(project.HasScene("B"));
+
+        project.NextScene = SceneNamed("C");
+        project.DeleteScene((Scenes() / "C").string() + "/");
+        EXPECT_EQ(project.NextScene, a);
+        EXPECT_EQ(project.SceneNames, std::vector<std::string>{"A"});
+
+        // The current scene stays loaded and playable under a marked name.
+        project.DeleteScene("..\\P\\Scenes\\A\\");
+        EXPECT_EQ(project.CurrentScene, a);
+        EXPECT_EQ(a->Name, "*A");
+        EXPECT_EQ(SceneNamed("*A"), a);
+        EXPECT_FALSE(project.HasScene("A"));
+        EXPECT_TRUE(project.SceneNames.empty());
+        EXPECT_EQ(LayerNames(), std::vector<std::string>{"LA"});
+
+        // A scene that is not listed but stands under its key is not made again.
+        VantorTest::Log().Clear();
+        EXPECT_EQ(project.CreateScene("*A"), nullptr);
+        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::info),
+                  std::vector<std::string>{"Project::CreateScene - Failed to add scene *A"});
+
+        // Saving lists it again, at the end, under its own name.
+        fs::remove_all(Scenes() / "A");
+        project.CreateScene("D");
+        project.Save();
+        EXPECT_EQ(a->Name, "A");
+        EXPECT_EQ(SceneNamed("A"), a);
+        EXPECT_FALSE(project.HasScene("*A"));
+        EXPECT_EQ(project.SceneNames, (std::vector<std::string>{"D", "A"}));
+        EXPECT_TRUE(fs::exists(Scenes() / "A" / "LA.json"));
+        EXPECT_EQ(ReadFile(m_Dir / "P" / "Prefabs" / "Prefabs.json"), "{}");
+    }
+
+    // A scene created under the deleted scene's name keeps it: the restored
+    // scene takes the next free name.
+    TEST_F(SceneOperations, SavingADeletedSceneWhoseNameWasTaken)
+    {
+        Vantor::System::Project& project = Current();
+        Vantor::System::Scene* a = SceneNamed("A");
+        project.DeleteScene(Scenes() / "A");
+        Vantor::System::Scene* other = project.CreateScene("A");
+        ASSERT_NE(other, nullptr);
+        ASSERT_NE(other, a);
+        project.Save();
+        EXPECT_EQ(a->Name, "A1");
+        EXPECT_EQ(a->Path, Scenes() / "A1");
+        EXPECT_EQ(SceneNamed("A1"), a);
+        EXPECT_EQ(SceneNamed("A"), other);
+        EXPECT_EQ(project.SceneNames, (std::vector<std::string>{"B", "C", "A", "A1"}));
+        EXPECT_TRUE(fs::exists(Scenes() / "A1" / "LA.json"));
+    }
+
+    // A deleted scene left behind under its mark makes room when a scene of
+    // the same name is deleted while current.
+    TEST_F(SceneOperations, DeletingTheCurrentSceneOfAMarkedName)
+    {
+        Vantor::System::Project& project = Current();
+        project.DeleteScene(Scenes() / "A");
+        project.ChangeScene("B");
+        Vantor::System::Scene* again = project.CreateScene("A");
+        ASSERT_NE(again, nullptr);
+        project.ChangeScene("A");
+        project.DeleteScene(Scenes() / "A");
+        EXPECT_EQ(project.CurrentScene, again);
+        EXPECT_EQ(SceneNamed("*A"), again);
+        EXPECT_EQ(again->Name, "*A");
+        EXPECT_EQ(project.SceneNames, (std::vector<std::string>{"B", "C"}));
+        project.Save();
+        EXPECT_EQ(SceneNamed("A"), again);
+        EXPECT_EQ(project.SceneNames, (std::vector<std::string>{"B", "C", "A"}));
+    }
+
+    TEST_F(SceneOperations, RenameScene)
+    {
+        Vantor::System::Project& project = Current();
+        Vantor::System::Scene* b = SceneNamed("B");
+        struct Case
+        {
+            std::string Folder, NewName;
+            bool Result;
+            std::vector<std::string> Warnings;
+        };
+        const Case cases[] = {
+            {"B", "C", false, {"Project::RenameScene - Unable to rename B to \"C\""}},
+            {"B", "../x", false, {"Project::RenameScene - Unable to rename B to \"../x\""}},
+            {"B", "", false, {"Project::RenameScene - Unable to rename B to \"\""}},
+            {"Nope", "Bee", false, {}},
+            {"B", "B", true, {}},
+            {"B", "Bee", true, {}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.Folder + " -> " + c.NewName);
+            VantorTest::Log().Clear();
+            EXPECT_EQ(project.RenameScene(Scenes() / c.Folder, c.NewName), c.Result);
+            EXPECT_EQ(Warnings(), c.Warnings);
+        }
+        EXPECT_EQ(project.SceneNames, (std::vector<std::string>{"A", "Bee", "C"}));
+        EXPECT_EQ(SceneNamed("Bee"), b);
+        EXPECT_EQ(project.BeginScene, b);
+        EXPECT_EQ(b->Name, "Bee");
+        EXPECT_EQ(b->Path, Scenes() / "Bee");
+        EXPECT_FALSE(project.HasScene("B"));
+        // Nothing on disk changes name.
+        EXPECT_TRUE(fs::is_directory(Scenes() / "B"));
+        EXPECT_FALSE(fs::exists(Scenes() / "Bee"));
+    }
+
+    TEST_F(SceneOperations, RenamingAnUnlistedSceneFailsWithoutStopping)
+    {
+        EXPECT_FALSE(Current().RenameScene(Scenes() / "Nope", "Bee"));
+        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::err),
+                  std::vector<std::string>{"Project::RenameScene - Unable to rename Nope"});
+    }
+
+    TEST_F(SceneOperations, ImportScene)
+    {
+        Vantor::System::Project& project = Current();
+        const fs::path outside = m_Dir / "Outside";
+        WriteFile(outside / "A" / "A.json",
+                  R"({"Scene": {"SceneName": "A", "ScenePath": "Scenes\\A", "Other": 1}})");
+        WriteFile(outside / "A" / "LImported.json", LayerText(0, {"imported"}));
+        WriteFile(outside / "D" / "D.json", R"({"Scene": {"SceneName": "D"}})");
+        WriteFile(outside / "B" / "B.json", R"({"Scene": {"SceneName": "B"}})");
+        fs::create_directories(outside / "E");
+        WriteFile(outside / "file.json", "{}");
+        const auto before = Tree(m_Dir / "P");
+
+        // Not a folder, or a folder that would be copied into itself.
+        for (const fs::path& path : {outside / "file.json", outside / "Missing", m_Dir / "P", Scenes()})
+        {
+            SCOPED_TRACE(path.string());
+            VantorTest::Log().Clear();
+            project.ImportScene(path);
+            EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::ImportScene - Unable to import " + path.string()});
+        }
+        EXPECT_EQ(Tree(m_Dir / "P"), before);
+
+        // A taken name gets a number; the descriptor follows the new name.
+        VantorTest::Log().Clear();
+        project.ImportScene(outside / "A");
+        EXPECT_TRUE(Warnings().empty());
+        ASSERT_TRUE(project.HasScene("A1"));
+        EXPECT_EQ(project.SceneNames.back(), "A1");
+        EXPECT_FALSE(fs::exists(Scenes() / "A1" / "A.json"));
+        EXPECT_EQ(ReadFile(Scenes() / "A1" / "A1.json"), "{\n"
+                                                        "    \"Scene\": {\n"
+                                                        "        \"SceneName\": \"A1\",\n"
+                                                        "        \"ScenePath\": \"Scenes/A1\",\n"
+                                                        "        \"Other\": 1\n"
+                                                        "    }\n"
+                                                        "}");
+        EXPECT_EQ(ReadFile(Scenes() / "A1" / "LImported.json"), LayerText(0, {"imported"}));
+
+        // A descriptor without "ScenePath" stays as it was; the scene is made
+        // only when the folder kept its own name.
+        project.ImportScene(outside / "D");
+        EXPECT_TRUE(project.HasScene("D"));
+        EXPECT_EQ(ReadFile(Scenes() / "D" / "D.json"), R"({"Scene": {"SceneName": "D"}})");
+        project.ImportScene(outside / "B");
+        EXPECT_FALSE(project.HasScene("B1"));
+        EXPECT_EQ(ReadFile(Scenes() / "B1" / "B.json"), R"({"Scene": {"SceneName": "B"}})");
+
+        // A folder without a descriptor is copied and made nothing of.
+        VantorTest::Log().Clear();
+        project.ImportScene(outside / "E");
+        EXPECT_FALSE(project.HasScene("E"));
+        EXPECT_TRUE(fs::is_directory(Scenes() / "E"));
+        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::info),
+                  std::vector<std::string>{"Project::RenameScene - Unable to open " + (Scenes() / "E" / "E.json").string()});
+        EXPECT_EQ(project.SceneNames, (std::vector<std::string>{"A", "B", "C", "A1", "D"}));
+    }
+
+    TEST_F(SceneOperations, SerializePrefabsWritesAnEmptyObject)
+    {
+        WriteFile(m_Dir / "P" / "Prefabs" / "Prefabs.json", R"({"Old": [1, 2, 3]})");
+        Current().SerializePrefabs();
+        EXPECT_EQ(ReadFile(m_Dir / "P" / "Prefabs" / "Prefabs.json"), "{}");
+        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::info),
+                  std::vector<std::string>{"Prefabs saved to " + Current().Folder.string() + "Prefabs"});
+    }
+
+    TEST_F(SceneOperations, ChangeSceneSavesAndSwapsTheEntities)
+    {
+        Vantor::System::Project& project = Current();
+        Vantor::System::g_EntityPool->RenameEntity(FindEntity("a")->ID, "renamed");
+        project.ChangeScene("C");
+        EXPECT_EQ(project.CurrentScene, SceneNamed("C"));
+        EXPECT_EQ(LayerNames(), std::vector<std::string>{"LC"});
+        EXPECT_NE(FindEntity("c"), nullptr);
+        EXPECT_NE(ReadFile(Scenes() / "A" / "LA.json").find("\"renamed\""), std::string::npos);
+
+        VantorTest::Log().Clear();
+        project.ChangeScene("Nope");
+        EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::ChangeScene - No scene Nope"});
+        EXPECT_EQ(project.CurrentScene, SceneNamed("C"));
+    }
+
+    // The default project is written as the scene writer writes: saving its
+    // scenes and loading them again changes no byte and no entity.
+    TEST_F(SceneOperations, SavingTheDefaultProjectChangesNothing)
+    {
+        const fs::path file = CopyOrlinde("SaveRoundTrip");
+        const fs::path folder = file.parent_path();
+        const auto original = Tree(folder / "Scenes");
+        ASSERT_TRUE(Manager().LoadProject(file));
+        const auto units = EntityNames("Units");
+
+        Current().Save();
+        EXPECT_EQ(Tree(folder / "Scenes"), original);
+        Current().ChangeScene("MainMenu");
+        EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Background", "Interface"}));
+        Current().Save();
+        EXPECT_EQ(Tree(folder / "Scenes"), original);
+
+        ASSERT_TRUE(Manager().LoadProject(file));
+        EXPECT_EQ(Current().CurrentScene->Name, "Level1");
+        EXPECT_EQ(EntityNames("Units"), units);
+        Current().Save();
+        EXPECT_EQ(Tree(folder / "Scenes"), original);
+    }
+}
