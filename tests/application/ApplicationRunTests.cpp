@@ -43,13 +43,6 @@
 // and records what the engine did, and a fake clock sets each frame's length.
 // The tests below read the record.
 
-// The driver's EGL keeps a small allocation that the leak check reports at
-// exit; the suppression list names libEGL, which only a full stack shows.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-
 namespace
 {
     using namespace Vantor;

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,31 +31,18 @@ namespace
 {
     using Clock = std::chrono::steady_clock;
 
-    // The editor process, started with the test's environment; the sanitizer
-    // reads full stacks so that the leak suppressions find the GL drivers.
+    // The editor process, started in the given folder with the test's environment.
     class EditorProcess
     {
     public:
         bool Start(const std::string& program, const std::string& folder)
         {
-            std::vector<std::string> environment;
-            for (char** entry = environ; *entry; ++entry)
-                if (std::strncmp(*entry, "ASAN_OPTIONS=", 13) != 0)
-                    environment.emplace_back(*entry);
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
-                                  "fast_unwind_on_malloc=0");
-            std::vector<char*> envp;
-            for (auto& text : environment)
-                envp.push_back(text.data());
-            envp.push_back(nullptr);
-
             std::string path = program;
             char* argv[] = {path.data(), nullptr};
             posix_spawn_file_actions_t actions;
             posix_spawn_file_actions_init(&actions);
             posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-            const int result = posix_spawn(&m_Pid, program.c_str(), &actions, nullptr, argv, envp.data());
+            const int result = posix_spawn(&m_Pid, program.c_str(), &actions, nullptr, argv, environ);
             posix_spawn_file_actions_destroy(&actions);
             if (result != 0)
                 m_Pid = -1;
