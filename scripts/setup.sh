@@ -11,7 +11,7 @@ PACKAGES=(
   libfreetype-dev libglm-dev python3-glad libsndfile1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
-  xvfb xauth fonts-dejavu-core
+  libx11-dev xvfb xauth fonts-dejavu-core
   fonts-urw-base35 fonts-font-awesome fonts-comic-neue
 )
 
