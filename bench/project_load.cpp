@@ -10,26 +10,12 @@
 
 #include <unistd.h>
 
-#include "Vantor/AI/GridMesh.h"
-#include "Vantor/Animation/AnimationManager.h"
-#include "Vantor/Audio/AudioEngine.h"
-#include "Vantor/Audio/SoundManager.h"
-#include "Vantor/Blueprint/BlueprintManager.h"
-#include "Vantor/Blueprint/Utilities/VariableManager.h"
-#include "Vantor/ECS/Components/Components.h"
-#include "Vantor/ECS/ECSManager.h"
-#include "Vantor/ECS/EngineRegistry.h"
-#include "Vantor/ECS/ParticleManager.h"
 #include "Vantor/EntityPool/EntityPool.h"
-#include "Vantor/Events/EventManager.h"
-#include "Vantor/Graphics/Camera.h"
 #include "Vantor/Graphics/Material.h"
-#include "Vantor/NodeScript/NodeScriptManager/NodeScriptManager.h"
-#include "Vantor/PhysicSystem/PhysicsEngine.h"
-#include "Vantor/Prefab/PrefabManager.h"
 #include "Vantor/ProjectManager/ProjectManager.h"
 #include "Vantor/ResourceManager/ResourceManager.h"
 #include "Vantor/Scene/Scene.h"
+#include "support/EngineFixtures.h"
 
 namespace fs = std::filesystem;
 using namespace Vantor;
@@ -108,30 +94,8 @@ namespace
         if (made)
             return;
         made = true;
-        ECS::g_ECSManager = CreateScope<ECS::ECSManager>();
-        ECS::RegisterEngineComponentsAndSystems(*ECS::g_ECSManager);
-        System::g_EntityPool = CreateScope<System::EntityPool>();
-        g_EventManager = CreateScope<EventManager>();
-        g_EventManager->RegisterHandlers();
-        NodeScript::g_NodeScriptManager = CreateScope<NodeScript::NodeScriptManager>();
-        ECS::g_PhysicsEngine = CreateScope<ECS::PhysicsEngine>();
-        ECS::g_PhysicsEngine->SetProjectionPlane();
-        AI::g_GridMesh = CreateScope<AI::GridMesh>();
-        AI::g_GridMesh->CreateGrid();
-        Audio::AudioEngine::CreateInstance();
-        Audio::g_SoundManager = CreateScope<Audio::SoundManager>();
-        System::g_AnimationManager = CreateScope<System::AnimationManager>();
-        g_PrefabManager = CreateScope<PrefabManager>();
-        g_BlueprintManager = CreateScope<BlueprintManager>();
-        g_VariableManager = CreateScope<VariableManager>();
-        Graphics::g_Camera = CreateScope<Graphics::Camera>();
-        ECS::g_ParticleManager = CreateScope<ECS::ParticleManager>();
-        ECS::g_ParticleManager->World = CreateScope<ECS::ECSManager>();
-        ECS::g_ParticleManager->World->RegisterComponent<ECS::Meta>();
-        ECS::g_ParticleManager->World->RegisterComponent<ECS::Transform>();
-        ECS::g_ParticleManager->World->RegisterComponent<ECS::Health>();
-        ECS::g_ParticleManager->World->RegisterComponent<ECS::Sprite>();
-        System::g_ProjectManager = CreateScope<System::ProjectManager>();
+        VantorTest::MakeMainWorld();
+        VantorTest::MakeEngineObjects(VantorTest::EngineLevel::Project);
     }
 
     const fs::path& ProjectFile()
@@ -188,10 +152,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     // Owners of entities go before the world they live in.
-    System::g_ProjectManager.reset();
-    g_PrefabManager.reset();
-    System::g_EntityPool.reset();
-    ECS::g_ParticleManager.reset();
+    VantorTest::ReleaseEngineObjects();
     System::ResourceManager<gv::Material, std::string>::Clear();
     std::error_code error;
     fs::remove_all(fs::temp_directory_path() / ("vantor-bench-" + std::to_string(::getpid())), error);

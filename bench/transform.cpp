@@ -8,8 +8,8 @@
 
 #include "Vantor/ECS/Components/Components.h"
 #include "Vantor/ECS/ECSManager.h"
-#include "Vantor/ECS/EngineRegistry.h"
 #include "Vantor/EntityPool/EntityPool.h"
+#include "support/EngineFixtures.h"
 
 namespace
 {
@@ -21,8 +21,7 @@ namespace
     {
         Scene()
         {
-            Vantor::ECS::g_ECSManager = Vantor::CreateScope<Vantor::ECS::ECSManager>();
-            Vantor::ECS::RegisterEngineComponentsAndSystems(*Vantor::ECS::g_ECSManager);
+            VantorTest::MakeMainWorld();
             Vantor::System::g_EntityPool = Vantor::CreateScope<Vantor::System::EntityPool>();
             auto& pool = *Vantor::System::g_EntityPool;
 

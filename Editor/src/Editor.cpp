@@ -1,6 +1,10 @@
 #include "Editor.h"
 
 #include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 #include <vector>
 
 #include <imgui.h>
@@ -47,12 +51,23 @@ namespace
         return config;
     }
 
-    // Adds a font file to the atlas. A missing file is reported and skipped
-    // instead of stopping in the interface library; a merge with no font to
-    // merge into adds the font on its own.
-    ImFont* AddFont(ImFontAtlas& atlas, const char* path, float size, const ImFontConfig* config = nullptr)
+    // Whether the interface library can take the font file: it stops the
+    // program on a file it cannot read and on an empty one.
+    bool IsUsableFontFile(const char* path)
     {
         if (!Vantor::Utilities::IsRegularFile(path))
+            return false;
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        return !error && size > 0 && std::ifstream(path, std::ios::binary).is_open();
+    }
+
+    // Adds a font file to the atlas. A missing, unreadable or empty file is
+    // reported and skipped instead of stopping in the interface library; a
+    // merge with no font to merge into adds the font on its own.
+    ImFont* AddFont(ImFontAtlas& atlas, const char* path, float size, const ImFontConfig* config = nullptr)
+    {
+        if (!IsUsableFontFile(path))
         {
             VANTOR_CORE_ERROR("Unable to load font {0}", path);
             return nullptr;
@@ -156,7 +171,9 @@ void Editor::OnInit()
     for (const ThemeColour& colour : s_Theme)
         style.Colors[colour.Slot] = colour.Value;
 
-    // The interface draws into the engine's window with its OpenGL context.
+    // The interface draws into the engine's window with its OpenGL context. Its
+    // shaders take the context's own version line ("#version 460 core" on a
+    // 4.6 context, "#version 450 core" on the 4.5 ones this runs on as well).
     using Vantor::Graphics::GLContext;
     using Vantor::Graphics::g_GLContext;
     SDL_Window* window = g_GLContext ? Vantor::Platform::GetNativeWindow(g_GLContext->GetWindowHandle()) : nullptr;

@@ -36,6 +36,7 @@
 #include "Vantor/Project/Project.h"
 #include "Vantor/ProjectManager/ProjectManager.h"
 #include "Vantor/ResourceManager/ResourceManager.h"
+#include "support/GLTestWindow.h"
 #include "support/TestSupport.h"
 
 // One whole run of the program's frame loop, headless, with a scripted
@@ -247,6 +248,8 @@ namespace
             s_Run.SizeAtOnInit = CurrentSize();
             // What passes between the timer's creation and the first frame.
             s_Now += 16 * Ms;
+            // The engine's context exists now.
+            VantorTest::KeepLoadedLibraries();
         }
 
         void OnUpdate() override

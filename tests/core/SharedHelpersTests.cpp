@@ -56,6 +56,7 @@ TEST(TypeName, ClassStructAndString)
     EXPECT_EQ(TypeName<TestTypes::Record>(), "struct Vantor::TestTypes::Record");
     EXPECT_EQ(TypeName<TestTypes::Polymorphic>(), "class Vantor::TestTypes::Polymorphic");
     EXPECT_EQ(TypeName<std::string>(), "std::string");
+    EXPECT_EQ(TypeName<std::filesystem::path>(), "class std::filesystem::path");
     EXPECT_EQ(TypeName<int>(), "int");
 }
 

@@ -26,14 +26,8 @@
 #include "Window/Blueprint/NodeEditor.h"
 #include "Window/Console/ConsoleWindow.h"
 #include "Window/WindowRegistry.h"
+#include "support/GLTestWindow.h"
 #include "support/TestSupport.h"
-
-// The driver's EGL keeps a small allocation that the leak check reports at
-// exit; the suppression list names libEGL, which only a full stack shows.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
 
 namespace
 {
@@ -54,9 +48,6 @@ namespace
         {
             if (g_GLContext)
                 return true;
-            // The interface renderer opens libGL itself and closes it at exit,
-            // before the leak check runs; what the library keeps would then
-            // show as leaked. One more reference keeps it loaded to the end.
             WindowClass windowClass;
             windowClass.Proc = &TestWindowProc;
             windowClass.ClassName = "Vantor";
@@ -91,6 +82,9 @@ namespace
         if (!directory.Ok)
             return false;
         editor.OnInit();
+        // The interface renderer opens libGL itself and closes it at exit,
+        // before the leak check runs: keep it and the driver loaded.
+        VantorTest::KeepLoadedLibraries();
         return true;
     }
 

@@ -1,9 +1,9 @@
 #include "PoolTestSupport.h"
 
 #include <algorithm>
-#include <any>
 
 #include "Vantor/Events/Events.h"
+#include "support/TestScripts.h"
 
 using namespace PoolTest;
 using namespace Vantor::ECS;
@@ -25,19 +25,6 @@ namespace
     {
         return "NodeScriptManager::DeleteScripts - Entity " + std::to_string(id) + " has no scripts";
     }
-
-    class CountingScript : public Vantor::NodeScript::INodeScript
-    {
-    public:
-        explicit CountingScript(int& runs) : m_Runs(runs) {}
-        void Run() override { ++m_Runs; }
-        std::any operator[](uint64_t) override { return {}; }
-        INodeScript* SetInput(uint64_t, INodeScript*, uint64_t) override { return this; }
-        INodeScript* SetNext(INodeScript*, uint64_t) override { return this; }
-
-    private:
-        int& m_Runs;
-    };
 
     bool TreeHolds(const QuadTree& node, EntityID id)
     {
@@ -182,8 +169,8 @@ TEST_F(DeletionTest, RemovalClearsPairsTreeNavigationListenersAndScripts)
     grid.obstacles = {doomed};
 
     int runs = 0;
-    Vantor::NodeScript::g_NodeScriptManager->AddScript(doomed, 7, Vantor::CreateScope<CountingScript>(runs));
-    Vantor::NodeScript::g_NodeScriptManager->AddScript(partner, 7, Vantor::CreateScope<CountingScript>(runs));
+    Vantor::NodeScript::g_NodeScriptManager->AddScript(doomed, 7, VantorTest::CountingScript(runs));
+    Vantor::NodeScript::g_NodeScriptManager->AddScript(partner, 7, VantorTest::CountingScript(runs));
     Vantor::g_EventManager->RegisterListener(11, Vantor::CreateScope<Vantor::GameEventListener>(7u, doomed));
     Vantor::g_EventManager->RegisterListener(11, Vantor::CreateScope<Vantor::GameEventListener>(7u, partner));
     Vantor::g_EventManager->Dispatch(11, Vantor::OnTickEvent());

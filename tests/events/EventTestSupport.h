@@ -19,27 +19,12 @@
 #include "Vantor/Graphics/Camera.h"
 #include "Vantor/IO/InputManager.h"
 #include "Vantor/NodeScript/NodeScriptManager/NodeScriptManager.h"
+#include "support/TestScripts.h"
 #include "support/TestSupport.h"
 
 namespace EventTest
 {
-    // A node script whose run calls a test function.
-    class FunctionScript : public Vantor::NodeScript::INodeScript
-    {
-    public:
-        explicit FunctionScript(std::function<void()> body) : m_Body(std::move(body)) {}
-        void Run() override
-        {
-            if (m_Body)
-                m_Body();
-        }
-        std::any operator[](uint64_t) override { return {}; }
-        INodeScript* SetInput(uint64_t, INodeScript*, uint64_t) override { return this; }
-        INodeScript* SetNext(INodeScript*, uint64_t) override { return this; }
-
-    private:
-        std::function<void()> m_Body;
-    };
+    using VantorTest::FunctionScript;
 
     // "entity:node" of each script run, in order.
     using Runs = std::vector<std::string>;

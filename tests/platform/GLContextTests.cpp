@@ -11,6 +11,7 @@
 #include "Platform/OpenGL/GLContext.h"
 #include "Platform/Window.h"
 #include "Vantor/Application.h"
+#include "support/GLTestWindow.h"
 #include "support/TestSupport.h"
 
 using namespace Vantor;
@@ -35,47 +36,18 @@ namespace
 
     bool IsMainWindow(WindowHandle window) { return g_GLContext && window == g_GLContext->GetWindowHandle(); }
 
-    // The parts of the engine's window procedure that the context relies on:
-    // the main window's size is stored, closing it destroys it and its
-    // destruction ends the message loop.
+    // Records every message, then does what the engine's window procedure
+    // does for the context's window.
     LResult EngineLikeProc(WindowHandle window, MessageId message, WParam wParam, LParam lParam)
     {
         Received received{window, message, wParam, lParam, IsMainWindow(window)};
         if (message == WM_CREATE)
             received.CreateParams = reinterpret_cast<const CreateStruct*>(lParam)->CreateParams;
         s_Received.push_back(received);
-        switch (message)
-        {
-        case WM_DESTROY:
-            if (IsMainWindow(window))
-                PostQuitMessage(0);
-            return 0;
-        case WM_CLOSE:
-            if (IsMainWindow(window))
-                DestroyWindow(window);
-            return 0;
-        case WM_SIZE:
-            if (!IsMainWindow(window))
-                break;
-            s_Application->Width = GET_X_LPARAM(lParam);
-            s_Application->Height = GET_Y_LPARAM(lParam);
-            return 0;
-        default:
-            break;
-        }
-        return DefWindowProc(window, message, wParam, lParam);
+        return VantorTest::MainWindowProc(s_Application, window, message, wParam, lParam);
     }
 
-    bool RegisterEngineClass()
-    {
-        WindowClass windowClass;
-        windowClass.Style = CS_HREDRAW | CS_VREDRAW;
-        windowClass.Proc = EngineLikeProc;
-        windowClass.Cursor = LoadCursor(nullptr, IDC_ARROW);
-        windowClass.Background = COLOR_SCROLLBAR + 1;
-        windowClass.ClassName = "Vantor";
-        return RegisterClass(windowClass);
-    }
+    bool RegisterEngineClass() { return VantorTest::RegisterEngineClass(EngineLikeProc); }
 
     struct Pixel
     {
@@ -126,6 +98,8 @@ protected:
         s_InitResult = g_GLContext->OnInit(nullptr, SW_SHOWDEFAULT, s_App.get());
         s_InitLog = VantorTest::Log().Lines();
         s_InitMessages = s_Received;
+        if (s_InitResult)
+            VantorTest::KeepLoadedLibraries();
     }
 
     static void TearDownTestSuite()
@@ -330,11 +304,7 @@ TEST_F(GLContextTest, CloseEndsTheLoopAfterOneMoreFrameThenShutdownReleasesEvery
         DispatchMessage(message);
     s_Received.clear();
 
-    SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    close.window.windowID = SDL_GetWindowID(GetNativeWindow(window));
-    ASSERT_EQ(SDL_PushEvent(&close), 1);
+    ASSERT_TRUE(VantorTest::PushCloseRequest(window));
 
     bool running = true;
     int passes = 0;

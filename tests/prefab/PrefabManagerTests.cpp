@@ -9,11 +9,11 @@
 
 #include "Vantor/ECS/Components/Components.h"
 #include "Vantor/ECS/ECSManager.h"
-#include "Vantor/ECS/EngineRegistry.h"
 #include "Vantor/ECS/Entity.h"
 #include "Vantor/Prefab/PrefabManager.h"
 #include "Vantor/Systems/HealthSystem.h"
 #include "Vantor/Systems/SpriteSystem.h"
+#include "support/EngineFixtures.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -33,14 +33,7 @@ namespace
     class Prefabs : public ::testing::Test
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            if (!g_ECSManager)
-            {
-                g_ECSManager = Vantor::CreateScope<ECSManager>();
-                RegisterEngineComponentsAndSystems(*g_ECSManager);
-            }
-        }
+        static void SetUpTestSuite() { VantorTest::MakeMainWorld(); }
 
         void SetUp() override
         {

@@ -19,6 +19,7 @@
 #include "Vantor/ECS/System.h"
 #include "Vantor/Project/Project.h"
 #include "Vantor/ProjectManager/ProjectManager.h"
+#include "support/EngineTest.h"
 #include "support/TestSupport.h"
 
 namespace ProjectTest
@@ -73,9 +74,11 @@ namespace ProjectTest
     // How many messages equal the text.
     size_t Count(const std::vector<std::string>& messages, const std::string& text);
 
-    class ProjectFixture : public ::testing::Test
+    class ProjectFixture : public VantorTest::EngineTest
     {
     protected:
+        ProjectFixture() : EngineTest(VantorTest::EngineLevel::Project) {}
+
         static void SetUpTestSuite();
         void SetUp() override;
         void TearDown() override;
@@ -90,8 +93,5 @@ namespace ProjectTest
 
         // A fresh temporary folder for this test.
         fs::path m_Dir;
-
-    private:
-        uint32_t m_LivingAtStart = 0;
     };
 }

@@ -188,11 +188,13 @@ namespace ProjectTest
         EXPECT_FALSE(fs::exists(Scenes() / "Bee"));
     }
 
+    // The rename's assertion is logged as such, and the editor goes on.
     TEST_F(SceneOperations, RenamingAnUnlistedSceneFailsWithoutStopping)
     {
         EXPECT_FALSE(Current().RenameScene(Scenes() / "Nope", "Bee"));
-        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::err),
-                  std::vector<std::string>{"Project::RenameScene - Unable to rename Nope"});
+        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::critical),
+                  std::vector<std::string>{"Assertion Failed: Project::RenameScene - Unable to rename Nope"});
+        EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "B", "C"}));
     }
 
     TEST_F(SceneOperations, ImportScene)

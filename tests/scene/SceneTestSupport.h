@@ -21,7 +21,6 @@
 #include "Vantor/Audio/AudioEngine.h"
 #include "Vantor/ECS/Components/Components.h"
 #include "Vantor/ECS/ECSManager.h"
-#include "Vantor/ECS/EngineRegistry.h"
 #include "Vantor/ECS/Entity.h"
 #include "Vantor/ECS/ParticleManager.h"
 #include "Vantor/EntityPool/EntityPool.h"
@@ -30,6 +29,7 @@
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
 #include "Vantor/Scene/Scene.h"
 #include "Vantor/Serializer/Public/JsonReader.h"
+#include "support/EngineTest.h"
 #include "support/TestSupport.h"
 
 namespace SceneTest
@@ -41,7 +41,7 @@ namespace SceneTest
     using Vantor::System::EntityPool;
     using Vantor::System::Scene;
 
-    inline constexpr uint64_t kEnd = static_cast<uint64_t>(-1);
+    using VantorTest::kEnd;
 
     inline std::string ReadFile(const fs::path& path)
     {
@@ -76,92 +76,22 @@ namespace SceneTest
         return names;
     }
 
-    class SceneFixture : public ::testing::Test
+    class SceneFixture : public VantorTest::EngineTest
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            if (!Vantor::ECS::g_ECSManager)
-            {
-                Vantor::ECS::g_ECSManager = Vantor::CreateScope<Vantor::ECS::ECSManager>();
-                Vantor::ECS::RegisterEngineComponentsAndSystems(*Vantor::ECS::g_ECSManager);
-            }
-        }
+        SceneFixture() : EngineTest(VantorTest::EngineLevel::Scene) {}
 
         void SetUp() override
         {
-            using namespace Vantor;
-            m_LivingAtStart = Living();
-            System::g_EntityPool = CreateScope<System::EntityPool>();
-            g_EventManager = CreateScope<EventManager>();
-            g_EventManager->RegisterHandlers();
-            NodeScript::g_NodeScriptManager = CreateScope<NodeScript::NodeScriptManager>();
-            ECS::g_PhysicsEngine = CreateScope<ECS::PhysicsEngine>();
-            ECS::g_PhysicsEngine->SetProjectionPlane();
-            AI::g_GridMesh = CreateScope<AI::GridMesh>();
-            AI::g_GridMesh->CreateGrid();
-            Audio::AudioEngine::CreateInstance();
-            // The particle world as the particle manager builds it, without the
-            // material (which needs the renderer's textures).
-            ECS::g_ParticleManager = CreateScope<ECS::ParticleManager>();
-            ECS::g_ParticleManager->World = CreateScope<ECS::ECSManager>();
-            ECS::ECSManager& particles = *ECS::g_ParticleManager->World;
-            particles.RegisterComponent<ECS::Meta>();
-            particles.RegisterComponent<ECS::Transform>();
-            particles.RegisterComponent<ECS::Health>();
-            particles.RegisterComponent<ECS::Sprite>();
-
+            EngineTest::SetUp();
             m_Project = VantorTest::MakeTempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
             fs::create_directories(m_Project / "Scenes");
             VantorTest::Log().Clear();
         }
 
-        void TearDown() override
-        {
-            using namespace Vantor;
-            System::g_EntityPool.reset();
-            ECS::g_ParticleManager.reset();
-            AI::g_GridMesh.reset();
-            ECS::g_PhysicsEngine.reset();
-            NodeScript::g_NodeScriptManager.reset();
-            g_EventManager.reset();
-            Audio::g_AudioEngine.reset();
-            VantorTest::ThrowOnStop();
-            EXPECT_EQ(Living(), m_LivingAtStart);
-        }
-
-        static uint32_t Living() { return Vantor::ECS::g_ECSManager->GetEntityManager().LivingCount(); }
-        static EntityPool& Pool() { return *Vantor::System::g_EntityPool; }
-
-        template <typename T>
-        static T* Get(EntityID id)
-        {
-            return Vantor::ECS::g_ECSManager->GetComponentManager().GetComponent<T>(id);
-        }
-
-        static EntityID AddLayer(const std::string& name)
-        {
-            Entity layer(name);
-            const EntityID id = layer.ID;
-            Pool().AddLayer(std::move(layer), kEnd);
-            return id;
-        }
-
         static EntityID AddEntity(EntityID parent, const std::string& name)
         {
             return Pool().CreateEntity(parent, kEnd, name);
-        }
-
-        static std::vector<EntityID> Children(EntityID id) { return Get<Vantor::ECS::Meta>(id)->children; }
-        static EntityID Parent(EntityID id) { return Get<Vantor::ECS::Meta>(id)->parent; }
-        static std::string Name(EntityID id) { return Pool().GetEntity(id).Name; }
-
-        static std::vector<std::string> Names(const std::vector<EntityID>& ids)
-        {
-            std::vector<std::string> names;
-            for (EntityID id : ids)
-                names.push_back(Name(id));
-            return names;
         }
 
         static std::vector<std::string> Warnings() { return VantorTest::Log().Messages(spdlog::level::warn); }
@@ -195,6 +125,5 @@ namespace SceneTest
         }
 
         fs::path m_Project;
-        uint32_t m_LivingAtStart = 0;
     };
 }

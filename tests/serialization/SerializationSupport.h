@@ -18,10 +18,10 @@
 #include "Vantor/Audio/SoundManager.h"
 #include "Vantor/Blueprint/BlueprintManager.h"
 #include "Vantor/ECS/ECSManager.h"
-#include "Vantor/ECS/EngineRegistry.h"
 #include "Vantor/Graphics/Material.h"
 #include "Vantor/ResourceManager/ResourceManager.h"
 #include "Vantor/Serializer/Public/EntitySerializer.h"
+#include "support/EngineFixtures.h"
 #include "support/TestSupport.h"
 
 namespace SerializationTest
@@ -32,11 +32,7 @@ namespace SerializationTest
     class WorldEnvironment : public ::testing::Environment
     {
     public:
-        void SetUp() override
-        {
-            Vantor::ECS::g_ECSManager = Vantor::CreateScope<Vantor::ECS::ECSManager>();
-            Vantor::ECS::RegisterEngineComponentsAndSystems(*Vantor::ECS::g_ECSManager);
-        }
+        void SetUp() override { VantorTest::MakeMainWorld(); }
         void TearDown() override { Vantor::ECS::g_ECSManager.reset(); }
     };
 

@@ -11,6 +11,7 @@
 #include "Platform/OpenGL/GLContext.h"
 #include "Platform/Window.h"
 #include "Vantor/Application.h"
+#include "support/GLTestWindow.h"
 #include "support/TestSupport.h"
 
 // A real X11 window (ctest runs this program under Xvfb with a 1920 x 1080
@@ -39,31 +40,17 @@ namespace
 
     bool IsMainWindow(WindowHandle window) { return g_GLContext && window == g_GLContext->GetWindowHandle(); }
 
+    // Records the main window's messages and sizes around what the engine's
+    // window procedure does for it.
     LResult EngineLikeProc(WindowHandle window, MessageId message, WParam wParam, LParam lParam)
     {
-        if (IsMainWindow(window))
+        const bool mainWindow = IsMainWindow(window);
+        if (mainWindow)
             s_Received.push_back(message);
-        switch (message)
-        {
-        case WM_DESTROY:
-            if (IsMainWindow(window))
-                PostQuitMessage(0);
-            return 0;
-        case WM_CLOSE:
-            if (IsMainWindow(window))
-                DestroyWindow(window);
-            return 0;
-        case WM_SIZE:
-            if (!IsMainWindow(window))
-                break;
-            s_Application->Width = GET_X_LPARAM(lParam);
-            s_Application->Height = GET_Y_LPARAM(lParam);
+        const LResult result = VantorTest::MainWindowProc(s_Application, window, message, wParam, lParam);
+        if (message == WM_SIZE && mainWindow)
             s_Sizes.push_back({wParam, s_Application->Width, s_Application->Height});
-            return 0;
-        default:
-            break;
-        }
-        return DefWindowProc(window, message, wParam, lParam);
+        return result;
     }
 
     bool PumpMessages()
@@ -134,19 +121,14 @@ TEST(WindowX11, OrlindeWindowBecomesBorderlessTopmostAndMaximised)
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X display (ctest runs it under Xvfb)";
 
-    WindowClass windowClass;
-    windowClass.Style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.Proc = EngineLikeProc;
-    windowClass.Cursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.Background = COLOR_SCROLLBAR + 1;
-    windowClass.ClassName = "Vantor";
-    ASSERT_TRUE(RegisterClass(windowClass));
+    ASSERT_TRUE(VantorTest::RegisterEngineClass(EngineLikeProc));
 
     Application application(1600, 900, 16.0f / 9.0f, "Orlinde");
     s_Application = &application;
     VantorTest::Log().Clear();
     g_GLContext = CreateScope<GLContext>();
     ASSERT_TRUE(g_GLContext->OnInit(nullptr, SW_SHOWDEFAULT, &application));
+    VantorTest::KeepLoadedLibraries();
     ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
 
     WindowHandle window = g_GLContext->GetWindowHandle();
@@ -223,11 +205,7 @@ TEST(WindowX11, OrlindeWindowBecomesBorderlessTopmostAndMaximised)
     EXPECT_EQ(At(image, w, h, w - 40, h - 40), (Rgb{255, 255, 255})) << "bottom-right square";
 
     // Closing: one more frame is drawn and presented, then the loop ends.
-    SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    close.window.windowID = SDL_GetWindowID(native);
-    ASSERT_EQ(SDL_PushEvent(&close), 1);
+    ASSERT_TRUE(VantorTest::PushCloseRequest(window));
     s_Received.clear();
     bool running = true;
     int passes = 0;

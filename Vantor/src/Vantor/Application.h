@@ -21,7 +21,9 @@ namespace Vantor
     public:
         using EventHandlerFn = std::function<void(Scope<Event>&)>;
 
-        // Exit code of Run when the window or its OpenGL context cannot be made.
+        // Exit code of Run when the window or its OpenGL context cannot be made:
+        // not 0, so that a program that could not start is not reported as
+        // having ended normally.
         static constexpr int ContextFailureExitCode = 1;
 
         Application(int32_t width, int32_t height, float aspect, std::string title);

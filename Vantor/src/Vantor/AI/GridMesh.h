@@ -7,6 +7,7 @@
 #include "Vantor/Core.h"
 #include "Vantor/ECS/Types.h"
 #include "Vantor/Math/Vek.h"
+#include "Vantor/Utilities/TypeName.h"
 
 namespace Vantor::AI
 {
@@ -52,4 +53,13 @@ namespace Vantor::AI
     };
 
     extern Scope<GridMesh> g_GridMesh;
+}
+
+namespace Vantor
+{
+    // Messages name the grid as the class it is.
+    template <>
+    struct IsStructType<AI::GridMesh> : std::false_type
+    {
+    };
 }

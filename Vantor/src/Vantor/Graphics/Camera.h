@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "Vantor/Core.h"
+#include "Vantor/Utilities/TypeName.h"
 
 namespace Vantor
 {
@@ -75,4 +76,13 @@ namespace Vantor::Graphics
     JsonReader& operator&(JsonReader& reader, Camera& camera);
     // The mode is stored as its number.
     JsonReader& operator&(JsonReader& reader, CameraMode& mode);
+}
+
+namespace Vantor
+{
+    // Messages name the camera as the class it is.
+    template <>
+    struct IsStructType<Graphics::Camera> : std::false_type
+    {
+    };
 }

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include <fmt/format.h>
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -295,14 +296,13 @@ namespace Vantor::System
         }
 
         Scene* scene = entry->second.get();
-        // A start or requested scene that goes away is no longer asked for.
-        if (BeginScene == scene)
-            BeginScene = nullptr;
-        if (NextScene == scene)
-            NextScene = CurrentScene;
-
         if (scene != CurrentScene)
         {
+            // A start or requested scene that goes away is no longer asked for.
+            if (BeginScene == scene)
+                BeginScene = nullptr;
+            if (NextScene == scene)
+                NextScene = CurrentScene;
             Scenes.erase(entry);
         }
         else
@@ -336,7 +336,11 @@ namespace Vantor::System
         auto entry = Scenes.find(oldName);
         if (listed == SceneNames.end() || entry == Scenes.end())
         {
-            VANTOR_CORE_ERROR("Project::RenameScene - Unable to rename {0}", oldName);
+            // The asset manager reaches this with an editor action: the
+            // assertion's message is logged and the rename fails instead of
+            // stopping the editor.
+            VANTOR_CORE_CRITICAL("Assertion Failed: {0}",
+                                 fmt::format("Project::RenameScene - Unable to rename {0}", oldName));
             return false;
         }
         if (newName == oldName)
@@ -440,8 +444,10 @@ namespace Vantor::System
             text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
         }
 
+        // Full precision, so that the numbers the rewrite keeps come out as
+        // they were read.
         rapidjson::Document document;
-        document.Parse(text.c_str());
+        document.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str());
         if (document.HasParseError() || !document.IsObject())
             return false;
         auto scene = document.FindMember("Scene");

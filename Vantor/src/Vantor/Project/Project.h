@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Vantor/Core.h"
+#include "Vantor/Utilities/TypeName.h"
 
 namespace Vantor
 {
@@ -68,7 +69,7 @@ namespace Vantor::System
         // Rewrites a scene descriptor to name the scene and its folder.
         bool UpdateSceneFile(const std::filesystem::path& file, const std::filesystem::path& folder,
                              const std::string& name);
-        // Gives the scene of that folder a new name; false (warned) when the
+        // Gives the scene of that folder a new name; false (logged) when the
         // scene is not listed or the name is taken or refused.
         bool RenameScene(const std::filesystem::path& folder, const std::string& newName);
         // Drops the scene of that folder from the project (the caller removes
@@ -119,4 +120,13 @@ namespace Vantor::System
 
     // Reads the project file's "Project" object and loads the whole project.
     JsonReader& operator&(JsonReader& reader, Project& project);
+}
+
+namespace Vantor
+{
+    // Messages name the project as the class it is.
+    template <>
+    struct IsStructType<System::Project> : std::false_type
+    {
+    };
 }

@@ -6,6 +6,7 @@
 
 #include "Vantor/Core.h"
 #include "Vantor/Project/Project.h"
+#include "Vantor/Utilities/TypeName.h"
 
 namespace Vantor
 {
@@ -51,4 +52,13 @@ namespace Vantor::System
     };
 
     extern Scope<ProjectManager> g_ProjectManager;
+}
+
+namespace Vantor
+{
+    // Messages name the project manager as the class it is.
+    template <>
+    struct IsStructType<System::ProjectManager> : std::false_type
+    {
+    };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -28,6 +29,8 @@ namespace Vantor
             using U = std::remove_cv_t<T>;
             if constexpr (std::is_same_v<U, std::string>)
                 return std::string("std::string");
+            else if constexpr (std::is_same_v<U, std::filesystem::path>)
+                return std::string("class std::filesystem::path");
             else if constexpr (std::is_class_v<U> || std::is_union_v<U>)
                 return std::string(IsStructType<U>::value ? "struct " : "class ") +
                        Detail::Demangle(typeid(U).name());

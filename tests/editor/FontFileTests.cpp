@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "Editor.h"
+#include "EditorTestSupport.h"
+#include "Platform/OpenGL/Texture.h"
+#include "Vantor/ResourceManager/ResourceManager.h"
+#include "Window/Console/ConsoleWindow.h"
+#include "support/TestSupport.h"
+
+// A font file that is there but empty (a failed copy, a full disk) is
+// reported like a missing one; the interface library would stop the program
+// on it.
+TEST(EditorFontFiles, AnEmptyFontFileIsReportedAndSkipped)
+{
+    const std::string folder = VantorTest::MakeTempDir("empty-font") + "Editor";
+    EditorTest::WorkingDirectory directory(folder);
+    ASSERT_TRUE(directory.Ok);
+    std::filesystem::create_directories("res/fonts");
+    std::ofstream("res/fonts/GOTHICB.ttf").close();
+    ASSERT_TRUE(std::filesystem::exists("res/fonts/GOTHICB.ttf"));
+
+    Editor editor(64, 36, 16.0f / 9.0f, "Orlinde");
+    VantorTest::Log().Clear();
+    editor.OnInit();
+
+    // Only the built-in font is in the atlas; the bold font is not set.
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    EXPECT_EQ(atlas.Fonts.Size, 1);
+    EXPECT_EQ(UI::g_BoldFont, nullptr);
+    std::vector<std::string> errors = VantorTest::Log().Messages(spdlog::level::err);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "Unable to load font res/fonts/GOTHICB.ttf"), 4);
+
+    editor.OnShutdown();
+    EditorTest::DetachFromEngineLogger(UI::ConsoleWindow::GetTerminal().GetTerminalHelper());
+    // The images this start-up could not find are not left registered for others.
+    auto& textures = Vantor::System::ResourceManager<gv::Texture, std::string>::Registry();
+    for (const char* path : {"../res/Palumet_logo.png", "../res/icons/JSONIcon.png", "../res/icons/AudioIcon.png",
+                             "../res/icons/IMGicon.png", "../res/icons/MaterialIcon.png"})
+        textures.erase(path);
+}

@@ -1,0 +1,235 @@
+#include "ProjectTestSupport.h"
+
+#include <functional>
+
+#include <rapidjson/document.h>
+
+#include "Platform/OpenGL/SparseBindlessTextureArray.h"
+#include "Vantor/ECS/ParticleManager.h"
+#include "Vantor/Graphics/Camera.h"
+#include "Vantor/Graphics/Material.h"
+#include "Vantor/Project/ProjectSettings.h"
+#include "Vantor/ResourceManager/ResourceManager.h"
+#include "Vantor/Scene/Scene.h"
+
+namespace ProjectTest
+{
+    namespace
+    {
+        using Materials = Vantor::System::ResourceManager<gv::Material, std::string>;
+        using Textures = Vantor::System::ResourceManager<gv::SBTexture2D, std::string>;
+
+        const std::string SceneRead = "JsonReader::Member - Unable to find member SceneName when loading std::string";
+
+        std::string Missing(const std::string& member, const std::string& type)
+        {
+            return "JsonReader::Member - Unable to find member " + member + " when loading " + type;
+        }
+
+        // The editor runs in "Editor/" beside the repository's "res/" and the
+        // default project.
+        class InFolder
+        {
+        public:
+            explicit InFolder(const fs::path& folder) : m_Previous(fs::current_path())
+            {
+                fs::create_directories(folder);
+                fs::current_path(folder);
+            }
+            ~InFolder() { fs::current_path(m_Previous); }
+
+        private:
+            fs::path m_Previous;
+        };
+
+        class EdgeCases : public ProjectFixture
+        {
+        protected:
+            // What the engine has done before the editor's second frame: the
+            // renderer's "DEFAULT" with the images of "../res", the project
+            // manager's start-up, then the particles' "PARTICLE_DEFAULT".
+            void StartUp(const fs::path& root)
+            {
+                const fs::path images = fs::path(VantorTest::SourceDir()) / "Orlinde" / "res";
+                fs::create_directories(root / "res");
+                fs::copy_file(images / "white.png", root / "res" / "white.png");
+                fs::copy_file(images / "black.png", root / "res" / "black.png");
+                fs::copy_file(images / "normal.png", root / "res" / "blue.png");
+                auto make = [](const char* name) {
+                    gv::Material* material = Materials::Create(name);
+                    material->AlbedoMap = Textures::Load("../res/white.png");
+                    material->EmissiveMap = Textures::Load("../res/black.png");
+                    material->NormalMap = Textures::Load("../res/blue.png");
+                    return material;
+                };
+                make("DEFAULT");
+                Manager().Load();
+                Vantor::ECS::g_ParticleManager->DefaultMaterial = make("PARTICLE_DEFAULT");
+            }
+        };
+    }
+
+    // The default material file written at start-up names the engine's images
+    // by file name (no project is open yet).
+    TEST_F(EdgeCases, TheDefaultMaterialFileOfAStartUp)
+    {
+        const fs::path root = m_Dir / "Run";
+        InFolder editor(root / "Editor");
+        StartUp(root);
+        EXPECT_EQ(Warnings(), std::vector<std::string>{"Unable to load file data/ProjectList.json"});
+        EXPECT_EQ(Manager().DefaultMaterials, std::vector<std::string>{"DEFAULT"});
+        EXPECT_EQ(ReadFile(root / "Editor" / "data" / "Materials" / "DEFAULT.json"), "{\n"
+                                                                                   "    \"Material\": {\n"
+                                                                                   "        \"Name\": \"DEFAULT\",\n"
+                                                                                   "        \"Default File\": true,\n"
+                                                                                   "        \"Albedo Map\": \"white.png\",\n"
+                                                                                   "        \"Emissive Map\": \"black.png\",\n"
+                                                                                   "        \"Normal Map\": \"blue.png\",\n"
+                                                                                   "        \"Transparency\": 1.0,\n"
+                                                                                   "        \"Emissive\": 0.0,\n"
+                                                                                   "        \"Roughness\": 0.5,\n"
+                                                                                   "        \"Metalness\": 0.5,\n"
+                                                                                   "        \"Cast Shadow\": true\n"
+                                                                                   "    }\n"
+                                                                                   "}");
+    }
+
+    // The default project as the editor opens it: after the engine's start-up,
+    // through the Windows path, and on into the first frame of play. Only the
+    // scene reader's "SceneName" notice may appear, once per scene read.
+    TEST_F(EdgeCases, TheDefaultProjectOpensAndStartsPlayWithoutWarnings)
+    {
+        const fs::path file = CopyOrlinde("EditorRun");
+        const fs::path root = file.parent_path().parent_path();
+        InFolder editor(root / "Editor");
+        StartUp(root);
+        VantorTest::Log().Clear();
+
+        ASSERT_TRUE(Manager().LoadProject("..\\Orlinde\\Orlinde.json"));
+        EXPECT_EQ(Warnings(), std::vector<std::string>{SceneRead});
+        Vantor::System::Project& project = Current();
+        EXPECT_EQ(project.Folder.string(), "../Orlinde/");
+        ASSERT_NE(project.CurrentScene, nullptr);
+        EXPECT_EQ(project.CurrentScene->Name, "Level1");
+        EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Ground", "Units", "Effects"}));
+
+        VantorTest::Log().Clear();
+        project.StartPlay();
+        project.OnUpdate(0.016f);
+        EXPECT_EQ(Warnings(), std::vector<std::string>{SceneRead});
+        EXPECT_EQ(project.CurrentScene->Name, "MainMenu");
+        EXPECT_EQ(project.PlayState, 3);
+        std::vector<std::string> layers;
+        for (const std::string& name : LayerNames())
+            if (name != "Temp Layer")
+                layers.push_back(name);
+        EXPECT_EQ(layers, (std::vector<std::string>{"Background", "Interface"}));
+    }
+
+    // The default project's camera file is in the exact form the camera
+    // writer produces: reading it and writing it back changes no byte.
+    TEST_F(EdgeCases, TheDefaultCameraFileIsInTheWrittenForm)
+    {
+        const fs::path file = CopyOrlinde("CameraForm");
+        const fs::path camera = file.parent_path() / "Camera" / "Camera.json";
+        const std::string original = ReadFile(camera);
+        Vantor::System::Project project("Orlinde");
+        project.SetFolder(file.parent_path());
+        project.LoadCamera();
+        EXPECT_EQ(Vantor::Graphics::g_Camera->FOV, 45.0f);
+        fs::remove(camera);
+        project.SaveCamera();
+        EXPECT_EQ(ReadFile(camera), original);
+        EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+    }
+
+    // Missing objects are reported under the name of the class being read.
+    TEST_F(EdgeCases, MissingObjectsNameTheirClass)
+    {
+        struct Case
+        {
+            const char* Name;
+            std::function<void(const fs::path& folder)> Run;
+            std::vector<std::string> Warnings;
+        };
+        const Case cases[] = {
+            {"Project",
+             [this](const fs::path& folder) {
+                 WriteFile(folder / "P.json", R"({"Metadata": {"Type": "Project"}})");
+                 EXPECT_TRUE(Manager().LoadProject(folder / "P.json"));
+             },
+             {Missing("Project", "class Vantor::System::Project")}},
+            {"ProjectList",
+             [this](const fs::path& folder) {
+                 WriteFile(folder / "List.json", R"({"Metadata": {"Type": "Project Manager"}})");
+                 EXPECT_TRUE(Vantor::JsonSerializer::Deserialize(folder / "List.json", Manager()));
+             },
+             {Missing("Project Manager", "class Vantor::System::ProjectManager")}},
+            {"Camera",
+             [](const fs::path& folder) {
+                 WriteFile(folder / "Camera" / "Camera.json", R"({"Metadata": {"Type": "Camera"}})");
+                 Vantor::System::Project project("P");
+                 project.SetFolder(folder);
+                 project.LoadCamera();
+             },
+             {Missing("Camera", "class Vantor::Graphics::Camera")}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            VantorTest::Log().Clear();
+            c.Run(m_Dir / c.Name);
+            EXPECT_EQ(Warnings(), c.Warnings);
+        }
+    }
+
+    // Deleting the current scene keeps it loaded, so it stays the start scene:
+    // once saved it is listed again and play still begins with it.
+    TEST_F(EdgeCases, TheDeletedCurrentSceneStaysTheStartScene)
+    {
+        ASSERT_TRUE(Manager().LoadProject(WriteProject(m_Dir / "P", "P", {"A", "B"}, "A", "A")));
+        Vantor::System::Project& project = Current();
+        Vantor::System::Scene* a = project.CurrentScene;
+        ASSERT_EQ(project.BeginScene, a);
+
+        project.DeleteScene(m_Dir / "P" / "Scenes" / "A");
+        EXPECT_EQ(project.BeginScene, a);
+        project.Save();
+        EXPECT_EQ(a->Name, "A");
+        project.ChangeScene("B");
+
+        project.StartPlay();
+        EXPECT_EQ(project.CurrentScene, a);
+        EXPECT_EQ(project.NextScene, a);
+    }
+
+    // Rewriting an imported scene's descriptor changes its name and folder
+    // and keeps every other value exactly.
+    TEST_F(EdgeCases, TheDescriptorRewriteKeepsOtherNumbersExactly)
+    {
+        ASSERT_TRUE(Manager().LoadProject(WriteProject(m_Dir / "P", "P", {"A"}, "A", "A")));
+        const char* numbers[] = {"1.3927926388013963e-143", "1.8088101387491814e-140", "9.5998012756364456e-283"};
+        std::string text = R"({"Scene": {"SceneName": "X", "ScenePath": "Scenes\\X", "Values": [)";
+        for (size_t i = 0; i < std::size(numbers); ++i)
+            text += std::string(i ? ", " : "") + numbers[i];
+        text += "]}}";
+        const fs::path folder = m_Dir / "P" / "Scenes" / "Y";
+        WriteFile(folder / "X.json", text);
+
+        ASSERT_TRUE(Current().UpdateSceneFile(folder / "X.json", folder, "Y"));
+        rapidjson::Document written;
+        written.Parse<rapidjson::kParseFullPrecisionFlag>(ReadFile(folder / "X.json").c_str());
+        ASSERT_FALSE(written.HasParseError());
+        EXPECT_STREQ(written["Scene"]["SceneName"].GetString(), "Y");
+        EXPECT_STREQ(written["Scene"]["ScenePath"].GetString(), "Scenes/Y");
+        const auto& values = written["Scene"]["Values"];
+        ASSERT_EQ(values.Size(), std::size(numbers));
+        for (rapidjson::SizeType i = 0; i < values.Size(); ++i)
+        {
+            SCOPED_TRACE(numbers[i]);
+            rapidjson::Document expected;
+            expected.Parse<rapidjson::kParseFullPrecisionFlag>(numbers[i]);
+            EXPECT_EQ(values[i].GetDouble(), expected.GetDouble());
+        }
+    }
+}
