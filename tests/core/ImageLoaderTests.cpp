@@ -191,8 +191,8 @@ TEST(ImageLoader, UnusableFilesAreReportedAndLeftEmpty)
         ASSERT_EQ(lines.size(), 2u) << path;
         for (const auto& line : lines)
         {
-            EXPECT_EQ(line.Level, spdlog::level::critical);
-            EXPECT_EQ(line.Message, "Assertion Failed: Failed to load image! " + path);
+            EXPECT_EQ(line.Level, spdlog::level::err);
+            EXPECT_EQ(line.Message, "Failed to load image! " + path);
         }
     }
 }

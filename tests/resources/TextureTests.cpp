@@ -155,8 +155,8 @@ TEST_F(GLTest, TextureFromAnUnreadableFileStaysEmpty)
         EXPECT_EQ(texture.id, 0u);
         EXPECT_EQ(texture.width, 0);
         EXPECT_EQ(texture.name, path);
-        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::critical),
-                  std::vector<std::string>{"Assertion Failed: Failed to load image! " + path});
+        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::err),
+                  std::vector<std::string>{"Failed to load image! " + path});
     }
 }
 

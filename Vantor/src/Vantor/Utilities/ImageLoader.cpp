@@ -26,10 +26,9 @@ namespace Vantor::Utilities
 
         if (!Pixels || Width <= 0 || Height <= 0)
         {
-            // Project data may name a missing or broken image: report it as the
-            // failed assertion it would be, then leave the image empty instead
-            // of stopping the program.
-            VANTOR_CORE_CRITICAL("Assertion Failed: {0}", fmt::format("Failed to load image! {0}", Path));
+            // Project data may name a missing or broken image: report it as an
+            // error and leave the image empty instead of stopping the program.
+            VANTOR_CORE_ERROR("Failed to load image! {0}", Path);
             if (Pixels)
                 stbi_image_free(Pixels);
             Pixels = nullptr;

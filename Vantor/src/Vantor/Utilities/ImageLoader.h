@@ -7,9 +7,9 @@ namespace Vantor::Utilities
 {
     // Decodes an image file into 8-bit pixels, keeping the file's channel
     // count. With flip set the first row in memory is the image's bottom row.
-    // A file that cannot be opened or decoded logs, at critical level,
-    // "Assertion Failed: Failed to load image! <path>" and leaves Pixels null
-    // (and the sizes 0); the program goes on.
+    // A file that cannot be opened or decoded logs, at error level,
+    // "Failed to load image! <path>" and leaves Pixels null (and the sizes 0);
+    // the program goes on.
     class ImageLoader
     {
     public:
