@@ -417,9 +417,5 @@ TEST(EditorStartUpWithoutResources, MissingFontsAreReportedAndTheBuiltInFontStan
 
     editor.OnShutdown();
     EditorTest::DetachFromEngineLogger(UI::ConsoleWindow::GetTerminal().GetTerminalHelper());
-    // What this start-up registered without images is not left for others.
-    auto& textures = Vantor::System::ResourceManager<gv::Texture, std::string>::Registry();
-    for (const char* path : {"../res/Palumet_logo.png", "../res/icons/JSONIcon.png", "../res/icons/AudioIcon.png",
-                             "../res/icons/IMGicon.png", "../res/icons/MaterialIcon.png"})
-        textures.erase(path);
+    EditorTest::ForgetUnreadEditorImages();
 }

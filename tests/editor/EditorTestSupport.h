@@ -1,39 +1,15 @@
 #pragma once
 
-#include <filesystem>
-#include <string>
-#include <system_error>
+#include <memory>
 
+#include "Platform/OpenGL/Texture.h"
 #include "Vantor/Log.h"
+#include "Vantor/ResourceManager/ResourceManager.h"
+#include "support/TestSupport.h"
 
 namespace EditorTest
 {
-    // Runs the enclosed code in another working directory, as the editor runs
-    // in Editor/ with the repository's res/ beside it.
-    class WorkingDirectory
-    {
-    public:
-        explicit WorkingDirectory(const std::filesystem::path& path)
-        {
-            std::error_code ec;
-            m_Previous = std::filesystem::current_path(ec);
-            std::filesystem::create_directories(path, ec);
-            std::filesystem::current_path(path, ec);
-            Ok = !ec;
-        }
-        ~WorkingDirectory()
-        {
-            std::error_code ec;
-            std::filesystem::current_path(m_Previous, ec);
-        }
-        WorkingDirectory(const WorkingDirectory&) = delete;
-        WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
-        bool Ok = false;
-
-    private:
-        std::filesystem::path m_Previous;
-    };
+    using VantorTest::WorkingDirectory;
 
     // Detaches a sink that a test attached to the engine logger.
     template <typename Sink>
@@ -42,5 +18,16 @@ namespace EditorTest
         Vantor::Log::Flush();
         if (Vantor::Log::CoreSinks)
             Vantor::Log::CoreSinks->remove_sink(sink);
+    }
+
+    // Drops the images that an editor started without the repository's res/
+    // registered although it could not read them, so that they are not left
+    // registered for later tests.
+    inline void ForgetUnreadEditorImages()
+    {
+        auto& textures = Vantor::System::ResourceManager<gv::Texture, std::string>::Registry();
+        for (const char* path : {"../res/Palumet_logo.png", "../res/icons/JSONIcon.png", "../res/icons/AudioIcon.png",
+                                 "../res/icons/IMGicon.png", "../res/icons/MaterialIcon.png"})
+            textures.erase(path);
     }
 }

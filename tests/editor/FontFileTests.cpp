@@ -10,8 +10,6 @@
 
 #include "Editor.h"
 #include "EditorTestSupport.h"
-#include "Platform/OpenGL/Texture.h"
-#include "Vantor/ResourceManager/ResourceManager.h"
 #include "Window/Console/ConsoleWindow.h"
 #include "support/TestSupport.h"
 
@@ -40,9 +38,5 @@ TEST(EditorFontFiles, AnEmptyFontFileIsReportedAndSkipped)
 
     editor.OnShutdown();
     EditorTest::DetachFromEngineLogger(UI::ConsoleWindow::GetTerminal().GetTerminalHelper());
-    // The images this start-up could not find are not left registered for others.
-    auto& textures = Vantor::System::ResourceManager<gv::Texture, std::string>::Registry();
-    for (const char* path : {"../res/Palumet_logo.png", "../res/icons/JSONIcon.png", "../res/icons/AudioIcon.png",
-                             "../res/icons/IMGicon.png", "../res/icons/MaterialIcon.png"})
-        textures.erase(path);
+    EditorTest::ForgetUnreadEditorImages();
 }

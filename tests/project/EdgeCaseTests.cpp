@@ -16,57 +16,7 @@ namespace ProjectTest
 {
     namespace
     {
-        using Materials = Vantor::System::ResourceManager<gv::Material, std::string>;
-        using Textures = Vantor::System::ResourceManager<gv::SBTexture2D, std::string>;
-
-        const std::string SceneRead = "JsonReader::Member - Unable to find member SceneName when loading std::string";
-
-        std::string Missing(const std::string& member, const std::string& type)
-        {
-            return "JsonReader::Member - Unable to find member " + member + " when loading " + type;
-        }
-
-        // The editor runs in "Editor/" beside the repository's "res/" and the
-        // default project.
-        class InFolder
-        {
-        public:
-            explicit InFolder(const fs::path& folder) : m_Previous(fs::current_path())
-            {
-                fs::create_directories(folder);
-                fs::current_path(folder);
-            }
-            ~InFolder() { fs::current_path(m_Previous); }
-
-        private:
-            fs::path m_Previous;
-        };
-
-        class EdgeCases : public ProjectFixture
-        {
-        protected:
-            // What the engine has done before the editor's second frame: the
-            // renderer's "DEFAULT" with the images of "../res", the project
-            // manager's start-up, then the particles' "PARTICLE_DEFAULT".
-            void StartUp(const fs::path& root)
-            {
-                const fs::path images = fs::path(VantorTest::SourceDir()) / "Orlinde" / "res";
-                fs::create_directories(root / "res");
-                fs::copy_file(images / "white.png", root / "res" / "white.png");
-                fs::copy_file(images / "black.png", root / "res" / "black.png");
-                fs::copy_file(images / "normal.png", root / "res" / "blue.png");
-                auto make = [](const char* name) {
-                    gv::Material* material = Materials::Create(name);
-                    material->AlbedoMap = Textures::Load("../res/white.png");
-                    material->EmissiveMap = Textures::Load("../res/black.png");
-                    material->NormalMap = Textures::Load("../res/blue.png");
-                    return material;
-                };
-                make("DEFAULT");
-                Manager().Load();
-                Vantor::ECS::g_ParticleManager->DefaultMaterial = make("PARTICLE_DEFAULT");
-            }
-        };
+        using EdgeCases = ProjectFixture;
     }
 
     // The default material file written at start-up names the engine's images
@@ -74,8 +24,8 @@ namespace ProjectTest
     TEST_F(EdgeCases, TheDefaultMaterialFileOfAStartUp)
     {
         const fs::path root = m_Dir / "Run";
-        InFolder editor(root / "Editor");
-        StartUp(root);
+        VantorTest::WorkingDirectory editor(root / "Editor");
+        EngineStartUp(root);
         EXPECT_EQ(Warnings(), std::vector<std::string>{"Unable to load file data/ProjectList.json"});
         EXPECT_EQ(Manager().DefaultMaterials, std::vector<std::string>{"DEFAULT"});
         EXPECT_EQ(ReadFile(root / "Editor" / "data" / "Materials" / "DEFAULT.json"), "{\n"
@@ -101,8 +51,8 @@ namespace ProjectTest
     {
         const fs::path file = CopyOrlinde("EditorRun");
         const fs::path root = file.parent_path().parent_path();
-        InFolder editor(root / "Editor");
-        StartUp(root);
+        VantorTest::WorkingDirectory editor(root / "Editor");
+        EngineStartUp(root);
         VantorTest::Log().Clear();
 
         ASSERT_TRUE(Manager().LoadProject("..\\Orlinde\\Orlinde.json"));

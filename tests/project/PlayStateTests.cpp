@@ -10,8 +10,6 @@ namespace ProjectTest
 {
     namespace
     {
-        const std::string SceneRead = "JsonReader::Member - Unable to find member SceneName when loading std::string";
-
         class PlayState : public ProjectFixture
         {
         protected:

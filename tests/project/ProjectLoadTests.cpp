@@ -20,29 +20,6 @@ namespace ProjectTest
         using Materials = Vantor::System::ResourceManager<gv::Material, std::string>;
         using Textures = Vantor::System::ResourceManager<gv::SBTexture2D, std::string>;
 
-        const std::string SceneRead = "JsonReader::Member - Unable to find member SceneName when loading std::string";
-
-        std::string Missing(const std::string& member, const std::string& type)
-        {
-            return "JsonReader::Member - Unable to find member " + member + " when loading " + type;
-        }
-
-        // Runs the test body with the working directory set to a folder of
-        // its own, as the editor runs in "Editor/".
-        class WorkingDirectory
-        {
-        public:
-            explicit WorkingDirectory(const fs::path& folder) : m_Previous(fs::current_path())
-            {
-                fs::create_directories(folder);
-                fs::current_path(folder);
-            }
-            ~WorkingDirectory() { fs::current_path(m_Previous); }
-
-        private:
-            fs::path m_Previous;
-        };
-
         class LoadProject : public ProjectFixture
         {
         protected:
@@ -51,21 +28,7 @@ namespace ProjectTest
             // project manager's Load, then the particles' "PARTICLE_DEFAULT".
             void StartUp()
             {
-                const fs::path images = fs::path(VantorTest::SourceDir()) / "Orlinde" / "res";
-                fs::create_directories(m_Dir / "res");
-                fs::copy_file(images / "white.png", m_Dir / "res" / "white.png");
-                fs::copy_file(images / "black.png", m_Dir / "res" / "black.png");
-                fs::copy_file(images / "normal.png", m_Dir / "res" / "blue.png");
-                auto make = [](const char* name) {
-                    gv::Material* material = Materials::Create(name);
-                    material->AlbedoMap = Textures::Load("../res/white.png");
-                    material->EmissiveMap = Textures::Load("../res/black.png");
-                    material->NormalMap = Textures::Load("../res/blue.png");
-                    return material;
-                };
-                make("DEFAULT");
-                Manager().Load();
-                Vantor::ECS::g_ParticleManager->DefaultMaterial = make("PARTICLE_DEFAULT");
+                EngineStartUp(m_Dir);
                 VantorTest::Log().Clear();
             }
 
@@ -141,7 +104,7 @@ namespace ProjectTest
     TEST_F(LoadProject, AWindowsPathNamesTheProjectAndItsFolder)
     {
         WriteProject(m_Dir / "Orlinde", "Orlinde", {"A"}, "A", "A");
-        WorkingDirectory editor(m_Dir / "Editor");
+        VantorTest::WorkingDirectory editor(m_Dir / "Editor");
         ASSERT_TRUE(Manager().LoadProject("..\\Orlinde\\Orlinde.json"));
         EXPECT_EQ(Current().Name, "Orlinde");
         EXPECT_EQ(Current().Folder.string(), "../Orlinde/");
@@ -151,7 +114,7 @@ namespace ProjectTest
 
     TEST_F(LoadProject, AProjectWithoutListsKeepsTheEnginesNames)
     {
-        WorkingDirectory editor(m_Dir / "Editor");
+        VantorTest::WorkingDirectory editor(m_Dir / "Editor");
         StartUp();
         const fs::path file = WriteProject(m_Dir / "P", "P", {"A"}, "A", "A");
         WriteFile(file, R"({"Metadata": {"Type": "Project"}, "Project": {"Version": 3.0, "CurrentScene": "A", )"
@@ -169,7 +132,7 @@ namespace ProjectTest
     // everything kept across the change points at the new registries.
     TEST_F(LoadProject, ASecondProjectLeavesNoPointerIntoTheEmptiedRegistries)
     {
-        WorkingDirectory editor(m_Dir / "Editor");
+        VantorTest::WorkingDirectory editor(m_Dir / "Editor");
         StartUp();
         gv::SBTexture2D* engineWhite = Textures::Get("../res/white.png");
         ASSERT_NE(engineWhite, nullptr);

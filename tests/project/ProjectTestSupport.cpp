@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Platform/OpenGL/SparseBindlessTextureArray.h"
+#include "Vantor/ECS/ParticleManager.h"
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/Events/EventListener.h"
 #include "Vantor/Events/EventManager.h"
@@ -130,6 +131,11 @@ namespace ProjectTest
         BeginPlays = Updates = BeginPlayEvents = TickEvents = 0;
     }
 
+    std::string Missing(const std::string& member, const std::string& type)
+    {
+        return "JsonReader::Member - Unable to find member " + member + " when loading " + type;
+    }
+
     std::vector<std::string> Warnings()
     {
         std::vector<std::string> warnings;
@@ -164,6 +170,27 @@ namespace ProjectTest
         EngineTest::TearDown();
         Vantor::System::ResourceManager<gv::Material, std::string>::Clear();
         Vantor::System::ResourceManager<gv::SBTexture2D, std::string>::Clear();
+    }
+
+    void ProjectFixture::EngineStartUp(const fs::path& root)
+    {
+        using Materials = Vantor::System::ResourceManager<gv::Material, std::string>;
+        using Textures = Vantor::System::ResourceManager<gv::SBTexture2D, std::string>;
+        const fs::path images = fs::path(VantorTest::SourceDir()) / "Orlinde" / "res";
+        fs::create_directories(root / "res");
+        fs::copy_file(images / "white.png", root / "res" / "white.png");
+        fs::copy_file(images / "black.png", root / "res" / "black.png");
+        fs::copy_file(images / "normal.png", root / "res" / "blue.png");
+        auto make = [](const char* name) {
+            gv::Material* material = Materials::Create(name);
+            material->AlbedoMap = Textures::Load("../res/white.png");
+            material->EmissiveMap = Textures::Load("../res/black.png");
+            material->NormalMap = Textures::Load("../res/blue.png");
+            return material;
+        };
+        make("DEFAULT");
+        Manager().Load();
+        Vantor::ECS::g_ParticleManager->DefaultMaterial = make("PARTICLE_DEFAULT");
     }
 
     std::vector<std::string> ProjectFixture::LayerNames()

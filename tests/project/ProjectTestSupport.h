@@ -69,6 +69,13 @@ namespace ProjectTest
         static inline int TickEvents = 0;
     };
 
+    // The scene reader's notice for every scene it reads (scene files hold no
+    // "SceneName").
+    inline const std::string SceneRead =
+        "JsonReader::Member - Unable to find member SceneName when loading std::string";
+    // The reader's notice for a member missing from the file.
+    std::string Missing(const std::string& member, const std::string& type);
+
     // Warnings other than the registries' routine "Asset loaded" notices.
     std::vector<std::string> Warnings();
     // How many messages equal the text.
@@ -82,6 +89,12 @@ namespace ProjectTest
         static void SetUpTestSuite();
         void SetUp() override;
         void TearDown() override;
+
+        // What the engine has registered before the editor opens a project,
+        // run with "Editor/" below the root as working folder: the renderer's
+        // "DEFAULT" with the three images of "../res" (copied into root/res),
+        // the project manager's Load, then the particles' "PARTICLE_DEFAULT".
+        void EngineStartUp(const fs::path& root);
 
         Vantor::System::ProjectManager& Manager() { return *Vantor::System::g_ProjectManager; }
         Vantor::System::Project& Current() { return *Vantor::System::g_ProjectManager->CurrentProject; }

@@ -18,11 +18,6 @@ namespace ProjectTest
     {
         using Materials = Vantor::System::ResourceManager<gv::Material, std::string>;
 
-        std::string Missing(const std::string& member, const std::string& type)
-        {
-            return "JsonReader::Member - Unable to find member " + member + " when loading " + type;
-        }
-
         // Replaces every "{F}" by the project folder (with its trailing '/').
         std::string At(std::string text, const std::string& folder)
         {

@@ -107,4 +107,19 @@ namespace VantorTest
         fs::create_directories(dir, ec);
         return dir.string() + "/";
     }
+
+    WorkingDirectory::WorkingDirectory(const std::filesystem::path& path)
+    {
+        std::error_code ec;
+        m_Previous = std::filesystem::current_path(ec);
+        std::filesystem::create_directories(path, ec);
+        std::filesystem::current_path(path, ec);
+        Ok = !ec;
+    }
+
+    WorkingDirectory::~WorkingDirectory()
+    {
+        std::error_code ec;
+        std::filesystem::current_path(m_Previous, ec);
+    }
 }

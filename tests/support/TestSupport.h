@@ -3,6 +3,7 @@
 // Shared fixtures of the test programs: a capture sink on the engine logger,
 // an assertion handler that throws, and paths of the source tree.
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -59,4 +60,20 @@ namespace VantorTest
     // The repository root and a fresh temporary folder for this test.
     std::string SourceDir();
     std::string MakeTempDir(const std::string& name);
+
+    // Runs the enclosed code in another working directory (made if missing),
+    // as the editor runs in Editor/ with the repository's res/ beside it.
+    class WorkingDirectory
+    {
+    public:
+        explicit WorkingDirectory(const std::filesystem::path& path);
+        ~WorkingDirectory();
+        WorkingDirectory(const WorkingDirectory&) = delete;
+        WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+        bool Ok = false; // the working directory is the path
+
+    private:
+        std::filesystem::path m_Previous;
+    };
 }
