@@ -94,12 +94,7 @@ namespace Vantor::System
                 continue;
             }
 
-            std::string type;
-            reader.StartObject();
-            reader.Member("Metadata");
-            reader.StartObject();
-            reader.Member("Type", type);
-            reader.EndObject();
+            const std::string type = ReadDocumentType(reader);
             if (type != "AnimationGroup")
             {
                 VANTOR_CORE_WARN("AnimationManager::Load - Type {0} is not an animation group, file skipped", type);

@@ -13,12 +13,7 @@ namespace Vantor
         if (reader.HasError())
             return false;
 
-        std::string type;
-        reader.StartObject();
-        reader.Member("Metadata");
-        reader.StartObject();
-        reader.Member("Type", type);
-        reader.EndObject();
+        const std::string type = ReadDocumentType(reader);
         if (type != "Blueprint")
         {
             VANTOR_CORE_WARN("Corrupted file: Type == {0} at {1}", type.empty() ? std::string("Empty") : type,

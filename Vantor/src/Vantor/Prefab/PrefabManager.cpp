@@ -111,12 +111,7 @@ namespace Vantor
                 continue;
             }
 
-            std::string type;
-            reader.StartObject();
-            reader.Member("Metadata");
-            reader.StartObject();
-            reader.Member("Type", type);
-            reader.EndObject();
+            const std::string type = ReadDocumentType(reader);
             if (type != "Prefab")
             {
                 VANTOR_CORE_WARN("PrefabManager::Load - metatype [{0}] is not Prefab", type);

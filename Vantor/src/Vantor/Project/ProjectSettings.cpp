@@ -33,18 +33,6 @@ namespace Vantor
 {
     namespace
     {
-        // Opens the root object and reads "Metadata"."Type" (empty when absent).
-        std::string ReadType(JsonReader& reader)
-        {
-            std::string type;
-            reader.StartObject();
-            reader.Member("Metadata");
-            reader.StartObject();
-            reader.Member("Type", type);
-            reader.EndObject();
-            return type;
-        }
-
         // After a structural error the reader reads nothing more: the rest of
         // a list would come out as empty entries, so the list stops here.
         void WarnBrokenList(const char* caller, const fs::path& file)
@@ -85,7 +73,7 @@ namespace Vantor
         JsonReader reader(text.c_str());
         if (reader.HasError())
             return false;
-        if (ReadType(reader) != "Camera")
+        if (ReadDocumentType(reader) != "Camera")
             return false;
         reader.Member("Camera", camera);
         return true;
@@ -100,7 +88,7 @@ namespace Vantor
         JsonReader reader(text.c_str());
         if (reader.HasError())
             return false;
-        if (ReadType(reader) != "Grid")
+        if (ReadDocumentType(reader) != "Grid")
             return false;
 
         if (reader.HasMember("Grid"))
@@ -175,7 +163,7 @@ namespace Vantor::System
             VANTOR_CORE_WARN("Project::LoadMaterial - Unable to load materials.");
             return;
         }
-        const std::string type = ReadType(reader);
+        const std::string type = ReadDocumentType(reader);
         if (type != "Material")
         {
             VANTOR_CORE_WARN("Project::LoadMaterial - Invalid metatype : {0}", type);
@@ -254,7 +242,7 @@ namespace Vantor::System
         const fs::path file = folder / "_sound_meta.json";
         const std::string text = JsonSerializer::GetJson(file);
         JsonReader reader(text.c_str());
-        const std::string type = ReadType(reader);
+        const std::string type = ReadDocumentType(reader);
         if (type != "SoundMeta")
         {
             VANTOR_CORE_WARN("File Type - {0} Not Found!", type);
@@ -311,7 +299,7 @@ namespace Vantor::System
         const fs::path file = Folder / "Blueprints" / "_var_meta.json";
         const std::string text = JsonSerializer::GetJson(file);
         JsonReader reader(text.c_str());
-        const std::string type = ReadType(reader);
+        const std::string type = ReadDocumentType(reader);
         if (type != "GlobalVariables")
         {
             VANTOR_CORE_WARN("File Type - {0} Not Found!", type);

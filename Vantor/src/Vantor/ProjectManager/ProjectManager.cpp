@@ -44,17 +44,6 @@ namespace Vantor::System
         // particle manager, with the engine's three default images.
         constexpr const char* EngineMaterials[] = {"DEFAULT", "PARTICLE_DEFAULT"};
 
-        std::string ReadType(JsonReader& reader)
-        {
-            std::string type;
-            reader.StartObject();
-            reader.Member("Metadata");
-            reader.StartObject();
-            reader.Member("Type", type);
-            reader.EndObject();
-            return type;
-        }
-
         // Material names become file names inside "data/Materials".
         bool IsPlainFileName(const std::string& name)
         {
@@ -235,7 +224,7 @@ namespace Vantor
         JsonReader reader(text.c_str());
         if (reader.HasError())
             return false;
-        if (System::ReadType(reader) != "Project Manager")
+        if (ReadDocumentType(reader) != "Project Manager")
             return false;
 
         if (reader.HasMember("Project Manager"))
@@ -331,7 +320,7 @@ namespace Vantor::System
         // refused file leaves the open project and every registry intact.
         const std::string text = JsonSerializer::GetJson(path);
         JsonReader reader(text.c_str());
-        const std::string type = ReadType(reader);
+        const std::string type = ReadDocumentType(reader);
         if (type != "Project")
         {
             VANTOR_CORE_WARN("Corrupted file: Type == {0} at {1}", type.empty() ? std::string("Empty") : type,

@@ -396,4 +396,15 @@ namespace Vantor
 
         return reader.EndObject();
     }
+
+    std::string ReadDocumentType(JsonReader& reader)
+    {
+        std::string type;
+        reader.StartObject();
+        reader.Member("Metadata");
+        reader.StartObject();
+        reader.Member("Type", type);
+        reader.EndObject();
+        return type;
+    }
 }

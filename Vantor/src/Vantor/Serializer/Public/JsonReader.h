@@ -134,4 +134,8 @@ namespace Vantor
             *this & element;
         return EndArray();
     }
+
+    // Opens a document's root object and reads its "Metadata"."Type", the
+    // kind every project file declares; empty when absent.
+    std::string ReadDocumentType(JsonReader& reader);
 }
