@@ -233,71 +233,29 @@ namespace Vantor
 
     // Typed reads: the current value is stored and consumed only when it is of
     // the accepted kind; otherwise nothing changes and it stays current.
-    JsonReader& JsonReader::operator&(bool& out)
+    template <typename T>
+    JsonReader& JsonReader::ReadScalar(T& out)
     {
-        if (const rapidjson::Value* v = Readable(); v && v->IsBool())
+        if (const rapidjson::Value* v = Readable(); v && v->template Is<T>())
         {
-            out = v->GetBool();
+            out = v->template Get<T>();
             Next();
         }
         return *this;
     }
 
-    JsonReader& JsonReader::operator&(int& out)
-    {
-        if (const rapidjson::Value* v = Readable(); v && v->IsInt())
-        {
-            out = v->GetInt();
-            Next();
-        }
-        return *this;
-    }
-
-    JsonReader& JsonReader::operator&(unsigned& out)
-    {
-        if (const rapidjson::Value* v = Readable(); v && v->IsUint())
-        {
-            out = v->GetUint();
-            Next();
-        }
-        return *this;
-    }
-
-    JsonReader& JsonReader::operator&(int64_t& out)
-    {
-        if (const rapidjson::Value* v = Readable(); v && v->IsInt64())
-        {
-            out = v->GetInt64();
-            Next();
-        }
-        return *this;
-    }
-
-    JsonReader& JsonReader::operator&(uint64_t& out)
-    {
-        if (const rapidjson::Value* v = Readable(); v && v->IsUint64())
-        {
-            out = v->GetUint64();
-            Next();
-        }
-        return *this;
-    }
+    JsonReader& JsonReader::operator&(bool& out) { return ReadScalar(out); }
+    JsonReader& JsonReader::operator&(int& out) { return ReadScalar(out); }
+    JsonReader& JsonReader::operator&(unsigned& out) { return ReadScalar(out); }
+    JsonReader& JsonReader::operator&(int64_t& out) { return ReadScalar(out); }
+    JsonReader& JsonReader::operator&(uint64_t& out) { return ReadScalar(out); }
+    JsonReader& JsonReader::operator&(double& out) { return ReadScalar(out); }
 
     JsonReader& JsonReader::operator&(float& out)
     {
         if (const rapidjson::Value* v = Readable(); v && IsFloatValue(*v))
         {
             out = static_cast<float>(v->GetDouble());
-            Next();
-        }
-        return *this;
-    }
-
-    JsonReader& JsonReader::operator&(double& out)
-    {
-        if (const rapidjson::Value* v = Readable(); v && v->IsDouble())
-        {
-            out = v->GetDouble();
             Next();
         }
         return *this;

@@ -83,6 +83,8 @@ namespace Vantor
 
     private:
         void Next();
+        template <typename T>
+        JsonReader& ReadScalar(T& out);
         // The current value when a typed read may look at it, else null.
         const rapidjson::Value* Readable() const;
         static void WarnMissingMember(const char* name, const std::string& typeName);
