@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "GLTest.h"
+#include "Platform/OpenGL/SparseBindlessTextureArray.h"
 #include "Platform/OpenGL/Texture.h"
 #include "support/TestImages.h"
 #include "support/TestSupport.h"
@@ -62,10 +63,24 @@ TEST_F(TextureTest, UnalignedRGBRowsReadBackExactly)
 {
     // 5 x 3 RGB: 15-byte rows, not a multiple of 4.
     VantorTest::WriteImage(Dir + "odd.png", 5, 3, 3);
-    gv::Texture texture(Dir + "odd.png");
-    ASSERT_NE(texture.id, 0u);
-    EXPECT_EQ(texture.format, gv::TextureFormat::RGB8);
-    EXPECT_EQ(ReadBack(texture.id, 0, 5, 3, GL_RGB), FlippedRGB(5, 3));
+    {
+        SCOPED_TRACE("texture");
+        gv::Texture texture(Dir + "odd.png");
+        ASSERT_NE(texture.id, 0u);
+        EXPECT_EQ(texture.format, gv::TextureFormat::RGB8);
+        EXPECT_EQ(ReadBack(texture.id, 0, 5, 3, GL_RGB), FlippedRGB(5, 3));
+    }
+    {
+        SCOPED_TRACE("texture-array slice");
+        gv::SBTexture2DManager manager;
+        const gv::SBTexture2D first = manager.AllocTexture2D(gv::TextureFormat::RGB8, 5, 3);
+        const gv::SBTexture2D slice = manager.LoadTexture2D(Dir + "odd.png");
+        ASSERT_EQ(slice.container, first.container);
+        EXPECT_EQ(slice.slice, 1.0f);
+        EXPECT_EQ(slice.name, Dir + "odd.png");
+        EXPECT_TRUE(slice.container->IsCommitted(1));
+        EXPECT_EQ(ReadBack(slice.container->texture, 1, 5, 3, GL_RGB), FlippedRGB(5, 3));
+    }
     GLint alignment = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     EXPECT_EQ(alignment, 4) << "the unpack alignment is restored";

@@ -39,9 +39,6 @@ namespace Vantor
     {
         constexpr const char* WindowClassName = "Vantor";
 
-        // GL_MAX_SPARSE_ARRAY_TEXTURE_LAYERS_ARB: layers per sparse array container.
-        constexpr GLenum MaxSparseArrayTextureLayers = 0x919A;
-
         bool IsContextWindow(Platform::WindowHandle window)
         {
             return Graphics::g_GLContext && window != nullptr && window == Graphics::g_GLContext->GetWindowHandle();
@@ -248,15 +245,8 @@ namespace Vantor
     {
         VANTOR_CORE_INFO("Link starto!");
 
+        // Asks the driver's sparse-array layer limit where sparse textures exist.
         gv::g_SBTexture2DManager = CreateScope<gv::SBTexture2DManager>();
-        // Only a driver with sparse textures has the limit; the plain
-        // texture-array path sizes its containers itself.
-        if (Graphics::GLContext::Features().SparseTexture)
-        {
-            GLint layers = -1;
-            glGetIntegerv(MaxSparseArrayTextureLayers, &layers);
-            gv::g_SBTexture2DManager->layers = layers;
-        }
         gv::g_RenderController = CreateScope<gv::RenderController>();
 
         glViewport(0, 0, Width, Height);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Platform/OpenGL/GLContext.h"
+#include "Platform/Window.h"
 #include "Vantor/Assert.h"
 #include "Vantor/Log.h"
 #include "Vantor/Utilities/ImageLoader.h"
@@ -103,21 +104,24 @@ namespace gv
         if (!sparse)
             return;
 
-        VANTOR_ASSERT(glTexPageCommitmentARB != nullptr, "glTexPageCommitmentARB() is nullptr!");
-        if (glTexPageCommitmentARB == nullptr)
+        // The direct-state-access form that sparse textures offer together with
+        // EXT_direct_state_access; the loader does not fetch it.
+        using PageCommitment = void (*)(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLboolean);
+        static const auto texturePageCommitment =
+            reinterpret_cast<PageCommitment>(Vantor::Platform::GetGLProcAddress("glTexturePageCommitmentEXT"));
+        VANTOR_ASSERT(texturePageCommitment != nullptr, "glTexturePageCommitmentEXT() is nullptr!");
+        if (texturePageCommitment == nullptr)
             return;
         // Each region is a whole level of the slice, which always ends on the
         // level's edge, so no level is too small to commit.
-        glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
         int32_t w = width;
         int32_t h = height;
         for (int32_t level = 0; level < levels; ++level)
         {
-            glTexPageCommitmentARB(GL_TEXTURE_2D_ARRAY, level, 0, 0, slice, w, h, 1, commit ? GL_TRUE : GL_FALSE);
+            texturePageCommitment(texture, level, 0, 0, slice, w, h, 1, commit ? GL_TRUE : GL_FALSE);
             w = std::max(1, w / 2);
             h = std::max(1, h / 2);
         }
-        glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
     }
 
     bool SBTexture2DContainer::IsCommitted(int32_t slice) const
@@ -255,12 +259,11 @@ namespace gv
         const auto slice = static_cast<int32_t>(texture.slice);
         texture.container->ChangeCommitment(slice, true);
 
-        GLint alignment = 4;
-        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTextureSubImage3D(texture.container->texture, 0, 0, 0, slice, image.Width, image.Height, 1,
-                            ToGLPixelFormat(format), ToGLPixelType(format), pixels);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        {
+            TightUnpack unpack;
+            glTextureSubImage3D(texture.container->texture, 0, 0, 0, slice, image.Width, image.Height, 1,
+                                ToGLPixelFormat(format), ToGLPixelType(format), pixels);
+        }
 
         texture.name = path;
         return texture;

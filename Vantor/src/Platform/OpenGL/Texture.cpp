@@ -9,21 +9,6 @@
 
 namespace gv
 {
-    namespace
-    {
-        // Rows of RGB8 images need not be 4-byte aligned: upload tightly packed.
-        struct TightUnpack
-        {
-            GLint previous = 4;
-            TightUnpack()
-            {
-                glGetIntegerv(GL_UNPACK_ALIGNMENT, &previous);
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            }
-            ~TightUnpack() { glPixelStorei(GL_UNPACK_ALIGNMENT, previous); }
-        };
-    }
-
     Texture::Texture(const std::string& path)
     {
         Vantor::Utilities::ImageLoader image(path, true);

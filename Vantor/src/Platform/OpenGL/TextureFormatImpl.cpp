@@ -62,6 +62,17 @@ namespace gv
         return LookUp(mode, table);
     }
 
+    TightUnpack::TightUnpack()
+    {
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &m_Previous);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+
+    TightUnpack::~TightUnpack()
+    {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, m_Previous);
+    }
+
     uint32_t BytesPerTexel(TextureFormat format)
     {
         static constexpr std::array<GLenum, 15> table = {3, 4, 6, 8, 12, 16, 3, 4, 1, 1, 1, 1, 4, 4, 8};

@@ -74,6 +74,21 @@ namespace gv
     GLenum ToGLWrapMode(WrapMode mode);
     GLenum ToGLFilter(FilterMode mode);
 
+    // While it lives, pixel rows are read tightly packed (unpack alignment 1):
+    // rows of RGB8 images need not be 4-byte aligned. Restores the alignment
+    // that was set before.
+    class TightUnpack
+    {
+    public:
+        TightUnpack();
+        ~TightUnpack();
+        TightUnpack(const TightUnpack&) = delete;
+        TightUnpack& operator=(const TightUnpack&) = delete;
+
+    private:
+        GLint m_Previous = 4;
+    };
+
     // Bytes per texel of a format's storage (for memory budgets).
     uint32_t BytesPerTexel(TextureFormat format);
 
