@@ -130,6 +130,25 @@ static void BM_PathSearchSerpentineWalls(benchmark::State& state)
 }
 BENCHMARK(BM_PathSearchSerpentineWalls)->Unit(benchmark::kMillisecond);
 
+// A short search in the middle of the 200 x 200 grid: it costs what it explores.
+static void BM_PathSearchShort(benchmark::State& state)
+{
+    GridMesh& grid = MakeGrid();
+    ScatterWalls(grid);
+    grid.cells[100][100].kind = AgentType::EMPTY;
+    grid.cells[104][106].kind = AgentType::EMPTY;
+    std::size_t length = 0;
+    for (auto _ : state)
+    {
+        const Vantor::AI::CellPath path = grid.Search(grid.cells[100][100], grid.cells[104][106]);
+        length = path.size();
+        benchmark::DoNotOptimize(path.data());
+    }
+    state.counters["path cells"] = static_cast<double>(length);
+    Vantor::AI::g_GridMesh.reset();
+}
+BENCHMARK(BM_PathSearchShort)->Unit(benchmark::kMicrosecond);
+
 // One frame of 200 agents chasing the player over the scattered-wall grid:
 // a fresh search per agent.
 static void BM_ChasingAgentsFrame(benchmark::State& state)

@@ -261,14 +261,17 @@ namespace Vantor::AI
 
     CellPath GridMesh::Search(GridCell& start, GridCell& goal)
     {
-        for (auto& row : cells)
-            for (auto& cell : row)
-            {
-                cell.closed = false;
-                cell.g = kInfinity;
-                cell.f = kInfinity;
-                cell.parent = nullptr;
-            }
+        // Cells count as reset until the search reaches them, so a search costs
+        // what it explores rather than the whole grid.
+        if (++m_Search == 0)
+        {
+            for (auto& row : cells)
+                for (auto& cell : row)
+                    cell.search = 0;
+            m_Search = 1;
+        }
+        Reach(start);
+        Reach(goal);
         start.g = 0.0f;
         start.f = Distance(start, goal);
         start.openedAt = 0;
@@ -310,6 +313,7 @@ namespace Vantor::AI
             std::size_t count = 0;
             for (GridCell* neighbour : current->neighbours)
             {
+                Reach(*neighbour);
                 if (neighbour->closed || neighbour->kind == ECS::AgentType::WALL)
                     continue;
                 const float g = current->g + Distance(*current, *neighbour);
@@ -352,6 +356,17 @@ namespace Vantor::AI
                 NavDebugLines::AddLine(cell->centre, cell->parent->centre, kGreen);
         }
         return path;
+    }
+
+    void GridMesh::Reach(GridCell& cell)
+    {
+        if (cell.search == m_Search)
+            return;
+        cell.search = m_Search;
+        cell.closed = false;
+        cell.g = kInfinity;
+        cell.f = kInfinity;
+        cell.parent = nullptr;
     }
 
     CellPath GridMesh::PathBetween(GridCell& start, GridCell* goal)

@@ -27,7 +27,8 @@ namespace Vantor::AI
         vek::Vector2<float> halfSize{0.0f, 0.0f};
         // Up to eight: left, right, row above, row below, then the four diagonals.
         std::vector<GridCell*> neighbours;
-        // Search state.
+        // Search state, valid for the cells the grid's latest search reached
+        // (the others count as unreached: g and f infinite, no parent, open).
         GridCell* parent = nullptr; // predecessor on the best known path
         float g = 0.0f;             // cost from the start
         float f = 0.0f;             // g plus the straight distance to the goal
@@ -36,6 +37,7 @@ namespace Vantor::AI
         // which its f last fell, and its place among the cells of that expansion.
         uint32_t openedAt = 0;
         uint32_t openRank = 0;
+        uint32_t search = 0; // the search that last reached the cell
     };
 
     // (row, column) of a cell.
@@ -133,8 +135,11 @@ namespace Vantor::AI
         CellPath PathBetween(GridCell& start, GridCell* goal);
         void MarkAgents(ECS::ComponentManager& components);
         void MarkObstacles(ECS::ComponentManager& components);
+        // Gives a cell that the current search has not reached yet its start values.
+        void Reach(GridCell& cell);
 
         std::vector<OpenEntry> m_Open; // the search's open list, kept as a heap
+        uint32_t m_Search = 0;         // number of the current search; cells start at 0
     };
 
     extern Scope<GridMesh> g_GridMesh;
