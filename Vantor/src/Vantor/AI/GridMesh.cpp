@@ -1,25 +1,89 @@
 #include "Vantor/AI/GridMesh.h"
 
+#include "Vantor/AI/NavDebugLines.h"
+#include "Vantor/ECS/ComponentManager.h"
 #include "Vantor/ECS/Components/Collision.h"
+#include "Vantor/ECS/Components/NavAgent.h"
+#include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/ECS/ECSManager.h"
+#include "Vantor/Log.h"
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
 #include "Vantor/Profiler/Profiler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Vantor::AI
 {
     Scope<GridMesh> g_GridMesh;
+    bool NavDebugDraw = false;
+
+    namespace
+    {
+        constexpr float kInfinity = std::numeric_limits<float>::infinity();
+        constexpr vek::Vector4<float> kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+        constexpr vek::Vector4<float> kYellow{1.0f, 1.0f, 0.0f, 1.0f};
+
+        // Straight distance of two cell centres in the ground plane.
+        float Distance(const GridCell& a, const GridCell& b)
+        {
+            const float dx = a.centre.x - b.centre.x;
+            const float dz = a.centre.z - b.centre.z;
+            return std::sqrt(dx * dx + dz * dz);
+        }
+
+        // Whether [centre - half, centre + half] meets [low, high]; touching counts.
+        bool Meets(float centre, float half, float low, float high)
+        {
+            return low <= centre + half && high >= centre - half;
+        }
+
+        bool Contains(float centre, float half, float value)
+        {
+            return centre - half <= value && value <= centre + half;
+        }
+
+        // Open entries in the order the search takes them: lower f first, then
+        // the cell that reached its f in an earlier expansion, then its place
+        // within that expansion. Used with the max-heap algorithms, so "greater"
+        // means "taken later".
+        template <typename Entry>
+        bool TakenLater(const Entry& a, const Entry& b)
+        {
+            if (a.f != b.f)
+                return a.f > b.f;
+            if (a.openedAt != b.openedAt)
+                return a.openedAt > b.openedAt;
+            return a.openRank > b.openRank;
+        }
+
+        const vek::Vector3<float>* TranslationOf(ECS::ComponentManager& components, ECS::EntityID entity)
+        {
+            const ECS::Transform* transform = components.GetComponent<ECS::Transform>(entity);
+            return transform ? &transform->Translation : nullptr;
+        }
+    }
+
+    bool GridMesh::IsValidSize(int32_t rows, int32_t columns)
+    {
+        return rows >= 0 && columns >= 0 && int64_t{rows} * int64_t{columns} <= kMaxCells;
+    }
 
     void GridMesh::CreateGrid()
     {
         VANTOR_PROFILE_SCOPE("\"Create Grid\"", "Vantor::AI::GridMesh::CreateGrid");
         cells.clear();
-        const int32_t rowCount = rows > 0 ? rows : 0;
-        const int32_t columnCount = columns > 0 ? columns : 0;
-        cells.resize(rowCount);
-        for (int32_t r = 0; r < rowCount; ++r)
+        if (!IsValidSize(rows, columns))
         {
-            cells[r].resize(columnCount);
-            for (int32_t c = 0; c < columnCount; ++c)
+            VANTOR_CORE_WARN("GridMesh::CreateGrid - Refused a grid of {0} rows and {1} columns", rows, columns);
+            return;
+        }
+        cells.resize(rows);
+        for (int32_t r = 0; r < rows; ++r)
+        {
+            cells[r].resize(columns);
+            for (int32_t c = 0; c < columns; ++c)
             {
                 GridCell& cell = cells[r][c];
                 cell.centre = {position.x + 2.0f * cellHalfSize.x * c, position.y,
@@ -29,19 +93,25 @@ namespace Vantor::AI
         }
 
         // Cells stay where they are from here on, so the links stay valid.
-        static constexpr int32_t Offsets[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
-        for (int32_t r = 0; r < rowCount; ++r)
-            for (int32_t c = 0; c < columnCount; ++c)
-                for (const auto& offset : Offsets)
+        static constexpr int32_t kOffsets[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < columns; ++c)
+                for (const auto& offset : kOffsets)
                 {
-                    int32_t j = r + offset[0];
-                    int32_t k = c + offset[1];
-                    if (j >= 0 && j < rowCount && k >= 0 && k < columnCount)
+                    const int32_t j = r + offset[0];
+                    const int32_t k = c + offset[1];
+                    if (j >= 0 && j < rows && k >= 0 && k < columns)
                         cells[r][c].neighbours.push_back(&cells[j][k]);
                 }
     }
 
     void GridMesh::Bake()
+    {
+        if (ECS::g_ECSManager)
+            Bake(ECS::g_ECSManager->GetComponentManager());
+    }
+
+    void GridMesh::Bake(ECS::ComponentManager& components)
     {
         if (cells.empty())
             return;
@@ -51,34 +121,325 @@ namespace Vantor::AI
                 cell.kind = ECS::AgentType::EMPTY;
                 cell.entity = ECS::NULL_ENTITY;
             }
+        MarkObstacles(components);
+        MarkAgents(components);
 
-        auto& components = ECS::g_ECSManager->GetComponentManager();
+        for (ECS::EntityID entity : agents)
+        {
+            ECS::NavAgent* agent = components.GetComponent<ECS::NavAgent>(entity);
+            if (!agent)
+                continue;
+            ECS::NavPath& route = agent->paths[ECS::NavAgent::kPatrolRoute];
+            route.Points.clear();
+            route.Threshold = ECS::NavPath::kArrivalDistance;
+            if (agent->Waypoints.empty())
+                continue;
+            // The route runs from the agent's cell through each waypoint to the last.
+            const CellPath cellsOnRoute = FindRoute(components, entity, agent->Waypoints);
+            route.Points.reserve(cellsOnRoute.size());
+            for (auto it = cellsOnRoute.rbegin(); it != cellsOnRoute.rend(); ++it)
+                route.Points.push_back((*it)->centre);
+        }
+    }
+
+    void GridMesh::MarkObstacles(ECS::ComponentManager& components)
+    {
         for (ECS::EntityID obstacle : obstacles)
         {
             if (!components.GetComponent<ECS::Collision>(obstacle))
                 continue;
             // Plane coordinates of the collider; the grid lies in x and z.
-            ECS::Rect area = ECS::QuadTree::GetBounds(obstacle);
+            const ECS::Rect area = ECS::QuadTree::GetBounds(obstacle);
             for (auto& row : cells)
                 for (auto& cell : row)
-                {
-                    bool overlaps = area.x <= cell.centre.x + cell.halfSize.x &&
-                                    area.x + area.width >= cell.centre.x - cell.halfSize.x &&
-                                    area.y <= cell.centre.z + cell.halfSize.y &&
-                                    area.y + area.height >= cell.centre.z - cell.halfSize.y;
-                    if (overlaps)
+                    if (Meets(cell.centre.x, cell.halfSize.x, area.x, area.x + area.width) &&
+                        Meets(cell.centre.z, cell.halfSize.y, area.y, area.y + area.height))
                     {
                         cell.kind = ECS::AgentType::WALL;
                         cell.entity = obstacle;
                     }
-                }
+        }
+    }
+
+    void GridMesh::MarkAgents(ECS::ComponentManager& components)
+    {
+        const std::vector<GridCell>& firstRow = cells.front();
+        for (ECS::EntityID entity : agents)
+        {
+            const ECS::NavAgent* agent = components.GetComponent<ECS::NavAgent>(entity);
+            const ECS::Transform* transform = components.GetComponent<ECS::Transform>(entity);
+            if (!agent || !transform)
+                continue;
+            const float x = transform->Translation.x + agent->Offset.x;
+            const float z = transform->Translation.z + agent->Offset.z;
+            const float y = transform->Translation.y + agent->Offset.y;
+            const vek::Vector2<float> half = agent->Bounds;
+            NavDebugLines::AddBox({x - half.x, y, z + half.y}, {x + half.x, y, z - half.y}, kYellow);
+
+            // A cell overlaps when its column meets the bounds in x and its row in z.
+            for (auto& row : cells)
+            {
+                if (row.empty() || !Meets(row.front().centre.z, row.front().halfSize.y, z - half.y, z + half.y))
+                    continue;
+                for (std::size_t c = 0; c < row.size(); ++c)
+                    if (Meets(firstRow[c].centre.x, firstRow[c].halfSize.x, x - half.x, x + half.x))
+                    {
+                        row[c].kind = agent->AgentType;
+                        row[c].entity = entity;
+                    }
+            }
         }
     }
 
     void GridMesh::Clear()
     {
-        for (auto& row : cells)
-            row.clear();
         cells.clear();
+        m_Open.clear();
+    }
+
+    void GridMesh::DebugDraw()
+    {
+        VANTOR_PROFILE_SCOPE("\"GridMesh DebugDraw\"", "Vantor::AI::GridMesh::DebugDraw");
+        if (!debug)
+            return;
+        for (const auto& row : cells)
+            for (const GridCell& cell : row)
+            {
+                if (cell.kind == ECS::AgentType::WALL)
+                    continue;
+                const vek::Vector3<float>& c = cell.centre;
+                const float hx = cell.halfSize.x;
+                const float hz = cell.halfSize.y;
+                NavDebugLines::AddLine({c.x - hx, c.y, c.z + hz}, {c.x - hx, c.y, c.z - hz}, kGreen);
+                NavDebugLines::AddLine({c.x + hx, c.y, c.z - hz}, {c.x - hx, c.y, c.z - hz}, kGreen);
+            }
+    }
+
+    CellCoord GridMesh::GetCellAt(const vek::Vector3<float>& point) const
+    {
+        // Rows differ only in z and columns only in x, so the first containing
+        // cell in row-major order is at the first containing row and column.
+        if (cells.empty() || cells.front().empty())
+            return {};
+        const std::vector<GridCell>& firstRow = cells.front();
+        for (std::size_t r = 0; r < cells.size(); ++r)
+        {
+            if (!Contains(cells[r].front().centre.z, cells[r].front().halfSize.y, point.z))
+                continue;
+            for (std::size_t c = 0; c < firstRow.size(); ++c)
+                if (Contains(firstRow[c].centre.x, firstRow[c].halfSize.x, point.x))
+                    return {static_cast<int32_t>(r), static_cast<int32_t>(c)};
+            break;
+        }
+        return {};
+    }
+
+    CellCoord GridMesh::GetCellOfEntity(ECS::ComponentManager& components, ECS::EntityID entity) const
+    {
+        const vek::Vector3<float>* translation = TranslationOf(components, entity);
+        return translation ? GetCellAt(*translation) : CellCoord{};
+    }
+
+    GridCell* GridMesh::CellOf(const CellCoord& coord)
+    {
+        if (coord.row < 0 || static_cast<std::size_t>(coord.row) >= cells.size())
+            return nullptr;
+        std::vector<GridCell>& row = cells[coord.row];
+        if (coord.column < 0 || static_cast<std::size_t>(coord.column) >= row.size())
+            return nullptr;
+        return &row[coord.column];
+    }
+
+    GridCell* GridMesh::FindCell(const vek::Vector3<float>& point)
+    {
+        GridCell* cell = CellOf(GetCellAt(point));
+        if (!cell || !Contains(cell->centre.x, cell->halfSize.x, point.x) ||
+            !Contains(cell->centre.z, cell->halfSize.y, point.z))
+            return nullptr;
+        return cell;
+    }
+
+    CellPath GridMesh::Search(GridCell& start, GridCell& goal)
+    {
+        // Cells count as reset until the search reaches them, so a search costs
+        // what it explores rather than the whole grid.
+        if (++m_Search == 0)
+        {
+            for (auto& row : cells)
+                for (auto& cell : row)
+                    cell.search = 0;
+            m_Search = 1;
+        }
+        Reach(start);
+        Reach(goal);
+        start.g = 0.0f;
+        start.f = Distance(start, goal);
+        start.openedAt = 0;
+        start.openRank = 0;
+        m_Open.clear();
+        m_Open.push_back({start.f, 0, 0, &start});
+
+        // Cells whose f fell in one expansion, with the key they held before.
+        struct Lowered
+        {
+            GridCell* cell;
+            bool wasOpen;
+            OpenEntry before;
+        };
+        Lowered lowered[8];
+
+        uint32_t expansion = 0;
+        GridCell* current = &start;
+        while (current != &goal)
+        {
+            current = nullptr;
+            while (!m_Open.empty())
+            {
+                std::pop_heap(m_Open.begin(), m_Open.end(), TakenLater<OpenEntry>);
+                GridCell* front = m_Open.back().cell;
+                m_Open.pop_back();
+                if (!front->closed)
+                {
+                    current = front;
+                    break;
+                }
+            }
+            // Expanding the goal would change no cell on its path.
+            if (!current || current == &goal)
+                break;
+
+            current->closed = true;
+            ++expansion;
+            std::size_t count = 0;
+            for (GridCell* neighbour : current->neighbours)
+            {
+                Reach(*neighbour);
+                if (neighbour->closed || neighbour->kind == ECS::AgentType::WALL)
+                    continue;
+                const float g = current->g + Distance(*current, *neighbour);
+                if (!(g < neighbour->g))
+                    continue;
+                lowered[count++] = {neighbour, neighbour->g != kInfinity,
+                                    {neighbour->f, neighbour->openedAt, neighbour->openRank, neighbour}};
+                neighbour->parent = current;
+                neighbour->g = g;
+                neighbour->f = g + Distance(*neighbour, goal);
+            }
+            // Among cells that reach the same f in this expansion, those already
+            // open keep their earlier order and come before the new ones, which
+            // keep the order in which they were added.
+            std::stable_sort(lowered, lowered + count, [](const Lowered& a, const Lowered& b) {
+                if (a.wasOpen != b.wasOpen)
+                    return a.wasOpen;
+                return a.wasOpen && TakenLater(b.before, a.before);
+            });
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                GridCell& cell = *lowered[i].cell;
+                cell.openedAt = expansion;
+                cell.openRank = static_cast<uint32_t>(i);
+                m_Open.push_back({cell.f, cell.openedAt, cell.openRank, &cell});
+                std::push_heap(m_Open.begin(), m_Open.end(), TakenLater<OpenEntry>);
+            }
+        }
+
+        CellPath path;
+        if (!goal.parent)
+        {
+            path.push_back(&start);
+            return path;
+        }
+        for (GridCell* cell = &goal; cell; cell = cell->parent)
+        {
+            path.push_back(cell);
+            if (NavDebugDraw && cell->parent)
+                NavDebugLines::AddLine(cell->centre, cell->parent->centre, kGreen);
+        }
+        return path;
+    }
+
+    void GridMesh::Reach(GridCell& cell)
+    {
+        if (cell.search == m_Search)
+            return;
+        cell.search = m_Search;
+        cell.closed = false;
+        cell.g = kInfinity;
+        cell.f = kInfinity;
+        cell.parent = nullptr;
+    }
+
+    CellPath GridMesh::PathBetween(GridCell& start, GridCell* goal)
+    {
+        if (!goal)
+            return {};
+        return Search(start, *goal);
+    }
+
+    CellPath GridMesh::FindPath(ECS::ComponentManager& components, ECS::EntityID from, ECS::EntityID to)
+    {
+        const vek::Vector3<float>* target = TranslationOf(components, to);
+        GridCell* start = CellOf(GetCellOfEntity(components, from));
+        if (!target || !start)
+            return {};
+        return PathBetween(*start, FindCell(*target));
+    }
+
+    CellPath GridMesh::FindPath(ECS::ComponentManager& components, ECS::EntityID from, const vek::Vector3<float>& to)
+    {
+        GridCell* start = CellOf(GetCellOfEntity(components, from));
+        if (!start)
+            return {};
+        return PathBetween(*start, FindCell(to));
+    }
+
+    CellPath GridMesh::FindPath(const vek::Vector3<float>& from, const vek::Vector3<float>& to)
+    {
+        GridCell* start = CellOf(GetCellAt(from));
+        if (!start)
+            return {};
+        return PathBetween(*start, FindCell(to));
+    }
+
+    CellPath GridMesh::FindRoute(ECS::ComponentManager& components, ECS::EntityID entity,
+                                 const std::vector<vek::Vector3<float>>& waypoints)
+    {
+        CellPath route;
+        if (waypoints.empty())
+            return route;
+        auto append = [&route](CellPath leg) { route.insert(route.end(), leg.rbegin(), leg.rend()); };
+        append(FindPath(components, entity, waypoints.front()));
+        for (std::size_t i = 0; i + 1 < waypoints.size(); ++i)
+            append(FindPath(waypoints[i], waypoints[i + 1]));
+        std::reverse(route.begin(), route.end());
+        return route;
+    }
+
+    CellPath FindPath(ECS::EntityID from, ECS::EntityID to)
+    {
+        if (!g_GridMesh || !ECS::g_ECSManager)
+            return {};
+        return g_GridMesh->FindPath(ECS::g_ECSManager->GetComponentManager(), from, to);
+    }
+
+    CellPath FindPath(ECS::EntityID from, const vek::Vector3<float>& to)
+    {
+        if (!g_GridMesh || !ECS::g_ECSManager)
+            return {};
+        return g_GridMesh->FindPath(ECS::g_ECSManager->GetComponentManager(), from, to);
+    }
+
+    CellPath FindPath(const vek::Vector3<float>& from, const vek::Vector3<float>& to)
+    {
+        if (!g_GridMesh)
+            return {};
+        return g_GridMesh->FindPath(from, to);
+    }
+
+    CellPath FindRoute(ECS::EntityID entity, const std::vector<vek::Vector3<float>>& waypoints)
+    {
+        if (!g_GridMesh || !ECS::g_ECSManager)
+            return {};
+        return g_GridMesh->FindRoute(ECS::g_ECSManager->GetComponentManager(), entity, waypoints);
     }
 }

@@ -6,6 +6,7 @@
 #include "Vantor/Math/Vek.h"
 
 #include <cstdint>
+#include <random>
 #include <variant>
 
 namespace Vantor::ECS
@@ -64,6 +65,25 @@ namespace Vantor::ECS
     // One alternative per EmitterShape value, in enumeration order.
     using EmitterShapeVariant = std::variant<EmitterPoint, EmitterBox, EmitterSphere, EmitterCone, EmitterCircle>;
 
+    struct Transform;
+
     // The default shape of a kind; values outside the kinds give EmitterPoint.
     EmitterShapeVariant MakeEmitterShape(EmitterShape shape);
+
+    // Where a particle of the shape is born, around the emitter Transform's
+    // global position G: G for a point (and a sphere emitting from its
+    // centre), G plus a point of the box, on the sphere's surface, in the cone
+    // or within (or on the edge of) the circle in the ground plane. A radius
+    // that is infinite or NaN counts as 0.
+    vek::Vector3<float> SampleEmitterPosition(const EmitterShapeVariant& shape, const Transform& emitter,
+                                              std::mt19937& random);
+    // The direction a particle of the shape starts in, from the emitter's
+    // velocity: normalised for POINT and BOX (a zero sum gives (0, 0, 0)),
+    // otherwise not normalised.
+    vek::Vector3<float> SampleEmitterDirection(const EmitterShapeVariant& shape, const vek::Vector3<float>& velocity,
+                                               std::mt19937& random);
+
+    // The same drawing from the emitter shapes' own engine.
+    vek::Vector3<float> SampleEmitterPosition(const EmitterShapeVariant& shape, const Transform& emitter);
+    vek::Vector3<float> SampleEmitterDirection(const EmitterShapeVariant& shape, const vek::Vector3<float>& velocity);
 }

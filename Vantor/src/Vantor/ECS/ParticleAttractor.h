@@ -6,6 +6,7 @@
 #include "Vantor/Math/Vek.h"
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
@@ -56,4 +57,25 @@ namespace Vantor::ECS
     // Origin (0, 0, 0). NONE and values outside the kinds give alternative 0
     // with no limits.
     AttractorVariant MakeAttractor(AttractorType type);
+
+    // One step of a particle at `position` under the attractor: adds dt to the
+    // parameters' timer; until the timer reaches Delay, and for NONE, gives
+    // (0, 0, 0). Otherwise draws the coefficients the kind uses (a, b, c, d in
+    // order, each uniform within its range, from `random`) and gives the
+    // difference from the position to the next point of the kind's map; a
+    // GRAVITY_WELL gives Origin - position. A coefficient whose range is
+    // missing from Limits is 0 and draws nothing.
+    vek::Vector3<float> AttractorStep(AttractorVariant& parameters, const vek::Vector3<float>& position, float dt,
+                                      std::mt19937& random);
+
+    // Ken Perlin's improved gradient noise (2002); 0 at every lattice point,
+    // roughly within [-1, 1].
+    float PerlinNoise(float x, float y, float z);
+    // Sum over the octaves of PerlinNoise with x doubling and the amplitude
+    // halving from 1 at each octave; y and z stay. 0 for no octaves.
+    float FractalNoise(float x, float y, float z, int32_t octaves);
+
+    // Blends two RGBA colours in linear light: each channel c^2.2 mixed by t
+    // (not clamped), then raised to 1/2.2. Alpha blends like the colours.
+    vek::Vector4<float> LerpColour(const vek::Vector4<float>& a, const vek::Vector4<float>& b, float t);
 }

@@ -100,9 +100,23 @@ namespace Vantor
             reader & grid.position;
             reader.Member("Cell Size");
             reader & grid.cellHalfSize;
-            reader.Member("Rows", grid.rows);
-            reader.Member("Columns", grid.columns);
+            int32_t rows = grid.rows;
+            int32_t columns = grid.columns;
+            reader.Member("Rows", rows);
+            reader.Member("Columns", columns);
             reader.EndObject();
+            // A negative or huge count would build nothing sensible or exhaust
+            // memory: the grid keeps its size.
+            if (AI::GridMesh::IsValidSize(rows, columns))
+            {
+                grid.rows = rows;
+                grid.columns = columns;
+            }
+            else
+            {
+                VANTOR_CORE_WARN("GridMesh - Refused {0} rows and {1} columns from {2}; keeping {3} by {4}", rows,
+                                 columns, path.string(), grid.rows, grid.columns);
+            }
         }
         else
         {
