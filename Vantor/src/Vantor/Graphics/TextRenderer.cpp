@@ -39,10 +39,14 @@ namespace gv
             }
         };
 
+        // Renders the character into the face's glyph slot. A bitmap that is
+        // not one byte per pixel (a monochrome strike) counts as a failure.
         bool RenderCode(FT_Face face, int32_t code)
         {
-            return FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) == 0 &&
-                   face->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
+            if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0)
+                return false;
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            return bitmap.width == 0 || bitmap.rows == 0 || bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
         }
     }
 
