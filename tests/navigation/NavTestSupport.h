@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "Vantor/AI/GridMesh.h"
+#include "Vantor/AI/NavDebugLines.h"
 #include "Vantor/ECS/Components/NavAgent.h"
 #include "Vantor/ECS/Components/RigidBody.h"
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/ECS/ECSManager.h"
 #include "Vantor/ECS/Entity.h"
+#include "Vantor/Graphics/LineBatch.h"
 #include "support/EngineTest.h"
 #include "support/TestSupport.h"
 
@@ -39,11 +41,14 @@ namespace NavTest
         {
             EngineTest::SetUp();
             Vantor::AI::NavDebugDraw = false;
+            Vantor::AI::NavDebugLines::SetTarget(&m_Lines);
             VantorTest::Log().Clear();
         }
 
         void TearDown() override
         {
+            Vantor::AI::NavDebugDraw = false;
+            Vantor::AI::NavDebugLines::SetTarget(nullptr);
             m_Entities.clear();
             EngineTest::TearDown();
         }
@@ -98,6 +103,9 @@ namespace NavTest
         }
 
         static GridCell& Cell(int32_t row, int32_t column) { return Grid().cells[row][column]; }
+
+        // What navigation drew this test.
+        gv::LineBatch m_Lines;
 
     private:
         std::vector<Vantor::ECS::Entity> m_Entities;
