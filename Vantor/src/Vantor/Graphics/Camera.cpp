@@ -17,6 +17,8 @@ namespace Vantor::Graphics
     {
         // pi / 180 rounded to a float and raised by one unit in the last place.
         const float DegreesToRadians = std::bit_cast<float>(0x3C8EFA36u);
+        // pi / 360, likewise.
+        const float HalfDegreesToRadians = std::bit_cast<float>(0x3C0EFA36u);
 
         // Right-handed perspective projection with clip-space depth -1 to 1
         // (written out: the library's version asserts on some aspect values).
@@ -47,19 +49,39 @@ namespace Vantor::Graphics
                 const float halfHeight = Position.z;
                 const float halfWidth = Position.z * Aspect;
                 projectionMatrix = glm::orthoRH_NO(-halfWidth, halfWidth, -halfHeight, halfHeight, FarClip, NearClip);
+                reversedProjectionMatrix = projectionMatrix;
                 break;
             }
             case CameraMode::PERSPECTIVE:
+            {
                 projectionMatrix = Perspective(FOV * DegreesToRadians, Aspect, NearClip, FarClip);
+                // Infinite far plane: the near plane maps to depth 1.
+                const float g = 1.0f / std::tan(FOV * HalfDegreesToRadians);
+                reversedProjectionMatrix = glm::mat4(0.0f);
+                reversedProjectionMatrix[0][0] = g / Aspect;
+                reversedProjectionMatrix[1][1] = g;
+                reversedProjectionMatrix[2][3] = -1.0f;
+                reversedProjectionMatrix[3][2] = NearClip;
                 break;
+            }
             default:
                 break;
             }
         }
 
+        if (viewportWidth != 0 && viewportHeight != 0)
+        {
+            screenProjectionMatrix = glm::mat4(0.0f);
+            screenProjectionMatrix[0][0] = 2.0f / static_cast<float>(viewportWidth);
+            screenProjectionMatrix[1][1] = 2.0f / static_cast<float>(viewportHeight);
+            screenProjectionMatrix[2][2] = -1.0f;
+            screenProjectionMatrix[3] = glm::vec4(-1.0f, -1.0f, 0.0f, 1.0f);
+        }
+
         // Translate by -position first, then rotate.
         viewMatrix = glm::mat4_cast(Orientation) * glm::translate(glm::mat4(1.0f), -Position);
         viewProjectionMatrix = projectionMatrix * viewMatrix;
+        reversedViewProjectionMatrix = reversedProjectionMatrix * viewMatrix;
     }
 
     // ---------------------------------------------------------------- file form

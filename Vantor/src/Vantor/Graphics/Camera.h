@@ -61,6 +61,9 @@ namespace Vantor::Graphics
         glm::mat4 projectionMatrix{0.0f};
         glm::mat4 viewMatrix{0.0f};
         glm::mat4 viewProjectionMatrix{0.0f}; // projection x view
+        glm::mat4 reversedProjectionMatrix{0.0f};     // depth 1 at the near plane, 0 towards infinity
+        glm::mat4 reversedViewProjectionMatrix{0.0f}; // reversed projection x view
+        glm::mat4 screenProjectionMatrix{0.0f};       // viewport pixels to clip space, y up
     };
 
     extern Scope<Camera> g_Camera;

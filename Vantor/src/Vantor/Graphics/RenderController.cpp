@@ -39,12 +39,6 @@ namespace gv
 
     RenderController::~RenderController() = default;
 
-    void RenderController::BeginFrame(const Vantor::Graphics::Camera& camera)
-    {
-        RenderView& view = views.emplace_back();
-        view.cameraPosition = camera.Position;
-        view.viewProjMatrix = camera.viewProjectionMatrix;
-    }
 
     void RenderController::Render()
     {
@@ -56,7 +50,7 @@ namespace gv
         glClear(clearMask);
     }
 
-    void RenderController::ClearFrame() { views.clear(); }
+    void RenderController::ClearFrame() { FrameState::ClearFrame(); }
 
     void RenderController::Resize(uint32_t width, uint32_t height)
     {

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "Vantor/Core.h"
+#include "Vantor/Graphics/FrameState.h"
 
 namespace Vantor::Graphics
 {
@@ -17,19 +18,12 @@ namespace gv
     class Material;
     class SBTexture2D;
 
-    // One camera's frame, pushed by BeginFrame.
-    struct RenderView
-    {
-        glm::vec3 cameraPosition{0.0f};
-        glm::mat4 viewProjMatrix{0.0f};
-    };
-
     // The engine's renderer: one process-wide instance, created at engine
     // start-up after the sparse texture manager and released at engine
     // shutdown before it. For now it owns the default material, takes the
     // frame's views and clears the window's frame; the deferred passes build
     // on these calls.
-    class RenderController : public Vantor::aNonCopyable, public Vantor::aNonMovable
+    class RenderController : public FrameState, public Vantor::aNonCopyable, public Vantor::aNonMovable
     {
     public:
         // Registers the material "DEFAULT" with the sparse textures
@@ -39,13 +33,10 @@ namespace gv
         RenderController();
         ~RenderController();
 
-        // Pushes the frame's view from the camera; once per frame, before any
-        // submission.
-        void BeginFrame(const Vantor::Graphics::Camera& camera);
         // Draws the frame from the submitted views: clears the window's frame.
         void Render();
-        // Empties the frame's views; called right after Render.
-        void ClearFrame();
+        // Empties the frame state; called right after Render.
+        void ClearFrame() override;
         // Re-creates the window-sized targets; 0 becomes 1.
         void Resize(uint32_t width, uint32_t height);
         // The window's client area changed size (0 x 0 while minimised):
@@ -56,7 +47,6 @@ namespace gv
         bool depthTestEnabled = false;
         // Width and height of the window-sized targets (at least 1 each).
         glm::vec2 viewportSize{1.0f, 1.0f};
-        std::vector<RenderView> views;
         // The albedo map of "DEFAULT", used where a material has none.
         SBTexture2D* defaultTexture = nullptr;
         Material* defaultMaterial = nullptr;
