@@ -292,7 +292,7 @@ namespace
         auto expectAddress = [](const gv::Tex2DAddress& actual, const gv::Tex2DAddress& expected) {
             EXPECT_EQ(actual.Container, expected.Container);
             EXPECT_EQ(actual.Page, expected.Page);
-            EXPECT_EQ(actual.padding, 0u);
+            EXPECT_EQ(actual.Padding, 0u);
         };
         const gv::MaterialData& plain = state.materialTable[0];
         expectAddress(plain.albedoMap, address(white));

@@ -41,17 +41,6 @@ namespace gv
         }};
     }
 
-    bool TextureAddress(const SBTexture2D* texture, Tex2DAddress& address)
-    {
-        if (texture == nullptr || texture->container == nullptr || texture->slice < 0.0f)
-            return false;
-        const SBTexture2DContainer& container = *texture->container;
-        address.Container = container.handle != 0 ? container.handle : static_cast<uint64_t>(container.index);
-        address.Page = texture->slice;
-        address.padding = 0;
-        return true;
-    }
-
     void SortTransparent(std::vector<InstanceData>& queue, const glm::vec3& cameraPosition)
     {
         // The squared distance orders as the distance does.
@@ -128,27 +117,21 @@ namespace gv
             m_DefaultLooked = true;
         }
 
-        MaterialData& data = materialTable.emplace_back();
-        const std::array<std::pair<SBTexture2D*, Tex2DAddress*>, 3> slots{{
-            {material.AlbedoMap, &data.albedoMap},
-            {material.EmissiveMap, &data.emissiveMap},
-            {material.NormalMap, &data.normalMap},
+        MaterialData& data = materialTable.emplace_back(MakeMaterialData(material, m_DefaultMaterial));
+        // A slot that neither the material nor "DEFAULT" fills takes the
+        // renderer's own image.
+        auto hasSlice = [](const SBTexture2D* texture) { return texture != nullptr && texture->container != nullptr; };
+        const std::array<std::pair<SBTexture2D* Material::*, Tex2DAddress MaterialData::*>, 3> slots{{
+            {&Material::AlbedoMap, &MaterialData::albedoMap},
+            {&Material::EmissiveMap, &MaterialData::emissiveMap},
+            {&Material::NormalMap, &MaterialData::normalMap},
         }};
-        const std::array<SBTexture2D*, 3> defaults{
-            m_DefaultMaterial ? m_DefaultMaterial->AlbedoMap : nullptr,
-            m_DefaultMaterial ? m_DefaultMaterial->EmissiveMap : nullptr,
-            m_DefaultMaterial ? m_DefaultMaterial->NormalMap : nullptr,
-        };
         for (size_t slot = 0; slot < slots.size(); ++slot)
         {
-            Tex2DAddress& address = *slots[slot].second;
-            if (!TextureAddress(slots[slot].first, address) && !TextureAddress(defaults[slot], address))
-                address = fallbackMaps[slot];
+            const auto [map, address] = slots[slot];
+            if (!hasSlice(material.*map) && !(m_DefaultMaterial && hasSlice(m_DefaultMaterial->*map)))
+                data.*address = fallbackMaps[slot];
         }
-        data.transparency = material.Transparency;
-        data.emissive = material.Emissive;
-        data.roughness = material.Roughness;
-        data.metalness = material.Metalness;
         return found->second;
     }
 

@@ -13,6 +13,8 @@
 
 #include <glm/glm.hpp>
 
+#include "Vantor/Graphics/Material.h"
+
 namespace Vantor
 {
     struct AnimationFrame;
@@ -34,8 +36,6 @@ namespace Vantor::Graphics
 namespace gv
 {
     class FrameBuffer;
-    class Material;
-    class SBTexture2D;
     class Texture;
 
     // One quad as the instanced meshes read it (attributes 5 to 15); uploaded
@@ -55,33 +55,6 @@ namespace gv
     static_assert(offsetof(InstanceData, renderColor) == 116);
     static_assert(offsetof(InstanceData, materialIndex) == 128);
     static_assert(offsetof(InstanceData, transparency) == 132);
-
-    // Where the shaders find one texture: the texture array (its bindless
-    // handle, or its container index where the context has no bindless
-    // textures) and the layer in it.
-    struct Tex2DAddress
-    {
-        uint64_t Container = 0;
-        float Page = 0.0f;
-        uint32_t padding = 0;
-    };
-    static_assert(sizeof(Tex2DAddress) == 16);
-
-    // One material as the shaders read it from the storage buffer (std430).
-    struct MaterialData
-    {
-        Tex2DAddress albedoMap;
-        Tex2DAddress emissiveMap;
-        Tex2DAddress normalMap;
-        float transparency = 0.0f;
-        float emissive = 0.0f;
-        float roughness = 0.0f;
-        float metalness = 0.0f;
-    };
-    static_assert(sizeof(MaterialData) == 64);
-    static_assert(offsetof(MaterialData, emissiveMap) == 16);
-    static_assert(offsetof(MaterialData, normalMap) == 32);
-    static_assert(offsetof(MaterialData, transparency) == 48);
 
     // The first fields of the light records are per-instance vertex data.
     struct DirectionalLightData
@@ -236,9 +209,4 @@ namespace gv
     // drawn last and ends on top. Not stable.
     void SortOverlay(std::vector<InstanceData>& queue);
 
-    // Where the shaders find a texture-array slice: the container's bindless
-    // handle, or its index among the containers where it has none, and the
-    // slice as a float. False, leaving the address, for a null texture or
-    // one without a slice (an image that could not be loaded).
-    bool TextureAddress(const SBTexture2D* texture, Tex2DAddress& address);
 }

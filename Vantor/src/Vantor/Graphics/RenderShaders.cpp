@@ -1,6 +1,6 @@
 #include "Vantor/Graphics/RenderShaders.h"
 
-#include <fmt/format.h>
+#include "Vantor/Graphics/Material.h"
 
 namespace gv::Shaders
 {
@@ -31,34 +31,6 @@ vec4 Texture(Tex2DAddress address, vec2 uv)
     return texture(sampler2DArray(address.Container), vec3(uv, address.Page));
 }
 )";
-
-        // The handle slot holds the array's index; the arrays sit on fixed
-        // units and a switch with constant subscripts picks the sampler.
-        std::string FallbackAccess()
-        {
-            std::string source = fmt::format(R"(#extension GL_ARB_shader_storage_buffer_object : require
-#extension GL_ARB_shader_draw_parameters : require
-struct Tex2DAddress
-{{
-    uvec2 Container;
-    float Page;
-}};
-layout(binding = {0}) uniform sampler2DArray materialArrays[{1}];
-vec4 Texture(Tex2DAddress address, vec2 uv)
-{{
-    vec3 coord = vec3(uv, address.Page);
-    switch (address.Container.x)
-    {{
-)",
-                                             FirstMaterialArrayUnit, MaterialArrayUnits);
-            for (int i = 0; i < MaterialArrayUnits; ++i)
-                source += fmt::format("    case {0}u: return texture(materialArrays[{0}], coord);\n", i);
-            source += R"(    default: return vec4(1.0, 0.0, 1.0, 1.0);
-    }
-}
-)";
-            return source;
-        }
 
         const char* const MaterialTable = R"(
 struct Material
@@ -972,7 +944,9 @@ void main()
 
     std::string MaterialAccess(bool bindless)
     {
-        return (bindless ? std::string(BindlessAccess) : FallbackAccess()) + MaterialTable;
+        // Without bindless textures the handle slot holds the array's index;
+        // the arrays sit on fixed units and a switch picks the sampler.
+        return bindless ? std::string(BindlessAccess) + MaterialTable : MaterialShaderSource();
     }
 
     std::array<ProgramSources, ProgramCount> RenderPrograms(bool bindless)

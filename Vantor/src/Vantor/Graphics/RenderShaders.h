@@ -11,12 +11,6 @@
 
 namespace gv::Shaders
 {
-    // Texture arrays of materials are bound to units FirstMaterialArrayUnit
-    // and on when the context has no bindless textures; a material whose
-    // array index is MaterialArrayUnits or more samples as magenta.
-    inline constexpr int FirstMaterialArrayUnit = 16;
-    inline constexpr int MaterialArrayUnits = 16;
-
     // The stages of one program; an empty geometry source means none.
     struct ProgramSources
     {
