@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "GraphicsTestSupport.h"
+
 #include <vector>
 
 #include "Vantor/Graphics/LineBatch.h"
 
-using gv::ArraysCommand;
+using ArraysCommand = gv::DrawArraysIndirectCommand;
 using gv::LineBatch;
 
 namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "GraphicsTestSupport.h"
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -9,7 +11,7 @@
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/Graphics/TextRenderer.h"
 
-using gv::ArraysCommand;
+using ArraysCommand = gv::DrawArraysIndirectCommand;
 using gv::TextRenderer;
 
 namespace

@@ -3,8 +3,36 @@
 #include <cmath>
 #include <limits>
 
+#include "Platform/OpenGL/VertexArray.h"
+#include "Platform/OpenGL/VertexBufferLayout.h"
+
 namespace gv
 {
+    // Positions per vertex (attribute 0); colours per instance (attribute 1),
+    // so that command k, whose base instance is k, draws with colour k.
+    struct LineBatch::Buffers
+    {
+        VertexArray vertexArray;
+        VertexBuffer positions;
+        VertexBuffer colours;
+        VertexBuffer commands;
+
+        Buffers()
+        {
+            positions.Allocate(0, nullptr, BufferType::Array);
+            colours.Allocate(0, nullptr, BufferType::Array);
+            commands.Allocate(0, nullptr, BufferType::DrawIndirect);
+            vertexArray.AddBuffer(positions, VertexBufferLayout::Planar({ElementType::Float3}));
+            const uint32_t firstColour = vertexArray.nextAttribute;
+            vertexArray.AddBuffer(colours, VertexBufferLayout::Interleaved({ElementType::Float4}));
+            for (uint32_t attribute = firstColour; attribute < vertexArray.nextAttribute; ++attribute)
+                glVertexArrayBindingDivisor(vertexArray.vertexArray, attribute, 1);
+        }
+    };
+
+    LineBatch::LineBatch() = default;
+    LineBatch::~LineBatch() = default;
+
     void LineBatch::AddLine(const Line& line, const glm::vec4& colour)
     {
         m_Positions.push_back(line.start);
@@ -41,6 +69,26 @@ namespace gv
         m_Colours.clear();
         m_Commands.clear();
         m_VertexCounter = 0;
+    }
+
+    void LineBatch::Upload()
+    {
+        if (!m_Buffers)
+            m_Buffers = Vantor::CreateScope<Buffers>();
+        AllocateList(m_Buffers->positions, BufferType::Array, m_Positions);
+        AllocateList(m_Buffers->colours, BufferType::Array, m_Colours);
+        AllocateList(m_Buffers->commands, BufferType::DrawIndirect, m_Commands);
+    }
+
+    void LineBatch::Draw() const
+    {
+        if (m_Buffers)
+            DrawArraysIndirect(PrimitiveType::Lines, m_Buffers->vertexArray, m_Buffers->commands);
+    }
+
+    const VertexBuffer* LineBatch::GetIndirectBuffer() const
+    {
+        return m_Buffers ? &m_Buffers->commands : nullptr;
     }
 
     void LineBatch::AddCommand(uint32_t count, const glm::vec4& colour)

@@ -5,19 +5,21 @@
 
 #include <glm/glm.hpp>
 
+#include "Platform/OpenGL/Renderer.h"
+#include "Platform/OpenGL/VertexBuffer.h"
+#include "Vantor/Core.h"
+
 namespace gv
 {
-    // One record of GL's arrays indirect drawing, 16 bytes as GL reads them.
-    struct ArraysCommand
-    {
-        uint32_t count = 0;
-        uint32_t instanceCount = 0;
-        uint32_t first = 0;
-        uint32_t baseInstance = 0;
+    class VertexArray;
 
-        bool operator==(const ArraysCommand&) const = default;
-    };
-    static_assert(sizeof(ArraysCommand) == 16, "GL reads arrays commands as four packed 32-bit values");
+    // Re-creates the buffer's data store with exactly the list's bytes, so a
+    // frame's upload leaves no data of an earlier frame behind.
+    template <typename T>
+    void AllocateList(VertexBuffer& buffer, BufferType type, const std::vector<T>& list)
+    {
+        buffer.Allocate(static_cast<int32_t>(list.size() * sizeof(T)), list.data(), type);
+    }
 
     // A debug line from start to end.
     struct Line
@@ -39,10 +41,14 @@ namespace gv
     // base instance is the command's own index, so command k takes colour k
     // (the colour attribute advances per instance) and no colour is stored per
     // vertex. The lists are plain memory: filling and reading them needs no GL
-    // context.
-    class LineBatch
+    // context; Upload and Draw do, and the GL objects are made by the first
+    // Upload.
+    class LineBatch : public Vantor::aNonCopyable
     {
     public:
+        LineBatch();
+        ~LineBatch();
+
         // Appends one segment: two vertices and one command of count 2.
         void AddLine(const Line& line, const glm::vec4& colour);
         // Appends the edges of a box as separate segments under one command:
@@ -50,15 +56,28 @@ namespace gv
         // below the float epsilon), otherwise also the rectangle at z1 and the
         // four edges joining them (24 vertices).
         void AddBox(const Box& box, const glm::vec4& colour);
-        // Empties the lists and sets the vertex counter to 0.
+        // Empties the lists and sets the vertex counter to 0; the GL buffers
+        // keep the uploaded data.
         void Clear();
+
+        // Re-creates the position, colour and command buffers with exactly
+        // this frame's lists.
+        void Upload();
+        // Draws the uploaded lines with one multi-draw; nothing before the
+        // first Upload or for a frame without lines. The caller sets the
+        // program.
+        void Draw() const;
+        // The uploaded commands; null before the first Upload.
+        const VertexBuffer* GetIndirectBuffer() const;
 
         const std::vector<glm::vec3>& GetPositions() const { return m_Positions; }
         const std::vector<glm::vec4>& GetColours() const { return m_Colours; }
-        const std::vector<ArraysCommand>& GetCommands() const { return m_Commands; }
+        const std::vector<DrawArraysIndirectCommand>& GetCommands() const { return m_Commands; }
         int32_t GetVertexCounter() const { return m_VertexCounter; }
 
     private:
+        struct Buffers;
+
         // Appends the colour and a command of the given count starting at the
         // vertex counter.
         void AddCommand(uint32_t count, const glm::vec4& colour);
@@ -67,7 +86,8 @@ namespace gv
 
         std::vector<glm::vec3> m_Positions;
         std::vector<glm::vec4> m_Colours;
-        std::vector<ArraysCommand> m_Commands;
+        std::vector<DrawArraysIndirectCommand> m_Commands;
         int32_t m_VertexCounter = 0;
+        Vantor::Scope<Buffers> m_Buffers;
     };
 }

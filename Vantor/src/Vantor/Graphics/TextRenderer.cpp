@@ -6,10 +6,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "Platform/OpenGL/Texture.h"
+#include "Platform/OpenGL/VertexArray.h"
+#include "Platform/OpenGL/VertexBufferLayout.h"
 #include "Vantor/Assert.h"
 #include "Vantor/ECS/Components/Text.h"
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/Log.h"
+#include "Vantor/ResourceManager/ResourceManager.h"
 
 namespace gv
 {
@@ -41,6 +45,28 @@ namespace gv
                    face->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
         }
     }
+
+    // Interleaved glyph vertices: position (attribute 0), texture coordinate
+    // (attribute 1).
+    struct TextRenderer::BatchBuffers
+    {
+        VertexArray vertexArray;
+        VertexBuffer vertices;
+        VertexBuffer commands;
+
+        BatchBuffers()
+        {
+            vertices.Allocate(0, nullptr, BufferType::Array);
+            commands.Allocate(0, nullptr, BufferType::DrawIndirect);
+            vertexArray.AddBuffer(vertices, VertexBufferLayout::Interleaved({ElementType::Float3, ElementType::Float2}));
+        }
+
+        void Upload(const TextBatch& batch)
+        {
+            AllocateList(vertices, BufferType::Array, batch.vertices);
+            AllocateList(commands, BufferType::DrawIndirect, batch.commands);
+        }
+    };
 
     TextRenderer::TextRenderer() = default;
     TextRenderer::~TextRenderer() = default;
@@ -198,6 +224,56 @@ namespace gv
             batch->vertices.clear();
             batch->commands.clear();
             batch->vertexCounter = 0;
+        }
+    }
+
+    void TextRenderer::Upload()
+    {
+        if (m_AtlasesPending)
+            CreatePendingAtlases();
+        if (!m_WorldBuffers)
+        {
+            m_WorldBuffers = Vantor::CreateScope<BatchBuffers>();
+            m_ScreenBuffers = Vantor::CreateScope<BatchBuffers>();
+        }
+        m_WorldBuffers->Upload(m_World);
+        m_ScreenBuffers->Upload(m_Screen);
+    }
+
+    void TextRenderer::DrawWorld() const
+    {
+        if (m_WorldBuffers)
+            DrawArraysIndirect(PrimitiveType::Triangles, m_WorldBuffers->vertexArray, m_WorldBuffers->commands);
+    }
+
+    void TextRenderer::DrawScreen() const
+    {
+        if (m_ScreenBuffers)
+            DrawArraysIndirect(PrimitiveType::Triangles, m_ScreenBuffers->vertexArray, m_ScreenBuffers->commands);
+    }
+
+    void TextRenderer::CreatePendingAtlases()
+    {
+        using TextureRegistry = Vantor::System::ResourceManager<Texture, std::string>;
+        m_AtlasesPending = false;
+        for (auto& [path, font] : m_Fonts)
+        {
+            if (font.pendingPixels.empty())
+                continue;
+            // A name registered before keeps its texture and pixels.
+            const bool registered = TextureRegistry::Get(path) != nullptr;
+            font.atlas = TextureRegistry::Create(path, font.atlasWidth, font.atlasHeight, TextureFormat::Red8,
+                                                 TextureType::Texture2D);
+            if (!registered)
+            {
+                // Rows of one byte per pixel are not 4-byte aligned.
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTextureSubImage2D(font.atlas->id, 0, 0, 0, font.atlasWidth, font.atlasHeight,
+                                    ToGLPixelFormat(TextureFormat::Red8), ToGLPixelType(TextureFormat::Red8),
+                                    font.pendingPixels.data());
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            }
+            font.pendingPixels = {};
         }
     }
 }

@@ -48,7 +48,7 @@ namespace gv
     struct TextBatch
     {
         std::vector<TextVertex> vertices;
-        std::vector<ArraysCommand> commands;
+        std::vector<DrawArraysIndirectCommand> commands;
         int32_t vertexCounter = 0;
     };
 
@@ -94,8 +94,17 @@ namespace gv
         // appended.
         int32_t SubmitText(const Vantor::ECS::Transform& transform, const Vantor::ECS::Text& text);
 
+        // Sends both batches' lists to their GL buffers, re-created with
+        // exactly this frame's data, and makes the atlas textures of fonts
+        // loaded since the last Upload. Needs the GL context.
+        void Upload();
         // Empties both batches' lists; the GL buffers keep the uploaded data.
         void Clear();
+
+        // Draws a batch's uploaded triangles with one multi-draw; nothing
+        // before the first Upload. The caller binds program and atlas.
+        void DrawWorld() const;
+        void DrawScreen() const;
 
         const TextBatch& GetWorldBatch() const { return m_World; }
         const TextBatch& GetScreenBatch() const { return m_Screen; }
@@ -103,11 +112,20 @@ namespace gv
         const Font* GetFont(const std::string& path) const;
 
     private:
+        struct BatchBuffers;
+
+        // Registers and fills the atlas textures of fonts loaded since the
+        // last Upload.
+        void CreatePendingAtlases();
+
         TextBatch m_World;
         TextBatch m_Screen;
         std::unordered_map<std::string, Font> m_Fonts;
         // Font paths already warned about as never loaded.
         std::set<std::string> m_MissingFonts;
         bool m_AtlasesPending = false;
+        // GL objects of the world and screen batches; made by the first Upload.
+        Vantor::Scope<BatchBuffers> m_WorldBuffers;
+        Vantor::Scope<BatchBuffers> m_ScreenBuffers;
     };
 }

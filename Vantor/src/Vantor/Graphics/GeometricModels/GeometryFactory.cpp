@@ -1,7 +1,9 @@
 #include "Vantor/Graphics/GeometricModels/GeometryFactory.h"
 
 #include <cmath>
+#include <utility>
 
+#include "Platform/OpenGL/VertexBufferLayout.h"
 #include "Vantor/Assert.h"
 
 namespace gv
@@ -86,5 +88,42 @@ namespace gv
         model.indices = GenerateGridIndices(kSphereCells, kSphereCells);
         AssertVertexCount(model);
         return model;
+    }
+
+    Mesh::Mesh(const Model& model)
+    {
+        // The blocks in attribute order, each as (bytes, data).
+        const std::pair<size_t, const void*> blocks[] = {
+            {model.positions.size() * sizeof(glm::vec3), model.positions.data()},
+            {model.texCoords.size() * sizeof(glm::vec2), model.texCoords.data()},
+            {model.normals.size() * sizeof(glm::vec3), model.normals.data()},
+            {model.tangents.size() * sizeof(glm::vec3), model.tangents.data()},
+            {model.bitangents.size() * sizeof(glm::vec3), model.bitangents.data()},
+        };
+        size_t total = 0;
+        for (const auto& [bytes, data] : blocks)
+            total += bytes;
+        vertexBuffer.Allocate(static_cast<int32_t>(total), nullptr, BufferType::Array);
+        size_t offset = 0;
+        for (const auto& [bytes, data] : blocks)
+        {
+            vertexBuffer.UploadRange(static_cast<int32_t>(offset), static_cast<int32_t>(bytes), data);
+            offset += bytes;
+        }
+        vertexArray.AddBuffer(vertexBuffer,
+                              VertexBufferLayout::Planar({ElementType::Float3, ElementType::Float2, ElementType::Float3,
+                                                          ElementType::Float3, ElementType::Float3}));
+
+        // Indices never change: static-draw usage.
+        indexCount = static_cast<uint32_t>(model.indices.size());
+        glNamedBufferData(indexBuffer.buffer, static_cast<GLsizeiptr>(indexCount * sizeof(uint32_t)),
+                          model.indices.data(), GL_STATIC_DRAW);
+        indexBuffer.size = static_cast<int32_t>(indexCount * sizeof(uint32_t));
+        glVertexArrayElementBuffer(vertexArray.vertexArray, indexBuffer.buffer);
+    }
+
+    Mesh CreateMesh(const Model& model)
+    {
+        return Mesh(model);
     }
 }

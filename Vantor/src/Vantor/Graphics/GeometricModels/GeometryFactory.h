@@ -5,6 +5,9 @@
 
 #include <glm/glm.hpp>
 
+#include "Platform/OpenGL/VertexArray.h"
+#include "Platform/OpenGL/VertexBuffer.h"
+
 namespace gv
 {
     // A mesh on the CPU: one array per attribute, all of the vertex count, and
@@ -19,6 +22,21 @@ namespace gv
         std::vector<uint32_t> indices;
     };
 
+    // A model on the GPU: one vertex buffer holding the attribute blocks one
+    // after another (positions, texture coordinates, normals, tangents,
+    // bitangents; 56 bytes per vertex in all), read as attributes 0 to 4 of
+    // the vertex array, and the indices in their own buffer, which is the
+    // vertex array's element buffer. Needs the GL context.
+    struct Mesh
+    {
+        explicit Mesh(const Model& model);
+
+        VertexArray vertexArray;
+        VertexBuffer vertexBuffer;
+        VertexBuffer indexBuffer;
+        uint32_t indexCount = 0;
+    };
+
     // The unit quad in the plane z = 0, corners at +-0.5, facing +z: 4
     // vertices, texture coordinates (0, 0) at the bottom left, 6 indices.
     Model CreateQuad();
@@ -26,6 +44,9 @@ namespace gv
     // from the bottom pole (v = 0) to the top pole (v = 1): 289 vertices, 1536
     // indices.
     Model CreateSphere();
+
+    // The model's mesh (made in place: meshes are neither copied nor moved).
+    Mesh CreateMesh(const Model& model);
 
     // Asserts "Vertices are of different sizes!" unless the five attribute
     // arrays have one length.
