@@ -1,65 +1,202 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "Platform/OpenGL/FrameBuffer.h"
+#include "Platform/OpenGL/Renderer.h"
+#include "Platform/OpenGL/Shader.h"
+#include "Platform/OpenGL/SparseBindlessTextureArray.h"
+#include "Platform/OpenGL/Texture.h"
+#include "Platform/OpenGL/VertexArray.h"
+#include "Platform/OpenGL/VertexBuffer.h"
 #include "Vantor/Core.h"
-
-namespace Vantor::Graphics
-{
-    class Camera;
-}
+#include "Vantor/Graphics/FrameState.h"
+#include "Vantor/Graphics/GeometricModels/GeometryFactory.h"
 
 namespace gv
 {
-    class Material;
-    class SBTexture2D;
+    class LineBatch;
+    class TextRenderer;
 
-    // One camera's frame, pushed by BeginFrame.
-    struct RenderView
+    // A mesh drawn in instances: its per-instance buffer and the one elements
+    // draw command whose instance count is set before each draw.
+    struct InstancedMesh
     {
-        glm::vec3 cameraPosition{0.0f};
-        glm::mat4 viewProjMatrix{0.0f};
+        explicit InstancedMesh(const Model& model);
+
+        Vantor::Scope<Mesh> mesh;
+        VertexBuffer instanceBuffer;
+        DrawElementsIndirectCommand command;
     };
 
-    // The engine's renderer: one process-wide instance, created at engine
-    // start-up after the sparse texture manager and released at engine
-    // shutdown before it. For now it owns the default material, takes the
-    // frame's views and clears the window's frame; the deferred passes build
-    // on these calls.
-    class RenderController : public Vantor::aNonCopyable, public Vantor::aNonMovable
+    // The engine's deferred renderer: one process-wide instance, created at
+    // engine start-up after the context and the texture-array manager and
+    // released at engine shutdown before the manager. It owns every GPU
+    // object a frame needs; the frame's submissions are its FrameState.
+    class RenderController : public FrameState, public Vantor::aNonCopyable, public Vantor::aNonMovable
     {
     public:
-        // Registers the material "DEFAULT" with the sparse textures
-        // "../res/white.png" (albedo), "../res/black.png" (emissive) and
-        // "../res/blue.png" (normal) and sizes the frame to the application's
-        // client size. An image that cannot be read leaves an empty slice.
+        // Builds every program, target and mesh for the application's client
+        // size and registers the material "DEFAULT".
         RenderController();
-        ~RenderController();
+        ~RenderController() override;
 
-        // Pushes the frame's view from the camera; once per frame, before any
-        // submission.
-        void BeginFrame(const Vantor::Graphics::Camera& camera);
-        // Draws the frame from the submitted views: clears the window's frame.
+        // Draws the frame's views to the window; nothing without a view.
         void Render();
-        // Empties the frame's views; called right after Render.
-        void ClearFrame();
-        // Re-creates the window-sized targets; 0 becomes 1.
+        // Empties the frame state and the meshes' instance counts.
+        void ClearFrame() override;
+        // Gives every window-sized target storage of the new size (0 becomes
+        // 1); the texture objects stay the same.
         void Resize(uint32_t width, uint32_t height);
-        // The window's client area changed size (0 x 0 while minimised):
-        // rebuilds the window-sized targets for it.
+        // The window's client area changed size (0 x 0 while minimised): the
+        // editor viewport target, then every window-sized target.
         void OnWindowResize(int32_t width, int32_t height);
+
+        // ------------------------------------------------------------ passes
+        // The steps of Render, in order: the shadow pass once, then for each
+        // view the geometry, light and post-processing passes, the overlay,
+        // the screen text and the copy to the window.
+        void UploadMaterialTable();
+        void ShadowPass();
+        void GeometryPass(const RenderView& view);
+        void LightPass(const RenderView& view);
+        void PostProcessingPass(const RenderView& view);
+        void Present();
+
+        // Draws one queue of quads with the program, through the mesh's
+        // instances and the command buffer.
+        void DrawQueue(const RenderView& view, Shader& program, const std::vector<InstanceData>& queue,
+                       InstancedMesh& mesh, const glm::mat4& viewProjMatrix);
+        // The draw of DrawQueue alone, for the shadow pass.
+        void DrawShadowCasters(const std::vector<InstanceData>& queue);
+        void RenderShadowMaps();
+
+        void DrawOpaque(const RenderView& view);
+        void DrawWorldText(const RenderView& view);
+        void DrawTransparent(const RenderView& view);
+
+        void SetCameraUniforms(const RenderView& view, Shader& program);
+        void DrawDirectionalLights(const RenderView& view);
+        void DrawShadowedDirectionalLights(const RenderView& view);
+        void DrawPointLights(const RenderView& view);
+        void DrawShadowedPointLights(const RenderView& view);
+
+        void PostProcess(const RenderView& view);
+        void AmbientOcclusion(const RenderView& view);
+        void DrawSkybox(const RenderView& view);
+        void Bloom(const RenderView& view);
+        // Two-pass Gaussian blur of a window-sized texture, in place, through
+        // the temporary given.
+        void Blur(Texture& texture, uint32_t iterations, int32_t lod, Texture& temporary);
+        void ChromaticAberration(const RenderView& view);
+        void DistanceFog(const RenderView& view);
+        void ToneMapping(const RenderView& view);
+        void Antialias(const RenderView& view);
+        void Vignette(const RenderView& view);
+        void DrawDebugLines(const RenderView& view);
+        void DrawOverlay(const RenderView& view);
+        void DrawScreenText(const RenderView& view);
+
+        // The texture holding the current image ("0internalTexture" or
+        // "1internalTexture").
+        Texture& CurrentImage() const;
+
+        // GL state the controller tracks itself.
+        void SetDepthTest(bool enabled);
+        void SetViewport(const FrameBuffer& target);
+        void SetBlending(BlendFactor source, BlendFactor destination);
 
         uint32_t clearMask = 0;
         bool depthTestEnabled = false;
-        // Width and height of the window-sized targets (at least 1 each).
+        FrameBuffer shadowFrameBuffer;
+        std::array<Texture*, 4> cascadeMaps{};
+        std::array<FrameBuffer, 2> blurFrameBuffers;
+        int16_t pingPongIndex = 0;
+        std::array<FrameBuffer, 2> pingPongFrameBuffers;
+        FrameBuffer intermediateFrameBuffer;
+        Vantor::Scope<LineBatch> lineBatch;
+        Vantor::Scope<TextRenderer> textRenderer;
+        Vantor::Scope<InstancedMesh> pointLightMesh;
+        Vantor::Scope<InstancedMesh> directionalLightMesh;
+        Vantor::Scope<InstancedMesh> spriteMesh;
+        Vantor::Scope<InstancedMesh> overlayMesh;
+        VertexArray skyboxArray;
+        VertexBuffer skyboxBuffer;
+        uint32_t skyboxVertexCount = 0;
+        Vantor::Scope<Mesh> fullscreenQuad;
         glm::vec2 viewportSize{1.0f, 1.0f};
-        std::vector<RenderView> views;
-        // The albedo map of "DEFAULT", used where a material has none.
-        SBTexture2D* defaultTexture = nullptr;
-        Material* defaultMaterial = nullptr;
+        VertexBuffer materialBuffer;
+        VertexBuffer commandBuffer;
+        FrameBuffer gBuffer;
+
+        Vantor::Scope<Shader> gBufferShader;
+        Vantor::Scope<Shader> lineShader;
+        Vantor::Scope<Shader> pointLightShader;
+        Vantor::Scope<Shader> directionalLightShader;
+        Vantor::Scope<Shader> shadowedPointLightShader;
+        Vantor::Scope<Shader> shadowedDirectionalLightShader;
+        Vantor::Scope<Shader> pointShadowShader;
+        Vantor::Scope<Shader> directionalShadowShader;
+        Vantor::Scope<Shader> brightPassShader;
+        Vantor::Scope<Shader> blurShader;
+        Vantor::Scope<Shader> copyShader;
+        Vantor::Scope<Shader> skyboxShader;
+        Vantor::Scope<Shader> volumetricShader;
+        Vantor::Scope<Shader> textShader;
+        Vantor::Scope<Shader> overlayShader;
+        Vantor::Scope<Shader> transparentShader;
+        Vantor::Scope<Shader> vignetteShader;
+        Vantor::Scope<Shader> fogShader;
+        Vantor::Scope<Shader> fxaaShader;
+        Vantor::Scope<Shader> eyeAdaptationShader;
+        Vantor::Scope<Shader> toneMappingShader;
+        Vantor::Scope<Shader> chromaticAberrationShader;
+        Vantor::Scope<Shader> ssrShader;
+        Vantor::Scope<Shader> ssrApplyShader;
+        Vantor::Scope<Shader> ssaoShader;
+        Vantor::Scope<Shader> ssaoApplyShader;
+        Vantor::Scope<Shader> ssgiShader;
+        Vantor::Scope<Shader> ssgiApplyShader;
+
+        // The editor's viewport shows this target's texture.
+        Vantor::Scope<FrameBuffer> viewportFrameBuffer;
+        Vantor::Scope<RenderBuffer> viewportDepthBuffer;
+        Vantor::Scope<Texture> viewportTexture;
+
+        // The renderer's own white, black and blue images, used for map slots
+        // that neither a material nor "DEFAULT" fills; no project load
+        // removes them.
+        std::array<SBTexture2D, 3> fallbackTextures;
+
+        // The programs in construction order.
+        static const std::array<Vantor::Scope<Shader> RenderController::*, 28> Programs;
+
+    private:
+        // Gives a registered window-sized texture storage of the new size.
+        Texture& SizeTarget(const std::string& name, TextureFormat format, uint32_t width, uint32_t height,
+                            bool filtered);
+        // Uploads the records into the mesh, sets its instance count and draws.
+        void DrawInstances(InstancedMesh& mesh, const void* records, size_t count, size_t recordSize);
+        // The filter step: the current image through the program into the
+        // other ping-pong target, which becomes current.
+        template <typename SetUniforms>
+        void FilterStep(Shader& program, uint32_t sourceUnit, SetUniforms&& setUniforms);
+        void DrawFullscreen();
+        // Uses a light program with the viewport size and the view's camera.
+        Shader& UseLightProgram(Shader& program, const RenderView& view);
+        void ResizeViewportTarget(uint32_t width, uint32_t height);
+
+        std::array<Texture*, 2> m_PingPongTextures{};
+        Texture* m_IntermediateTexture = nullptr;
+        Texture* m_OcclusionBlurTexture = nullptr;
+        uint32_t m_Width = 1;
+        uint32_t m_Height = 1;
+        bool m_Bindless = false;
     };
 
     extern Vantor::Scope<RenderController> g_RenderController;

@@ -1,7 +1,10 @@
 #include "Vantor/Systems/DirectionalLightSourceSystem.h"
 
 #include "Vantor/ECS/ComponentManager.h"
+#include "Vantor/ECS/Components/DirectionalLightSource.h"
+#include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/Events/Event.h"
+#include "Vantor/Graphics/RenderController.h"
 
 namespace Vantor::ECS
 {
@@ -11,7 +14,19 @@ namespace Vantor::ECS
 
     void DirectionalLightSourceSystem::OnUpdate(float dt, ComponentManager& components) {}
 
-    void DirectionalLightSourceSystem::OnRender(float dt, ComponentManager& components) {}
+    void DirectionalLightSourceSystem::OnRender(float dt, ComponentManager& components)
+    {
+        if (!gv::g_RenderController)
+            return;
+        // Lights of inactive entities light the scene too.
+        for (EntityID entity : Entities)
+        {
+            const Transform* transform = components.GetComponent<Transform>(entity);
+            const DirectionalLightSource* light = components.GetComponent<DirectionalLightSource>(entity);
+            if (transform && light)
+                gv::g_RenderController->SubmitDirectionalLight(*transform, *light);
+        }
+    }
 
     void DirectionalLightSourceSystem::OnEvent(Event& event) {}
 }

@@ -1,7 +1,11 @@
 #include "Vantor/Systems/PointLightSourceSystem.h"
 
 #include "Vantor/ECS/ComponentManager.h"
+#include "Vantor/ECS/Components/PointLightSource.h"
+#include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/Events/Event.h"
+#include "Vantor/Graphics/RenderController.h"
+#include "Vantor/Systems/SpriteSystem.h"
 
 namespace Vantor::ECS
 {
@@ -11,7 +15,20 @@ namespace Vantor::ECS
 
     void PointLightSourceSystem::OnUpdate(float dt, ComponentManager& components) {}
 
-    void PointLightSourceSystem::OnRender(float dt, ComponentManager& components) {}
+    void PointLightSourceSystem::OnRender(float dt, ComponentManager& components)
+    {
+        if (!gv::g_RenderController)
+            return;
+        for (EntityID entity : Entities)
+        {
+            if (!IsEntityActive(entity, components))
+                continue;
+            const Transform* transform = components.GetComponent<Transform>(entity);
+            const PointLightSource* light = components.GetComponent<PointLightSource>(entity);
+            if (transform && light)
+                gv::g_RenderController->SubmitLightSource(*transform, *light);
+        }
+    }
 
     void PointLightSourceSystem::OnEvent(Event& event) {}
 }

@@ -4,6 +4,11 @@
 
 namespace Vantor::ECS
 {
+    // The entity's active flag. An entity without a Meta gets a default one
+    // (active, no parent) and counts as active; so does every entity of a
+    // world that has no Meta records.
+    bool IsEntityActive(EntityID entity, ComponentManager& components);
+
     // Animates and draws sprites.
     class SpriteSystem : public System
     {
