@@ -287,6 +287,15 @@ namespace BlueprintTest
                         MaxNesting);
         EXPECT_EQ(Errors(), std::vector<std::string>{limit});
 
+        // A script that is its own successor ends the same way.
+        VantorTest::Log().Clear();
+        int runsSelf = 0;
+        auto self = MakeNodeScript<void()>([&] { ++runsSelf; });
+        self->SetNext(self.get(), 0);
+        self->Run();
+        EXPECT_EQ(runsSelf, static_cast<int>(MaxNesting));
+        EXPECT_EQ(Errors(), std::vector<std::string>{limit});
+
         // The next run starts afresh.
         int later = 0;
         auto single = MakeNodeScript<void()>([&] { ++later; });
@@ -314,7 +323,8 @@ namespace BlueprintTest
         EXPECT_EQ(g_NodeScriptManager->AddScript(3, 9, nullptr), nullptr);
         EXPECT_NE(g_NodeScriptManager->AddScript(3, 9, VantorTest::CountingScript(runs)), nullptr);
         g_NodeScriptManager->RunScript(3, 8);
-        g_NodeScriptManager->RunScript(5, 8);
+        g_NodeScriptManager->RunScript(3, 99); // a node without a script
+        g_NodeScriptManager->RunScript(5, 8);  // an entity without scripts
         EXPECT_EQ(runs, 1);
 
         g_NodeScriptManager->DeleteScripts(3);

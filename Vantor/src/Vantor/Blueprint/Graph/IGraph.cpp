@@ -106,14 +106,15 @@ namespace Vantor
             reader.Member("Type", type);
             reader.EndObject();
 
-            Node* node = AddNode(NodeFactory(category, type));
-            if (!node)
+            Scope<Node> made = NodeFactory(category, type);
+            if (!made)
             {
                 VANTOR_CORE_WARN("IGraph::Load - Unable to create a node of category : {0}, type : {1}", category,
                                  type);
                 reader.EndObject();
                 continue;
             }
+            Node* node = AddNode(std::move(made));
             reader.Member("Node");
             reader.StartObject();
             reader.Member("Position", node->Position);
