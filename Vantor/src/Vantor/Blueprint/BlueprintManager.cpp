@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "Vantor/Blueprint/Utilities/VariableManager.h"
 #include "Vantor/Log.h"
 #include "Vantor/Utilities/FileSystem.h"
+#include "Vantor/Utilities/UniqueName.h"
 
 namespace Vantor
 {
@@ -34,6 +36,23 @@ namespace Vantor
         }
     }
 
+    bool BlueprintManager::Build(BlueprintID id, uint32_t entity)
+    {
+        Blueprint* blueprint = GetBlueprint(id);
+        if (!blueprint)
+        {
+            VANTOR_CORE_WARN("Blueprint with ID: {0} cannot be found! Script for Entity {1} not constructed",
+                             static_cast<int32_t>(id), entity);
+            return false;
+        }
+        if (g_VariableManager)
+            for (const auto& [name, value] : blueprint->Variables)
+                g_VariableManager->CreateLocalVariable(*value, entity, name);
+        for (const Scope<IGraph>& graph : blueprint->Graphs)
+            graph->ConstructScript(entity);
+        return true;
+    }
+
     Blueprint* BlueprintManager::GetBlueprint(BlueprintID id) const
     {
         auto found = Blueprints.find(id);
@@ -46,5 +65,31 @@ namespace Vantor
             if (blueprint && blueprint->Name == name)
                 return id;
         return NULL_BLUEPRINT;
+    }
+
+    std::pair<BlueprintID, Scope<Blueprint>> BlueprintManager::ExtractBlueprint(BlueprintID id)
+    {
+        auto node = Blueprints.extract(id);
+        if (node.empty())
+            return {NULL_BLUEPRINT, nullptr};
+        return {node.key(), std::move(node.mapped())};
+    }
+
+    std::string BlueprintManager::RenameBlueprint(BlueprintID id, const std::string& name)
+    {
+        Blueprint* blueprint = GetBlueprint(id);
+        if (!blueprint)
+            return {};
+        if (name.empty() || name == blueprint->Name)
+            return blueprint->Name;
+        blueprint->Name = GetUniqueName(name);
+        return blueprint->Name;
+    }
+
+    std::string BlueprintManager::GetUniqueName(const std::string& name) const
+    {
+        return Utilities::MakeUniqueName(name, [this](const std::string& candidate) {
+            return GetBlueprintID(candidate) != NULL_BLUEPRINT;
+        });
     }
 }

@@ -24,6 +24,7 @@
 #include "Vantor/Scene/Scene.h"
 #include "Vantor/Serializer/Public/JsonReader.h"
 #include "Vantor/Utilities/FileSystem.h"
+#include "Vantor/Utilities/UniqueName.h"
 
 namespace fs = std::filesystem;
 
@@ -210,17 +211,9 @@ namespace Vantor::System
 
     std::string Project::GetUniqueSceneName(const std::string& name) const
     {
-        auto listed = [this](const std::string& candidate) {
+        return Utilities::MakeUniqueName(name, [this](const std::string& candidate) {
             return std::find(SceneNames.begin(), SceneNames.end(), candidate) != SceneNames.end();
-        };
-        if (!listed(name))
-            return name;
-        for (uint64_t n = 1;; ++n)
-        {
-            std::string candidate = name + std::to_string(n);
-            if (!listed(candidate))
-                return candidate;
-        }
+        });
     }
 
     bool Project::HasScene(const std::string& name) const

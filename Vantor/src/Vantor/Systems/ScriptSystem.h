@@ -4,7 +4,9 @@
 
 namespace Vantor::ECS
 {
-    // Builds the node scripts of each scripted entity.
+    // Builds each scripted entity's blueprint into node scripts: all of them
+    // when play begins, later arrivals on the next update; clears every
+    // script when play ends.
     class ScriptSystem : public System
     {
     public:

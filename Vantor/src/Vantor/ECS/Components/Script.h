@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vantor/Blueprint/Blueprint.h"
+#include "Vantor/Blueprint/BlueprintID.h"
 
 namespace Vantor::ECS
 {

@@ -17,11 +17,19 @@ namespace Vantor::NodeScript
         // registered script.
         INodeScript* AddScript(uint32_t entity, uint64_t node, Scope<INodeScript> script);
 
-        // Runs the script of the entity's node; nothing when there is none.
+        // The script registered under (entity, node), or null.
+        INodeScript* GetScript(uint32_t entity, uint64_t node) const;
+
+        // Runs the script of the entity's node, and with it everything its
+        // flow reaches; nothing when there is none.
         void RunScript(uint32_t entity, uint64_t node);
 
-        // Destroys every script of the entity.
+        // Destroys every script of the entity (warned when it has none) and
+        // erases its local variables.
         void DeleteScripts(uint32_t entity);
+
+        // Destroys every script.
+        void Clear();
 
         std::unordered_map<uint32_t, std::unordered_map<uint64_t, Scope<INodeScript>>> Scripts;
     };

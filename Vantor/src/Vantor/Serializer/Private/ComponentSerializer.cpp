@@ -50,14 +50,6 @@ namespace Vantor::ECS
             return reader;
         }
 
-        void WriteVector2(JsonWriter& writer, const vek::Vector2<float>& value)
-        {
-            writer.StartArray();
-            writer.Double(value.x);
-            writer.Double(value.y);
-            writer.EndArray();
-        }
-
         // The attractor's parameters, whichever kind it holds.
         AttractorParameters& Parameters(AttractorVariant& attractor)
         {

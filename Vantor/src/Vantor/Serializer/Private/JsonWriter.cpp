@@ -93,6 +93,14 @@ namespace Vantor
         return m_State->Buffer.GetString();
     }
 
+    void WriteVector2(JsonWriter& writer, const vek::Vector2<float>& value)
+    {
+        writer.StartArray();
+        writer.Double(value.x);
+        writer.Double(value.y);
+        writer.EndArray();
+    }
+
     void WriteVector3(JsonWriter& writer, const vek::Vector3<float>& value)
     {
         writer.StartArray();

@@ -44,6 +44,7 @@ namespace Vantor
         Scope<State> m_State;
     };
 
+    void WriteVector2(JsonWriter& writer, const vek::Vector2<float>& value);
     void WriteVector3(JsonWriter& writer, const vek::Vector3<float>& value);
     void WriteVector4(JsonWriter& writer, const vek::Vector4<float>& value);
 }
