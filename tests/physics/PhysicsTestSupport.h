@@ -139,6 +139,7 @@ namespace PhysicsTest
         }
 
         static PhysicsEngine& Engine() { return *g_PhysicsEngine; }
+        EntityID Layer() const { return m_Layer; }
 
         // An entity of the pool with a Transform at the position, a Collision
         // and, unless left out, a RigidBody.
