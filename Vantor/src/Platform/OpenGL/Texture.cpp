@@ -1,6 +1,7 @@
 #include "Platform/OpenGL/Texture.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "Vantor/Log.h"
@@ -50,34 +51,46 @@ namespace gv
         const std::array<const std::string*, 6> paths = {&right, &left, &top, &bottom, &front, &back};
         name = right;
 
-        bool created = false;
+        // Every face is decoded before anything is made: the first face that
+        // decodes sets size and channels for all six, and a face that differs
+        // refuses the whole cube map (its pixels would not fit the faces).
+        // A face that cannot be decoded (reported by the loader) stays blank.
+        std::array<std::optional<Vantor::Utilities::ImageLoader>, 6> images;
+        const Vantor::Utilities::ImageLoader* first = nullptr;
         for (size_t face = 0; face < paths.size(); ++face)
         {
-            Vantor::Utilities::ImageLoader image(*paths[face], false);
-            std::vector<unsigned char> scratch;
-            TextureFormat faceFormat = TextureFormat::RGB8;
-            const unsigned char* pixels = UploadPixels(image, scratch, faceFormat);
-            if (pixels == nullptr)
-                continue; // reported by the loader; this face stays blank
-
-            if (!created)
-            {
-                // The first usable face decides size and format for all six.
-                Create(image.Width, image.Height, faceFormat, TextureType::CubeMap);
-                created = true;
-            }
-            if (image.Width != width || image.Height != height || faceFormat != format)
-            {
-                VANTOR_CORE_ERROR("Texture - cube map face {0} does not match the size or format of the first face",
-                                  *paths[face]);
+            const std::string* path = paths[face];
+            const Vantor::Utilities::ImageLoader& image = images[face].emplace(*path, false);
+            if (image.Pixels == nullptr)
                 continue;
+            if (first == nullptr)
+                first = &image;
+            else if (image.Width != first->Width || image.Height != first->Height ||
+                     image.Channels != first->Channels)
+            {
+                VANTOR_CORE_ERROR("Texture - cube map face {0} ({1} x {2}, {3} channels) does not match the first "
+                                  "face {4} ({5} x {6}, {7} channels)",
+                                  *path, image.Width, image.Height, image.Channels, first->Path, first->Width,
+                                  first->Height, first->Channels);
+                return;
             }
+        }
+        if (first == nullptr)
+            return;
+
+        std::vector<unsigned char> scratch;
+        for (size_t face = 0; face < images.size(); ++face)
+        {
+            TextureFormat faceFormat = TextureFormat::RGB8;
+            const unsigned char* pixels = UploadPixels(*images[face], scratch, faceFormat);
+            if (pixels == nullptr)
+                continue;
+            if (id == 0)
+                Create(first->Width, first->Height, faceFormat, TextureType::CubeMap);
             TightUnpack unpack;
             glTextureSubImage3D(id, 0, 0, 0, static_cast<GLint>(face), width, height, 1, ToGLPixelFormat(format),
                                 ToGLPixelType(format), pixels);
         }
-        if (!created)
-            return;
         ClampToEdge();
         glTextureParameteri(id, GL_TEXTURE_MIN_FILTER, ToGLFilter(FilterMode::Nearest));
         glTextureParameteri(id, GL_TEXTURE_MAG_FILTER, ToGLFilter(FilterMode::Nearest));

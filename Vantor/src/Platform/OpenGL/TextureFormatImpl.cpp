@@ -1,28 +1,12 @@
 #include "Platform/OpenGL/TextureFormatImpl.h"
 
 #include <array>
-#include <cassert>
-#include <cstddef>
 
+#include "Platform/OpenGL/EnumTable.h"
 #include "Vantor/Utilities/ImageLoader.h"
 
 namespace gv
 {
-    namespace
-    {
-        template <typename E, size_t N>
-        GLenum Translate(E value, const std::array<GLenum, N>& table)
-        {
-            const auto index = static_cast<size_t>(static_cast<int32_t>(value));
-            if (index >= N)
-            {
-                assert(!"texture enumeration value outside its table");
-                return table[0];
-            }
-            return table[index];
-        }
-    }
-
     GLenum ToGLTarget(TextureType type)
     {
         static constexpr std::array<GLenum, 11> table = {
@@ -30,7 +14,7 @@ namespace gv
             GL_TEXTURE_1D_ARRAY, GL_TEXTURE_2D_ARRAY, GL_TEXTURE_RECTANGLE,
             GL_TEXTURE_CUBE_MAP, GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_BUFFER,
             GL_TEXTURE_2D_MULTISAMPLE, GL_TEXTURE_2D_MULTISAMPLE_ARRAY};
-        return Translate(type, table);
+        return LookUp(type, table);
     }
 
     GLenum ToGLInternalFormat(TextureFormat format)
@@ -39,7 +23,7 @@ namespace gv
             GL_RGB8,   GL_RGBA8, GL_RGB16F, GL_RGBA16F, GL_RGB32F,
             GL_RGBA32F, GL_SRGB8, GL_SRGB8_ALPHA8, GL_R8, GL_R8,
             GL_R8,     GL_R8,    GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT32F, GL_DEPTH32F_STENCIL8};
-        return Translate(format, table);
+        return LookUp(format, table);
     }
 
     GLenum ToGLPixelFormat(TextureFormat format)
@@ -48,7 +32,7 @@ namespace gv
             GL_RGB,  GL_RGBA, GL_RGB,  GL_RGBA, GL_RGB,
             GL_RGBA, GL_RGB,  GL_RGBA, GL_RED,  GL_GREEN,
             GL_BLUE, GL_ALPHA, GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_DEPTH_STENCIL};
-        return Translate(format, table);
+        return LookUp(format, table);
     }
 
     GLenum ToGLPixelType(TextureFormat format)
@@ -57,14 +41,14 @@ namespace gv
             GL_UNSIGNED_BYTE, GL_UNSIGNED_BYTE, GL_FLOAT, GL_FLOAT, GL_FLOAT,
             GL_FLOAT, GL_UNSIGNED_BYTE, GL_UNSIGNED_BYTE, GL_UNSIGNED_BYTE, GL_UNSIGNED_BYTE,
             GL_UNSIGNED_BYTE, GL_UNSIGNED_BYTE, GL_FLOAT, GL_FLOAT, GL_FLOAT_32_UNSIGNED_INT_24_8_REV};
-        return Translate(format, table);
+        return LookUp(format, table);
     }
 
     GLenum ToGLWrapMode(WrapMode mode)
     {
         static constexpr std::array<GLenum, 5> table = {GL_REPEAT, GL_MIRRORED_REPEAT, GL_CLAMP_TO_EDGE,
                                                         GL_CLAMP_TO_BORDER, GL_MIRROR_CLAMP_TO_EDGE};
-        return Translate(mode, table);
+        return LookUp(mode, table);
     }
 
     GLenum ToGLFilter(FilterMode mode)
@@ -75,13 +59,13 @@ namespace gv
                                                         GL_LINEAR_MIPMAP_NEAREST,
                                                         GL_NEAREST_MIPMAP_LINEAR,
                                                         GL_LINEAR_MIPMAP_LINEAR};
-        return Translate(mode, table);
+        return LookUp(mode, table);
     }
 
     uint32_t BytesPerTexel(TextureFormat format)
     {
         static constexpr std::array<GLenum, 15> table = {3, 4, 6, 8, 12, 16, 3, 4, 1, 1, 1, 1, 4, 4, 8};
-        return Translate(format, table);
+        return LookUp(format, table);
     }
 
     const unsigned char* UploadPixels(const Vantor::Utilities::ImageLoader& image, std::vector<unsigned char>& scratch,

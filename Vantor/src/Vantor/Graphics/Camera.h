@@ -27,8 +27,12 @@ namespace Vantor::Graphics
     class Camera
     {
     public:
-        // Recomputes the projection, view and view-projection matrices from the
-        // camera's settings; called once per frame.
+        // Recomputes every matrix below from the camera's settings; called once
+        // per frame. A setting that gives no usable matrix (an aspect or
+        // viewport size that is not positive, clip planes or a field of view
+        // that divide by zero, values that are not finite) keeps the previous
+        // matrix and warns once per camera and kind, so the matrices handed to
+        // shaders stay finite and invertible.
         void Update();
 
         float vignette_radius = 100.0f;
@@ -58,9 +62,35 @@ namespace Vantor::Graphics
         glm::vec3 Position{0.0f, 0.0f, 1.0f};
         glm::quat Orientation{1.0f, 0.0f, 0.0f, 0.0f}; // w, x, y, z: identity
 
-        glm::mat4 projectionMatrix{0.0f};
-        glm::mat4 viewMatrix{0.0f};
-        glm::mat4 viewProjectionMatrix{0.0f}; // projection x view
+        // Outputs of Update, column-major; identity until the first update.
+        // Depth runs from -1 (near) to 1 (far), except in orthographic mode,
+        // whose two projections are one matrix with depth growing towards the
+        // camera. The reversed projection maps the near plane to depth 1 and
+        // infinity to 0.
+        glm::mat4 projectionMatrix{1.0f};
+        glm::mat4 reversedProjectionMatrix{1.0f};
+        glm::mat4 viewMatrix{1.0f};
+        glm::mat4 viewProjectionMatrix{1.0f};         // projection x view
+        glm::mat4 reversedViewProjectionMatrix{1.0f}; // reversed projection x view
+        // Viewport pixels (0..width, 0..height, y up) to clip space, z to -z.
+        glm::mat4 screenProjectionMatrix{1.0f};
+
+    private:
+        // Kinds of unusable settings, each warned about once per camera.
+        enum Warning : uint8_t
+        {
+            kProjectionWarning = 1,
+            kScreenWarning = 2,
+            kViewWarning = 4,
+        };
+        // True the first time a kind is reported for this camera.
+        bool FirstWarning(Warning kind);
+
+        void UpdateProjections();
+        void UpdateScreenProjection();
+        void UpdateView();
+
+        uint8_t m_Warned = 0;
     };
 
     extern Scope<Camera> g_Camera;

@@ -60,4 +60,68 @@ namespace gv
         }
         return texture;
     }
+
+    Tex2DAddress AddressOf(const SBTexture2D* texture)
+    {
+        if (texture == nullptr || texture->container == nullptr)
+            return {};
+        return {.Container = texture->container->ShaderAddress(), .Page = texture->slice};
+    }
+
+    MaterialData MakeMaterialData(const Material& material, const Material* fallback)
+    {
+        auto address = [fallback](const SBTexture2D* texture, SBTexture2D* Material::*slot) {
+            if ((texture == nullptr || texture->container == nullptr) && fallback != nullptr)
+                texture = fallback->*slot;
+            return AddressOf(texture);
+        };
+        return {.albedoMap = address(material.AlbedoMap, &Material::AlbedoMap),
+                .emissiveMap = address(material.EmissiveMap, &Material::EmissiveMap),
+                .normalMap = address(material.NormalMap, &Material::NormalMap),
+                .transparency = material.Transparency,
+                .emissive = material.Emissive,
+                .roughness = material.Roughness,
+                .metalness = material.Metalness};
+    }
+
+    const std::string& MaterialShaderSource()
+    {
+        static const std::string source = [] {
+            constexpr int32_t arrays = SBTexture2DManager::MaxBoundContainers;
+            std::string text = R"(struct Tex2DAddress
+{
+    uvec2 Container;
+    float Page;
+};
+
+struct Material
+{
+    Tex2DAddress albedoMap;
+    Tex2DAddress emissiveMap;
+    Tex2DAddress normalMap;
+    float transparency;
+    float emissive;
+    float roughness;
+    float metalness;
+};
+
+layout(std430, binding = 0) readonly buffer SSBO0
+{
+    Material materials[];
+};
+
+)";
+            text += "layout(binding = " + std::to_string(SBTexture2DManager::FirstTextureUnit) +
+                    ") uniform sampler2DArray u_TextureArrays[" + std::to_string(arrays) + "];\n\n";
+            // Sampler arrays take only uniform indices: one case per array.
+            text += "vec4 Texture(Tex2DAddress address, vec2 uv)\n{\n    vec3 coordinates = vec3(uv, address.Page);\n"
+                    "    switch (address.Container.x)\n    {\n";
+            for (int32_t i = 0; i < arrays; ++i)
+                text += "    case " + std::to_string(i) + "u: return texture(u_TextureArrays[" + std::to_string(i) +
+                        "], coordinates);\n";
+            text += "    }\n    return vec4(0.0);\n}\n";
+            return text;
+        }();
+        return source;
+    }
 }
