@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/Events/EventManager.h"
 #include "Vantor/Events/Events.h"
+#include "Vantor/GameState.h"
+#include "Vantor/PhysicSystem/PhysicSystem.h"
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
 #include "support/EngineTest.h"
 #include "support/TestSupport.h"
@@ -173,5 +177,57 @@ namespace PhysicsTest
 
     private:
         EntityID m_Layer = NULL_ENTITY;
+    };
+
+    // A physics system of its own over the entities a test names, and the
+    // frame timer on a clock the test advances.
+    class SystemFixture : public PhysicsFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            PhysicsFixture::SetUp();
+            s_Now = 0;
+            m_Clock = Vantor::System::FrameTimer::Clock;
+            Vantor::System::FrameTimer::Clock = [] { return s_Now; };
+            Vantor::System::g_FrameTimer = Vantor::CreateScope<Vantor::System::FrameTimer>();
+        }
+
+        void TearDown() override
+        {
+            Vantor::System::g_FrameTimer.reset();
+            Vantor::System::FrameTimer::Clock = m_Clock;
+            PhysicsFixture::TearDown();
+        }
+
+        static ComponentManager& Components() { return g_ECSManager->GetComponentManager(); }
+
+        // Play begins with these entities in the system.
+        void BeginPlay(std::set<EntityID> entities)
+        {
+            System.Entities = std::move(entities);
+            System.OnBeginPlay(Components());
+        }
+
+        // One frame of the given length: the timer ticks, the system updates.
+        void Frame(int64_t nanoseconds)
+        {
+            s_Now += nanoseconds;
+            Vantor::System::g_FrameTimer->Tick();
+            System.OnUpdate(0.0f, Components());
+        }
+
+        // Frames of exactly one fixed step each.
+        void SubSteps(int count)
+        {
+            for (int i = 0; i < count; ++i)
+                Frame(Vantor::System::g_FrameTimer->FixedStep);
+        }
+
+        PhysicSystem System;
+
+    private:
+        static inline int64_t s_Now = 0;
+        Vantor::System::FrameTimer::ClockFn m_Clock = nullptr;
     };
 }

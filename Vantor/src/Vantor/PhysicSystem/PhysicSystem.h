@@ -3,6 +3,11 @@
 #include "Vantor/ECS/System.h"
 #include "Vantor/Math/Vek.h"
 
+namespace gv
+{
+    class LineBatch;
+}
+
 namespace Vantor::ECS
 {
     struct PolygonShape;
@@ -20,14 +25,17 @@ namespace Vantor::ECS
         void OnEndPlay(ComponentManager& components) override;
         // The frame time is not used: only whole fixed sub-steps run.
         void OnUpdate(float dt, ComponentManager& components) override;
-        // Debug outlines of the quadtree and the colliders on request.
+        // Debug outlines into the physics engine's line batch on request: the
+        // quadtree's nodes (DebugDrawQuadTree), then every collider
+        // (DebugDrawColliders) at its global position plus its offset.
         void OnRender(float dt, ComponentManager& components) override;
         void OnEvent(Event& event) override;
 
         // One sub-step of dt seconds.
         void Step(float dt, ComponentManager& components);
         // Debug outline of a placed polygon at a world position: a marker at
-        // its centroid, its edges and its edge normals.
-        static void DrawPolygon(const PolygonShape& polygon, const vek::Vector3<float>& position);
+        // its centroid, its edges and its edge normals; in the x-y (mode 0)
+        // or ground plane (mode 1) only.
+        static void DrawPolygon(gv::LineBatch& lines, const PolygonShape& polygon, const vek::Vector3<float>& position);
     };
 }

@@ -8,7 +8,9 @@
 #include "Vantor/ECS/ECSManager.h"
 #include "Vantor/Events/EventManager.h"
 #include "Vantor/Events/Events.h"
+#include "Vantor/Graphics/LineBatch.h"
 #include "Vantor/Log.h"
+#include "Vantor/PhysicSystem/DebugDraw.h"
 #include "Vantor/PhysicSystem/PlaneMath.h"
 
 namespace Vantor::ECS
@@ -137,6 +139,10 @@ namespace Vantor::ECS
 
     std::unordered_set<EntityID> PhysicsEngine::OverlapBox(EntityID querier, const AABBShape& box, const Vec3& centre)
     {
+        if (DebugDrawColliders && debugLines)
+            debugLines->AddBox({{centre.x - box.Extents.x, 0.0f, centre.z - box.Extents.y},
+                                {centre.x + box.Extents.x, 0.0f, centre.z + box.Extents.y}},
+                               kDebugColour);
         Collision query;
         query.Collider = box;
         query.Shape = ShapeID::SID_AABB;
@@ -149,10 +155,14 @@ namespace Vantor::ECS
     std::unordered_set<EntityID> PhysicsEngine::OverlapCircle(EntityID querier, const CircleShape& circle,
                                                               const Vec3& centre)
     {
+        const float r = circle.Radius;
+        if (DebugDrawColliders && debugLines)
+            ForEachSpoke([&](float cos, float sin) {
+                debugLines->AddLine({ToGlm(centre), ToGlm(centre + Vec3{r * cos, 0.0f, r * sin})}, kDebugColour);
+            });
         Collision query;
         query.Collider = circle;
         query.Shape = ShapeID::SID_CIRCLE;
-        const float r = circle.Radius;
         const Rect area{centre.x - r, centre.z - r, 2.0f * r, 2.0f * r};
         return Overlap(querier, query, area, centre);
     }

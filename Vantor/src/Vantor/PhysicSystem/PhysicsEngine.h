@@ -72,7 +72,8 @@ namespace Vantor::ECS
         // The entities whose colliders (at their global positions, without
         // their offsets) overlap a box or circle centred at a world position,
         // seen as a trigger of the querier's entity type (MISC when the
-        // querier has no Collision). No contacts, no events.
+        // querier has no Collision). No contacts, no events. With
+        // DebugDrawColliders set the query shape is outlined in the x-z plane.
         std::unordered_set<EntityID> OverlapBox(EntityID querier, const AABBShape& box, const vek::Vector3<float>& centre);
         std::unordered_set<EntityID> OverlapCircle(EntityID querier, const CircleShape& circle,
                                                    const vek::Vector3<float>& centre);
@@ -158,6 +159,9 @@ namespace Vantor::ECS
         std::set<std::pair<EntityID, EntityID>> contactPairs;
         std::queue<std::pair<EntityID, EntityID>> hitQueue;
         int32_t projectionMode = 1;
+        // The frame's debug line batch that the outlines go to (the render
+        // controller's); not owned. Without one nothing is drawn.
+        gv::LineBatch* debugLines = nullptr;
 
     private:
         // Appends a contact when the recording rule allows it; false when it

@@ -7,7 +7,9 @@
 #include "Vantor/ECS/Components/Collision.h"
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/ECS/ECSManager.h"
+#include "Vantor/Graphics/LineBatch.h"
 #include "Vantor/Log.h"
+#include "Vantor/PhysicSystem/DebugDraw.h"
 
 namespace Vantor::ECS
 {
@@ -204,5 +206,15 @@ namespace Vantor::ECS
                 child->Clear();
             child.reset();
         }
+    }
+
+    void QuadTree::Draw(gv::LineBatch& lines) const
+    {
+        for (const auto& child : children)
+            if (child)
+                child->Draw(lines);
+        lines.AddBox({ToGlm(ToWorld({bounds.x, bounds.y + bounds.height})),
+                      ToGlm(ToWorld({bounds.x + bounds.width, bounds.y}))},
+                     kDebugColour);
     }
 }

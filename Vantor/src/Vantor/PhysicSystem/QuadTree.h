@@ -8,6 +8,11 @@
 #include "Vantor/Core.h"
 #include "Vantor/ECS/Types.h"
 
+namespace gv
+{
+    class LineBatch;
+}
+
 namespace Vantor::ECS
 {
     // A rectangle of the physics plane; (x, y) is its corner with the smallest
@@ -67,6 +72,9 @@ namespace Vantor::ECS
         std::vector<EntityID>& Retrieve(std::vector<EntityID>& list, const Rect& rect) const;
         // Empties this node and destroys its subtree; bounds and level stay.
         void Clear();
+        // Debug outline into the batch: the children first, then this node's
+        // rectangle as a box with corners ToWorld(x, y + h) and ToWorld(x + w, y).
+        void Draw(gv::LineBatch& lines) const;
 
         int32_t capacity = 5;
         int32_t maxLevel = 7;
