@@ -66,6 +66,8 @@ namespace Vantor::ECS
         ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
         m_ContactsDropped = false;
 
+        NewStamp();
+
         for (EntityID e : entities)
         {
             Collision* colE = collisions.GetData(e);
@@ -76,10 +78,11 @@ namespace Vantor::ECS
             RigidBody* rbE = bodies.GetData(e);
             if (colE->disabled || (rbE && rbE->disabled))
                 continue;
-            const Vec3 posE = transformE->GetGlobalPosition() + colE->Offset;
+            const Vec3 globalE = GlobalPosition(e, *transformE);
+            const Vec3 posE = globalE + colE->Offset;
 
             m_Candidates.clear();
-            root.Retrieve(m_Candidates, e);
+            root.Retrieve(m_Candidates, QuadTree::BoundsAt(*colE, ToPlane(globalE)));
             for (EntityID l : m_Candidates)
             {
                 if (l == e)
@@ -90,7 +93,7 @@ namespace Vantor::ECS
                 const Transform* transformL = transforms.GetData(l);
                 if (!colL || !rbL || !transformL)
                     continue;
-                const Vec3 posL = transformL->GetGlobalPosition() + colL->Offset;
+                const Vec3 posL = GlobalPosition(l, *transformL) + colL->Offset;
 
                 Contact prototype;
                 prototype.entityA = e;
@@ -107,7 +110,9 @@ namespace Vantor::ECS
                     if (contactPairs.insert({e, l}).second)
                         Send(CollisionTrigger::StaticType, CollisionTrigger(e, l));
                     Send(kTriggerStay, CollisionTrigger(e, l));
-                    // The listeners' scripts may have changed components.
+                    // The listeners' scripts may have changed components and
+                    // moved entities.
+                    NewStamp();
                     colE = collisions.GetData(e);
                     rbE = bodies.GetData(e);
                     if (!colE)
@@ -126,6 +131,31 @@ namespace Vantor::ECS
             const auto [e, l] = hitQueue.front();
             Send(CollisionHit::StaticType, CollisionHit(e, l, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}));
             hitQueue.pop();
+        }
+    }
+
+    Vec3 PhysicsEngine::GlobalPosition(EntityID entity, const Transform& transform)
+    {
+        if (entity >= m_Positions.size())
+            return transform.GetGlobalPosition();
+        CachedPosition& cached = m_Positions[entity];
+        if (cached.stamp != m_Stamp)
+        {
+            cached.position = transform.GetGlobalPosition();
+            cached.stamp = m_Stamp;
+        }
+        return cached.position;
+    }
+
+    void PhysicsEngine::NewStamp()
+    {
+        if (m_Positions.empty())
+            m_Positions.resize(MAX_ENTITIES);
+        if (++m_Stamp == 0)
+        {
+            for (CachedPosition& cached : m_Positions)
+                cached.stamp = 0;
+            m_Stamp = 1;
         }
     }
 

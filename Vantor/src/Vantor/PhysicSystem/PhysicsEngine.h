@@ -181,8 +181,21 @@ namespace Vantor::ECS
         std::unordered_set<EntityID> Overlap(EntityID querier, const Collision& query, const Rect& area,
                                              const vek::Vector3<float>& centre);
 
+        // The entity's global position, computed once per pass until a
+        // listener may have moved something.
+        vek::Vector3<float> GlobalPosition(EntityID entity, const struct Transform& transform);
+        // Forgets every cached position.
+        void NewStamp();
+
         // Working space reused by every test and pass, so that the frame path
         // does not allocate.
+        struct CachedPosition
+        {
+            vek::Vector3<float> position;
+            uint32_t stamp = 0;
+        };
+        std::vector<CachedPosition> m_Positions;
+        uint32_t m_Stamp = 0;
         PolygonShape m_PlacedA;
         PolygonShape m_PlacedB;
         std::vector<EntityID> m_Candidates;

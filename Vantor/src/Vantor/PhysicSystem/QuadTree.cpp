@@ -27,19 +27,22 @@ namespace Vantor::ECS
         const Collision* collision = components.GetComponent<Collision>(entity);
         if (!transform || !collision)
             return Rect{};
-        const vek::Vector2<float> p = ToPlane(transform->GetGlobalPosition());
+        return BoundsAt(*collision, ToPlane(transform->GetGlobalPosition()));
+    }
 
-        if (const auto* box = std::get_if<AABBShape>(&collision->Collider))
+    Rect QuadTree::BoundsAt(const Collision& collision, const vek::Vector2<float>& p)
+    {
+        if (const auto* box = std::get_if<AABBShape>(&collision.Collider))
         {
             const vek::Vector2<float> e = box->Extents;
             return Rect{p.x - e.x, p.y - e.y, 2.0f * e.x, 2.0f * e.y};
         }
-        if (const auto* circle = std::get_if<CircleShape>(&collision->Collider))
+        if (const auto* circle = std::get_if<CircleShape>(&collision.Collider))
         {
             const float r = circle->Radius;
             return Rect{p.x - r, p.y - r, 2.0f * r, 2.0f * r};
         }
-        if (const auto* polygon = std::get_if<PolygonShape>(&collision->Collider))
+        if (const auto* polygon = std::get_if<PolygonShape>(&collision.Collider))
         {
             if (polygon->Vertices.empty())
                 return Rect{};

@@ -15,6 +15,8 @@ namespace gv
 
 namespace Vantor::ECS
 {
+    struct Collision;
+
     // A rectangle of the physics plane; (x, y) is its corner with the smallest
     // coordinates.
     struct Rect
@@ -46,6 +48,8 @@ namespace Vantor::ECS
         // position, without the collider's offset; (0, 0, 0, 0) without a
         // Transform or a Collision, or for a polygon without vertices.
         static Rect GetBounds(EntityID entity);
+        // The rectangle of a collider whose entity stands at plane point p.
+        static Rect BoundsAt(const Collision& collision, const vek::Vector2<float>& p);
 
         // Classifies a rectangle against the node's two mid-lines (never
         // against the node's own bounds): 0 to 3 the child it fits, 4/5 the
