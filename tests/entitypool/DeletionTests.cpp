@@ -180,8 +180,8 @@ TEST_F(DeletionTest, RemovalClearsPairsTreeNavigationListenersAndScripts)
     Pool().MarkForDeletion(doomed);
     RunDeletions();
 
-    EXPECT_EQ(physics.contactPairs,
-              (std::set<std::pair<EntityID, EntityID>>{{partner, doomed}, {bystander, partner}}));
+    // Every remembered pair of the released id goes, in both orders.
+    EXPECT_EQ(physics.contactPairs, (std::set<std::pair<EntityID, EntityID>>{{bystander, partner}}));
     EXPECT_FALSE(TreeHolds(physics.root, doomed));
     for (EntityID id : crowd)
         EXPECT_TRUE(TreeHolds(physics.root, id));

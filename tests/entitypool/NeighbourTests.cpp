@@ -88,14 +88,14 @@ TEST_F(NeighbourTest, QuadTreeSplitsAndRemovesByCurrentBounds)
     EXPECT_EQ(root.children[3]->entities, quadrant);
     EXPECT_EQ(root.children[3]->level, 1);
 
-    // Moved since insertion: the descent by the new bounds misses it.
+    // Moved since insertion: the tree still finds it where it sits.
     Get<Transform>(quadrant[0])->Translation = {0.0f, 0.0f, 0.0f};
     root.Remove(quadrant[0]);
-    EXPECT_EQ(root.children[3]->entities.size(), 5u);
+    EXPECT_EQ(root.children[3]->entities.size(), 4u);
     root.Remove(quadrant[1]);
     root.Remove(centre);
     EXPECT_TRUE(root.entities.empty());
-    EXPECT_EQ(root.children[3]->entities, (std::vector<EntityID>{quadrant[0], quadrant[2], quadrant[3], quadrant[4]}));
+    EXPECT_EQ(root.children[3]->entities, (std::vector<EntityID>{quadrant[2], quadrant[3], quadrant[4]}));
 
     root.Clear();
     EXPECT_TRUE(root.entities.empty());

@@ -6,7 +6,6 @@
 
 #include "Vantor/AI/GridMesh.h"
 #include "Vantor/Assert.h"
-#include "Vantor/ECS/Components/Collision.h"
 #include "Vantor/ECS/Components/Meta.h"
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/ECS/ECSManager.h"
@@ -422,14 +421,10 @@ namespace Vantor::System
         for (EntityID child : children)
             RemoveEntity(child);
 
-        if (const ECS::Collision* collision = Component<ECS::Collision>(entity))
-        {
-            if (ECS::g_PhysicsEngine)
-            {
-                ECS::g_PhysicsEngine->contactPairs.erase({entity, collision->otherEntity});
-                ECS::g_PhysicsEngine->root.Remove(entity);
-            }
-        }
+        // The id will come back for another entity, which must meet its
+        // partners anew.
+        if (ECS::g_PhysicsEngine)
+            ECS::g_PhysicsEngine->ReleaseEntity(entity);
         // The id is free from now on and will come back for another entity:
         // the navigation lists must not keep it.
         if (AI::g_GridMesh)

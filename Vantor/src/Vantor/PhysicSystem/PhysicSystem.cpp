@@ -1,17 +1,211 @@
 #include "Vantor/PhysicSystem/PhysicSystem.h"
 
+#include <cmath>
+#include <variant>
+
 #include "Vantor/ECS/ComponentManager.h"
+#include "Vantor/ECS/Components/Collision.h"
+#include "Vantor/ECS/Components/RigidBody.h"
+#include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/Events/Event.h"
+#include "Vantor/GameState.h"
+#include "Vantor/Graphics/LineBatch.h"
+#include "Vantor/PhysicSystem/DebugDraw.h"
+#include "Vantor/PhysicSystem/PhysicsEngine.h"
+#include "Vantor/Profiler/Profiler.h"
 
 namespace Vantor::ECS
 {
-    void PhysicSystem::OnBeginPlay(ComponentManager& components) {}
+    bool RigidBody::Integrate(float dt)
+    {
+        if (!(Mass > 0.0f))
+        {
+            IsStatic = true;
+            InvMass = 0.0f;
+            return false;
+        }
+        if (IsStatic)
+        {
+            InvMass = 0.0f;
+            return false;
+        }
+        InvMass = 1.0f / Mass;
+
+        PrevPosition = Position;
+        Position += Velocity * dt;
+        const bool moved = !(Position == PrevPosition);
+
+        constexpr float kGravity = -9.8f;
+        Acceleration.y = Gravity ? kGravity : 0.0f;
+        Velocity += (AccumulatedForce * InvMass + Acceleration) * dt;
+        Velocity = Velocity * std::pow(Damping, dt);
+
+        constexpr float kMaxSpeed = 100.0f;
+        const float speedSq = Velocity.x * Velocity.x + Velocity.y * Velocity.y + Velocity.z * Velocity.z;
+        if (speedSq > kMaxSpeed * kMaxSpeed)
+        {
+            // The cap keeps x and y and drops the third component.
+            const float speed = std::sqrt(speedSq);
+            Velocity = {kMaxSpeed * Velocity.x / speed, kMaxSpeed * Velocity.y / speed, 0.0f};
+        }
+        AccumulatedForce = {0.0f, 0.0f, 0.0f};
+        return moved;
+    }
+
+    void PhysicSystem::OnBeginPlay(ComponentManager& components)
+    {
+        g_PhysicsEngine->SetProjectionPlane();
+        for (EntityID entity : Entities)
+            if (components.GetComponent<Collision>(entity))
+                g_PhysicsEngine->root.Insert(entity);
+    }
 
     void PhysicSystem::OnEndPlay(ComponentManager& components) {}
 
-    void PhysicSystem::OnUpdate(float dt, ComponentManager& components) {}
+    void PhysicSystem::OnUpdate(float dt, ComponentManager& components)
+    {
+        if (!Vantor::System::g_FrameTimer)
+            return;
+        const float step = static_cast<float>(static_cast<double>(Vantor::System::g_FrameTimer->FixedStep) * 1e-9);
+        for (int32_t i = 0; i < Vantor::System::g_FrameTimer->StepCount; ++i)
+        {
+            VANTOR_PROFILE_SCOPE("PHYSICS", "Vantor::ECS::PhysicSystem::OnUpdate");
+            Step(step, components);
+        }
+    }
 
-    void PhysicSystem::OnRender(float dt, ComponentManager& components) {}
+    void PhysicSystem::Step(float dt, ComponentManager& components)
+    {
+        PhysicsEngine& engine = *g_PhysicsEngine;
+        ComponentArray<RigidBody>& bodies = *components.GetComponentArray<RigidBody>();
+        ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
+
+        for (EntityID entity : Entities)
+        {
+            RigidBody* body = bodies.GetData(entity);
+            if (!body || body->disabled)
+                continue;
+            body->Position = transforms.GetData(entity)->GetGlobalPosition();
+            body->Integrate(dt);
+        }
+
+        // The pass sees the transforms before this step's integration; the
+        // resolution corrects the integrated bodies.
+        engine.contactCount = 0;
+        {
+            VANTOR_PROFILE_SCOPE("PHYSIC", "PhysicUpdate");
+            engine.DetectCollisions(Entities);
+        }
+        {
+            VANTOR_PROFILE_SCOPE("PHYSIC", "ResolveCollision");
+            engine.ResolveInterpenetration();
+            for (uint32_t i = 0; i < engine.contactCount; ++i)
+            {
+                Contact& contact = engine.contacts[i];
+                engine.ResolveVelocity(contact, dt);
+                contact.velocityA = {0.0f, 0.0f, 0.0f};
+                contact.velocityB = {0.0f, 0.0f, 0.0f};
+            }
+        }
+        {
+            VANTOR_PROFILE_SCOPE("PHYSIC", "UpdateRB");
+            for (EntityID entity : Entities)
+            {
+                const RigidBody* body = bodies.GetData(entity);
+                Transform* transform = transforms.GetData(entity);
+                if (!body || body->disabled || !transform)
+                    continue;
+                // The world displacement goes into the local translation as it
+                // is, whatever the parents' rotation and scale.
+                transform->dirty = true;
+                transform->Translation += body->Position - transform->GetGlobalPosition();
+                engine.root.Insert(entity); // moves the entry the tree holds
+            }
+        }
+    }
+
+    void PhysicSystem::OnRender(float dt, ComponentManager& components)
+    {
+        PhysicsEngine& engine = *g_PhysicsEngine;
+        if (!engine.debugLines)
+            return;
+        gv::LineBatch& lines = *engine.debugLines;
+        if (DebugDrawQuadTree)
+            engine.root.Draw(lines);
+        if (!DebugDrawColliders)
+            return;
+
+        const int32_t mode = engine.projectionMode;
+        if (mode != 0 && mode != 1)
+            return;
+        // A plane offset (u, v) as a world offset in the drawing plane.
+        auto inPlane = [mode](float u, float v) {
+            return mode == 0 ? vek::Vector3<float>{u, v, 0.0f} : vek::Vector3<float>{u, 0.0f, v};
+        };
+        for (EntityID entity : Entities)
+        {
+            Collision* collision = components.GetComponent<Collision>(entity);
+            const Transform* transform = components.GetComponent<Transform>(entity);
+            if (!collision || !transform)
+                continue;
+            const vek::Vector3<float> pos = transform->GetGlobalPosition() + collision->Offset;
+            // The ground plane draws at height 0; in the x-y plane boxes lie
+            // at depth 0 and circles at the collider's own depth.
+            const vek::Vector3<float> ground{pos.x, 0.0f, pos.z};
+
+            if (const auto* box = std::get_if<AABBShape>(&collision->Collider))
+            {
+                const vek::Vector3<float> base = mode == 0 ? vek::Vector3<float>{pos.x, pos.y, 0.0f} : ground;
+                const vek::Vector2<float> e = box->Extents;
+                lines.AddBox({ToGlm(base + inPlane(-e.x, -e.y)), ToGlm(base + inPlane(e.x, e.y))}, kDebugColour);
+            }
+            else if (const auto* circle = std::get_if<CircleShape>(&collision->Collider))
+            {
+                const vek::Vector3<float> base = mode == 0 ? pos : ground;
+                const float r = circle->Radius;
+                ForEachSpoke([&](float cos, float sin) {
+                    lines.AddLine({ToGlm(base), ToGlm(base + inPlane(r * cos, r * sin))}, kDebugColour);
+                });
+            }
+            else if (auto* polygon = std::get_if<PolygonShape>(&collision->Collider))
+            {
+                // The outline shows the last placement's normals and then
+                // takes the collider's current centroid.
+                polygon->worldVertices.resize(polygon->Vertices.size());
+                for (size_t i = 0; i < polygon->Vertices.size(); ++i)
+                    polygon->worldVertices[i] = polygon->Vertices[i] + polygon->Centroid;
+                polygon->normals.clear();
+                polygon->ComputeNormals();
+                polygon->Centroid = ToPlane(pos);
+                DrawPolygon(lines, *polygon, pos);
+            }
+        }
+    }
 
     void PhysicSystem::OnEvent(Event& event) {}
+
+    void PhysicSystem::DrawPolygon(gv::LineBatch& lines, const PolygonShape& polygon, const vek::Vector3<float>& position)
+    {
+        const int32_t mode = g_PhysicsEngine ? g_PhysicsEngine->projectionMode : 1;
+        if (mode != 0 && mode != 1)
+            return;
+        constexpr float kMarker = 0.01f;
+        const vek::Vector2<float> c = polygon.Centroid;
+        const glm::vec3 low = mode == 0 ? glm::vec3{c.x - kMarker, c.y - kMarker, 0.0f}
+                                        : glm::vec3{c.x - kMarker, 0.0f, c.y - kMarker};
+        const glm::vec3 high = mode == 0 ? glm::vec3{c.x + kMarker, c.y + kMarker, 0.0f}
+                                         : glm::vec3{c.x + kMarker, 0.0f, c.y + kMarker};
+        lines.AddBox({low, high}, kDebugColour);
+
+        const std::vector<vek::Vector2<float>>& v = polygon.Vertices;
+        const size_t n = v.size();
+        for (size_t i = 0; i < n; ++i)
+            lines.AddLine({ToGlm(position + ToWorld(v[i])), ToGlm(position + ToWorld(v[(i + 1) % n]))}, kDebugColour);
+        for (size_t i = 0; i < polygon.normals.size() && n > 0; ++i)
+        {
+            const vek::Vector2<float> middle = (v[i % n] + v[(i + 1) % n]) * 0.5f;
+            const vek::Vector3<float> start = position + ToWorld(middle);
+            lines.AddLine({ToGlm(start), ToGlm(start + ToWorld(polygon.normals[i]))}, kDebugColour);
+        }
+    }
 }

@@ -1,17 +1,41 @@
 #pragma once
 
 #include "Vantor/ECS/System.h"
+#include "Vantor/Math/Vek.h"
+
+namespace gv
+{
+    class LineBatch;
+}
 
 namespace Vantor::ECS
 {
-    // Runs the fixed physics steps and the collision pass.
+    struct PolygonShape;
+
+    // Runs the physics while a scene plays, signature {Transform, Collision}.
+    // Each frame takes as many fixed 16 ms sub-steps as the frame timer
+    // counted (possibly none); each integrates the enabled rigid bodies, runs
+    // the collision pass, resolves the contacts and writes the bodies back to
+    // their transforms and the quadtree.
     class PhysicSystem : public System
     {
     public:
+        // Installs the projection plane and inserts every entity into the tree.
         void OnBeginPlay(ComponentManager& components) override;
         void OnEndPlay(ComponentManager& components) override;
+        // The frame time is not used: only whole fixed sub-steps run.
         void OnUpdate(float dt, ComponentManager& components) override;
+        // Debug outlines into the physics engine's line batch on request: the
+        // quadtree's nodes (DebugDrawQuadTree), then every collider
+        // (DebugDrawColliders) at its global position plus its offset.
         void OnRender(float dt, ComponentManager& components) override;
         void OnEvent(Event& event) override;
+
+        // One sub-step of dt seconds.
+        void Step(float dt, ComponentManager& components);
+        // Debug outline of a placed polygon at a world position: a marker at
+        // its centroid, its edges and its edge normals; in the x-y (mode 0)
+        // or ground plane (mode 1) only.
+        static void DrawPolygon(gv::LineBatch& lines, const PolygonShape& polygon, const vek::Vector3<float>& position);
     };
 }

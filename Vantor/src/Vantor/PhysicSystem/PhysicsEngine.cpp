@@ -1,23 +1,42 @@
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
 
 #include <algorithm>
-#include <limits>
-#include <variant>
 
 #include "Vantor/ECS/Components/Collision.h"
+#include "Vantor/ECS/Components/RigidBody.h"
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/ECS/ECSManager.h"
+#include "Vantor/Events/EventManager.h"
+#include "Vantor/Events/Events.h"
+#include "Vantor/Graphics/LineBatch.h"
+#include "Vantor/Log.h"
+#include "Vantor/PhysicSystem/DebugDraw.h"
+#include "Vantor/PhysicSystem/PlaneMath.h"
 
 namespace Vantor::ECS
 {
     Scope<PhysicsEngine> g_PhysicsEngine;
+    bool DebugDrawColliders = false;
+    bool DebugDrawQuadTree = false;
+
+    using namespace Plane;
 
     namespace
     {
-        vek::Vector2<float> ToPlaneXY(const vek::Vector3<float>& world) { return {world.x, world.y}; }
-        vek::Vector3<float> ToWorldXY(const vek::Vector2<float>& plane) { return {plane.x, plane.y, 0.0f}; }
-        vek::Vector2<float> ToPlaneXZ(const vek::Vector3<float>& world) { return {world.x, world.z}; }
-        vek::Vector3<float> ToWorldXZ(const vek::Vector2<float>& plane) { return {plane.x, 0.0f, plane.y}; }
+        Vec2 ToPlaneXY(const Vec3& world) { return {world.x, world.y}; }
+        Vec3 ToWorldXY(const Vec2& plane) { return {plane.x, plane.y, 0.0f}; }
+        Vec2 ToPlaneXZ(const Vec3& world) { return {world.x, world.z}; }
+        Vec3 ToWorldXZ(const Vec2& plane) { return {plane.x, 0.0f, plane.y}; }
+
+        // Type id under which a lasting trigger contact is reported on every
+        // sub-step (its first one goes out under CollisionTrigger's own id).
+        constexpr int32_t kTriggerStay = 25;
+
+        void Send(int32_t type, const Event& event)
+        {
+            if (g_EventManager)
+                g_EventManager->Dispatch(type, event);
+        }
     }
 
     ToPlaneFn ToPlane = ToPlaneXZ;
@@ -37,129 +56,246 @@ namespace Vantor::ECS
         }
     }
 
-    QuadTree::QuadTree(int32_t level, Rect bounds) : level(level), bounds(bounds) {}
+    // -------------------------------------------------------- collision pass
 
-    Rect QuadTree::GetBounds(EntityID entity)
+    void PhysicsEngine::DetectCollisions(const std::set<EntityID>& entities)
     {
         ComponentManager& components = g_ECSManager->GetComponentManager();
-        const Transform* transform = components.GetComponent<Transform>(entity);
-        if (!transform)
-            return Rect{};
-        vek::Vector2<float> p = ToPlane(transform->GetGlobalPosition());
-        const Collision* collision = components.GetComponent<Collision>(entity);
-        if (!collision)
-            return Rect{p.x, p.y, 0.0f, 0.0f};
+        ComponentArray<Collision>& collisions = *components.GetComponentArray<Collision>();
+        ComponentArray<RigidBody>& bodies = *components.GetComponentArray<RigidBody>();
+        ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
+        m_ContactsDropped = false;
 
-        Rect rect;
-        switch (collision->Shape)
+        NewStamp();
+
+        for (EntityID e : entities)
         {
-        case ShapeID::SID_AABB:
-            if (const auto* box = std::get_if<AABBShape>(&collision->Collider))
-                rect = Rect{p.x - box->Extents.x, p.y - box->Extents.y, 2.0f * box->Extents.x, 2.0f * box->Extents.y};
-            break;
-        case ShapeID::SID_CIRCLE:
-            if (const auto* circle = std::get_if<CircleShape>(&collision->Collider))
-                rect = Rect{p.x - circle->Radius, p.y - circle->Radius, 2.0f * circle->Radius, 2.0f * circle->Radius};
-            break;
-        case ShapeID::SID_POLYGON:
-            if (const auto* polygon = std::get_if<PolygonShape>(&collision->Collider))
+            Collision* colE = collisions.GetData(e);
+            const Transform* transformE = transforms.GetData(e);
+            if (!colE || !transformE)
+                continue;
+            colE->contact = false;
+            RigidBody* rbE = bodies.GetData(e);
+            if (colE->disabled || (rbE && rbE->disabled))
+                continue;
+            const Vec3 globalE = GlobalPosition(e, *transformE);
+            const Vec3 posE = globalE + colE->Offset;
+
+            m_Candidates.clear();
+            root.Retrieve(m_Candidates, QuadTree::BoundsAt(*colE, ToPlane(globalE)));
+            for (EntityID l : m_Candidates)
             {
-                float minX = std::numeric_limits<float>::infinity(), minY = minX;
-                float maxX = -minX, maxY = -minX;
-                for (const auto& vertex : polygon->Vertices)
+                if (l == e)
+                    continue;
+                // A collider without a body is the second side of no pair.
+                Collision* colL = collisions.GetData(l);
+                RigidBody* rbL = bodies.GetData(l);
+                const Transform* transformL = transforms.GetData(l);
+                if (!colL || !rbL || !transformL)
+                    continue;
+                const Vec3 posL = GlobalPosition(l, *transformL) + colL->Offset;
+
+                Contact prototype;
+                prototype.entityA = e;
+                prototype.entityB = l;
+                prototype.bodyA = rbE;
+                prototype.bodyB = rbL;
+                if (!DetectCollision(prototype, *colE, posE, *colL, posL))
+                    continue;
+
+                colE->otherEntity = l;
+                colL->otherEntity = e;
+                if (colE->IsTrigger || colL->IsTrigger)
                 {
-                    minX = std::min(minX, vertex.x);
-                    maxX = std::max(maxX, vertex.x);
-                    minY = std::min(minY, vertex.y);
-                    maxY = std::max(maxY, vertex.y);
+                    if (contactPairs.insert({e, l}).second)
+                        Send(CollisionTrigger::StaticType, CollisionTrigger(e, l));
+                    Send(kTriggerStay, CollisionTrigger(e, l));
+                    // The listeners' scripts may have changed components and
+                    // moved entities.
+                    NewStamp();
+                    colE = collisions.GetData(e);
+                    rbE = bodies.GetData(e);
+                    if (!colE)
+                        break;
                 }
-                if (!polygon->Vertices.empty())
-                    rect = Rect{p.x + minX, p.y + minY, maxX - minX, maxY - minY};
+                else if (rbE && colE->EntityType != colL->EntityType)
+                {
+                    if (contactPairs.insert({e, l}).second)
+                        hitQueue.push({e, l});
+                }
             }
-            break;
-        default:
-            break;
         }
-        return rect;
-    }
 
-    int32_t QuadTree::GetIndex(const Rect& rect) const
-    {
-        const float vertical = bounds.x + 0.5f * bounds.width;
-        const float horizontal = bounds.y + 0.5f * bounds.height;
-        const bool lowY = rect.y < horizontal && rect.y + rect.height < horizontal;
-        const bool highY = rect.y > horizontal;
-        const bool lowX = rect.x < vertical && rect.x + rect.width < vertical;
-        const bool highX = rect.x > vertical;
-
-        if (lowX)
-            return lowY ? 1 : highY ? 2 : 6;
-        if (highX)
-            return lowY ? 0 : highY ? 3 : 7;
-        return lowY ? 4 : highY ? 5 : -1;
-    }
-
-    void QuadTree::Split()
-    {
-        const float w = bounds.width * 0.5f;
-        const float h = bounds.height * 0.5f;
-        children[0] = CreateScope<QuadTree>(level + 1, Rect{bounds.x + w, bounds.y, w, h});
-        children[1] = CreateScope<QuadTree>(level + 1, Rect{bounds.x, bounds.y, w, h});
-        children[2] = CreateScope<QuadTree>(level + 1, Rect{bounds.x, bounds.y + h, w, h});
-        children[3] = CreateScope<QuadTree>(level + 1, Rect{bounds.x + w, bounds.y + h, w, h});
-    }
-
-    QuadTree* QuadTree::Descend(const Rect& rect)
-    {
-        QuadTree* node = this;
-        while (node->children[0])
+        while (!hitQueue.empty())
         {
-            int32_t index = node->GetIndex(rect);
-            if (index < 0 || index > 3)
-                break;
-            node = node->children[index].get();
+            const auto [e, l] = hitQueue.front();
+            Send(CollisionHit::StaticType, CollisionHit(e, l, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}));
+            hitQueue.pop();
         }
-        return node;
     }
 
-    void QuadTree::Insert(EntityID entity)
+    Vec3 PhysicsEngine::GlobalPosition(EntityID entity, const Transform& transform)
     {
-        QuadTree* node = Descend(GetBounds(entity));
-        node->entities.push_back(entity);
-        if (node->entities.size() <= static_cast<size_t>(node->capacity) || node->level >= node->maxLevel)
+        if (entity >= m_Positions.size())
+            return transform.GetGlobalPosition();
+        CachedPosition& cached = m_Positions[entity];
+        if (cached.stamp != m_Stamp)
+        {
+            cached.position = transform.GetGlobalPosition();
+            cached.stamp = m_Stamp;
+        }
+        return cached.position;
+    }
+
+    void PhysicsEngine::NewStamp()
+    {
+        if (m_Positions.empty())
+            m_Positions.resize(MAX_ENTITIES);
+        if (++m_Stamp == 0)
+        {
+            for (CachedPosition& cached : m_Positions)
+                cached.stamp = 0;
+            m_Stamp = 1;
+        }
+    }
+
+    void PhysicsEngine::ReleaseEntity(EntityID entity)
+    {
+        std::erase_if(contactPairs, [entity](const auto& pair) { return pair.first == entity || pair.second == entity; });
+        root.Remove(entity);
+    }
+
+    // -------------------------------------------------------- overlap queries
+
+    std::unordered_set<EntityID> PhysicsEngine::OverlapBox(EntityID querier, const AABBShape& box, const Vec3& centre)
+    {
+        if (DebugDrawColliders && debugLines)
+            debugLines->AddBox({{centre.x - box.Extents.x, 0.0f, centre.z - box.Extents.y},
+                                {centre.x + box.Extents.x, 0.0f, centre.z + box.Extents.y}},
+                               kDebugColour);
+        Collision query;
+        query.Collider = box;
+        query.Shape = ShapeID::SID_AABB;
+        // Built from world x and z whatever the plane.
+        const Rect area{centre.x - box.Extents.x, centre.z - box.Extents.y, 2.0f * box.Extents.x,
+                        2.0f * box.Extents.y};
+        return Overlap(querier, query, area, centre);
+    }
+
+    std::unordered_set<EntityID> PhysicsEngine::OverlapCircle(EntityID querier, const CircleShape& circle,
+                                                              const Vec3& centre)
+    {
+        const float r = circle.Radius;
+        if (DebugDrawColliders && debugLines)
+            ForEachSpoke([&](float cos, float sin) {
+                debugLines->AddLine({ToGlm(centre), ToGlm(centre + Vec3{r * cos, 0.0f, r * sin})}, kDebugColour);
+            });
+        Collision query;
+        query.Collider = circle;
+        query.Shape = ShapeID::SID_CIRCLE;
+        const Rect area{centre.x - r, centre.z - r, 2.0f * r, 2.0f * r};
+        return Overlap(querier, query, area, centre);
+    }
+
+    std::unordered_set<EntityID> PhysicsEngine::Overlap(EntityID querier, const Collision& queryShape,
+                                                        const Rect& area, const Vec3& centre)
+    {
+        ComponentManager& components = g_ECSManager->GetComponentManager();
+        Collision query = queryShape;
+        // A querier without a collider asks as a miscellaneous one.
+        if (const Collision* own = components.GetComponent<Collision>(querier))
+            query.EntityType = own->EntityType;
+        query.IsTrigger = true;
+
+        std::unordered_set<EntityID> found;
+        m_QueryCandidates.clear();
+        root.Retrieve(m_QueryCandidates, area);
+        Contact prototype;
+        prototype.entityA = querier;
+        for (EntityID c : m_QueryCandidates)
+        {
+            const Collision* collision = components.GetComponent<Collision>(c);
+            const Transform* transform = components.GetComponent<Transform>(c);
+            if (!collision || !transform)
+                continue;
+            prototype.entityB = c;
+            if (DetectCollision(prototype, query, centre, *collision, transform->GetGlobalPosition()))
+                found.insert(c);
+        }
+        return found;
+    }
+
+    // ------------------------------------------------------------- resolution
+
+    void PhysicsEngine::ResolveInterpenetration()
+    {
+        constexpr float kSlop = 0.002f;      // depth left alone
+        constexpr float kCorrection = 0.8f;  // share of the depth removed per iteration
+        constexpr uint32_t kIterationsPerContact = 5;
+        const uint32_t count = contactCount;
+        for (uint32_t iteration = 0; iteration < kIterationsPerContact * count; ++iteration)
+        {
+            // The deepest contact, the earliest among equals; a pair that no
+            // inverse mass can move is skipped.
+            Contact* chosen = nullptr;
+            float deepest = kSlop;
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                Contact& contact = contacts[i];
+                if (contact.penetration > deepest && contact.bodyA->InvMass + contact.bodyB->InvMass > 0.0f)
+                {
+                    deepest = contact.penetration;
+                    chosen = &contact;
+                }
+            }
+            if (!chosen)
+                return;
+
+            RigidBody* a = chosen->bodyA;
+            RigidBody* b = chosen->bodyB;
+            const float m = chosen->penetration / (a->InvMass + b->InvMass) * kCorrection;
+            const Vec2 corrA = chosen->normal * m * a->InvMass;
+            const Vec2 corrB = Negate(chosen->normal) * m * b->InvMass;
+            a->Position += ToWorld(corrA);
+            b->Position += ToWorld(corrB);
+
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                Contact& k = contacts[i];
+                if (k.bodyA == a)
+                    k.penetration -= Dot(k.normal, corrA);
+                else if (k.bodyA == b)
+                    k.penetration -= Dot(k.normal, corrB);
+                if (k.bodyB == a)
+                    k.penetration += Dot(k.normal, corrA);
+                else if (k.bodyB == b)
+                    k.penetration += Dot(k.normal, corrB);
+            }
+        }
+    }
+
+    void PhysicsEngine::ResolveVelocity(Contact& contact, float dt)
+    {
+        RigidBody& a = *contact.bodyA;
+        RigidBody& b = *contact.bodyB;
+        const float inverseMass = a.InvMass + b.InvMass;
+        if (!(inverseMass > 0.0f)) // two immovable bodies: nothing to share
             return;
 
-        if (!node->children[0])
-            node->Split();
-        std::vector<EntityID> kept;
-        kept.reserve(node->entities.size());
-        for (EntityID id : node->entities)
-        {
-            int32_t index = node->GetIndex(GetBounds(id));
-            if (index >= 0 && index <= 3)
-                node->children[index]->Insert(id);
-            else
-                kept.push_back(id);
-        }
-        node->entities = std::move(kept);
-    }
+        const float separating = Dot(ToPlane(a.Velocity - b.Velocity), contact.normal);
+        if (separating > 0.0f)
+            return;
+        float target = -separating * contact.restitution;
+        // Speed the accelerations built up in this step does not bounce back.
+        const float accelerated = Dot(ToPlane(a.Acceleration - b.Acceleration), contact.normal) * dt;
+        if (accelerated < 0.0f)
+            target = std::max(target + contact.restitution * accelerated, 0.0f);
 
-    void QuadTree::Remove(EntityID entity)
-    {
-        QuadTree* node = Descend(GetBounds(entity));
-        auto found = std::find(node->entities.begin(), node->entities.end(), entity);
-        if (found != node->entities.end())
-            node->entities.erase(found);
-    }
-
-    void QuadTree::Clear()
-    {
-        entities.clear();
-        for (auto& child : children)
-        {
-            if (child)
-                child->Clear();
-            child.reset();
-        }
+        const float j = (target - separating) / inverseMass;
+        contact.impulse = ToWorld(contact.normal * j);
+        contact.velocityA = a.Velocity + contact.impulse * a.InvMass;
+        contact.velocityB = b.Velocity - contact.impulse * b.InvMass;
+        a.Velocity = contact.velocityA;
+        b.Velocity = contact.velocityB;
     }
 }

@@ -4,88 +4,53 @@
 #include <cstdint>
 #include <queue>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "Vantor/Components/Physic/Collider.h"
 #include "Vantor/Core.h"
 #include "Vantor/ECS/Types.h"
 #include "Vantor/Math/Vek.h"
+#include "Vantor/PhysicSystem/QuadTree.h"
 
 namespace Vantor::ECS
 {
+    struct Collision;
     struct RigidBody;
 
-    // A rectangle of the physics plane; (x, y) is its corner with the smallest
-    // coordinates.
-    struct Rect
-    {
-        float x = 0.0f;
-        float y = 0.0f;
-        float width = 0.0f;
-        float height = 0.0f;
-    };
-
-    // Converters between the world and the physics plane. Replaced together by
-    // PhysicsEngine::SetProjectionPlane; the ground plane (x, z) until then.
-    using ToPlaneFn = vek::Vector2<float> (*)(const vek::Vector3<float>& world);
-    using ToWorldFn = vek::Vector3<float> (*)(const vek::Vector2<float>& plane);
-    extern ToPlaneFn ToPlane;
-    extern ToWorldFn ToWorld;
-
-    // A node of the broad-phase quadtree. Each node owns its four children
-    // (all or none), so destroying a node destroys its subtree.
-    class QuadTree
-    {
-    public:
-        QuadTree(int32_t level, Rect bounds);
-
-        // The plane rectangle of the entity's collider at its current global
-        // position (without the collider's offset); empty without a Transform.
-        static Rect GetBounds(EntityID entity);
-
-        // Classifies a rectangle against the node's two mid-lines: 0 to 3 the
-        // child it fits, 4/5 the low/high y half, 6/7 the low/high x half, -1
-        // crossing both.
-        int32_t GetIndex(const Rect& rect) const;
-        void Split();
-        void Insert(EntityID entity);
-        // Descends by the entity's current bounds and erases its first
-        // occurrence from the node reached; an id not found there is left alone.
-        void Remove(EntityID entity);
-        // Empties this node and destroys its subtree.
-        void Clear();
-
-        int32_t capacity = 5;
-        int32_t maxLevel = 7;
-        int32_t level = 0;
-        std::vector<EntityID> entities;
-        Rect bounds;
-        std::array<Scope<QuadTree>, 4> children;
-
-    private:
-        QuadTree* Descend(const Rect& rect);
-    };
+    // Debug switches of the Collision inspector pane, false at start: outline
+    // the colliders and the overlap queries, and the quadtree's nodes.
+    extern bool DebugDrawColliders;
+    extern bool DebugDrawQuadTree;
 
     // One recorded overlap of a physics sub-step.
-    struct CollisionManifold
+    struct Contact
     {
         EntityID entityA = 0;
         EntityID entityB = 0;
-        RigidBody* bodyA = nullptr;
+        RigidBody* bodyA = nullptr; // never null in a recorded contact
         RigidBody* bodyB = nullptr;
-        vek::Vector2<float> normal{0.0f, 0.0f}; // from B toward A, in the plane
-        vek::Vector2<float> point{0.0f, 0.0f};
-        float penetration = 0.0f;
-        float restitution = 0.0f;
-        vek::Vector3<float> impulse{0.0f, 0.0f, 0.0f};
-        vek::Vector3<float> velocityA{0.0f, 0.0f, 0.0f};
+        vek::Vector2<float> normal{0.0f, 0.0f}; // unit direction from B toward A, in the plane
+        vek::Vector2<float> point{0.0f, 0.0f};  // in the plane
+        float penetration = 0.0f;               // overlap depth along the normal
+        float restitution = 0.0f;               // the smaller of the two bodies'
+        vek::Vector3<float> impulse{0.0f, 0.0f, 0.0f};   // of the last velocity pass, world
+        vek::Vector3<float> velocityA{0.0f, 0.0f, 0.0f}; // set by the velocity pass, then cleared
         vek::Vector3<float> velocityB{0.0f, 0.0f, 0.0f};
     };
-    using Contact = CollisionManifold;
 
-    // The process-wide physics: broad-phase tree, the contacts of the current
-    // sub-step, the ordered pairs whose first overlap has been reported and the
-    // hits waiting for their event.
+    // The process-wide physics: the broad-phase tree, the contacts of the
+    // current sub-step, the ordered pairs whose first overlap has been
+    // reported and the hits waiting for their event.
+    //
+    // Collision tests take a prototype contact (entities and bodies filled by
+    // the caller; bodies may be null) and both colliders at world positions,
+    // and return whether the colliders overlap. A test appends a contact only
+    // when both bodies exist, neither collider is a trigger, the entity types
+    // differ and not both bodies are static: triggers, colliders of one type
+    // and pairs of static bodies are detected but never pushed apart. Tests
+    // never change the colliders they are given.
     class PhysicsEngine : public aNonCopyable, public aNonMovable
     {
     public:
@@ -97,12 +62,145 @@ namespace Vantor::ECS
         // 1 the x-z ground plane; any other mode changes nothing.
         void SetProjectionPlane();
 
+        // The collision pass of one sub-step over the physics system's
+        // entities (ascending): records contacts, dispatches the trigger
+        // events (24 on an ordered pair's first contact, 25 on every sub-step
+        // of contact) at once and the hits (27, once per ordered pair) after
+        // the pass. contactCount must have been reset for the sub-step.
+        void DetectCollisions(const std::set<EntityID>& entities);
+
+        // The entities whose colliders (at their global positions, without
+        // their offsets) overlap a box or circle centred at a world position,
+        // seen as a trigger of the querier's entity type (MISC when the
+        // querier has no Collision). No contacts, no events. With
+        // DebugDrawColliders set the query shape is outlined in the x-z plane.
+        std::unordered_set<EntityID> OverlapBox(EntityID querier, const AABBShape& box, const vek::Vector3<float>& centre);
+        std::unordered_set<EntityID> OverlapCircle(EntityID querier, const CircleShape& circle,
+                                                   const vek::Vector3<float>& centre);
+
+        // Forgets a released entity: every remembered pair that holds its id,
+        // in either order, and its place in the tree; an id used again gets its
+        // first-contact events again.
+        void ReleaseEntity(EntityID entity);
+
+        // The pair filter (entity types, invulnerability) and the dispatch on
+        // the two colliders' shapes. Boxes and polygons never collide.
+        bool DetectCollision(const Contact& prototype, const Collision& a, const vek::Vector3<float>& positionA,
+                             const Collision& b, const vek::Vector3<float>& positionB);
+        // Whether colliders of the two entity types are tested at all.
+        static bool IsPairTested(EntityType a, EntityType b);
+
+        // Shape-pair tests: (prototype, shape, entity type, trigger flag and
+        // world position of A, then the same of B).
+        bool DetectCollisionCircleCircle(const Contact& prototype, const CircleShape& a, EntityType typeA, bool triggerA,
+                                         const vek::Vector3<float>& positionA, const CircleShape& b, EntityType typeB,
+                                         bool triggerB, const vek::Vector3<float>& positionB);
+        bool DetectCollisionAABBAABB(const Contact& prototype, const AABBShape& a, EntityType typeA, bool triggerA,
+                                     const vek::Vector3<float>& positionA, const AABBShape& b, EntityType typeB,
+                                     bool triggerB, const vek::Vector3<float>& positionB);
+        bool DetectCollisionCircleAABB(const Contact& prototype, const CircleShape& a, EntityType typeA, bool triggerA,
+                                       const vek::Vector3<float>& positionA, const AABBShape& b, EntityType typeB,
+                                       bool triggerB, const vek::Vector3<float>& positionB);
+        bool DetectCollisionAABBCircle(const Contact& prototype, const AABBShape& a, EntityType typeA, bool triggerA,
+                                       const vek::Vector3<float>& positionA, const CircleShape& b, EntityType typeB,
+                                       bool triggerB, const vek::Vector3<float>& positionB);
+        // Separating axes of both polygons. A polygon with fewer than three
+        // vertices, or whose vertices all coincide, collides with nothing.
+        bool DetectCollisionPolygonPolygon(const Contact& prototype, const PolygonShape& a, EntityType typeA,
+                                           bool triggerA, const vek::Vector3<float>& positionA, const PolygonShape& b,
+                                           EntityType typeB, bool triggerB, const vek::Vector3<float>& positionB);
+        // Every edge of the polygon as a segment against the circle, stopping
+        // at the first edge that touches it; a circle wholly inside the
+        // polygon does not collide.
+        bool DetectCollisionPolygonCircle(const Contact& prototype, const PolygonShape& a, EntityType typeA,
+                                          bool triggerA, const vek::Vector3<float>& positionA, const CircleShape& b,
+                                          EntityType typeB, bool triggerB, const vek::Vector3<float>& positionB);
+        bool DetectCollisionCirclePolygon(const Contact& prototype, const CircleShape& a, EntityType typeA,
+                                          bool triggerA, const vek::Vector3<float>& positionA, const PolygonShape& b,
+                                          EntityType typeB, bool triggerB, const vek::Vector3<float>& positionB);
+
+        // Segment e0-e1 of a polygon against a circle: both end points, then
+        // the segment's line where the circle's centre projects onto the
+        // segment. The segment belongs to collider A in the first form and to
+        // B in the second; the normal points from B toward A either way.
+        bool DetectCollisionLineCircle(const Contact& prototype, const vek::Vector3<float>& e0,
+                                       const vek::Vector3<float>& e1, EntityType lineType, bool lineTrigger,
+                                       const CircleShape& circle, EntityType circleType, bool circleTrigger,
+                                       const vek::Vector3<float>& circlePosition);
+        bool DetectCollisionLineCircle2(const Contact& prototype, const vek::Vector3<float>& e0,
+                                        const vek::Vector3<float>& e1, EntityType lineType, bool lineTrigger,
+                                        const CircleShape& circle, EntityType circleType, bool circleTrigger,
+                                        const vek::Vector3<float>& circlePosition);
+        // One end point against a circle. A point exactly at the circle's
+        // centre has no direction of its own: its contact takes edgeNormal
+        // (the segment's normal), and records nothing when that is zero.
+        bool DetectCollisionPointCircle(const Contact& prototype, const vek::Vector3<float>& e, EntityType lineType,
+                                        bool lineTrigger, const CircleShape& circle, EntityType circleType,
+                                        bool circleTrigger, const vek::Vector3<float>& circlePosition,
+                                        vek::Vector2<float> edgeNormal = {});
+        bool DetectCollisionPointCircle2(const Contact& prototype, const vek::Vector3<float>& e, EntityType lineType,
+                                         bool lineTrigger, const CircleShape& circle, EntityType circleType,
+                                         bool circleTrigger, const vek::Vector3<float>& circlePosition,
+                                         vek::Vector2<float> edgeNormal = {});
+        // Whether q lies on segment e0-e1 within 0.1 world units of path length.
+        static bool IsPointOnLine(const vek::Vector3<float>& e0, const vek::Vector3<float>& e1,
+                                  const vek::Vector3<float>& q);
+
+        // The positional pass over the sub-step's contacts: at most five
+        // iterations per contact, each removing 80 % of the deepest remaining
+        // penetration, split by inverse mass.
+        void ResolveInterpenetration();
+        // The velocity pass of one contact; dt in seconds.
+        void ResolveVelocity(Contact& contact, float dt);
+
         QuadTree root{0, Rect{-100.0f, -350.0f, 1200.0f, 1200.0f}};
-        std::array<CollisionManifold, MaxContacts> contacts{};
+        std::array<Contact, MaxContacts> contacts{};
         uint32_t contactCount = 0;
         std::set<std::pair<EntityID, EntityID>> contactPairs;
         std::queue<std::pair<EntityID, EntityID>> hitQueue;
         int32_t projectionMode = 1;
+        // The frame's debug line batch that the outlines go to (the render
+        // controller's); not owned. Without one nothing is drawn.
+        gv::LineBatch* debugLines = nullptr;
+
+    private:
+        // Appends a contact when the recording rule allows it; false when it
+        // does not or the list is full (the first drop of a pass warns).
+        bool Record(const Contact& prototype, EntityType typeA, bool triggerA, EntityType typeB, bool triggerB,
+                    vek::Vector2<float> normal, vek::Vector2<float> point, float penetration);
+        bool LineCircle(const Contact& prototype, const vek::Vector3<float>& e0, const vek::Vector3<float>& e1,
+                        EntityType lineType, bool lineTrigger, const CircleShape& circle, EntityType circleType,
+                        bool circleTrigger, const vek::Vector3<float>& circlePosition, bool lineIsA);
+        bool PointCircle(const Contact& prototype, const vek::Vector3<float>& e, EntityType lineType, bool lineTrigger,
+                         const CircleShape& circle, EntityType circleType, bool circleTrigger,
+                         const vek::Vector3<float>& circlePosition, vek::Vector2<float> edgeNormal, bool lineIsA);
+        bool PolygonCircle(const Contact& prototype, const PolygonShape& polygon, EntityType polygonType,
+                           bool polygonTrigger, const vek::Vector3<float>& polygonPosition, const CircleShape& circle,
+                           EntityType circleType, bool circleTrigger, const vek::Vector3<float>& circlePosition,
+                           bool polygonIsA);
+        std::unordered_set<EntityID> Overlap(EntityID querier, const Collision& query, const Rect& area,
+                                             const vek::Vector3<float>& centre);
+
+        // The entity's global position, computed once per pass until a
+        // listener may have moved something.
+        vek::Vector3<float> GlobalPosition(EntityID entity, const struct Transform& transform);
+        // Forgets every cached position.
+        void NewStamp();
+
+        // Working space reused by every test and pass, so that the frame path
+        // does not allocate.
+        struct CachedPosition
+        {
+            vek::Vector3<float> position;
+            uint32_t stamp = 0;
+        };
+        std::vector<CachedPosition> m_Positions;
+        uint32_t m_Stamp = 0;
+        PolygonShape m_PlacedA;
+        PolygonShape m_PlacedB;
+        std::vector<EntityID> m_Candidates;
+        std::vector<EntityID> m_QueryCandidates;
+        bool m_ContactsDropped = false;
     };
 
     extern Scope<PhysicsEngine> g_PhysicsEngine;

@@ -407,7 +407,11 @@ namespace Vantor::System
         }
 
         if (ECS::g_PhysicsEngine)
+        {
             ECS::g_PhysicsEngine->root.Clear();
+            // Ids of the last play come back for new entities.
+            ECS::g_PhysicsEngine->contactPairs.clear();
+        }
 
         if (g_EventManager)
         {

@@ -32,6 +32,15 @@ namespace Vantor::ECS
         END = 5
     };
 
+    // Converters between the world and the physics plane, used by every
+    // geometric operation of the physics; directions and offsets go through
+    // them like positions. PhysicsEngine::SetProjectionPlane replaces both
+    // together; the ground plane until then: (x, y, z) -> (x, z) -> (x, 0, z).
+    using ToPlaneFn = vek::Vector2<float> (*)(const vek::Vector3<float>& world);
+    using ToWorldFn = vek::Vector3<float> (*)(const vek::Vector2<float>& plane);
+    extern ToPlaneFn ToPlane;
+    extern ToWorldFn ToWorld;
+
     // Axis-aligned box given by its half extents along the plane's two axes.
     struct AABBShape
     {
@@ -45,17 +54,29 @@ namespace Vantor::ECS
         float Radius = 0.5f;
     };
 
-    // Convex outline in the plane, relative to the collider's position. The
-    // default is the unit square, wound so that its edge normals point outward.
+    // Outline in the plane, relative to the collider's position; never
+    // rotated. The default is the unit square, wound clockwise (second axis
+    // up) so that its edge normals point outward.
     struct PolygonShape
     {
         PolygonShape();
+
+        // Places the outline at a world position and writes the result into
+        // `placed` (this polygon or another): its Centroid = ToPlane(position),
+        // its worldVertices = Vertices + Centroid, its normals recomputed.
+        void Place(const vek::Vector3<float>& position, PolygonShape& placed) const;
+        // Appends one unit normal per edge of worldVertices: edge i runs from
+        // vertex i to vertex i + 1 (the last back to the first) and its normal
+        // is the edge turned a quarter to the left. A zero-length edge (a
+        // repeated vertex) has no direction and gets the normal (0, 0).
+        void ComputeNormals();
 
         std::vector<vek::Vector2<float>> Vertices;
         // Edge normals and placed vertices of the last placement (working data).
         std::vector<vek::Vector2<float>> normals;
         std::vector<vek::Vector2<float>> worldVertices;
         vek::Vector2<float> Centroid{0.0f, 0.0f};
+        // Stored and written only: no test or drawing uses them.
         vek::Vector2<float> Offset{0.0f, 0.0f};
         float Rotation = 0.0f;
         ShapeID id = ShapeID::SID_POLYGON;

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "Vantor/Components/Physic/Collider.h"
+#include "Vantor/Core.h"
+#include "Vantor/ECS/Types.h"
+
+namespace gv
+{
+    class LineBatch;
+}
+
+namespace Vantor::ECS
+{
+    struct Collision;
+
+    // A rectangle of the physics plane; (x, y) is its corner with the smallest
+    // coordinates.
+    struct Rect
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+
+        bool operator==(const Rect&) const = default;
+    };
+
+    // A node of the broad-phase quadtree over the physics plane. It stores
+    // entity ids by the rectangle of their colliders and returns, for an
+    // entity or a rectangle, the ids that may overlap it. Each node owns its
+    // four children (all or none), so destroying a node destroys its subtree.
+    //
+    // Every id sits in exactly one node: the tree remembers where it put each
+    // id, so Remove finds an entity wherever it sits (also after its transform
+    // moved since it was inserted), and Insert of an id the tree already holds
+    // moves it instead of adding a second entry.
+    class QuadTree : public aNonCopyable, public aNonMovable
+    {
+    public:
+        // A root node: capacity 5, maxLevel 7, no ids, no children.
+        QuadTree(int32_t level, Rect bounds);
+
+        // The plane rectangle of the entity's collider at its current global
+        // position, without the collider's offset; (0, 0, 0, 0) without a
+        // Transform or a Collision, or for a polygon without vertices.
+        static Rect GetBounds(EntityID entity);
+        // The rectangle of a collider whose entity stands at plane point p.
+        static Rect BoundsAt(const Collision& collision, const vek::Vector2<float>& p);
+
+        // Classifies a rectangle against the node's two mid-lines (never
+        // against the node's own bounds): 0 to 3 the child it fits, 4/5 the
+        // low/high y half across the vertical mid-line, 6/7 the low/high x half
+        // across the horizontal one, -1 across both. Touching a mid-line counts
+        // as crossing it.
+        int32_t GetIndex(const Rect& rect) const;
+        // Creates the four children; quadrant 0 high x low y, 1 low x low y,
+        // 2 low x high y, 3 high x high y.
+        void Split();
+        // Descends by the entity's bounds into the deepest child that holds
+        // them whole and appends the id there; a node that then holds more
+        // than `capacity` ids below `maxLevel` splits and hands down the ids
+        // that fit a child, in order.
+        void Insert(EntityID entity);
+        // Erases the id from the node that holds it; an id the tree does not
+        // hold is left alone. Children are never merged back.
+        void Remove(EntityID entity);
+        // Appends the candidates for the rectangle (the entity form uses the
+        // entity's bounds): the ids of the children the rectangle reaches,
+        // deepest first, then this node's own. Neither deduplicated nor
+        // filtered: the querying entity is among them when the tree holds it.
+        std::vector<EntityID>& Retrieve(std::vector<EntityID>& list, EntityID entity) const;
+        std::vector<EntityID>& Retrieve(std::vector<EntityID>& list, const Rect& rect) const;
+        // Empties this node and destroys its subtree; bounds and level stay.
+        void Clear();
+        // Debug outline into the batch: the children first, then this node's
+        // rectangle as a box with corners ToWorld(x, y + h) and ToWorld(x + w, y).
+        void Draw(gv::LineBatch& lines) const;
+
+        int32_t capacity = 5;
+        int32_t maxLevel = 7;
+        int32_t level = 0;
+        std::vector<EntityID> entities; // in insertion order
+        Rect bounds;
+        std::array<Scope<QuadTree>, 4> children;
+
+    private:
+        QuadTree(int32_t level, Rect bounds, QuadTree* top);
+
+        // The insert procedure from this node, for an id no node holds.
+        void InsertFrom(EntityID entity, const Rect& rect);
+        // Forgets where the ids of this node and its subtree sit.
+        void ForgetHolders();
+        QuadTree*& Holder(EntityID entity);
+
+        QuadTree* m_Top; // the root of this tree
+        // Root only: the node holding each entity id, null for none.
+        std::vector<QuadTree*> m_Holders;
+    };
+}

@@ -1,0 +1,189 @@
+#include "PhysicsTestSupport.h"
+
+#include <set>
+
+using namespace PhysicsTest;
+
+namespace
+{
+    class CollisionPassTest : public SystemFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            SystemFixture::SetUp();
+            RecordCollisionEvents();
+        }
+
+        static SeenEvent Enter(EntityID e, EntityID other) { return {24, e, other, {}, {}}; }
+        static SeenEvent Stay(EntityID e, EntityID other) { return {25, e, other, {}, {}}; }
+        static SeenEvent Hit(EntityID e, EntityID other) { return {27, e, other, {}, {}}; }
+    };
+}
+
+TEST_F(CollisionPassTest, ATriggerOverlappingABodyEntersOnceAndStaysEverySubStepInBothOrders)
+{
+    const EntityID a = Make({.At = {0.0f, 0.0f, 0.0f}, .Trigger = true});
+    const EntityID b = Make({.At = {0.5f, 0.0f, 0.0f}});
+    BeginPlay({a, b});
+
+    SubSteps(1);
+    EXPECT_EQ(Seen, (std::vector<SeenEvent>{Enter(a, b), Stay(a, b), Enter(b, a), Stay(b, a)}));
+    Seen.clear();
+    SubSteps(2);
+    EXPECT_EQ(Seen, (std::vector<SeenEvent>{Stay(a, b), Stay(b, a), Stay(a, b), Stay(b, a)}));
+    // A trigger pushes nothing.
+    EXPECT_EQ(Engine().contactCount, 0u);
+    EXPECT_EQ(Get<Collision>(a)->otherEntity, b);
+    EXPECT_EQ(Get<Collision>(b)->otherEntity, a);
+    EXPECT_EQ(Engine().contactPairs, (std::set<std::pair<EntityID, EntityID>>{{a, b}, {b, a}}));
+
+    // Several sub-steps in one frame raise the lasting event that often.
+    Seen.clear();
+    Frame(3 * Vantor::System::g_FrameTimer->FixedStep);
+    EXPECT_EQ(Seen.size(), 6u);
+}
+
+TEST_F(CollisionPassTest, ATriggerWithoutABodyIsOnlyEverTheEntityOfItsEvents)
+{
+    const EntityID a = Make({.At = {0.0f, 0.0f, 0.0f}, .Trigger = true, .HasBody = false});
+    const EntityID b = Make({.At = {0.5f, 0.0f, 0.0f}});
+    BeginPlay({a, b});
+    SubSteps(3);
+    EXPECT_EQ(Seen, (std::vector<SeenEvent>{Enter(a, b), Stay(a, b), Stay(a, b), Stay(a, b)}));
+}
+
+TEST_F(CollisionPassTest, BodiesOfDifferentTypesHitOncePerOrderedPairAfterThePassBeforeTheResolution)
+{
+    const EntityID a = Make({.At = {0.0f, 0.0f, 0.0f}, .Type = EntityType::FRIENDLY});
+    const EntityID b = Make({.At = {0.8f, 0.0f, 0.0f}, .Type = EntityType::ENEMIES});
+    BeginPlay({a, b});
+
+    // While the hits go out the contacts of the pass are there, unresolved.
+    std::vector<std::pair<uint32_t, float>> during;
+    Recorders[27]->OnDispatch = [&](const SeenEvent&) {
+        ASSERT_EQ(Engine().contactCount, 2u);
+        during.push_back({Engine().contacts[0].entityA, Engine().contacts[0].penetration});
+    };
+    SubSteps(1);
+    EXPECT_EQ(Seen, (std::vector<SeenEvent>{Hit(a, b), Hit(b, a)}));
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_EQ(during[0].first, a);
+    EXPECT_NEAR(during[0].second, 0.2f, 1e-5f);
+    EXPECT_TRUE(Engine().hitQueue.empty());
+
+    // Apart and together again: no second hit.
+    Get<Transform>(b)->Translation = {5.0f, 0.0f, 0.0f};
+    SubSteps(2);
+    Get<Transform>(b)->Translation = {0.8f, 0.0f, 0.0f};
+    SubSteps(2);
+    EXPECT_EQ(Seen.size(), 2u);
+}
+
+TEST_F(CollisionPassTest, BodiesOfOneTypePassThroughEachOtherWithoutEvents)
+{
+    RigidBody moving;
+    moving.Velocity = {10.0f, 0.0f, 0.0f};
+    moving.Damping = 1.0f;
+    const EntityID a = Make({.At = {-0.3f, 0.0f, 0.0f}, .Type = EntityType::ENEMIES, .Body = moving});
+    const EntityID b = Make({.At = {0.3f, 0.0f, 0.0f}, .Type = EntityType::ENEMIES});
+    BeginPlay({a, b});
+    SubSteps(10);
+    EXPECT_TRUE(Seen.empty());
+    EXPECT_EQ(Engine().contactCount, 0u);
+    EXPECT_NEAR(Get<Transform>(a)->Translation.x, -0.3f + 10.0f * 0.16f, 1e-4f);
+    EXPECT_EQ(Get<Transform>(b)->Translation.x, 0.3f);
+}
+
+TEST_F(CollisionPassTest, ADisabledColliderIsNeverTheEntityButStillTheOtherOfAnEvent)
+{
+    const EntityID a = Make({.At = {0.0f, 0.0f, 0.0f}, .Trigger = true});
+    const EntityID b = Make({.At = {0.5f, 0.0f, 0.0f}});
+    Get<Collision>(b)->disabled = true;
+    BeginPlay({a, b});
+    SubSteps(1);
+    EXPECT_EQ(Seen, (std::vector<SeenEvent>{Enter(a, b), Stay(a, b)}));
+
+    // A disabled body likewise.
+    Get<Collision>(b)->disabled = false;
+    Get<RigidBody>(b)->disabled = true;
+    Seen.clear();
+    SubSteps(1);
+    EXPECT_EQ(Seen, (std::vector<SeenEvent>{Stay(a, b)}));
+}
+
+TEST_F(CollisionPassTest, AMissingHandlerIsSkippedWithAWarningAndThePassGoesOn)
+{
+    const EntityID a = Make({.At = {0.0f, 0.0f, 0.0f}, .Trigger = true});
+    const EntityID b = Make({.At = {0.5f, 0.0f, 0.0f}});
+    Vantor::g_EventManager->Handlers.erase(24);
+    BeginPlay({a, b});
+    SubSteps(1);
+    EXPECT_EQ(Seen, (std::vector<SeenEvent>{Stay(a, b), Stay(b, a)}));
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{"EventManager::Dispatch - Event type 24 is not registered",
+                                                    "EventManager::Dispatch - Event type 24 is not registered"}));
+}
+
+TEST_F(CollisionPassTest, AReleasedIdGetsItsFirstContactEventsAgainWhenItComesBack)
+{
+    const EntityID a = Make({.At = {0.0f, 0.0f, 0.0f}, .Trigger = true});
+    const EntityID b = Make({.At = {0.5f, 0.0f, 0.0f}});
+    const EntityID c = Make({.At = {-0.5f, 0.0f, 0.0f}});
+    BeginPlay({a, b, c});
+    SubSteps(1);
+    ASSERT_EQ(Engine().contactPairs.size(), 4u);
+
+    Pool().MarkForDeletion(b);
+    for (EntityID id : Pool().DeletionQueue)
+        Pool().DeleteEntity(id);
+    Pool().DeletionQueue.clear();
+    System.Entities.erase(b);
+    EXPECT_EQ(Engine().contactPairs, (std::set<std::pair<EntityID, EntityID>>{{a, c}, {c, a}}));
+
+    // The world hands the id out again once every other free id went round.
+    ECSManager& world = *g_ECSManager;
+    EntityID again = world.CreateEntity();
+    while (again != b)
+    {
+        world.DestroyEntity(again);
+        again = world.CreateEntity();
+    }
+    Transform transform;
+    transform.Translation = {0.5f, 0.0f, 0.0f};
+    world.AddComponent(again, transform);
+    world.AddComponent(again, MakeCollision(Circle(0.5f)));
+    world.AddComponent(again, RigidBody{});
+    Engine().root.Insert(again);
+    System.Entities.insert(again);
+
+    Seen.clear();
+    SubSteps(1);
+    EXPECT_EQ(Seen, (std::vector<SeenEvent>{Stay(a, c), Enter(a, b), Stay(a, b), Enter(b, a), Stay(b, a), Stay(c, a)}));
+    world.DestroyEntity(again);
+}
+
+TEST_F(CollisionPassTest, OverlapQueriesFilterByTheQueriersTypeAndSkipInvulnerableColliders)
+{
+    const EntityID player = Make({.At = {0.0f, 0.0f, 0.0f}, .Type = EntityType::FRIENDLY});
+    const EntityID enemy = Make({.At = {1.0f, 0.0f, 0.0f}, .Type = EntityType::ENEMIES});
+    const EntityID shielded = Make({.At = {0.0f, 0.0f, 1.0f}, .Type = EntityType::ENEMIES});
+    Get<Collision>(shielded)->isInvulnerable = true;
+    // Found at its position without its offset.
+    const EntityID shifted = Make({.At = {-1.0f, 0.0f, 0.0f}, .HasBody = false, .Offset = {50.0f, 0.0f, 0.0f}});
+    const EntityID distant = Make({.At = {20.0f, 0.0f, 20.0f}, .Type = EntityType::ENEMIES});
+    const EntityID projectile = Make({.At = {0.0f, 0.0f, 0.0f}, .Type = EntityType::ENEMYPROJECTILE});
+    BeginPlay({player, enemy, shielded, shifted, distant, projectile});
+    const uint32_t contactsBefore = Engine().contactCount;
+
+    using Found = std::unordered_set<EntityID>;
+    EXPECT_EQ(Engine().OverlapBox(player, Box(1.5f, 1.5f), {0.0f, 5.0f, 0.0f}),
+              (Found{player, enemy, shifted, projectile}));
+    EXPECT_EQ(Engine().OverlapCircle(player, Circle(0.2f), {1.0f, 0.0f, 0.0f}), (Found{enemy}));
+    // An enemy projectile never finds enemies (nor other enemy projectiles).
+    EXPECT_EQ(Engine().OverlapBox(projectile, Box(1.5f, 1.5f), {}), (Found{player, shifted}));
+    // A querier without a collider asks as a miscellaneous one.
+    const EntityID bare = Pool().CreateEntity(Layer(), VantorTest::kEnd, "Bare");
+    EXPECT_EQ(Engine().OverlapBox(bare, Box(1.5f, 1.5f), {}), (Found{player, enemy, shifted, projectile}));
+    EXPECT_EQ(Engine().contactCount, contactsBefore);
+    EXPECT_TRUE(Seen.empty());
+}
