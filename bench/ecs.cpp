@@ -65,7 +65,7 @@ static void BM_CreateWithTransformAndSprite(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kEntities);
 }
-BENCHMARK(BM_CreateWithTransformAndSprite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateWithTransformAndSprite)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 
 // Destroying 10,000 such entities.
 static void BM_DestroyEntities(benchmark::State& state)
@@ -80,7 +80,7 @@ static void BM_DestroyEntities(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kEntities);
 }
-BENCHMARK(BM_DestroyEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyEntities)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 
 // Adding a RigidBody to each of 10,000 entities, then removing it again.
 static void BM_AddAndRemoveComponent(benchmark::State& state)
@@ -97,9 +97,9 @@ static void BM_AddAndRemoveComponent(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kEntities);
     DestroyAll(world, entities);
 }
-BENCHMARK(BM_AddAndRemoveComponent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddAndRemoveComponent)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 
-// Walking the sprite system's 10,000 entities, looking up both components of each.
+// Walking the sprite system's 10,000 entities, reading a field of both records of each.
 static void BM_WalkSpriteSystem(benchmark::State& state)
 {
     ECSManager& world = MainWorld();
@@ -108,18 +108,35 @@ static void BM_WalkSpriteSystem(benchmark::State& state)
     ComponentManager& components = world.GetComponentManager();
     for (auto _ : state)
     {
-        std::size_t found = 0;
+        float sum = 0.0f;
         for (EntityID e : system->Entities)
         {
             Transform* transform = components.GetComponent<Transform>(e);
             Sprite* sprite = components.GetComponent<Sprite>(e);
-            found += (transform != nullptr) + (sprite != nullptr);
+            if (transform && sprite)
+                sum += transform->Translation.x + sprite->FrameTimer;
         }
-        benchmark::DoNotOptimize(found);
+        benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(system->Entities.size()));
     DestroyAll(world, entities);
 }
-BENCHMARK(BM_WalkSpriteSystem)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WalkSpriteSystem)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// The floor of the walk above: the same records in two dense arrays, read by a plain loop.
+static void BM_WalkDenseArraysFloor(benchmark::State& state)
+{
+    std::vector<Transform> transforms(kEntities);
+    std::vector<Sprite> sprites(kEntities);
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (std::size_t i = 0; i < transforms.size(); ++i)
+            sum += transforms[i].Translation.x + sprites[i].FrameTimer;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kEntities);
+}
+BENCHMARK(BM_WalkDenseArraysFloor)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

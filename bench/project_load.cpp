@@ -7,8 +7,12 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
+#include <cstdio>
 
 #include <unistd.h>
+
+#include <rapidjson/document.h>
 
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/Graphics/Material.h"
@@ -115,7 +119,35 @@ static void BM_LoadProject(benchmark::State& state)
         benchmark::DoNotOptimize(System::g_ProjectManager->LoadProject(file));
     state.counters["entities"] = double(System::g_EntityPool->Entities.size());
 }
-BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// The floor of the load above: every file of the project read in one call and
+// parsed by RapidJSON into a document, nothing else.
+static void BM_RapidJsonReadAndParseFloor(benchmark::State& state)
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(ProjectFile().parent_path()))
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path());
+    std::size_t bytes = 0;
+    for (auto _ : state)
+        for (const fs::path& file : files)
+        {
+            std::string text;
+            if (FILE* stream = std::fopen(file.c_str(), "rb"))
+            {
+                text.resize(static_cast<std::size_t>(fs::file_size(file)));
+                text.resize(std::fread(text.data(), 1, text.size(), stream));
+                std::fclose(stream);
+            }
+            rapidjson::Document document;
+            document.Parse(text.c_str());
+            benchmark::DoNotOptimize(document.HasParseError());
+            bytes += text.size();
+        }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_RapidJsonReadAndParseFloor)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(15)->ReportAggregatesOnly(true);
 
 // Saving the loaded scene: four layer files of 2,500 entities each.
 static void BM_SaveScene(benchmark::State& state)

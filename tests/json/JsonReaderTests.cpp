@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Vantor/Blueprint/Node/PinType.h"
@@ -122,9 +125,9 @@ namespace
     }
 }
 
-TEST_F(JsonReaderTest, EveryTypedReadAgainstEveryKind)
+namespace
 {
-    for (const KindCase& c : KindCases)
+    void CheckEveryKind(const KindCase& c)
     {
         CheckKind<bool>(c.Json, c.Bool, false, "bool");
         CheckKind<int>(c.Json, c.Int, 123, "int");
@@ -134,6 +137,137 @@ TEST_F(JsonReaderTest, EveryTypedReadAgainstEveryKind)
         CheckKind<float>(c.Json, c.Float, 123.0f, "float");
         CheckKind<double>(c.Json, c.Double, 123.0, "double");
         CheckKind<std::string>(c.Json, c.String, std::string("keep"), "string");
+    }
+}
+
+TEST_F(JsonReaderTest, EveryTypedReadAgainstEveryKind)
+{
+    for (const KindCase& c : KindCases)
+        CheckEveryKind(c);
+}
+
+namespace
+{
+    constexpr double DenormMin = std::numeric_limits<double>::denorm_min();
+    constexpr float FloatDenormMin = std::numeric_limits<float>::denorm_min();
+
+    // Number texts that a parse with full precision misread, and the edges of
+    // every numeric type: each read gives the correctly rounded value of the
+    // text or the reader's refusal of that kind.
+    const std::vector<KindCase> NumberCases = {
+        // Zeros with large and small exponents.
+        {.Json = "0e45", .Float = 0.0f, .Double = 0.0},
+        {.Json = "0e39", .Float = 0.0f, .Double = 0.0},
+        {.Json = "0e308", .Float = 0.0f, .Double = 0.0},
+        {.Json = "0.0e-400", .Float = 0.0f, .Double = 0.0},
+        {.Json = "-0e45", .Float = -0.0f, .Double = -0.0},
+        // Negative zero: an integer zero, or a floating zero with its sign.
+        {.Json = "-0", .Int = 0, .Uint = 0u, .Int64 = 0, .Uint64 = 0u},
+        {.Json = "-0.0", .Float = -0.0f, .Double = -0.0},
+        // Below the smallest subnormal: zero of the text's sign.
+        {.Json = "72.2200410711839e-339", .Float = 0.0f, .Double = 0.0},
+        {.Json = "1e-400", .Float = 0.0f, .Double = 0.0},
+        {.Json = "-1e-400", .Float = -0.0f, .Double = -0.0},
+        {.Json = "1e-99999999999", .Float = 0.0f, .Double = 0.0},
+        {.Json = "2.4703282292062327e-324", .Float = 0.0f, .Double = 0.0},
+        // Subnormals.
+        {.Json = "2.4703282292062328e-324", .Float = 0.0f, .Double = DenormMin},
+        {.Json = "4.9406564584124654e-324", .Float = 0.0f, .Double = DenormMin},
+        {.Json = "1e-320", .Float = 0.0f, .Double = 1e-320},
+        {.Json = "1e-45", .Float = FloatDenormMin, .Double = 1e-45},
+        {.Json = "7.006492321624086e-46", .Float = FloatDenormMin, .Double = 7.006492321624086e-46},
+        {.Json = "1e-46", .Float = 0.0f, .Double = 1e-46},
+        // Just inside and beyond the float range.
+        {.Json = "3.4028235677973366e38", .Float = FLT_MAX, .Double = 3.4028235677973366e38},
+        {.Json = "3.4028235677973367e38", .Double = 3.4028235677973367e38},
+        {.Json = "-3.4028235677973366e38", .Float = -FLT_MAX, .Double = -3.4028235677973366e38},
+        // Just inside and beyond the double range.
+        {.Json = "1.7976931348623158e308", .Double = DBL_MAX},
+        {.Json = "-1.7976931348623158e308", .Double = -DBL_MAX},
+        {.Json = "1.7976931348623159e308"},
+        {.Json = "17.976931348623159e307"},
+        // 17-digit values: the float is rounded from the text, not from the
+        // double nearest to it (that double lies on a float midpoint).
+        {.Json = "1.0000000596046448", .Float = 1.00000012f, .Double = 1.0000000596046448},
+        {.Json = "0.10000000149011612", .Float = 0.1f, .Double = 0.10000000149011612},
+        {.Json = "1.2345678901234567e-300", .Float = 0.0f, .Double = 1.2345678901234567e-300},
+        // Integers keep their kinds; beyond 64 bits they are floating point.
+        {.Json = "-2147483648", .Int = INT32_MIN, .Int64 = INT32_MIN},
+        {.Json = "-9223372036854775808", .Int64 = INT64_MIN},
+        {.Json = "-9223372036854775809", .Float = -9223372036854775809.0f, .Double = -9223372036854775809.0},
+        {.Json = "18446744073709551615", .Uint64 = UINT64_MAX},
+        {.Json = "123456789012345678901234567890",
+         .Float = 123456789012345678901234567890.0f,
+         .Double = 123456789012345678901234567890.0},
+    };
+    // Reads {"v": json} into value; false when the reader ended in error
+    // (the value was refused).
+    template <typename T>
+    bool ReadValue(const std::string& json, T& value)
+    {
+        const std::string text = "{\"v\": " + json + "}";
+        JsonReader reader(text.c_str());
+        reader.StartObject();
+        reader.Member("v", value);
+        reader.EndObject();
+        return !reader.HasError();
+    }
+}
+
+TEST_F(JsonReaderTest, NumberTextsReadCorrectlyRoundedIntoEveryNumericType)
+{
+    for (const KindCase& c : NumberCases)
+    {
+        CheckEveryKind(c);
+        // Zeros keep the sign of their text.
+        float f = 1.0f;
+        double d = 1.0;
+        if (c.Float && *c.Float == 0.0f && ReadValue(c.Json, f))
+            EXPECT_EQ(std::signbit(f), std::signbit(*c.Float)) << c.Json;
+        if (c.Double && *c.Double == 0.0 && ReadValue(c.Json, d))
+            EXPECT_EQ(std::signbit(d), std::signbit(*c.Double)) << c.Json;
+    }
+}
+
+// Numbers the parser cannot hold at all make the text unparsable, as before:
+// an integer part beyond the double range, an exponent above 308.
+TEST_F(JsonReaderTest, NumbersTooLargeToHoldRefuseTheText)
+{
+    for (const char* json : {"1e309", "0e400", "-1e400"})
+    {
+        SCOPED_TRACE(json);
+        const std::string text = std::string("{\"v\": ") + json + "}";
+        EXPECT_TRUE(JsonReader(text.c_str()).HasError());
+    }
+}
+
+// A number is never a string, and a string that looks like a number is
+// never a number.
+TEST_F(JsonReaderTest, NumberTextsAndStringsStayApart)
+{
+    std::string text = "keep";
+    EXPECT_FALSE(ReadValue("1.5", text));
+    EXPECT_EQ(text, "keep");
+    double number = 0.0;
+    EXPECT_FALSE(ReadValue("\"1.5\"", number));
+    EXPECT_EQ(number, 0.0);
+}
+
+// Every float written in its shortest double form reads back as the same float.
+TEST_F(JsonReaderTest, FloatsRoundTripThroughTheirShortestText)
+{
+    for (float value : {0.1f, 1.0f / 3.0f, FLT_MAX, -FLT_MAX, FLT_MIN, FloatDenormMin, 16777217.0f, 3.14159274f})
+    {
+        char buffer[64];
+        auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value));
+        ASSERT_EQ(error, std::errc());
+        std::string number(buffer, end);
+        if (number.find_first_of(".e") == std::string::npos)
+            number += ".0";
+        SCOPED_TRACE(number);
+        float read = 0.0f;
+        EXPECT_TRUE(ReadValue(number, read));
+        EXPECT_TRUE(read == value);
     }
 }
 

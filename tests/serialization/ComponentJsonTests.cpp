@@ -346,10 +346,12 @@ TEST_F(ComponentJson, NamesThatResolveToNothingGiveNone)
             unexpected.push_back(line.Message);
     EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 
-    // Written back, the unresolved references have no name.
-    EXPECT_EQ(WrittenMember(entity, "Animator"), "{}");
-    EXPECT_EQ(WrittenMember(entity, "Script"), "{}");
-    EXPECT_EQ(WrittenMember(entity, "Audio Source").find("SoundName"), std::string::npos);
+    // Written back, the unresolved references keep the names read.
+    EXPECT_EQ(WrittenMember(entity, "Animator"), "{\"Name\":\"Nope\"}");
+    EXPECT_EQ(WrittenMember(entity, "Script"), "{\"BlueprintName\":\"Nope\"}");
+    EXPECT_NE(WrittenMember(entity, "Audio Source").find("\"SoundName\":\"Nope\""), std::string::npos);
+    EXPECT_NE(WrittenMember(entity, "Sprite").find("\"Material\":\"Nope\""), std::string::npos);
+    EXPECT_NE(WrittenMember(entity, "ParticleEmitter").find("\"Material\":\"Nope\""), std::string::npos);
 }
 
 TEST_F(ComponentJson, EmptyAnimatorKeepsItsGroupAndEmptyScriptLosesItsBlueprint)

@@ -63,3 +63,39 @@ TEST_F(PointLightShadow, CastShadowsCreatesTheCubeMapOncePerLight)
                      third));
     EXPECT_EQ(third.GetComponent<PointLightSource>()->shadowMap, nullptr);
 }
+
+// Beyond the shadow-map budget, lights load without a map and keep
+// CastShadows; the first of them warns once.
+TEST_F(PointLightShadow, LightsBeyondTheBudgetLoadWithoutAMapAndOneWarning)
+{
+    Textures::Clear();
+    const uint64_t defaultBudget = GetShadowMapBudget();
+    EXPECT_EQ(defaultBudget, uint64_t{512} << 20);
+    const uint64_t oneMap = uint64_t{1024} * 1024 * 6 * 4;
+    SetShadowMapBudget(2 * oneMap);
+
+    std::vector<Entity> lights;
+    lights.reserve(4);
+    VantorTest::Log().Clear();
+    for (int i = 0; i < 4; ++i)
+    {
+        lights.emplace_back("Light" + std::to_string(i));
+        ASSERT_TRUE(Read(kLight, lights.back()));
+    }
+    SetShadowMapBudget(defaultBudget);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const PointLightSource* light = lights[i].GetComponent<PointLightSource>();
+        EXPECT_EQ(light->shadowMap != nullptr, i < 2);
+        EXPECT_TRUE(light->CastShadows);
+    }
+    EXPECT_EQ(Textures::Registry().size(), 2u);
+    std::vector<std::string> budget;
+    for (const std::string& warning : Warnings())
+        if (warning.find("budget") != std::string::npos)
+            budget.push_back(warning);
+    EXPECT_EQ(budget, std::vector<std::string>{"PointLightSource::CreateShadowMap - Shadow map budget of 48 MB "
+                                               "reached, further point lights have no shadow map"});
+}

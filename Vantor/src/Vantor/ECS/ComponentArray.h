@@ -1,7 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 #include "Vantor/Assert.h"
@@ -16,17 +17,52 @@ namespace Vantor::ECS
         virtual ~IComponentArray() = default;
         // Removes the entity's record if the array holds one.
         virtual void EntityDestroyed(EntityID entity) = 0;
+
+        // Makes the array keep bit `bit` of holders[entity] set exactly while
+        // the entity has a record here, so that the owner of the table can
+        // tell which arrays hold an entity without asking each of them.
+        void TrackHolders(uint32_t* holders, uint32_t bit)
+        {
+            m_Holders = holders;
+            m_HolderBit = uint32_t{1} << bit;
+        }
+
+    protected:
+        void MarkHolder(EntityID entity, bool holds)
+        {
+            if (!m_Holders)
+                return;
+            if (holds)
+                m_Holders[entity] |= m_HolderBit;
+            else
+                m_Holders[entity] &= ~m_HolderBit;
+        }
+
+    private:
+        uint32_t* m_Holders = nullptr; // MAX_ENTITIES entries, not owned
+        uint32_t m_HolderBit = 0;
     };
 
     // All records of one component type, densely packed in MAX_ENTITIES slots
     // allocated once. Slots 0 to size-1 hold the records of the entities that
-    // have a T; every other slot holds T's default record.
+    // have a T; every other slot holds T's default record. Two flat tables
+    // over the entity ids and the slots translate between them.
+    //
+    // Only ids below MAX_ENTITIES can hold a record: AddData refuses any other
+    // id without a message (the world reports such an id through its signature
+    // table), and GetData gives null for it.
     template <typename T>
     class ComponentArray final : public IComponentArray
     {
     public:
         // Every slot value-initialised: zero-filled, then given T's default.
-        ComponentArray() : m_Records(std::make_unique<T[]>(MAX_ENTITIES)) {}
+        ComponentArray()
+            : m_Records(std::make_unique<T[]>(MAX_ENTITIES)), m_EntityToSlot(std::make_unique<uint32_t[]>(MAX_ENTITIES)),
+              m_SlotToEntity(std::make_unique<EntityID[]>(MAX_ENTITIES))
+        {
+            std::fill_n(m_EntityToSlot.get(), MAX_ENTITIES, NoSlot);
+            std::fill_n(m_SlotToEntity.get(), MAX_ENTITIES, NULL_ENTITY);
+        }
 
         ComponentArray(const ComponentArray&) = delete;
         ComponentArray& operator=(const ComponentArray&) = delete;
@@ -36,63 +72,57 @@ namespace Vantor::ECS
         {
             // Only ids outside the entity range can fill every slot.
             VANTOR_ASSERT(m_Size < MAX_ENTITIES, "ComponentArray slot {0} out of range", m_Size);
-            if (m_Size >= MAX_ENTITIES)
+            if (m_Size >= MAX_ENTITIES || entity >= MAX_ENTITIES)
                 return;
-            auto [indexIt, indexInserted] = m_IndexToEntity.try_emplace(m_Size, entity);
-            if (!indexInserted)
+            if (m_SlotToEntity[m_Size] != NULL_ENTITY)
             {
                 VANTOR_CONSISTENCY_CHECK(false, "ComponentArray::SetData Data already set to ID.");
                 return;
             }
-            auto [entityIt, entityInserted] = m_EntityToIndex.try_emplace(entity, m_Size);
-            if (!entityInserted)
+            if (m_EntityToSlot[entity] != NoSlot)
             {
-                // Leave the maps as they were before reporting.
-                m_IndexToEntity.erase(indexIt);
                 VANTOR_CONSISTENCY_CHECK(false, "ComponentArray::SetData ID already set to data.");
                 return;
             }
-            Slot(m_Size) = std::move(component);
+            m_Records[m_Size] = std::move(component);
+            m_SlotToEntity[m_Size] = entity;
+            m_EntityToSlot[entity] = m_Size;
             ++m_Size;
+            MarkHolder(entity, true);
         }
 
         // Removes the entity's record: the last record moves into its slot and
         // the vacated last slot is reset to T's default. No record, no change.
         void RemoveData(EntityID entity)
         {
-            auto entityIt = m_EntityToIndex.find(entity);
-            if (entityIt == m_EntityToIndex.end())
+            if (entity >= MAX_ENTITIES || m_EntityToSlot[entity] == NoSlot)
                 return;
 
-            uint32_t removed = entityIt->second;
-            uint32_t last = m_Size - 1;
-            auto lastIt = m_IndexToEntity.find(last);
-            VANTOR_ASSERT(lastIt != m_IndexToEntity.end(), "ComponentArray::RemoveData slot {0} has no entity", last);
-            if (lastIt == m_IndexToEntity.end())
-                return;
-            EntityID moved = lastIt->second;
-
+            const uint32_t removed = m_EntityToSlot[entity];
+            const uint32_t last = m_Size - 1;
+            const EntityID moved = m_SlotToEntity[last];
             if (removed != last)
             {
                 using std::swap;
-                swap(Slot(removed), Slot(last));
+                swap(m_Records[removed], m_Records[last]);
             }
-            Slot(last) = T{};
+            m_Records[last] = T{};
 
-            m_EntityToIndex[moved] = removed;
-            m_IndexToEntity[removed] = moved;
-            m_EntityToIndex.erase(entity);
-            m_IndexToEntity.erase(last);
+            m_EntityToSlot[moved] = removed;
+            m_SlotToEntity[removed] = moved;
+            m_EntityToSlot[entity] = NoSlot;
+            m_SlotToEntity[last] = NULL_ENTITY;
             --m_Size;
+            MarkHolder(entity, false);
         }
 
         // The entity's record, or null when it has none (also for NULL_ENTITY).
         T* GetData(EntityID entity)
         {
-            auto it = m_EntityToIndex.find(entity);
-            if (it == m_EntityToIndex.end())
+            if (entity >= MAX_ENTITIES)
                 return nullptr;
-            return &Slot(it->second);
+            const uint32_t slot = m_EntityToSlot[entity];
+            return slot == NoSlot ? nullptr : &m_Records[slot];
         }
 
         void EntityDestroyed(EntityID entity) override { RemoveData(entity); }
@@ -107,16 +137,14 @@ namespace Vantor::ECS
         }
 
         // The entity held in a slot in use, or NULL_ENTITY.
-        EntityID EntityAt(uint32_t index) const
-        {
-            auto it = m_IndexToEntity.find(index);
-            return it == m_IndexToEntity.end() ? NULL_ENTITY : it->second;
-        }
+        EntityID EntityAt(uint32_t index) const { return index < m_Size ? m_SlotToEntity[index] : NULL_ENTITY; }
 
     private:
+        static constexpr uint32_t NoSlot = 0xFFFFFFFFu;
+
         std::unique_ptr<T[]> m_Records;
-        std::unordered_map<uint32_t, EntityID> m_IndexToEntity;
-        std::unordered_map<EntityID, uint32_t> m_EntityToIndex;
+        std::unique_ptr<uint32_t[]> m_EntityToSlot; // by entity id; NoSlot when the entity has no record
+        std::unique_ptr<EntityID[]> m_SlotToEntity; // by slot; NULL_ENTITY from size upward
         uint32_t m_Size = 0;
     };
 }

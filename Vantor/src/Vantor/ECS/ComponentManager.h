@@ -1,7 +1,8 @@
 #pragma once
 
-#include <unordered_map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "Vantor/Assert.h"
 #include "Vantor/Core.h"
@@ -16,38 +17,48 @@ namespace Vantor::ECS
     class ComponentManager
     {
     public:
+        ComponentManager();
+        ComponentManager(const ComponentManager&) = delete;
+        ComponentManager& operator=(const ComponentManager&) = delete;
+
         // Gives T the next type id and creates its array.
         template <typename T>
         void RegisterComponent()
         {
-            const TypeKey key = GetTypeKey<T>();
+            const uint32_t index = TypeIndex<T>();
             ComponentType type = m_NextType++;
-            bool typeInserted = m_Types.try_emplace(key, type).second;
+            bool typeInserted = Lookup(index) == NotRegistered;
             VANTOR_CONSISTENCY_CHECK(typeInserted, "ComponentManager::RegisterComponent Component type already registered.");
             if (!typeInserted)
                 return;
+            if (index >= m_TypeOfIndex.size())
+                m_TypeOfIndex.resize(index + 1, NotRegistered);
+            m_TypeOfIndex[index] = type;
 
             auto array = CreateScope<ComponentArray<T>>();
-            bool arrayInserted = m_Arrays.try_emplace(key, nullptr).second;
-            if (arrayInserted)
-                m_Arrays[key] = std::move(array);
-            else
-                array.reset();
+            if (type >= m_Arrays.size())
+                m_Arrays.resize(type + 1);
+            bool arrayInserted = m_Arrays[type] == nullptr;
             VANTOR_CONSISTENCY_CHECK(arrayInserted, "ComponentManager::RegisterComponent Component array already registered.");
+            if (!arrayInserted)
+                return;
+            if (type < MAX_COMPONENTS)
+                array->TrackHolders(m_Holders.get(), type);
+            m_Arrays[type] = std::move(array);
         }
 
         template <typename T>
         ComponentType GetComponentType() const
         {
-            auto it = m_Types.find(GetTypeKey<T>());
-            VANTOR_ASSERT(it != m_Types.end(), "ComponentManager: component {0} is not registered", TypeName<T>());
-            return it == m_Types.end() ? ComponentType(MAX_COMPONENTS) : it->second;
+            const ComponentType type = Lookup(TypeIndex<T>());
+            VANTOR_ASSERT(type != NotRegistered, "ComponentManager: component {0} is not registered", TypeName<T>());
+            return type == NotRegistered ? ComponentType(MAX_COMPONENTS) : type;
         }
 
         template <typename T>
         bool IsRegistered() const
         {
-            return m_Types.count(GetTypeKey<T>()) != 0;
+            return Lookup(TypeIndex<T>()) != NotRegistered;
         }
 
         // Adds or removes the record alone; the entity's signature is left as it was.
@@ -73,22 +84,32 @@ namespace Vantor::ECS
             return array ? array->GetData(entity) : nullptr;
         }
 
-        // Every array drops the entity's record.
+        // Every array that holds a record of the entity drops it.
         void EntityDestroyed(EntityID entity);
 
         template <typename T>
         ComponentArray<T>* GetComponentArray()
         {
-            auto it = m_Arrays.find(GetTypeKey<T>());
-            VANTOR_ASSERT(it != m_Arrays.end(), "ComponentManager: component {0} is not registered", TypeName<T>());
-            if (it == m_Arrays.end())
+            const ComponentType type = Lookup(TypeIndex<T>());
+            VANTOR_ASSERT(type != NotRegistered, "ComponentManager: component {0} is not registered", TypeName<T>());
+            if (type == NotRegistered)
                 return nullptr;
-            return static_cast<ComponentArray<T>*>(it->second.get());
+            return static_cast<ComponentArray<T>*>(m_Arrays[type].get());
         }
 
     private:
+        static constexpr ComponentType NotRegistered = 0xFFFFFFFFu;
+
+        ComponentType Lookup(uint32_t typeIndex) const
+        {
+            return typeIndex < m_TypeOfIndex.size() ? m_TypeOfIndex[typeIndex] : NotRegistered;
+        }
+
         ComponentType m_NextType = 0;
-        std::unordered_map<TypeKey, ComponentType> m_Types;
-        std::unordered_map<TypeKey, Scope<IComponentArray>> m_Arrays;
+        std::vector<ComponentType> m_TypeOfIndex;    // by TypeIndex<T>(): T's id, or NotRegistered
+        std::vector<Scope<IComponentArray>> m_Arrays; // by component type id
+        // By entity id: bit t set while array t holds a record of the entity
+        // (types from MAX_COMPONENTS up are not tracked and always asked).
+        std::unique_ptr<uint32_t[]> m_Holders;
     };
 }

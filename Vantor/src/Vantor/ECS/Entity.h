@@ -77,10 +77,11 @@ namespace Vantor::ECS
 
         // Reads T's member of the entity object (the reader is inside it) into
         // the entity, adding a default T first when the entity lacks one and the
-        // object has the member; true when a member was read. Defined with the
-        // entity serialiser (Serializer/Public/EntitySerializer.h).
+        // object has the member (present: what HasMember answers for T's key);
+        // true when a member was read. Defined with the entity serialiser
+        // (Serializer/Public/EntitySerializer.h).
         template <typename T>
-        bool DeserializeComponent(Vantor::JsonReader& reader);
+        bool DeserializeComponent(Vantor::JsonReader& reader, bool present);
         // Writes T's key and an empty object when the entity has T; true when
         // written. Defined with the entity serialiser.
         template <typename T>

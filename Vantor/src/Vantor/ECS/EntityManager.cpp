@@ -8,8 +8,8 @@ namespace Vantor::ECS
     EntityManager::EntityManager()
     {
         for (EntityID entity = 0; entity < MAX_ENTITIES; ++entity)
-            m_Free.push(entity);
-        m_Active.reserve(MAX_ENTITIES);
+            m_Free[entity] = entity;
+        m_FreeCount = MAX_ENTITIES;
     }
 
     EntityID EntityManager::Create()
@@ -17,15 +17,16 @@ namespace Vantor::ECS
         // Scene files and game spawns can ask for more entities than a world
         // holds: report it the way a failed check is reported, but hand out no
         // id and keep running; callers refuse NULL_ENTITY.
-        if (m_LivingCount >= MAX_ENTITIES || m_Free.empty())
+        if (m_LivingCount >= MAX_ENTITIES || m_FreeCount == 0)
         {
             VANTOR_CORE_CRITICAL("Assertion Failed: {0}", "EntityManager::CreateEntity Too many entities!");
             return NULL_ENTITY;
         }
 
-        EntityID entity = m_Free.front();
-        m_Free.pop();
-        m_Active.insert(entity);
+        EntityID entity = m_Free[m_FreeFront];
+        m_FreeFront = (m_FreeFront + 1) % MAX_ENTITIES;
+        --m_FreeCount;
+        m_Active.set(entity);
         ++m_LivingCount;
         return entity;
     }
@@ -36,13 +37,15 @@ namespace Vantor::ECS
         if (entity >= MAX_ENTITIES)
             return;
 
-        if (m_Active.erase(entity) == 0)
+        if (!m_Active.test(entity))
         {
             VANTOR_CORE_WARN("EntityManager::DestroyEntity id not in active list! {0}", entity);
             return;
         }
+        m_Active.reset(entity);
         m_Signatures[entity].reset();
-        m_Free.push(entity);
+        m_Free[(m_FreeFront + m_FreeCount) % MAX_ENTITIES] = entity;
+        ++m_FreeCount;
         --m_LivingCount;
     }
 

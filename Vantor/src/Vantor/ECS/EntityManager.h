@@ -1,8 +1,7 @@
 #pragma once
 
 #include <array>
-#include <queue>
-#include <unordered_set>
+#include <bitset>
 
 #include "Vantor/ECS/Types.h"
 
@@ -25,11 +24,14 @@ namespace Vantor::ECS
         void SetMask(EntityID entity, Signature signature);
 
         uint32_t LivingCount() const { return m_LivingCount; }
-        bool IsAlive(EntityID entity) const { return m_Active.count(entity) != 0; }
+        bool IsAlive(EntityID entity) const { return entity < MAX_ENTITIES && m_Active.test(entity); }
 
     private:
-        std::unordered_set<EntityID> m_Active;
-        std::queue<EntityID> m_Free;
+        std::bitset<MAX_ENTITIES> m_Active;
+        // The free ids as a ring: m_FreeCount of them from m_FreeFront on.
+        std::array<EntityID, MAX_ENTITIES> m_Free{};
+        uint32_t m_FreeFront = 0;
+        uint32_t m_FreeCount = 0;
         std::array<Signature, MAX_ENTITIES> m_Signatures{};
         uint32_t m_LivingCount = 0;
     };

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <set>
-
+#include "Vantor/ECS/EntitySet.h"
 #include "Vantor/ECS/Types.h"
 
 namespace Vantor
@@ -32,6 +31,6 @@ namespace Vantor::ECS
         virtual void OnEvent(Event& event) = 0;
 
         // The matching entities, walked in ascending id order.
-        std::set<EntityID> Entities;
+        EntitySet Entities;
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include "Vantor/Assert.h"
 #include "Vantor/Core.h"
@@ -19,41 +20,64 @@ namespace Vantor::ECS
         T* RegisterSystem()
         {
             auto system = CreateScope<T>();
-            auto [it, inserted] = m_Systems.try_emplace(GetTypeKey<T>(), nullptr);
-            if (inserted)
-                it->second = std::move(system);
-            else
-                system.reset();
-            VANTOR_CONSISTENCY_CHECK(inserted, "SystemManager::RegisterSystem System is already registered.");
-            return static_cast<T*>(it->second.get());
+            const uint32_t index = TypeIndex<T>();
+            const uint32_t existing = Lookup(index);
+            VANTOR_CONSISTENCY_CHECK(existing == NotRegistered,
+                                     "SystemManager::RegisterSystem System is already registered.");
+            if (existing != NotRegistered)
+                return static_cast<T*>(m_Systems[existing].get());
+            if (index >= m_PositionOfIndex.size())
+                m_PositionOfIndex.resize(index + 1, NotRegistered);
+            m_PositionOfIndex[index] = static_cast<uint32_t>(m_Systems.size());
+            T* stored = system.get();
+            m_Systems.push_back(std::move(system));
+            m_Masks.push_back(0);
+            SystemAdded();
+            return stored;
         }
 
         // Stores the signature of the registered system of class T.
         template <typename T>
         void SetMask(Signature signature)
         {
-            bool registered = m_Systems.count(GetTypeKey<T>()) != 0;
-            VANTOR_ASSERT(registered, "SystemManager::SetSignature System is used before being registered.");
-            if (!registered)
+            const uint32_t position = Lookup(TypeIndex<T>());
+            VANTOR_ASSERT(position != NotRegistered, "SystemManager::SetSignature System is used before being registered.");
+            if (position == NotRegistered)
                 return;
-            m_Signatures[GetTypeKey<T>()] = signature;
+            m_Masks[position] = static_cast<uint32_t>(signature.to_ulong());
         }
 
         template <typename T>
         Signature GetMask() const
         {
-            auto it = m_Signatures.find(GetTypeKey<T>());
-            return it == m_Signatures.end() ? Signature{} : it->second;
+            const uint32_t position = Lookup(TypeIndex<T>());
+            return position == NotRegistered ? Signature{} : Signature{m_Masks[position]};
         }
 
         // Every system takes the entity when its own signature is contained in
-        // the given one and drops it otherwise.
+        // the given one and drops it otherwise. Only the sets whose membership
+        // changes are touched; ids of MAX_ENTITIES or more are ignored.
         void EntitySignatureChanged(EntityID entity, Signature signature);
         // Every system drops the entity.
         void EntityDestroyed(EntityID entity);
 
     private:
-        std::unordered_map<TypeKey, Signature> m_Signatures;
-        std::unordered_map<TypeKey, Scope<System>> m_Systems;
+        static constexpr uint32_t NotRegistered = 0xFFFFFFFFu;
+        static constexpr uint32_t WordBits = 64;
+
+        uint32_t Lookup(uint32_t typeIndex) const
+        {
+            return typeIndex < m_PositionOfIndex.size() ? m_PositionOfIndex[typeIndex] : NotRegistered;
+        }
+        // Widens the membership table when the new system needs another word.
+        void SystemAdded();
+
+        std::vector<uint32_t> m_PositionOfIndex; // by TypeIndex<T>(): T's position in m_Systems
+        std::vector<Scope<System>> m_Systems;     // in registration order
+        std::vector<uint32_t> m_Masks;            // each system's signature, by position
+        // By entity: which systems hold it, bit p of word p / 64 for the system
+        // at position p; m_Words words per entity.
+        std::vector<uint64_t> m_Membership;
+        uint32_t m_Words = 0;
     };
 }

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <typeinfo>
 
 namespace Vantor::ECS
 {
@@ -20,15 +19,23 @@ namespace Vantor::ECS
 
     using Signature = std::bitset<MAX_COMPONENTS>;
 
-    // Key of a component type or system class within this run: the hash code of
-    // its run-time type information, computed once per type.
-    using TypeKey = std::size_t;
-
-    template <typename T>
-    TypeKey GetTypeKey()
+    namespace Detail
     {
-        static const TypeKey key = typeid(T).hash_code();
-        return key;
+        inline uint32_t NextTypeIndex()
+        {
+            static uint32_t next = 0;
+            return next++;
+        }
+    }
+
+    // A small number of its own for each type that asks, counted from 0 in the
+    // order of first use within this run; worlds index their tables of
+    // component types and systems with it instead of hashing a key.
+    template <typename T>
+    uint32_t TypeIndex()
+    {
+        static const uint32_t index = Detail::NextTypeIndex();
+        return index;
     }
 
     // A signature as it appears in messages: 32 characters, bit 31 first.

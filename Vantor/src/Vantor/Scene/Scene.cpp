@@ -63,7 +63,7 @@ namespace Vantor::System
         {
             uint64_t Index = kNoIndex;
             std::string Name;
-            std::string Text;
+            Scope<JsonReader> File; // the parsed file, read again from its start by LoadLayer
         };
     }
 
@@ -291,19 +291,19 @@ namespace Vantor::System
             if (Utilities::IsRegularFile(entry.path()))
                 text = JsonSerializer::GetJson(entry.path());
 
-            JsonReader file(text.c_str());
+            auto file = CreateScope<JsonReader>(text.c_str());
             std::string type;
             uint64_t index = kNoIndex;
-            file.StartObject();
-            file.Member("Metadata");
-            file.StartObject();
-            file.Member("Type", type);
-            file.Member("Index", index);
-            file.EndObject();
+            file->StartObject();
+            file->Member("Metadata");
+            file->StartObject();
+            file->Member("Type", type);
+            file->Member("Index", index);
+            file->EndObject();
 
             if (type == "Layer")
             {
-                layers.push_back(LayerEntry{index, entry.path().stem().string(), std::move(text)});
+                layers.push_back(LayerEntry{index, entry.path().stem().string(), std::move(file)});
             }
             else
             {
@@ -316,7 +316,10 @@ namespace Vantor::System
         std::stable_sort(layers.begin(), layers.end(),
                          [](const LayerEntry& a, const LayerEntry& b) { return a.Index < b.Index; });
         for (const LayerEntry& layer : layers)
-            scene.LoadLayer(layer.Text, layer.Name);
+        {
+            layer.File->Rewind();
+            scene.LoadLayer(*layer.File, layer.Name);
+        }
 
         return reader.EndObject();
     }
@@ -325,8 +328,15 @@ namespace Vantor::System
     {
         if (!EntityPool)
             return;
-
         JsonReader reader(text.c_str());
+        LoadLayer(reader, layerName);
+    }
+
+    void Scene::LoadLayer(JsonReader& reader, const std::string& layerName)
+    {
+        if (!EntityPool)
+            return;
+
         std::string type;
         uint64_t index = 0;
         reader.StartObject();

@@ -52,6 +52,8 @@ namespace Vantor::System
         // Adds a layer named `layerName` at the end of Layers and creates the
         // entities of the layer file's text below it, depth-first.
         void LoadLayer(const std::string& text, const std::string& layerName);
+        // The same over a reader of a layer file, at its start.
+        void LoadLayer(JsonReader& reader, const std::string& layerName);
 
         // Clears the run-time state of the world before a scene is (re)loaded:
         // the pool's layers and entities, every sound, the navigation grid, the

@@ -4,6 +4,7 @@
 #include "Vantor/Math/Vek.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Vantor::ECS
 {
@@ -22,5 +23,8 @@ namespace Vantor::ECS
         bool useColour = false;
         int32_t state = 0; // 0 (re)starting, 1 playing
         bool paused = false;
+        // A group name read from a file that no loaded group has: kept so
+        // that a save writes it back. Empty otherwise.
+        std::string UnresolvedGroup;
     };
 }

@@ -12,7 +12,8 @@ namespace Vantor::ECS
           SoundDefinition(other.SoundDefinition),
           IsActive(other.IsActive),
           firstCallback(other.firstCallback),
-          secondCallback(other.secondCallback)
+          secondCallback(other.secondCallback),
+          UnresolvedSound(other.UnresolvedSound)
     {
     }
 
@@ -22,7 +23,8 @@ namespace Vantor::ECS
           SoundDefinition(other.SoundDefinition),
           IsActive(other.IsActive),
           firstCallback(std::move(other.firstCallback)),
-          secondCallback(std::move(other.secondCallback))
+          secondCallback(std::move(other.secondCallback)),
+          UnresolvedSound(std::move(other.UnresolvedSound))
     {
     }
 
@@ -33,12 +35,14 @@ namespace Vantor::ECS
         // Copy the callables first: if copying one fails, this record is unchanged.
         std::function<void()> first = other.firstCallback;
         std::function<void()> second = other.secondCallback;
+        std::string unresolved = other.UnresolvedSound;
         ReleaseChannel();
         soundId = other.soundId;
         SoundDefinition = other.SoundDefinition;
         IsActive = other.IsActive;
         firstCallback = std::move(first);
         secondCallback = std::move(second);
+        UnresolvedSound = std::move(unresolved);
         return *this;
     }
 
@@ -53,6 +57,7 @@ namespace Vantor::ECS
         IsActive = other.IsActive;
         firstCallback = std::move(other.firstCallback);
         secondCallback = std::move(other.secondCallback);
+        UnresolvedSound = std::move(other.UnresolvedSound);
         return *this;
     }
 

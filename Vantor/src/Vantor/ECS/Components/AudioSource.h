@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace Vantor::ECS
 {
@@ -32,6 +33,9 @@ namespace Vantor::ECS
         bool IsActive = false; // the sound should be playing
         std::function<void()> firstCallback;  // copied with the record; never invoked
         std::function<void()> secondCallback; // copied with the record; never invoked
+        // A sound name read from a file that no registered sound has: kept so
+        // that a save writes it back. Empty otherwise.
+        std::string UnresolvedSound;
 
     private:
         void ReleaseChannel() noexcept;

@@ -5,6 +5,7 @@
 #include "Vantor/Math/Vek.h"
 
 #include <cstdint>
+#include <string>
 
 namespace gv
 {
@@ -64,5 +65,8 @@ namespace Vantor::ECS
         bool EnableShape = true;
         EmitterShapeVariant Shape;
         EmitterShape CurrentType = EmitterShape::POINT;
+        // A material name read from a file that no registered material has:
+        // kept so that a save writes it back. Empty otherwise.
+        std::string UnresolvedMaterial;
     };
 }

@@ -1,5 +1,6 @@
 #include "Vantor/Serializer/Public/ComponentSerializer.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -40,6 +41,58 @@ namespace Vantor::ECS
     namespace
     {
         using MaterialRegistry = System::ResourceManager<gv::Material, std::string>;
+
+        // The registered material named by a file (the fallback for an empty
+        // name), or null; a name that names none is kept for the next save.
+        gv::Material* ResolveMaterial(const std::string& name, const char* fallback, std::string& unresolved)
+        {
+            gv::Material* material = MaterialRegistry::Get(name.empty() ? fallback : name);
+            unresolved = material != nullptr ? std::string() : name;
+            return material;
+        }
+
+        // "Material" as a save writes it: the registered material's name, else
+        // the unresolved name read from the file, else nothing.
+        void WriteMaterialName(JsonWriter& writer, const gv::Material* material, const std::string& unresolved)
+        {
+            if (material == nullptr && unresolved.empty())
+                return;
+            writer.Key("Material");
+            writer.String(material != nullptr ? MaterialRegistry::GetName(material) : unresolved);
+        }
+
+        // The sprite reader. A health bar as a save writes one that has no
+        // frames and no material (no material, no frames, current frame 0)
+        // stays without both, so that the next save writes it unchanged.
+        JsonReader& ReadSprite(JsonReader& reader, Sprite& sprite, bool healthBar)
+        {
+            reader.StartObject();
+            std::string material;
+            reader.Member("Material", material);
+            reader.Vector("Frames", sprite.Frames);
+            const bool noFrames = sprite.Frames.empty();
+            reader.Member("CurrentFrame", sprite.CurrentFrame);
+            reader.Member("FrameTimer", sprite.FrameTimer);
+            const bool absentBar = healthBar && noFrames && material.empty() && sprite.CurrentFrame == 0;
+            if (noFrames && !absentBar)
+                sprite.Frames.emplace_back();
+            // The sprite system draws Frames[CurrentFrame]: an index from a file
+            // must name one of the frames.
+            if (sprite.CurrentFrame >= std::max<size_t>(sprite.Frames.size(), 1))
+            {
+                VANTOR_CORE_WARN("Sprite operator& - CurrentFrame {0} is out of range ({1} frames), using 0",
+                                 sprite.CurrentFrame, sprite.Frames.size());
+                sprite.CurrentFrame = 0;
+            }
+            if (absentBar)
+            {
+                sprite.Material = nullptr;
+                sprite.UnresolvedMaterial.clear();
+            }
+            else
+                sprite.Material = ResolveMaterial(material, "DEFAULT", sprite.UnresolvedMaterial);
+            return reader.EndObject();
+        }
 
         template <typename E>
         JsonReader& ReadNumberedKind(JsonReader& reader, E& value)
@@ -92,29 +145,7 @@ namespace Vantor::ECS
         return reader.EndObject();
     }
 
-    JsonReader& operator&(JsonReader& reader, Sprite& sprite)
-    {
-        reader.StartObject();
-        std::string material;
-        reader.Member("Material", material);
-        reader.Vector("Frames", sprite.Frames);
-        if (sprite.Frames.empty())
-            sprite.Frames.emplace_back();
-        reader.Member("CurrentFrame", sprite.CurrentFrame);
-        reader.Member("FrameTimer", sprite.FrameTimer);
-        // The sprite system draws Frames[CurrentFrame]: an index from a file
-        // must name one of the frames.
-        if (sprite.CurrentFrame >= sprite.Frames.size())
-        {
-            VANTOR_CORE_WARN("Sprite operator& - CurrentFrame {0} is out of range ({1} frames), using 0",
-                             sprite.CurrentFrame, sprite.Frames.size());
-            sprite.CurrentFrame = 0;
-        }
-        if (material.empty())
-            material = "DEFAULT";
-        sprite.Material = MaterialRegistry::Get(material);
-        return reader.EndObject();
-    }
+    JsonReader& operator&(JsonReader& reader, Sprite& sprite) { return ReadSprite(reader, sprite, false); }
 
     JsonReader& operator&(JsonReader& reader, Health& health)
     {
@@ -125,7 +156,8 @@ namespace Vantor::ECS
         reader.Member("ShowHealthBar", health.ShowHealthBar);
         reader.Member("CantTouchThis", health.CantTouchThis);
         reader.Member("Transform", health.barTransform);
-        reader.Member("Sprite", health.barSprite);
+        reader.Member("Sprite", health.barSprite,
+                      [](JsonReader& bar, Sprite& sprite) { ReadSprite(bar, sprite, true); });
         reader.Member("ToggleColour");
         reader & health.ToggleColour;
         return reader.EndObject();
@@ -277,9 +309,7 @@ namespace Vantor::ECS
 
         std::string material;
         reader.Member("Material", material);
-        if (material.empty())
-            material = "PARTICLE_DEFAULT";
-        emitter.Material = MaterialRegistry::Get(material);
+        emitter.Material = ResolveMaterial(material, "PARTICLE_DEFAULT", emitter.UnresolvedMaterial);
 
         reader.Member("EnableAttractor", emitter.EnableAttractor);
         AttractorParameters& attractor = Parameters(emitter.Attractor);
@@ -352,6 +382,7 @@ namespace Vantor::ECS
         reader.Member("SoundName", name);
         const Audio::SoundManager* sounds = Audio::g_SoundManager.get();
         source.soundId = sounds && sounds->HasSound(name) ? sounds->GetSoundID(name) : -1;
+        source.UnresolvedSound = source.soundId == -1 ? name : std::string();
         reader.Member("Sound Definition", source.SoundDefinition);
         reader.Member("IsActive", source.IsActive);
         return reader.EndObject();
@@ -422,6 +453,7 @@ namespace Vantor::ECS
                         animator.group = id;
                         break;
                     }
+            animator.UnresolvedGroup = animator.group == NULL_ANIMATION_GROUP ? name : std::string();
         }
         return reader.EndObject();
     }
@@ -443,6 +475,7 @@ namespace Vantor::ECS
         std::string name;
         reader.Member("BlueprintName", name);
         script.blueprint = g_BlueprintManager ? g_BlueprintManager->GetBlueprintID(name) : NULL_BLUEPRINT;
+        script.UnresolvedBlueprint = script.blueprint == NULL_BLUEPRINT ? name : std::string();
         return reader.EndObject();
     }
 
@@ -467,11 +500,7 @@ namespace Vantor::ECS
     {
         writer.Key("Sprite");
         writer.StartObject();
-        if (sprite.Material != nullptr)
-        {
-            writer.Key("Material");
-            writer.String(MaterialRegistry::GetName(sprite.Material));
-        }
+        WriteMaterialName(writer, sprite.Material, sprite.UnresolvedMaterial);
         SerializeAnimationFrames(writer, sprite.Frames);
         writer.Key("CurrentFrame");
         writer.Uint64(sprite.CurrentFrame);
@@ -723,11 +752,7 @@ namespace Vantor::ECS
         vector3("EndSize", emitter.EndSize);
         integer("CurrentAttractor", static_cast<int>(emitter.CurrentAttractor));
         integer("CurrentType", static_cast<int>(emitter.CurrentType));
-        if (emitter.Material != nullptr)
-        {
-            writer.Key("Material");
-            writer.String(MaterialRegistry::GetName(emitter.Material));
-        }
+        WriteMaterialName(writer, emitter.Material, emitter.UnresolvedMaterial);
         flag("EnableAttractor", emitter.EnableAttractor);
         writer.Key("Attractor");
         SerializeAttractor(writer, emitter.Attractor);
@@ -770,14 +795,17 @@ namespace Vantor::ECS
     {
         writer.Key("Audio Source");
         writer.StartObject();
+        const std::string* name = source.UnresolvedSound.empty() ? nullptr : &source.UnresolvedSound;
         if (Audio::g_AudioEngine)
         {
             auto found = Audio::g_AudioEngine->Sounds.find(source.soundId);
             if (found != Audio::g_AudioEngine->Sounds.end() && found->second)
-            {
-                writer.Key("SoundName");
-                writer.String(found->second->Entry.SoundName);
-            }
+                name = &found->second->Entry.SoundName;
+        }
+        if (name != nullptr)
+        {
+            writer.Key("SoundName");
+            writer.String(*name);
         }
         SerializeSoundDefinition(writer, source.SoundDefinition);
         writer.Key("IsActive");
@@ -834,12 +862,15 @@ namespace Vantor::ECS
     {
         writer.Key("Animator");
         writer.StartObject();
+        const std::string* name = animator.UnresolvedGroup.empty() ? nullptr : &animator.UnresolvedGroup;
         if (System::g_AnimationManager)
             if (const AnimationGroup* group = System::g_AnimationManager->GetAnimationGroup(animator.group))
-            {
-                writer.Key("Name");
-                writer.String(group->Name);
-            }
+                name = &group->Name;
+        if (name != nullptr)
+        {
+            writer.Key("Name");
+            writer.String(*name);
+        }
         writer.EndObject();
     }
 
@@ -866,12 +897,15 @@ namespace Vantor::ECS
     {
         writer.Key("Script");
         writer.StartObject();
+        const std::string* name = script.UnresolvedBlueprint.empty() ? nullptr : &script.UnresolvedBlueprint;
         if (g_BlueprintManager)
             if (const Blueprint* blueprint = g_BlueprintManager->GetBlueprint(script.blueprint))
-            {
-                writer.Key("BlueprintName");
-                writer.String(blueprint->Name);
-            }
+                name = &blueprint->Name;
+        if (name != nullptr)
+        {
+            writer.Key("BlueprintName");
+            writer.String(*name);
+        }
         writer.EndObject();
     }
 }

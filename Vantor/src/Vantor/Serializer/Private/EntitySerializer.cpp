@@ -1,44 +1,85 @@
 #include "Vantor/Serializer/Public/EntitySerializer.h"
 
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+#include <type_traits>
+
 #include "Vantor/AI/GridMesh.h"
 
 namespace Vantor::ECS
 {
+    namespace
+    {
+        template <typename... T>
+        struct ComponentKeys
+        {
+            static constexpr std::string_view Names[] = {ComponentKey<T>::Name...};
+
+            template <typename U>
+            static constexpr size_t IndexOf()
+            {
+                size_t index = 0;
+                bool found = false;
+                ((found = found || std::is_same_v<U, T>, index += found ? 0 : 1), ...);
+                return index;
+            }
+        };
+
+        // Every stored component, in the order the entity reader reads them.
+        using StoredKeys = ComponentKeys<Transform, Sprite, Health, Meta, Collision, RigidBody, ParticleEmitter,
+                                         AudioSource, AudioListener, PointLightSource, DirectionalLightSource, Text,
+                                         Button, Animator, NavAgent, Script, Boss1, Boss2, Boss3, Projectile, Minion,
+                                         Marker, PlayerDead, Player, Boss1Dead, Boss2Dead, Boss3Dead, GameEnding>;
+        static_assert(std::size(StoredKeys::Names) <= 64);
+
+        // The object's members are looked at once per entity instead of once
+        // per component kind; a kind counts as present only while the reader
+        // could still answer HasMember for it.
+        template <typename T>
+        bool Read(JsonReader& reader, Entity& entity, uint64_t present)
+        {
+            const bool has = reader.IsInOpenObject() && (present >> StoredKeys::IndexOf<T>() & 1u) != 0;
+            return entity.DeserializeComponent<T>(reader, has);
+        }
+    }
+
     JsonReader& operator&(JsonReader& reader, Entity& entity)
     {
         reader.Member("Name", entity.Name);
+        const uint64_t present = reader.MemberMask(StoredKeys::Names, std::size(StoredKeys::Names));
 
-        entity.DeserializeComponent<Transform>(reader);
-        entity.DeserializeComponent<Sprite>(reader);
-        entity.DeserializeComponent<Health>(reader);
-        entity.DeserializeComponent<Meta>(reader);
-        entity.DeserializeComponent<Collision>(reader);
-        entity.DeserializeComponent<RigidBody>(reader);
-        entity.DeserializeComponent<ParticleEmitter>(reader);
-        entity.DeserializeComponent<AudioSource>(reader);
-        entity.DeserializeComponent<AudioListener>(reader);
-        entity.DeserializeComponent<PointLightSource>(reader);
-        entity.DeserializeComponent<DirectionalLightSource>(reader);
-        entity.DeserializeComponent<Text>(reader);
-        entity.DeserializeComponent<Button>(reader);
-        entity.DeserializeComponent<Animator>(reader);
-        entity.DeserializeComponent<NavAgent>(reader);
+        Read<Transform>(reader, entity, present);
+        Read<Sprite>(reader, entity, present);
+        Read<Health>(reader, entity, present);
+        Read<Meta>(reader, entity, present);
+        Read<Collision>(reader, entity, present);
+        Read<RigidBody>(reader, entity, present);
+        Read<ParticleEmitter>(reader, entity, present);
+        Read<AudioSource>(reader, entity, present);
+        Read<AudioListener>(reader, entity, present);
+        Read<PointLightSource>(reader, entity, present);
+        Read<DirectionalLightSource>(reader, entity, present);
+        Read<Text>(reader, entity, present);
+        Read<Button>(reader, entity, present);
+        Read<Animator>(reader, entity, present);
+        Read<NavAgent>(reader, entity, present);
         if (entity.GetComponent<NavAgent>() != nullptr && AI::g_GridMesh)
             AI::g_GridMesh->agents.push_back(entity.ID);
-        entity.DeserializeComponent<Script>(reader);
+        Read<Script>(reader, entity, present);
 
-        entity.DeserializeComponent<Boss1>(reader);
-        entity.DeserializeComponent<Boss2>(reader);
-        entity.DeserializeComponent<Boss3>(reader);
-        entity.DeserializeComponent<Projectile>(reader);
-        entity.DeserializeComponent<Minion>(reader);
-        entity.DeserializeComponent<Marker>(reader);
-        entity.DeserializeComponent<PlayerDead>(reader);
-        entity.DeserializeComponent<Player>(reader);
-        entity.DeserializeComponent<Boss1Dead>(reader);
-        entity.DeserializeComponent<Boss2Dead>(reader);
-        entity.DeserializeComponent<Boss3Dead>(reader);
-        entity.DeserializeComponent<GameEnding>(reader);
+        Read<Boss1>(reader, entity, present);
+        Read<Boss2>(reader, entity, present);
+        Read<Boss3>(reader, entity, present);
+        Read<Projectile>(reader, entity, present);
+        Read<Minion>(reader, entity, present);
+        Read<Marker>(reader, entity, present);
+        Read<PlayerDead>(reader, entity, present);
+        Read<Player>(reader, entity, present);
+        Read<Boss1Dead>(reader, entity, present);
+        Read<Boss2Dead>(reader, entity, present);
+        Read<Boss3Dead>(reader, entity, present);
+        Read<GameEnding>(reader, entity, present);
         return reader;
     }
 

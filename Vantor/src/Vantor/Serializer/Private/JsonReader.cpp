@@ -1,8 +1,17 @@
 #include "Vantor/Serializer/Public/JsonReader.h"
 
-#include <deque>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <system_error>
 #include <type_traits>
 #include <variant>
+#include <vector>
+
+#include <rapidjson/reader.h>
 
 #include "Vantor/Blueprint/Node/PinType.h"
 #include "Vantor/Blueprint/Utilities/VariableData.h"
@@ -10,11 +19,137 @@
 
 namespace Vantor
 {
+    namespace
+    {
+        // The parser hands every number over as its text. Integers within 64
+        // bits become integers of the kinds the document would give them;
+        // other numbers stay text, copied into an arena that the reader owns
+        // and referenced from the document, so that a value is a number text
+        // exactly when its characters lie inside the arena.
+        class NumberTextHandler
+        {
+        public:
+            NumberTextHandler(rapidjson::Document& document, char* arena) : m_Document(document), m_Arena(arena) {}
+
+            bool Null() { return m_Document.Null(); }
+            bool Bool(bool b) { return m_Document.Bool(b); }
+            bool Int(int i) { return m_Document.Int(i); }
+            bool Uint(unsigned u) { return m_Document.Uint(u); }
+            bool Int64(int64_t i) { return m_Document.Int64(i); }
+            bool Uint64(uint64_t u) { return m_Document.Uint64(u); }
+            bool Double(double d) { return m_Document.Double(d); }
+            bool String(const char* text, rapidjson::SizeType length, bool copy)
+            {
+                return m_Document.String(text, length, copy);
+            }
+            bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.Key(text, length, copy); }
+            bool StartObject() { return m_Document.StartObject(); }
+            bool EndObject(rapidjson::SizeType count) { return m_Document.EndObject(count); }
+            bool StartArray() { return m_Document.StartArray(); }
+            bool EndArray(rapidjson::SizeType count) { return m_Document.EndArray(count); }
+
+            bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+            {
+                const char* end = text + length;
+                const bool negative = length > 0 && text[0] == '-';
+                if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end)
+                {
+                    uint64_t magnitude = 0;
+                    auto [last, error] = std::from_chars(text + (negative ? 1 : 0), end, magnitude);
+                    if (error == std::errc() && last == end)
+                    {
+                        if (!negative)
+                            return magnitude <= std::numeric_limits<uint32_t>::max()
+                                       ? m_Document.Uint(static_cast<uint32_t>(magnitude))
+                                       : m_Document.Uint64(magnitude);
+                        if (magnitude <= uint64_t{1} << 31)
+                            return m_Document.Int(static_cast<int32_t>(0 - static_cast<int64_t>(magnitude)));
+                        if (magnitude <= uint64_t{1} << 63)
+                            return m_Document.Int64(static_cast<int64_t>(0 - magnitude));
+                    }
+                    // Beyond 64 bits: held as floating point, like any number
+                    // with a fraction or an exponent.
+                }
+                std::memcpy(m_Arena, text, length);
+                m_Arena[length] = '\0';
+                const bool stored = m_Document.String(m_Arena, length, false);
+                m_Arena += length + 1;
+                return stored;
+            }
+
+        private:
+            rapidjson::Document& m_Document;
+            char* m_Arena; // where the next number text goes
+        };
+
+        // The decimal exponent of a number text's leading digit: 0 for
+        // 1.5e0, -3 for 0.0012, 2 for 150; saturates far beyond any range.
+        int64_t LeadingDecimalExponent(std::string_view text)
+        {
+            const size_t exponentAt = text.find_first_of("eE");
+            const std::string_view mantissa = text.substr(0, exponentAt);
+            int64_t exponent = 0;
+            if (exponentAt != std::string_view::npos)
+            {
+                std::string_view digits = text.substr(exponentAt + 1);
+                const bool negative = !digits.empty() && digits[0] == '-';
+                if (!digits.empty() && (digits[0] == '-' || digits[0] == '+'))
+                    digits.remove_prefix(1);
+                for (char c : digits)
+                    exponent = std::min<int64_t>(exponent * 10 + (c - '0'), int64_t{1} << 40);
+                if (negative)
+                    exponent = -exponent;
+            }
+            const size_t point = std::min(mantissa.find('.'), mantissa.size());
+            const size_t first = mantissa.find_first_of("123456789");
+            if (first == std::string_view::npos)
+                return exponent;
+            const int64_t position =
+                first < point ? int64_t(point - first) - 1 : -int64_t(first - point);
+            return position + exponent;
+        }
+
+        // A number text as a T, correctly rounded; false when its magnitude is
+        // beyond T's range. Magnitudes below the smallest subnormal give zero
+        // of the text's sign.
+        template <typename T>
+        bool ConvertNumberText(std::string_view text, T& out)
+        {
+            T value{};
+            auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error == std::errc())
+            {
+                out = value;
+                return true;
+            }
+            if (error != std::errc::result_out_of_range || LeadingDecimalExponent(text) >= 0)
+                return false;
+            out = text[0] == '-' ? -T{0} : T{0};
+            return true;
+        }
+    }
+
     struct JsonReader::State
     {
+        std::unique_ptr<char[]> NumberTexts; // referenced by the document: declared before it
         rapidjson::Document Document;
-        std::deque<Cursor> Stack; // used as a stack: the back is the top
+        std::vector<Cursor> Stack; // used as a stack: the back is the top
         bool Error = false;
+
+        // The current value's number text, or an empty view when it is none.
+        std::string_view NumberText(const rapidjson::Value& value) const
+        {
+            if (!value.IsString() || !NumberTexts)
+                return {};
+            const char* text = value.GetString();
+            const char* arena = NumberTexts.get();
+            if (text < arena || text >= arena + ArenaSize)
+                return {};
+            return std::string_view(text, value.GetStringLength());
+        }
+
+        size_t ArenaSize = 0;
+        bool Parsed = false;
     };
 
     JsonReader::JsonReader(const char* json) : m_State(CreateScope<State>())
@@ -25,16 +160,40 @@ namespace Vantor
             s.Error = true;
             return;
         }
-        // Strict JSON as the library's default flags accept it. Numbers are
-        // converted with full precision so that every written double, and so
-        // every written float, reads back as the same value; the iterative
-        // parser keeps a deeply nested file from exhausting the stack.
-        s.Document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(json);
-        if (s.Document.HasParseError())
+        // Strict JSON as the library's default flags accept it; the iterative
+        // parser keeps a deeply nested file from exhausting the stack. Every
+        // number text, with its terminating NUL, fits in the arena: numbers
+        // are separated by at least one character.
+        const size_t length = std::strlen(json);
+        s.ArenaSize = length + 1;
+        s.NumberTexts = std::make_unique_for_overwrite<char[]>(s.ArenaSize);
+        bool parsed = false;
+        auto parse = [&](rapidjson::Document& document) {
+            NumberTextHandler handler(document, s.NumberTexts.get());
+            rapidjson::StringStream stream(json);
+            rapidjson::Reader reader;
+            parsed = !reader.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag>(stream, handler)
+                          .IsError();
+            return parsed;
+        };
+        s.Document.Populate(parse);
+        if (!parsed)
         {
             s.Error = true;
             return;
         }
+        s.Parsed = true;
+        s.Stack.reserve(16);
+        s.Stack.push_back(Cursor{0, &s.Document, CursorState::Unopened});
+    }
+
+    void JsonReader::Rewind()
+    {
+        State& s = *m_State;
+        if (!s.Parsed)
+            return;
+        s.Error = false;
+        s.Stack.clear();
         s.Stack.push_back(Cursor{0, &s.Document, CursorState::Unopened});
     }
 
@@ -112,6 +271,50 @@ namespace Vantor
         if (!top.Value->IsObject() || top.State != CursorState::Opened)
             return false;
         return top.Value->FindMember(name) != top.Value->MemberEnd();
+    }
+
+    bool JsonReader::IsInOpenObject() const
+    {
+        const State& s = *m_State;
+        if (s.Error || s.Stack.empty())
+            return false;
+        const Cursor& top = s.Stack.back();
+        return top.Value->IsObject() && top.State == CursorState::Opened;
+    }
+
+    uint64_t JsonReader::MemberMask(const std::string_view* names, size_t count) const
+    {
+        if (!IsInOpenObject())
+            return 0;
+        count = std::min<size_t>(count, 64);
+        uint64_t mask = 0;
+        const rapidjson::Value& object = *m_State->Stack.back().Value;
+        for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member)
+        {
+            const std::string_view name(member->name.GetString(), member->name.GetStringLength());
+            for (size_t i = 0; i < count; ++i)
+                if (names[i] == name)
+                {
+                    mask |= uint64_t{1} << i;
+                    break;
+                }
+        }
+        return mask;
+    }
+
+    bool JsonReader::EnterMember(const char* name)
+    {
+        State& s = *m_State;
+        if (s.Error || s.Stack.empty() || name == nullptr)
+            return false;
+        const Cursor& top = s.Stack.back();
+        if (!top.Value->IsObject() || top.State != CursorState::Opened)
+            return false;
+        auto member = top.Value->FindMember(name);
+        if (member == top.Value->MemberEnd())
+            return false;
+        s.Stack.push_back(Cursor{0, &member->value, CursorState::Unopened});
+        return true;
     }
 
     JsonReader& JsonReader::StartArray(size_t* size)
@@ -212,25 +415,6 @@ namespace Vantor
         return s.Stack.back().Value;
     }
 
-    namespace
-    {
-        // Numbers below this magnitude round to a finite float (the largest
-        // float plus half its step); "3.4028235e38", the largest float in its
-        // shortest form, is accepted, 1e39 is not.
-        constexpr double FloatRoundingLimit = 0x1.ffffffp+127;
-
-        // A float is read only from a number held as floating point (written
-        // with a fraction or an exponent, or an integer beyond 64 bits) that
-        // lies within the float range.
-        bool IsFloatValue(const rapidjson::Value& v)
-        {
-            if (!v.IsDouble())
-                return false;
-            const double d = v.GetDouble();
-            return d > -FloatRoundingLimit && d < FloatRoundingLimit;
-        }
-    }
-
     // Typed reads: the current value is stored and consumed only when it is of
     // the accepted kind; otherwise nothing changes and it stays current.
     template <typename T>
@@ -249,22 +433,31 @@ namespace Vantor
     JsonReader& JsonReader::operator&(unsigned& out) { return ReadScalar(out); }
     JsonReader& JsonReader::operator&(int64_t& out) { return ReadScalar(out); }
     JsonReader& JsonReader::operator&(uint64_t& out) { return ReadScalar(out); }
-    JsonReader& JsonReader::operator&(double& out) { return ReadScalar(out); }
 
-    JsonReader& JsonReader::operator&(float& out)
+    // A float or double is read only from a number held as floating point
+    // (written with a fraction or an exponent, or an integer beyond 64 bits)
+    // whose value, rounded to the target, is finite.
+    template <typename T>
+    JsonReader& JsonReader::ReadFloating(T& out)
     {
-        if (const rapidjson::Value* v = Readable(); v && IsFloatValue(*v))
-        {
-            out = static_cast<float>(v->GetDouble());
-            Next();
-        }
+        if (const rapidjson::Value* v = Readable())
+            if (const std::string_view text = m_State->NumberText(*v); !text.empty() && ConvertNumberText(text, out))
+                Next();
         return *this;
+    }
+
+    JsonReader& JsonReader::operator&(double& out) { return ReadFloating(out); }
+    JsonReader& JsonReader::operator&(float& out) { return ReadFloating(out); }
+
+    bool JsonReader::IsText(const rapidjson::Value& value) const
+    {
+        return value.IsString() && m_State->NumberText(value).empty();
     }
 
     // Text up to the first NUL character.
     JsonReader& JsonReader::operator&(std::string& out)
     {
-        if (const rapidjson::Value* v = Readable(); v && v->IsString())
+        if (const rapidjson::Value* v = Readable(); v && IsText(*v))
         {
             out = v->GetString();
             Next();
@@ -274,7 +467,7 @@ namespace Vantor
 
     JsonReader& JsonReader::operator&(std::filesystem::path& out)
     {
-        if (const rapidjson::Value* v = Readable(); v && v->IsString())
+        if (const rapidjson::Value* v = Readable(); v && IsText(*v))
         {
             out = std::filesystem::path(std::string(v->GetString()));
             Next();

@@ -1,7 +1,6 @@
 #include "Vantor/Serializer/Public/JsonSerializer.h"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "Vantor/Log.h"
@@ -34,11 +33,15 @@ namespace Vantor::JsonSerializer
             if (!stream.good())
                 return std::string();
 
-            std::string content;
+            // One read of the size the file has now; whatever it has grown by
+            // since (or all of it, when its size is unknown) follows.
             std::uintmax_t size = std::filesystem::file_size(path, error);
-            if (!error)
-                content.reserve(static_cast<size_t>(size));
-            content.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+            std::string content(error ? 0 : static_cast<size_t>(size), '\0');
+            stream.read(content.data(), static_cast<std::streamsize>(content.size()));
+            content.resize(static_cast<size_t>(stream.gcount()));
+            char rest[4096];
+            while (stream.good() && (stream.read(rest, sizeof(rest)), stream.gcount() > 0))
+                content.append(rest, static_cast<size_t>(stream.gcount()));
             if (stream.bad())
                 return Unreadable(path);
             return content;

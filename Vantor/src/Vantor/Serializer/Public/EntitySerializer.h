@@ -56,12 +56,12 @@ namespace Vantor::ECS
 #undef VANTOR_COMPONENT_KEY
 
     template <typename T>
-    bool Entity::DeserializeComponent(Vantor::JsonReader& reader)
+    bool Entity::DeserializeComponent(Vantor::JsonReader& reader, bool present)
     {
         const char* key = ComponentKey<T>::Name;
         if (T* existing = GetComponent<T>())
             return reader.Member(key, *existing);
-        if (!reader.HasMember(key))
+        if (!present)
             return false;
         AddComponent<T>(T{});
         T* added = GetComponent<T>();

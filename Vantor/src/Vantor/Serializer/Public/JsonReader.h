@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -45,18 +46,37 @@ namespace Vantor
 
         // Parses a NUL-terminated text (strict JSON). A parse error sets the
         // error flag and leaves the stack empty.
+        //
+        // Numbers: an integer (no fraction, no exponent) within 64 bits is
+        // held as an integer of the smallest kind that fits; every other
+        // number keeps its text and is converted, correctly rounded, by the
+        // read that takes it (std::from_chars), so a float read rounds the
+        // text itself rather than a double. A magnitude below the smallest
+        // subnormal reads as zero of its sign; one beyond the target's range
+        // is not of the accepted kind. Numbers the parser finds too large to
+        // hold (an integer part beyond the double range, an exponent above
+        // 308) make the text unparsable.
         explicit JsonReader(const char* json);
         ~JsonReader();
         JsonReader(const JsonReader&) = delete;
         JsonReader& operator=(const JsonReader&) = delete;
 
         bool HasError() const;
+        // Back to the state right after construction, over the same parsed
+        // document: the root is current again and the error flag is clear
+        // (unless the text did not parse).
+        void Rewind();
 
         JsonReader& StartObject();
         JsonReader& EndObject();
         // Selects a member of the open object; an absent member selects nothing.
         JsonReader& Member(const char* name);
         bool HasMember(const char* name) const;
+        // Whether an object is open and current, so that HasMember can be true.
+        bool IsInOpenObject() const;
+        // Bit i set when the open object has a member named names[i] (at most
+        // 64 names); 0 when no object is open and current.
+        uint64_t MemberMask(const std::string_view* names, size_t count) const;
         JsonReader& StartArray(size_t* size = nullptr);
         JsonReader& EndArray();
 
@@ -76,15 +96,27 @@ namespace Vantor
         template <typename T>
         bool Member(const char* name, T& value);
 
+        // Member<T> with the value read by read(reader, value) instead of
+        // the reader operation for T.
+        template <typename T, typename Read>
+        bool Member(const char* name, T& value, Read&& read);
+
         // Reads one named array of the open object into values, resized to the
         // array's length. A missing member logs a warning and keeps values.
         template <typename T>
         JsonReader& Vector(const char* name, std::vector<T>& values);
 
     private:
+        // HasMember and Member in one look-up: true when the member was found
+        // and its value made current.
+        bool EnterMember(const char* name);
         void Next();
         template <typename T>
         JsonReader& ReadScalar(T& out);
+        template <typename T>
+        JsonReader& ReadFloating(T& out);
+        // A JSON string, not a number kept as text.
+        bool IsText(const rapidjson::Value& value) const;
         // The current value when a typed read may look at it, else null.
         const rapidjson::Value* Readable() const;
         static void WarnMissingMember(const char* name, const std::string& typeName);
@@ -110,10 +142,21 @@ namespace Vantor
     template <typename T>
     bool JsonReader::Member(const char* name, T& value)
     {
-        if (HasMember(name))
+        if (EnterMember(name))
         {
-            Member(name);
             *this & value;
+            return true;
+        }
+        WarnMissingMember(name, TypeName<T>());
+        return false;
+    }
+
+    template <typename T, typename Read>
+    bool JsonReader::Member(const char* name, T& value, Read&& read)
+    {
+        if (EnterMember(name))
+        {
+            read(*this, value);
             return true;
         }
         WarnMissingMember(name, TypeName<T>());
@@ -123,12 +166,11 @@ namespace Vantor
     template <typename T>
     JsonReader& JsonReader::Vector(const char* name, std::vector<T>& values)
     {
-        if (!HasMember(name))
+        if (!EnterMember(name))
         {
             WarnMissingVector(name);
             return *this;
         }
-        Member(name);
         size_t count = 0;
         StartArray(&count);
         values.resize(count);
