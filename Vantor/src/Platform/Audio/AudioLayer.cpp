@@ -26,6 +26,8 @@ namespace Vantor::Platform::AudioLayer
         constexpr int64_t kMinQueued = 2048;
         constexpr int64_t kMaxQueued = kMixRate / 4;
         constexpr int64_t kMaxFramesPerUpdate = kMixRate / 2;
+        // Frames mixed at a time.
+        constexpr int64_t kBlock = 1024;
         // 3-D attenuation: full volume up to the minimum distance, then
         // minimum / distance, held below the maximum distance.
         constexpr float kMinDistance = 1.0f;
@@ -256,7 +258,7 @@ namespace Vantor::Platform::AudioLayer
         uint64_t Clock = 0;
         int64_t WallStart = 0;    // nanoseconds
         int64_t WallMixed = 0;    // frames mixed since WallStart
-        std::vector<float> Mix;   // interleaved stereo
+        std::vector<float> Mix = std::vector<float>(2 * kBlock); // interleaved stereo
         std::vector<float> Queue; // clamped copy for the device
         bool AudioSubsystem = false;
         SDL_AudioDeviceID Device = 0;
@@ -470,7 +472,7 @@ namespace Vantor::Platform::AudioLayer
             }
             if (!Device)
                 return;
-            Queue.resize(std::max(Queue.size(), count));
+            Queue.resize(count);
             for (size_t i = 0; i < count; ++i)
                 Queue[i] = std::clamp(Mix[i], -1.0f, 1.0f);
             SDL_QueueAudio(Device, Queue.data(), static_cast<uint32_t>(count * sizeof(float)));
@@ -644,17 +646,17 @@ namespace Vantor::Platform::AudioLayer
         Impl& s = *m_Impl;
         const int64_t frames = s.Initialised ? s.FramesDue() : 0;
         s.Note("system.update({})", frames);
-        if (frames <= 0)
-            return Result::OK;
-        const size_t count = static_cast<size_t>(frames) * 2;
-        if (s.Mix.size() < count)
-            s.Mix.resize(count);
-        std::fill(s.Mix.begin(), s.Mix.begin() + count, 0.0f);
-        for (ChannelData& channel : s.Channels)
-            if (channel.Live && !channel.Paused)
-                s.MixChannel(channel, frames, s.Mix.data());
-        s.Clock += static_cast<uint64_t>(frames);
-        s.Output(frames);
+        // Mixing in blocks keeps the mix buffer in the cache.
+        for (int64_t done = 0; done < frames; done += kBlock)
+        {
+            const int64_t block = std::min(kBlock, frames - done);
+            std::fill(s.Mix.begin(), s.Mix.begin() + 2 * block, 0.0f);
+            for (ChannelData& channel : s.Channels)
+                if (channel.Live && !channel.Paused)
+                    s.MixChannel(channel, block, s.Mix.data());
+            s.Clock += static_cast<uint64_t>(block);
+            s.Output(block);
+        }
         return Result::OK;
     }
 
