@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Vantor/Audio/AudioEngine.h"
 #include "Vantor/Log.h"
 
 namespace Vantor::Audio
@@ -30,5 +31,11 @@ namespace Vantor::Audio
             return -1;
         }
         return found->second;
+    }
+
+    const SoundEntry* SoundManager::GetSoundEntry(const std::string& name) const
+    {
+        const int64_t id = GetSoundID(name);
+        return id != -1 && g_AudioEngine ? g_AudioEngine->GetSoundEntry(id) : nullptr;
     }
 }

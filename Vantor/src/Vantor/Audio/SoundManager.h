@@ -9,6 +9,8 @@
 
 namespace Vantor::Audio
 {
+    struct SoundEntry;
+
     // The process-wide sound registry: the names that projects, components and
     // game code use for the audio engine's sound ids, the sound files found in
     // the project's "Sounds" folder and the bus names.
@@ -22,6 +24,10 @@ namespace Vantor::Audio
         // The sound id registered under the name; -1 (warned) for a name that
         // is not registered.
         int64_t GetSoundID(const std::string& name) const;
+        // The entry of the registered name in the audio engine; null (warned
+        // like GetSoundID) for a name that is not registered, or without an
+        // audio engine.
+        const SoundEntry* GetSoundEntry(const std::string& name) const;
 
         std::vector<std::string> SoundFiles;
         // Name to sound id. A name is entered only when absent, and then also
