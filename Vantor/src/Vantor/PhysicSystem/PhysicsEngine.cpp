@@ -58,7 +58,7 @@ namespace Vantor::ECS
 
     // -------------------------------------------------------- collision pass
 
-    void PhysicsEngine::DetectCollisions(const std::set<EntityID>& entities)
+    void PhysicsEngine::DetectCollisions(const EntitySet& entities)
     {
         ComponentManager& components = g_ECSManager->GetComponentManager();
         ComponentArray<Collision>& collisions = *components.GetComponentArray<Collision>();

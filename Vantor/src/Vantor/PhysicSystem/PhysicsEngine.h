@@ -10,6 +10,7 @@
 
 #include "Vantor/Components/Physic/Collider.h"
 #include "Vantor/Core.h"
+#include "Vantor/ECS/EntitySet.h"
 #include "Vantor/ECS/Types.h"
 #include "Vantor/Math/Vek.h"
 #include "Vantor/PhysicSystem/QuadTree.h"
@@ -67,7 +68,7 @@ namespace Vantor::ECS
         // events (24 on an ordered pair's first contact, 25 on every sub-step
         // of contact) at once and the hits (27, once per ordered pair) after
         // the pass. contactCount must have been reset for the sub-step.
-        void DetectCollisions(const std::set<EntityID>& entities);
+        void DetectCollisions(const EntitySet& entities);
 
         // The entities whose colliders (at their global positions, without
         // their offsets) overlap a box or circle centred at a world position,
