@@ -272,6 +272,20 @@ namespace BlueprintTest
                                   "IGraph::Load - Unable to create a node of category : Bogus, type : Thing"}));
     }
 
+    TEST_F(BlueprintFileTest, OnlyGroupNodesReadTheirSize)
+    {
+        const NodeCreator previous = RegisterNodeKind(NodeCategory::Group, &TestNode::CreateNode);
+        Scope<Blueprint> blueprint = Read(BlueprintFile(
+            "BP", {GraphEntry("Event", {NodeEntry("Group", "Start", {}, {}), NodeEntry("Utility", "Start", {}, {})},
+                              {})}));
+        RegisterNodeKind(NodeCategory::Group, previous);
+        const IGraph& graph = *blueprint->Graphs[0];
+        ASSERT_EQ(graph.Nodes.size(), 2u);
+        EXPECT_EQ(graph.Nodes[0]->Size, (vek::Vector2<float>{5.0f, 6.0f}));
+        EXPECT_EQ(graph.Nodes[1]->Size, (vek::Vector2<float>{0.0f, 0.0f}));
+        EXPECT_EQ(graph.Nodes[1]->Position, (vek::Vector2<float>{0.0f, 20.0f}));
+    }
+
     TEST_F(BlueprintFileTest, BuiltBlueprintRunsAndChangesAGlobalVariable)
     {
         g_VariableManager->LoadGlobalVariable("Score", VariableData(int32_t{0}));
