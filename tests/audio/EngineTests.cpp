@@ -73,7 +73,7 @@ TEST_F(AudioEngineTest, ConstructionCreatesTheSystemAndTheTwoBusGroups)
     EXPECT_TRUE(Engine().Buses.at("BGM")->Group);
 }
 
-TEST_F(AudioEngineTest, AChannelStartsInTheSpecifiedCallOrder)
+TEST_F(AudioEngineTest, AChannelStartsWithItsCallsInOrder)
 {
     const int64_t sound = Register("ones.wav", "SFX", false);
     ASSERT_TRUE(Engine().LoadSound(sound));
