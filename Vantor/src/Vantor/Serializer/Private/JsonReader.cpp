@@ -21,15 +21,16 @@ namespace Vantor
 {
     namespace
     {
-        // The parser hands every number over as its text. Integers within 64
-        // bits become integers of the kinds the document would give them;
-        // other numbers stay text, copied into an arena that the reader owns
-        // and referenced from the document, so that a value is a number text
-        // exactly when its characters lie inside the arena.
+        // The parser works in place on the reader's copy of the text and hands
+        // every number over as its text. Integers within 64 bits become
+        // integers of the kinds the document would give them; other numbers
+        // stay text inside the copy, referenced from the document. A string
+        // in place starts right after its opening quote and a number never
+        // does, which tells the two apart.
         class NumberTextHandler
         {
         public:
-            NumberTextHandler(rapidjson::Document& document, char* arena) : m_Document(document), m_Arena(arena) {}
+            explicit NumberTextHandler(rapidjson::Document& document) : m_Document(document) {}
 
             bool Null() { return m_Document.Null(); }
             bool Bool(bool b) { return m_Document.Bool(b); }
@@ -70,16 +71,11 @@ namespace Vantor
                     // Beyond 64 bits: held as floating point, like any number
                     // with a fraction or an exponent.
                 }
-                std::memcpy(m_Arena, text, length);
-                m_Arena[length] = '\0';
-                const bool stored = m_Document.String(m_Arena, length, false);
-                m_Arena += length + 1;
-                return stored;
+                return m_Document.String(text, length, false);
             }
 
         private:
             rapidjson::Document& m_Document;
-            char* m_Arena; // where the next number text goes
         };
 
         // The decimal exponent of a number text's leading digit: 0 for
@@ -129,9 +125,29 @@ namespace Vantor
         }
     }
 
+    namespace
+    {
+        // The value of the object's first member of that name, or null. The
+        // length and the first character are compared before the rest.
+        const rapidjson::Value* FindMemberValue(const rapidjson::Value& object, const char* name)
+        {
+            const size_t length = std::strlen(name);
+            for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member)
+            {
+                const rapidjson::Value& key = member->name;
+                if (key.GetStringLength() != length)
+                    continue;
+                const char* text = key.GetString();
+                if (length == 0 || (text[0] == name[0] && std::memcmp(text, name, length) == 0))
+                    return &member->value;
+            }
+            return nullptr;
+        }
+    }
+
     struct JsonReader::State
     {
-        std::unique_ptr<char[]> NumberTexts; // referenced by the document: declared before it
+        std::unique_ptr<char[]> Text; // the parsed copy, referenced by the document: declared before it
         rapidjson::Document Document;
         std::vector<Cursor> Stack; // used as a stack: the back is the top
         bool Error = false;
@@ -139,16 +155,16 @@ namespace Vantor
         // The current value's number text, or an empty view when it is none.
         std::string_view NumberText(const rapidjson::Value& value) const
         {
-            if (!value.IsString() || !NumberTexts)
+            if (!value.IsString() || !Text)
                 return {};
             const char* text = value.GetString();
-            const char* arena = NumberTexts.get();
-            if (text < arena || text >= arena + ArenaSize)
+            const char* start = Text.get();
+            if (text < start || text >= start + TextSize || (text > start && text[-1] == '"'))
                 return {};
             return std::string_view(text, value.GetStringLength());
         }
 
-        size_t ArenaSize = 0;
+        size_t TextSize = 0;
         bool Parsed = false;
     };
 
@@ -161,19 +177,19 @@ namespace Vantor
             return;
         }
         // Strict JSON as the library's default flags accept it; the iterative
-        // parser keeps a deeply nested file from exhausting the stack. Every
-        // number text, with its terminating NUL, fits in the arena: numbers
-        // are separated by at least one character.
+        // parser keeps a deeply nested file from exhausting the stack.
         const size_t length = std::strlen(json);
-        s.ArenaSize = length + 1;
-        s.NumberTexts = std::make_unique_for_overwrite<char[]>(s.ArenaSize);
+        s.TextSize = length + 1;
+        s.Text = std::make_unique_for_overwrite<char[]>(s.TextSize);
+        std::memcpy(s.Text.get(), json, s.TextSize);
         bool parsed = false;
         auto parse = [&](rapidjson::Document& document) {
-            NumberTextHandler handler(document, s.NumberTexts.get());
-            rapidjson::StringStream stream(json);
+            NumberTextHandler handler(document);
+            rapidjson::InsituStringStream stream(s.Text.get());
             rapidjson::Reader reader;
-            parsed = !reader.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag>(stream, handler)
-                          .IsError();
+            constexpr unsigned flags =
+                rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
+            parsed = !reader.Parse<flags>(stream, handler).IsError();
             return parsed;
         };
         s.Document.Populate(parse);
@@ -256,9 +272,8 @@ namespace Vantor
             s.Error = true;
             return *this;
         }
-        auto member = top.Value->FindMember(name);
-        if (member != top.Value->MemberEnd())
-            s.Stack.push_back(Cursor{0, &member->value, CursorState::Unopened});
+        if (const rapidjson::Value* value = FindMemberValue(*top.Value, name))
+            s.Stack.push_back(Cursor{0, value, CursorState::Unopened});
         return *this;
     }
 
@@ -270,7 +285,7 @@ namespace Vantor
         const Cursor& top = s.Stack.back();
         if (!top.Value->IsObject() || top.State != CursorState::Opened)
             return false;
-        return top.Value->FindMember(name) != top.Value->MemberEnd();
+        return FindMemberValue(*top.Value, name) != nullptr;
     }
 
     bool JsonReader::IsInOpenObject() const
@@ -310,10 +325,10 @@ namespace Vantor
         const Cursor& top = s.Stack.back();
         if (!top.Value->IsObject() || top.State != CursorState::Opened)
             return false;
-        auto member = top.Value->FindMember(name);
-        if (member == top.Value->MemberEnd())
+        const rapidjson::Value* value = FindMemberValue(*top.Value, name);
+        if (value == nullptr)
             return false;
-        s.Stack.push_back(Cursor{0, &member->value, CursorState::Unopened});
+        s.Stack.push_back(Cursor{0, value, CursorState::Unopened});
         return true;
     }
 
