@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -226,17 +227,33 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
     }
 
     // Let it run some frames (the second loads the default project and starts
-    // play), then keep the picture on the screen.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    ASSERT_EQ(editor.WaitForExit(std::chrono::seconds(0)), -1) << "the editor ended while running";
-    const std::vector<unsigned char> picture = Screenshot(display, screenWidth, screenHeight);
+    // play), then keep the picture on the screen. The renderer builds its
+    // programs before the first frame, which takes a while on software GL.
+    const size_t middle = (static_cast<size_t>(screenHeight / 2) * screenWidth + screenWidth / 2) * 3;
+    std::vector<unsigned char> picture;
+    const auto drawn = Clock::now() + std::chrono::seconds(120);
+    do
+    {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ASSERT_EQ(editor.WaitForExit(std::chrono::seconds(0)), -1) << "the editor ended while running";
+        picture = Screenshot(display, screenWidth, screenHeight);
+        ASSERT_EQ(picture.size(), static_cast<size_t>(screenWidth) * screenHeight * 3);
+    } while (picture[middle] + picture[middle + 1] + picture[middle + 2] == 0 && Clock::now() < drawn);
+    // One more moment for the default project's scene.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    picture = Screenshot(display, screenWidth, screenHeight);
     ASSERT_EQ(picture.size(), static_cast<size_t>(screenWidth) * screenHeight * 3);
     EXPECT_NE(stbi_write_png("program_x11_screenshot.png", screenWidth, screenHeight, 3, picture.data(),
                              screenWidth * 3),
               0);
-    // The game's frame is cleared to opaque black.
-    const size_t middle = (static_cast<size_t>(screenHeight / 2) * screenWidth + screenWidth / 2) * 3;
-    EXPECT_EQ(picture[middle] + picture[middle + 1] + picture[middle + 2], 0);
+    // The default project's scene is drawn, not a cleared window: the
+    // picture holds many colours, and the middle of the screen (the level's
+    // lit floor) is not black.
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 2 < picture.size(); i += 3 * 97)
+        colours.insert(static_cast<uint32_t>(picture[i] << 16 | picture[i + 1] << 8 | picture[i + 2]));
+    EXPECT_GT(colours.size(), 50u) << "distinct colours in a sample of the screen";
+    EXPECT_GT(picture[middle] + picture[middle + 1] + picture[middle + 2], 0);
 
     RequestClose(display, window);
     EXPECT_EQ(editor.WaitForExit(std::chrono::seconds(120)), 0);

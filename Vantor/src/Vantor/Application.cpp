@@ -21,7 +21,9 @@
 #include "Vantor/Events/EventManager.h"
 #include "Vantor/GameState.h"
 #include "Vantor/Graphics/Camera.h"
+#include "Vantor/Graphics/LineBatch.h"
 #include "Vantor/Graphics/RenderController.h"
+#include "Vantor/Graphics/TextRenderer.h"
 #include "Vantor/Log.h"
 #include "Vantor/NodeScript/NodeScriptManager/NodeScriptManager.h"
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
@@ -405,7 +407,14 @@ namespace Vantor
 
         {
             VANTOR_PROFILE_SCOPE("RENDER", "DrawCall");
-            gv::g_RenderController->Render();
+            // The frame's debug lines and text go to the GPU; the lists start
+            // empty for the next frame.
+            gv::RenderController& renderer = *gv::g_RenderController;
+            renderer.lineBatch->Upload();
+            renderer.lineBatch->Clear();
+            renderer.textRenderer->Upload();
+            renderer.textRenderer->Clear();
+            renderer.Render();
             glFlush();
             gv::g_RenderController->ClearFrame();
         }

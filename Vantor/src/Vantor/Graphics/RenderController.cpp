@@ -212,6 +212,8 @@ namespace gv
         fallback->AlbedoMap = SparseTextures::Load("../res/white.png");
         fallback->EmissiveMap = SparseTextures::Load("../res/black.png");
         fallback->NormalMap = SparseTextures::Load("../res/blue.png");
+        defaultMaterial = fallback;
+        defaultTexture = fallback->AlbedoMap;
         // The renderer's own copies outlive any project's registries.
         if (g_SBTexture2DManager)
         {
@@ -261,6 +263,8 @@ namespace gv
     void RenderController::ClearFrame()
     {
         FrameState::ClearFrame();
+        defaultMaterial = Materials::Get("DEFAULT");
+        defaultTexture = defaultMaterial ? defaultMaterial->AlbedoMap : nullptr;
         for (InstancedMesh* mesh : {pointLightMesh.get(), directionalLightMesh.get(), spriteMesh.get(),
                                     overlayMesh.get()})
             mesh->command.instanceCount = 0;
@@ -290,6 +294,7 @@ namespace gv
         height = std::max(height, 1u);
         m_Width = width;
         m_Height = height;
+        viewportSize = {static_cast<float>(width), static_cast<float>(height)};
 
         Texture& albedo = SizeTarget("gBuffer_albedo", TextureFormat::RGBA16F, width, height, false);
         Texture& normal = SizeTarget("gBuffer_normal", TextureFormat::RGBA16F, width, height, false);
@@ -525,7 +530,7 @@ namespace gv
         const int32_t width = Vantor::g_Application ? Vantor::g_Application->Width : static_cast<int32_t>(m_Width);
         const int32_t height = Vantor::g_Application ? Vantor::g_Application->Height : static_cast<int32_t>(m_Height);
         glViewport(0, 0, width, height);
-        viewportSize = {static_cast<float>(width), static_cast<float>(height)};
+        viewportSize = {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
         glClear(clearMask);
         glUseProgram(copyShader->program);
         Bind(0, &CurrentImage());

@@ -168,6 +168,11 @@ namespace gv
         Vantor::Scope<RenderBuffer> viewportDepthBuffer;
         Vantor::Scope<Texture> viewportTexture;
 
+        // The material "DEFAULT" and its albedo map, looked up again after
+        // every frame: a project load replaces the registries' objects.
+        Material* defaultMaterial = nullptr;
+        SBTexture2D* defaultTexture = nullptr;
+
         // The renderer's own white, black and blue images, used for map slots
         // that neither a material nor "DEFAULT" fills; no project load
         // removes them.

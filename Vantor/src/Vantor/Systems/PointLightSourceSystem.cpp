@@ -19,15 +19,10 @@ namespace Vantor::ECS
     {
         if (!gv::g_RenderController)
             return;
-        for (EntityID entity : Entities)
-        {
-            if (!IsEntityActive(entity, components))
-                continue;
-            const Transform* transform = components.GetComponent<Transform>(entity);
-            const PointLightSource* light = components.GetComponent<PointLightSource>(entity);
-            if (transform && light)
-                gv::g_RenderController->SubmitLightSource(*transform, *light);
-        }
+        ForEachActive<Transform, PointLightSource>(
+            Entities, components, [](const Transform& transform, const PointLightSource& light) {
+                gv::g_RenderController->SubmitLightSource(transform, light);
+            });
     }
 
     void PointLightSourceSystem::OnEvent(Event& event) {}

@@ -30,15 +30,9 @@ namespace Vantor::ECS
     {
         if (!gv::g_RenderController)
             return;
-        for (EntityID entity : Entities)
-        {
-            if (!IsEntityActive(entity, components))
-                continue;
-            const Transform* transform = components.GetComponent<Transform>(entity);
-            const Sprite* sprite = components.GetComponent<Sprite>(entity);
-            if (transform && sprite)
-                gv::g_RenderController->SubmitSprite(*transform, *sprite, sprite->Material);
-        }
+        ForEachActive<Transform, Sprite>(Entities, components, [](const Transform& transform, const Sprite& sprite) {
+            gv::g_RenderController->SubmitSprite(transform, sprite, sprite.Material);
+        });
     }
 
     void SpriteSystem::OnEvent(Event& event) {}

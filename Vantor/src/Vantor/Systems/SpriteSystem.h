@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Vantor/ECS/ComponentManager.h"
 #include "Vantor/ECS/System.h"
 
 namespace Vantor::ECS
@@ -8,6 +9,22 @@ namespace Vantor::ECS
     // (active, no parent) and counts as active; so does every entity of a
     // world that has no Meta records.
     bool IsEntityActive(EntityID entity, ComponentManager& components);
+
+    // Calls visit(first, second) with the two components of every active
+    // entity of the set that has both, in ascending id order.
+    template <typename First, typename Second, typename Visit>
+    void ForEachActive(const std::set<EntityID>& entities, ComponentManager& components, Visit&& visit)
+    {
+        for (EntityID entity : entities)
+        {
+            if (!IsEntityActive(entity, components))
+                continue;
+            First* first = components.GetComponent<First>(entity);
+            Second* second = components.GetComponent<Second>(entity);
+            if (first && second)
+                visit(*first, *second);
+        }
+    }
 
     // Animates and draws sprites.
     class SpriteSystem : public System

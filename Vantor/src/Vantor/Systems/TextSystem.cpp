@@ -1,7 +1,12 @@
 #include "Vantor/Systems/TextSystem.h"
 
 #include "Vantor/ECS/ComponentManager.h"
+#include "Vantor/ECS/Components/Text.h"
+#include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/Events/Event.h"
+#include "Vantor/Graphics/RenderController.h"
+#include "Vantor/Graphics/TextRenderer.h"
+#include "Vantor/Systems/SpriteSystem.h"
 
 namespace Vantor::ECS
 {
@@ -11,7 +16,21 @@ namespace Vantor::ECS
 
     void TextSystem::OnUpdate(float dt, ComponentManager& components) {}
 
-    void TextSystem::OnRender(float dt, ComponentManager& components) {}
+    void TextSystem::OnRender(float dt, ComponentManager& components)
+    {
+        if (!gv::g_RenderController || !gv::g_RenderController->textRenderer)
+            return;
+        gv::TextRenderer& renderer = *gv::g_RenderController->textRenderer;
+        // The text sits at its offset from the entity, at its own scale.
+        ForEachActive<Transform, Text>(Entities, components, [&](const Transform& transform, const Text& text) {
+            if (text.String.empty())
+                return;
+            Transform placed = transform;
+            placed.Translation += text.Offset;
+            placed.Scale = text.Scale;
+            renderer.SubmitText(placed, text);
+        });
+    }
 
     void TextSystem::OnEvent(Event& event) {}
 }
