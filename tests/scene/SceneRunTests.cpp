@@ -52,6 +52,8 @@ TEST_F(SceneRun, ResetEmptiesEveryRunTimeStructureAndAFreshReadWorksAfterIt)
     tree.entities = {1, 2, 3};
     tree.Split();
     tree.children[0]->Split();
+    // Ids of this play come back for new entities, which must meet anew.
+    ECS::g_PhysicsEngine->contactPairs = {{1, 2}, {2, 1}};
 
     g_EventManager->RegisterListener(12, CreateScope<InputEventListener>(7, a, 'A'));
     g_EventManager->Handlers[40] = CreateScope<MarkerHandler>();
@@ -88,6 +90,7 @@ TEST_F(SceneRun, ResetEmptiesEveryRunTimeStructureAndAFreshReadWorksAfterIt)
     EXPECT_TRUE(tree.entities.empty());
     for (const auto& child : tree.children)
         EXPECT_EQ(child, nullptr);
+    EXPECT_TRUE(ECS::g_PhysicsEngine->contactPairs.empty());
 
     // Every engine handler again, each new and without listeners.
     std::vector<int32_t> types;

@@ -54,6 +54,8 @@ namespace Vantor::ECS
 
     void PhysicSystem::OnBeginPlay(ComponentManager& components)
     {
+        if (!g_PhysicsEngine)
+            return;
         g_PhysicsEngine->SetProjectionPlane();
         for (EntityID entity : Entities)
             if (components.GetComponent<Collision>(entity))
@@ -64,7 +66,7 @@ namespace Vantor::ECS
 
     void PhysicSystem::OnUpdate(float dt, ComponentManager& components)
     {
-        if (!Vantor::System::g_FrameTimer)
+        if (!Vantor::System::g_FrameTimer || !g_PhysicsEngine)
             return;
         const float step = static_cast<float>(static_cast<double>(Vantor::System::g_FrameTimer->FixedStep) * 1e-9);
         for (int32_t i = 0; i < Vantor::System::g_FrameTimer->StepCount; ++i)
@@ -126,9 +128,9 @@ namespace Vantor::ECS
 
     void PhysicSystem::OnRender(float dt, ComponentManager& components)
     {
-        PhysicsEngine& engine = *g_PhysicsEngine;
-        if (!engine.debugLines)
+        if (!g_PhysicsEngine || !g_PhysicsEngine->debugLines)
             return;
+        PhysicsEngine& engine = *g_PhysicsEngine;
         gv::LineBatch& lines = *engine.debugLines;
         if (DebugDrawQuadTree)
             engine.root.Draw(lines);
