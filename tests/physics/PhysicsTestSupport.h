@@ -205,7 +205,9 @@ namespace PhysicsTest
         // Play begins with these entities in the system.
         void BeginPlay(std::set<EntityID> entities)
         {
-            System.Entities = std::move(entities);
+            System.Entities.clear();
+            for (EntityID entity : entities)
+                System.Entities.insert(entity);
             System.OnBeginPlay(Components());
         }
 

@@ -6,6 +6,7 @@
 #include "Platform/OpenGL/SparseBindlessTextureArray.h"
 #include "Platform/Window.h"
 #include "Vantor/AI/GridMesh.h"
+#include "Vantor/AI/NavDebugLines.h"
 #include "Vantor/Animation/AnimationManager.h"
 #include "Vantor/Audio/AudioEngine.h"
 #include "Vantor/Audio/SoundManager.h"
@@ -243,6 +244,16 @@ namespace Vantor
         ShowWindow(window, SW_SHOWMAXIMIZED);
     }
 
+    namespace
+    {
+        void SetDebugLineTarget(gv::LineBatch* batch)
+        {
+            if (ECS::g_PhysicsEngine)
+                ECS::g_PhysicsEngine->debugLines = batch;
+            AI::NavDebugLines::SetTarget(batch);
+        }
+    }
+
     void Application::OnEngineInit()
     {
         VANTOR_CORE_INFO("Link starto!");
@@ -279,6 +290,8 @@ namespace Vantor
         ECS::g_PhysicsEngine->SetProjectionPlane();
         AI::g_GridMesh = CreateScope<AI::GridMesh>();
         AI::g_GridMesh->CreateGrid();
+        // Physics and navigation draw their debug outlines into the renderer's batch.
+        SetDebugLineTarget(gv::g_RenderController->lineBatch.get());
         g_BlueprintManager = CreateScope<BlueprintManager>();
         NodeScript::g_NodeScriptManager = CreateScope<NodeScript::NodeScriptManager>();
         g_VariableManager = CreateScope<VariableManager>();
@@ -429,6 +442,7 @@ namespace Vantor
         Profile::g_Profiler.reset();
         // The slices go back to their containers while the manager still exists.
         System::ResourceManager<gv::SBTexture2D, std::string>::Clear();
+        SetDebugLineTarget(nullptr);
         gv::g_RenderController.reset();
         gv::g_SBTexture2DManager.reset();
         System::g_AnimationManager.reset();

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <set>
 #include <utility>
@@ -62,6 +63,13 @@ namespace Vantor::ECS
             EntityID m_Entity = MAX_ENTITIES; // MAX_ENTITIES is the end
         };
         using iterator = const_iterator;
+
+        EntitySet() = default;
+        EntitySet(std::initializer_list<EntityID> entities)
+        {
+            for (EntityID entity : entities)
+                insert(entity);
+        }
 
         const_iterator begin() const { return {this, FirstFrom(0)}; }
         const_iterator end() const { return {this, MAX_ENTITIES}; }

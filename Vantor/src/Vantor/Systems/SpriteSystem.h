@@ -13,7 +13,7 @@ namespace Vantor::ECS
     // Calls visit(first, second) with the two components of every active
     // entity of the set that has both, in ascending id order.
     template <typename First, typename Second, typename Visit>
-    void ForEachActive(const std::set<EntityID>& entities, ComponentManager& components, Visit&& visit)
+    void ForEachActive(const EntitySet& entities, ComponentManager& components, Visit&& visit)
     {
         for (EntityID entity : entities)
         {
