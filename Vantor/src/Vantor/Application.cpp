@@ -423,10 +423,13 @@ namespace Vantor
             // The frame's debug lines and text go to the GPU; the lists start
             // empty for the next frame.
             gv::RenderController& renderer = *gv::g_RenderController;
-            renderer.lineBatch->Upload();
-            renderer.lineBatch->Clear();
-            renderer.textRenderer->Upload();
-            renderer.textRenderer->Clear();
+            if (renderer.lineBatch && renderer.textRenderer)
+            {
+                renderer.lineBatch->Upload();
+                renderer.lineBatch->Clear();
+                renderer.textRenderer->Upload();
+                renderer.textRenderer->Clear();
+            }
             renderer.Render();
             glFlush();
             gv::g_RenderController->ClearFrame();

@@ -142,6 +142,16 @@ namespace gv
         const Vantor::Graphics::GLFeatures& features = Vantor::Graphics::GLContext::Features();
         m_Bindless = features.BindlessTexture && features.GpuShader5;
 
+        // Without a current context (tools and tests that run no window) only
+        // the default material is made; such a renderer draws nothing.
+        m_HasContext = glad_glGetString != nullptr && glGetString(GL_VERSION) != nullptr;
+        if (!m_HasContext)
+        {
+            VANTOR_CORE_ERROR("RenderController - No OpenGL context: the renderer will draw nothing");
+            CreateDefaultMaterial();
+            return;
+        }
+
         // Meshes.
         pointLightMesh = Vantor::CreateScope<InstancedMesh>(CreateSphere());
         directionalLightMesh = Vantor::CreateScope<InstancedMesh>(CreateQuad());
@@ -208,12 +218,7 @@ namespace gv
         viewportTexture = Vantor::CreateScope<Texture>();
         ResizeViewportTarget(clientWidth, clientHeight);
 
-        Material* fallback = Materials::Create("DEFAULT");
-        fallback->AlbedoMap = SparseTextures::Load("../res/white.png");
-        fallback->EmissiveMap = SparseTextures::Load("../res/black.png");
-        fallback->NormalMap = SparseTextures::Load("../res/blue.png");
-        defaultMaterial = fallback;
-        defaultTexture = fallback->AlbedoMap;
+        CreateDefaultMaterial();
         // The renderer's own copies outlive any project's registries.
         if (g_SBTexture2DManager)
         {
@@ -251,6 +256,16 @@ namespace gv
         textRenderer->LoadFont(FontPath);
     }
 
+    void RenderController::CreateDefaultMaterial()
+    {
+        Material* fallback = Materials::Create("DEFAULT");
+        fallback->AlbedoMap = SparseTextures::Load("../res/white.png");
+        fallback->EmissiveMap = SparseTextures::Load("../res/black.png");
+        fallback->NormalMap = SparseTextures::Load("../res/blue.png");
+        defaultMaterial = fallback;
+        defaultTexture = fallback->AlbedoMap;
+    }
+
     RenderController::~RenderController()
     {
         viewportTexture.reset();
@@ -267,7 +282,8 @@ namespace gv
         defaultTexture = defaultMaterial ? defaultMaterial->AlbedoMap : nullptr;
         for (InstancedMesh* mesh : {pointLightMesh.get(), directionalLightMesh.get(), spriteMesh.get(),
                                     overlayMesh.get()})
-            mesh->command.instanceCount = 0;
+            if (mesh)
+                mesh->command.instanceCount = 0;
     }
 
     // ---------------------------------------------------------- targets
@@ -295,6 +311,8 @@ namespace gv
         m_Width = width;
         m_Height = height;
         viewportSize = {static_cast<float>(width), static_cast<float>(height)};
+        if (!m_HasContext)
+            return;
 
         Texture& albedo = SizeTarget("gBuffer_albedo", TextureFormat::RGBA16F, width, height, false);
         Texture& normal = SizeTarget("gBuffer_normal", TextureFormat::RGBA16F, width, height, false);
@@ -356,7 +374,8 @@ namespace gv
     {
         const uint32_t w = static_cast<uint32_t>(std::max(width, 0));
         const uint32_t h = static_cast<uint32_t>(std::max(height, 0));
-        ResizeViewportTarget(w, h);
+        if (m_HasContext)
+            ResizeViewportTarget(w, h);
         Resize(w, h);
     }
 
@@ -427,7 +446,7 @@ namespace gv
     void RenderController::Render()
     {
         // A frame without a view draws nothing and touches no GL state.
-        if (views.empty())
+        if (views.empty() || !m_HasContext)
             return;
 
         UploadMaterialTable();

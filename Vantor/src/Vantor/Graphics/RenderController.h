@@ -195,6 +195,8 @@ namespace gv
         // Uses a light program with the viewport size and the view's camera.
         Shader& UseLightProgram(Shader& program, const RenderView& view);
         void ResizeViewportTarget(uint32_t width, uint32_t height);
+        // Registers "DEFAULT" with the renderer's white, black and blue images.
+        void CreateDefaultMaterial();
 
         std::array<Texture*, 2> m_PingPongTextures{};
         Texture* m_IntermediateTexture = nullptr;
@@ -202,6 +204,7 @@ namespace gv
         uint32_t m_Width = 1;
         uint32_t m_Height = 1;
         bool m_Bindless = false;
+        bool m_HasContext = false;
     };
 
     extern Vantor::Scope<RenderController> g_RenderController;
