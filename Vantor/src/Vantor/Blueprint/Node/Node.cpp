@@ -25,14 +25,18 @@ namespace Vantor
                 ++dataCount;
         }
 
+        // The table, with the engine's node kinds registered before its first
+        // use. The flag is raised before they register, because registering
+        // comes back here.
         std::array<NodeCreator, CategoryCount>& FactoryTable()
         {
             static std::array<NodeCreator, CategoryCount> table{};
-            static const bool registered = [] {
+            static bool registered = false;
+            if (!registered)
+            {
+                registered = true;
                 RegisterNodeKinds();
-                return true;
-            }();
-            (void)registered;
+            }
             return table;
         }
     }
