@@ -28,11 +28,15 @@ namespace Vantor
         std::array<NodeCreator, CategoryCount>& FactoryTable()
         {
             static std::array<NodeCreator, CategoryCount> table{};
-            static const bool registered = [] {
+            // The engine's kinds register through RegisterNodeKind, which comes
+            // back here: the flag is set first so that the nested calls find
+            // the table instead of re-entering the registration.
+            static bool registered = false;
+            if (!registered)
+            {
+                registered = true;
                 RegisterNodeKinds();
-                return true;
-            }();
-            (void)registered;
+            }
             return table;
         }
     }
