@@ -1,9 +1,16 @@
+#include "Vantor/Blueprint/Node/ArithmeticNode.h"
+#include "Vantor/Blueprint/Node/CastNode.h"
+#include "Vantor/Blueprint/Node/ComparisonNode.h"
 #include "Vantor/Blueprint/Node/ConditionalNode.h"
 #include "Vantor/Blueprint/Node/ConstantsNode.h"
+#include "Vantor/Blueprint/Node/InterpolateNode.h"
+#include "Vantor/Blueprint/Node/LogicNode.h"
 #include "Vantor/Blueprint/Node/Node.h"
+#include "Vantor/Blueprint/Node/NumericalNode.h"
 #include "Vantor/Blueprint/Node/RandomNode.h"
 #include "Vantor/Blueprint/Node/TimeNode.h"
 #include "Vantor/Blueprint/Node/VariableNode.h"
+#include "Vantor/Blueprint/Node/VectorNode.h"
 
 namespace Vantor
 {
@@ -15,5 +22,13 @@ namespace Vantor
         RegisterVariableNodes();
         RegisterTimeNodes();
         RegisterRandomNodes();
+        // Value nodes: pure data computations.
+        RegisterNodeKind(NodeCategory::Arithmetic, &ArithmeticNode::CreateNode);
+        RegisterNodeKind(NodeCategory::Comparison, &ComparisonNode::CreateNode);
+        RegisterNodeKind(NodeCategory::Cast, &CastNode::CreateNode);
+        RegisterNodeKind(NodeCategory::Vector, &VectorNode::CreateNode);
+        RegisterNodeKind(NodeCategory::Interpolate, &InterpolateNode::CreateNode);
+        RegisterNodeKind(NodeCategory::Logic, &LogicNode::CreateNode);
+        RegisterNodeKind(NodeCategory::Numerical, &NumericalNode::CreateNode);
     }
 }
