@@ -4,7 +4,8 @@
 #include "Vantor/ECS/Components/PointLightSource.h"
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/Events/Event.h"
-#include "Vantor/Graphics/RenderController.h"
+#include "Vantor/Graphics/FrameState.h"
+#include "Vantor/Graphics/Submissions.h"
 #include "Vantor/Systems/SpriteSystem.h"
 
 namespace Vantor::ECS
@@ -17,7 +18,8 @@ namespace Vantor::ECS
 
     void PointLightSourceSystem::OnRender(float dt, ComponentManager& components)
     {
-        if (!gv::g_RenderController)
+        gv::FrameState* frame = gv::SubmissionFrame();
+        if (!frame)
             return;
         for (EntityID entity : Entities)
         {
@@ -26,7 +28,7 @@ namespace Vantor::ECS
             const Transform* transform = components.GetComponent<Transform>(entity);
             const PointLightSource* light = components.GetComponent<PointLightSource>(entity);
             if (transform && light)
-                gv::g_RenderController->SubmitLightSource(*transform, *light);
+                frame->SubmitLightSource(*transform, *light);
         }
     }
 
