@@ -4,7 +4,8 @@
 #include "Vantor/ECS/Components/DirectionalLightSource.h"
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/Events/Event.h"
-#include "Vantor/Graphics/RenderController.h"
+#include "Vantor/Graphics/FrameState.h"
+#include "Vantor/Graphics/Submissions.h"
 
 namespace Vantor::ECS
 {
@@ -16,7 +17,8 @@ namespace Vantor::ECS
 
     void DirectionalLightSourceSystem::OnRender(float dt, ComponentManager& components)
     {
-        if (!gv::g_RenderController)
+        gv::FrameState* frame = gv::SubmissionFrame();
+        if (!frame)
             return;
         // Lights of inactive entities light the scene too.
         for (EntityID entity : Entities)
@@ -24,7 +26,7 @@ namespace Vantor::ECS
             const Transform* transform = components.GetComponent<Transform>(entity);
             const DirectionalLightSource* light = components.GetComponent<DirectionalLightSource>(entity);
             if (transform && light)
-                gv::g_RenderController->SubmitDirectionalLight(*transform, *light);
+                frame->SubmitDirectionalLight(*transform, *light);
         }
     }
 

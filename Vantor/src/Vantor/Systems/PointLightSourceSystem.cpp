@@ -4,7 +4,8 @@
 #include "Vantor/ECS/Components/PointLightSource.h"
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/Events/Event.h"
-#include "Vantor/Graphics/RenderController.h"
+#include "Vantor/Graphics/FrameState.h"
+#include "Vantor/Graphics/Submissions.h"
 #include "Vantor/Systems/SpriteSystem.h"
 
 namespace Vantor::ECS
@@ -17,12 +18,12 @@ namespace Vantor::ECS
 
     void PointLightSourceSystem::OnRender(float dt, ComponentManager& components)
     {
-        if (!gv::g_RenderController)
+        gv::FrameState* frame = gv::SubmissionFrame();
+        if (!frame)
             return;
         ForEachActive<Transform, PointLightSource>(
-            Entities, components, [](const Transform& transform, const PointLightSource& light) {
-                gv::g_RenderController->SubmitLightSource(transform, light);
-            });
+            Entities, components,
+            [frame](const Transform& transform, const PointLightSource& light) { frame->SubmitLightSource(transform, light); });
     }
 
     void PointLightSourceSystem::OnEvent(Event& event) {}

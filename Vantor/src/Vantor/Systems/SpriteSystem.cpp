@@ -5,7 +5,8 @@
 #include "Vantor/ECS/Components/Sprite.h"
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/Events/Event.h"
-#include "Vantor/Graphics/RenderController.h"
+#include "Vantor/Graphics/FrameState.h"
+#include "Vantor/Graphics/Submissions.h"
 
 namespace Vantor::ECS
 {
@@ -24,14 +25,36 @@ namespace Vantor::ECS
 
     void SpriteSystem::OnEndPlay(ComponentManager& components) {}
 
-    void SpriteSystem::OnUpdate(float dt, ComponentManager& components) {}
+    void SpriteSystem::OnUpdate(float dt, ComponentManager& components)
+    {
+        for (EntityID entity : Entities)
+        {
+            Sprite* sprite = components.GetComponent<Sprite>(entity);
+            if (!sprite || sprite->Frames.empty())
+                continue;
+            const uint64_t count = sprite->Frames.size();
+            // A frame index from a file or a shortened frame list wraps
+            // instead of reading past the frames.
+            sprite->CurrentFrame %= count;
+            if (count < 2)
+                continue;
+            sprite->FrameTimer += dt * 1000.0f;
+            const float duration = sprite->Frames[sprite->CurrentFrame].FrameDuration;
+            if (sprite->FrameTimer > duration)
+            {
+                sprite->CurrentFrame = (sprite->CurrentFrame + 1) % count;
+                sprite->FrameTimer -= duration;
+            }
+        }
+    }
 
     void SpriteSystem::OnRender(float dt, ComponentManager& components)
     {
-        if (!gv::g_RenderController)
+        gv::FrameState* frame = gv::SubmissionFrame();
+        if (!frame)
             return;
-        ForEachActive<Transform, Sprite>(Entities, components, [](const Transform& transform, const Sprite& sprite) {
-            gv::g_RenderController->SubmitSprite(transform, sprite, sprite.Material);
+        ForEachActive<Transform, Sprite>(Entities, components, [frame](const Transform& transform, const Sprite& sprite) {
+            frame->SubmitSprite(transform, sprite, sprite.Material);
         });
     }
 

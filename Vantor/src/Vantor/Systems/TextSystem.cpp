@@ -4,7 +4,7 @@
 #include "Vantor/ECS/Components/Text.h"
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/Events/Event.h"
-#include "Vantor/Graphics/RenderController.h"
+#include "Vantor/Graphics/Submissions.h"
 #include "Vantor/Graphics/TextRenderer.h"
 #include "Vantor/Systems/SpriteSystem.h"
 
@@ -18,17 +18,17 @@ namespace Vantor::ECS
 
     void TextSystem::OnRender(float dt, ComponentManager& components)
     {
-        if (!gv::g_RenderController || !gv::g_RenderController->textRenderer)
+        gv::TextRenderer* renderer = gv::SubmissionText();
+        if (!renderer)
             return;
-        gv::TextRenderer& renderer = *gv::g_RenderController->textRenderer;
         // The text sits at its offset from the entity, at its own scale.
-        ForEachActive<Transform, Text>(Entities, components, [&](const Transform& transform, const Text& text) {
+        ForEachActive<Transform, Text>(Entities, components, [renderer](const Transform& transform, const Text& text) {
             if (text.String.empty())
                 return;
             Transform placed = transform;
             placed.Translation += text.Offset;
             placed.Scale = text.Scale;
-            renderer.SubmitText(placed, text);
+            renderer->SubmitText(placed, text);
         });
     }
 
