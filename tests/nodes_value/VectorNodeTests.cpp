@@ -79,4 +79,18 @@ namespace ValueNodeTest
 
         ExpectCorrupted("Vector", "VectorNode", {"make:vec2", "Make", "Make:vec2:x", "Make:Vec2"});
     }
+
+    // The vector type's own Angle is the one the vec3 node computes.
+    TEST(VectorAngle, MatchesTheVec3NodeAtAndAroundItsThreshold)
+    {
+        const V3 pairs[][2] = {{V3(1, 0, 0), V3(0, 1, 0)}, {V3(1, 0, 0), V3(-1, 0, 0)}, {V3(0.1f, 0, 0), V3(0, 0.1f, 0)},
+                               {V3(0.05f, 0, 0), V3(0, 0.05f, 0)}, {V3(1, 2, 3), V3(0, 0, 0)}, {V3(1, 2, 3), V3(-3, 0.5f, 2)}};
+        const float expected[] = {1.5707964f, 3.1415927f, 1.5707964f, 0.0f, 0.0f};
+        for (size_t i = 0; i < std::size(expected); ++i)
+            EXPECT_FLOAT_EQ(V3::Angle(pairs[i][0], pairs[i][1]), expected[i]) << i;
+        const V3 l = pairs[5][0], r = pairs[5][1];
+        const float p = (l.x * l.x + l.y * l.y + l.z * l.z) * (r.x * r.x + r.y * r.y + r.z * r.z);
+        EXPECT_EQ(V3::Angle(l, r), std::acos((l.x * r.x + l.y * r.y + l.z * r.z) / std::sqrt(p)));
+        EXPECT_EQ(V3::Angle(V3(NAN, 0, 0), V3(1, 0, 0)), 0.0f);
+    }
 }

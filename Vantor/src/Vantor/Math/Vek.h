@@ -2,6 +2,8 @@
 
 // Small float vectors used by components, scripts and variables.
 
+#include <cmath>
+
 namespace vek
 {
     template <typename T = float>
@@ -36,6 +38,17 @@ namespace vek
         constexpr Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
         constexpr Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
         constexpr bool operator==(const Vector3&) const = default;
+
+        // The angle between two vectors in radians, 0 when the product of their
+        // squared lengths, squared, is at or below 1e-10 (or not a number). The
+        // cosine goes to acos unclamped.
+        static T Angle(const Vector3& l, const Vector3& r)
+        {
+            const T p = (l.x * l.x + l.y * l.y + l.z * l.z) * (r.x * r.x + r.y * r.y + r.z * r.z);
+            if (p * p > T(1e-10))
+                return std::acos((l.x * r.x + l.y * r.y + l.z * r.z) / std::sqrt(p));
+            return T(0);
+        }
     };
 
     template <typename T = float>
