@@ -84,16 +84,9 @@ namespace gv
                 .metalness = material.Metalness};
     }
 
-    const std::string& MaterialShaderSource()
+    const char* MaterialRecordSource()
     {
-        static const std::string source = [] {
-            constexpr int32_t arrays = SBTexture2DManager::MaxBoundContainers;
-            std::string text = R"(struct Tex2DAddress
-{
-    uvec2 Container;
-    float Page;
-};
-
+        return R"(
 struct Material
 {
     Tex2DAddress albedoMap;
@@ -109,8 +102,22 @@ layout(std430, binding = 0) readonly buffer SSBO0
 {
     Material materials[];
 };
+)";
+    }
+
+    const std::string& MaterialShaderSource()
+    {
+        static const std::string source = [] {
+            constexpr int32_t arrays = SBTexture2DManager::MaxBoundContainers;
+            std::string text = R"(struct Tex2DAddress
+{
+    uvec2 Container;
+    float Page;
+};
 
 )";
+            text += MaterialRecordSource();
+            text += "\n";
             text += "layout(binding = " + std::to_string(SBTexture2DManager::FirstTextureUnit) +
                     ") uniform sampler2DArray u_TextureArrays[" + std::to_string(arrays) + "];\n\n";
             // Sampler arrays take only uniform indices: one case per array.

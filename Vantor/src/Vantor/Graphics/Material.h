@@ -82,6 +82,9 @@ namespace gv
     // puts them, and vec4 Texture(Tex2DAddress address, vec2 uv), which
     // samples the addressed layer.
     const std::string& MaterialShaderSource();
+    // The GLSL material record and its storage buffer at binding 0, shared by
+    // both texture paths; Tex2DAddress must be declared before it.
+    const char* MaterialRecordSource();
 
     // Reads the texture member named key of the reader's open object: an image
     // path inside the open project's "res" folder, loaded through the slice

@@ -32,23 +32,6 @@ vec4 Texture(Tex2DAddress address, vec2 uv)
 }
 )";
 
-        const char* const MaterialTable = R"(
-struct Material
-{
-    Tex2DAddress albedoMap;
-    Tex2DAddress emissiveMap;
-    Tex2DAddress normalMap;
-    float transparency;
-    float emissive;
-    float roughness;
-    float metalness;
-};
-layout(std430, binding = 0) buffer SSBO0
-{
-    Material materials[];
-};
-)";
-
         // Every full-screen program: the corners come from the vertex index
         // (vertices 0 to 3 of the unit quad), at depth 1.
         const char* const FullscreenVertex = R"(
@@ -946,7 +929,7 @@ void main()
     {
         // Without bindless textures the handle slot holds the array's index;
         // the arrays sit on fixed units and a switch picks the sampler.
-        return bindless ? std::string(BindlessAccess) + MaterialTable : MaterialShaderSource();
+        return bindless ? std::string(BindlessAccess) + MaterialRecordSource() : MaterialShaderSource();
     }
 
     std::array<ProgramSources, ProgramCount> RenderPrograms(bool bindless)
