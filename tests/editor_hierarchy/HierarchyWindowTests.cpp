@@ -8,6 +8,8 @@
 #include <imgui_internal.h>
 
 #include "Interface/IconGlyphs.h"
+#include "Vantor/ECS/Components/Transform.h"
+#include "Vantor/Graphics/Camera.h"
 #include "Window/HierarchyWindow/HierarchyWindow.h"
 #include "editor_ui/EditorSceneTest.h"
 #include "support/InterfaceRig.h"
@@ -128,6 +130,75 @@ TEST_F(HierarchyWindowTest, RenamingFromTheEntityMenuCommitsOnceOnEnter)
     EXPECT_EQ(Name(Rows[1]), "A_1");
     ASSERT_EQ(Stack().UndoList.size(), 1u);
     EXPECT_EQ(Stack().UndoList.back()->Description, ICON_F573 " Rename Entity");
+}
+
+TEST_F(HierarchyWindowTest, ADoubleClickPutsTheCameraAboveAndBehindTheEntity)
+{
+    ASSERT_TRUE(Vantor::Graphics::g_Camera);
+    Get<Vantor::ECS::Transform>(Rows[1])->Translation = {1.0f, 2.0f, 3.0f};
+    ASSERT_TRUE(Rig.DoubleClick(kSceneWindow, RowLabel(Rows[1]), Body));
+    EXPECT_EQ(Vantor::Graphics::g_Camera->Position, glm::vec3(1.0f, 12.0f, 13.0f));
+    EXPECT_EQ(Selection(), std::vector<EntityID>{Rows[1]});
+}
+
+TEST_F(HierarchyWindowTest, TheCanvasMenuAddsAButtonFirstAndOffersNoSlider)
+{
+    const EntityID canvas = AddCanvas("Canvas");
+    Pool().CreateEntity(canvas, kEnd, "Label");
+    Pool().GetEntity(canvas).Expanded = false;
+    Rig.Settle(Body);
+    const std::string row = std::string(ICON_F14B " ") + "Canvas";
+    ASSERT_TRUE(Rig.Click(kSceneWindow, row, Body, ImGuiMouseButton_Right));
+    const VantorTest::ItemRect* slider = Rig.FindItem("", ICON_F1B2 " Add Slider");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_TRUE(slider->Disabled);
+    EXPECT_TRUE(Rig.FindItem("", ICON_F0EA "  Paste Under")->Disabled);
+
+    ASSERT_TRUE(Rig.Click("", ICON_F1B2 " Add Button", Body));
+    EXPECT_TRUE(Pool().GetEntity(canvas).Expanded);
+    EXPECT_EQ(ChildNames(canvas), (std::vector<std::string>{"Button", "Label"}));
+    EXPECT_EQ(Stack().UndoList.size(), 1u);
+}
+
+TEST_F(HierarchyWindowTest, LeavingAnUntouchedNameFieldKeepsALongNameWhole)
+{
+    const std::string longName(60, 'n');
+    Pool().RenameEntity(Rows[0], longName);
+    Window.NameEditState = 1;
+    Window.NameEditTarget = Rows[0];
+    Rig.Settle(Body, 3);
+    EXPECT_EQ(Window.NameEditState, 2);
+
+    ASSERT_TRUE(Rig.Click(kSceneWindow, RowLabel(Rows[2]), Body));
+    EXPECT_EQ(Window.NameEditState, 0);
+    EXPECT_EQ(Name(Rows[0]), longName);
+    EXPECT_TRUE(Stack().UndoList.empty());
+}
+
+TEST_F(HierarchyWindowTest, DroppingARowMovesItWithOneActionAndADraggedRowOffersNoTargetsOfItsOwn)
+{
+    // Targets "Insert Under" in drawing order: the layer, then A, B, C.
+    std::vector<VantorTest::ItemRect> under = Rig.FindItems(kSceneWindow, "Insert Under");
+    ASSERT_EQ(under.size(), 4u);
+    size_t targetsWhileDragging = 0;
+    ASSERT_TRUE(Rig.DragTo(kSceneWindow, RowLabel(Rows[2]), under[1].Centre(), Body,
+                           [&] { targetsWhileDragging = Rig.CountItems(kSceneWindow, "Insert Under"); }));
+    EXPECT_EQ(targetsWhileDragging, 3u);
+    EXPECT_EQ(Children(Rows[0]), std::vector<EntityID>{Rows[2]});
+    EXPECT_EQ(Children(Layer), (std::vector<EntityID>{Rows[0], Rows[1]}));
+    ASSERT_EQ(Stack().UndoList.size(), 1u);
+    EXPECT_EQ(Stack().UndoList.back()->Description, ICON_F0B2 " Move Entity");
+
+    // B onto "Insert After" of A: where it already is, nothing happens.
+    Rig.Settle(Body);
+    std::vector<VantorTest::ItemRect> after = Rig.FindItems(kSceneWindow, "Insert After");
+    ASSERT_FALSE(after.empty());
+    ASSERT_TRUE(Rig.DragTo(kSceneWindow, RowLabel(Rows[1]), after[0].Centre(), Body));
+    EXPECT_EQ(Children(Layer), (std::vector<EntityID>{Rows[0], Rows[1]}));
+    EXPECT_EQ(Stack().UndoList.size(), 1u);
+
+    Stack().Undo();
+    EXPECT_EQ(Children(Layer), (std::vector<EntityID>{Rows[0], Rows[1], Rows[2]}));
 }
 
 TEST_F(HierarchyWindowTest, ShowsEveryKindOfRowWithoutAnInterfaceAssertion)

@@ -170,6 +170,32 @@ namespace VantorTest
         return true;
     }
 
+    bool InterfaceRig::DragTo(std::string_view window, std::string_view label, ImVec2 target, const Body& body,
+                              const std::function<void()>& whileHeld)
+    {
+        const ItemRect* item = FindItem(window, label);
+        if (!item)
+            return false;
+        const ImVec2 start = item->Centre();
+        MoveMouse(start);
+        Frame(body);
+        SetMouseButton(0, true);
+        Frame(body);
+        // Past the drag threshold first, so that the drag starts.
+        const float threshold = m_Context->IO.MouseDragThreshold + 2.0f;
+        MoveMouse(ImVec2(start.x + threshold, start.y + threshold));
+        Frame(body);
+        MoveMouse(target);
+        Frame(body);
+        Frame(body);
+        if (whileHeld)
+            whileHeld();
+        SetMouseButton(0, false);
+        Frame(body);
+        Frame(body);
+        return true;
+    }
+
     void InterfaceRig::PressKey(ImGuiKey key, const Body& body)
     {
         SetKey(key, true);
@@ -186,13 +212,18 @@ namespace VantorTest
         return nullptr;
     }
 
-    size_t InterfaceRig::CountItems(std::string_view window, std::string_view label) const
+    std::vector<ItemRect> InterfaceRig::FindItems(std::string_view window, std::string_view label) const
     {
-        size_t count = 0;
+        std::vector<ItemRect> found;
         for (const ItemRect& item : m_Items)
             if (item.Label == label && (window.empty() || item.Window == window))
-                ++count;
-        return count;
+                found.push_back(item);
+        return found;
+    }
+
+    size_t InterfaceRig::CountItems(std::string_view window, std::string_view label) const
+    {
+        return FindItems(window, label).size();
     }
 
     ImGuiWindow* InterfaceRig::FindWindow(const char* name) const

@@ -72,6 +72,10 @@ namespace VantorTest
         // Types a value into a drag or slider: Ctrl-click turns it into a text
         // field, the text replaces its content and Enter ends the edit.
         bool EnterValue(std::string_view window, std::string_view label, const char* text, const Body& body);
+        // Drags the item onto a point and drops it there, running whileHeld
+        // once the drag is over the point, before the release.
+        bool DragTo(std::string_view window, std::string_view label, ImVec2 target, const Body& body,
+                    const std::function<void()>& whileHeld = {});
         // Presses a key for one frame and releases it in the next.
         void PressKey(ImGuiKey key, const Body& body);
 
@@ -80,6 +84,8 @@ namespace VantorTest
         // The first item of the label in the window (any window for an empty name), or null.
         const ItemRect* FindItem(std::string_view window, std::string_view label) const;
         size_t CountItems(std::string_view window, std::string_view label) const;
+        // Every item of the label in the window, in the order they were drawn.
+        std::vector<ItemRect> FindItems(std::string_view window, std::string_view label) const;
 
         // The interface library's window of that name, or null when none was ever begun.
         ImGuiWindow* FindWindow(const char* name) const;

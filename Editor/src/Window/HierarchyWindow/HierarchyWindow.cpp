@@ -95,6 +95,17 @@ namespace UI
             return chosen;
         }
 
+        // The name as far as the buffer holds it, cut at a character boundary.
+        template <size_t Size>
+        void CopyName(char (&buffer)[Size], const std::string& name)
+        {
+            size_t length = std::min(name.size(), Size - 1);
+            while (length > 0 && length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+                --length;
+            name.copy(buffer, length);
+            buffer[length] = '\0';
+        }
+
         void Spacer()
         {
             ImGui::Dummy(ImVec2(0.0f, s_RowSpacer));
@@ -410,7 +421,8 @@ namespace UI
         if (NameEditState == 1)
         {
             ImGui::SetKeyboardFocusHere();
-            std::snprintf(m_NameBuffer, sizeof(m_NameBuffer), "%s", pool.GetEntity(entity).Name.c_str());
+            CopyName(m_NameBuffer, pool.GetEntity(entity).Name);
+            m_NameAtEditStart = m_NameBuffer;
             ImGui::InputText(label, m_NameBuffer, sizeof(m_NameBuffer));
             Probe::Item(label);
             NameEditState = 2;
@@ -425,7 +437,9 @@ namespace UI
             if (entered || !ImGui::IsItemActive())
             {
                 NameEditState = 0;
-                RenameEntity(pool, entity, m_NameBuffer);
+                // An untouched field keeps the name, also one longer than the field holds.
+                if (m_NameAtEditStart != m_NameBuffer)
+                    RenameEntity(pool, entity, m_NameBuffer);
             }
         }
         ImGui::PopID();
@@ -464,6 +478,7 @@ namespace UI
             ImGui::PushID("InsertStart");
             ImGui::TextUnformatted(ICON_F358);
             Tooltip("Insert Under");
+            Probe::Item("Insert Under");
             MoveEntityDropTarget(root, 0);
             ImGui::PopID();
         }
@@ -610,12 +625,14 @@ namespace UI
             ImGui::PushID("AfterStart");
             ImGui::TextUnformatted(ICON_F35A);
             Tooltip("Insert After");
+            Probe::Item("Insert After");
             MoveEntityDropTarget(parent, position + 1);
             ImGui::PopID();
             ImGui::SameLine();
             ImGui::PushID("InsertStart");
             ImGui::TextUnformatted(ICON_F358);
             Tooltip("Insert Under");
+            Probe::Item("Insert Under");
             MoveEntityDropTarget(entity, 0);
             ImGui::PopID();
         }

@@ -82,5 +82,7 @@ namespace UI
 
         // 49 characters and the terminator.
         char m_NameBuffer[50] = {};
+        // The field's text when the edit began.
+        std::string m_NameAtEditStart;
     };
 }
