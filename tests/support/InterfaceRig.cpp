@@ -126,29 +126,6 @@ namespace VantorTest
         return true;
     }
 
-    bool InterfaceRig::Drag(std::string_view window, std::string_view label, ImVec2 offset, const Body& body)
-    {
-        const ItemRect* item = FindItem(window, label);
-        if (!item)
-            return false;
-        const ImVec2 start = item->Centre();
-        MoveMouse(start);
-        Frame(body);
-        SetMouseButton(0, true);
-        Frame(body);
-        // Past the drag threshold, then the rest of the way.
-        const float threshold = m_Context->IO.MouseDragThreshold;
-        const ImVec2 first(offset.x == 0.0f ? 0.0f : (offset.x > 0.0f ? threshold : -threshold),
-                           offset.y == 0.0f ? 0.0f : (offset.y > 0.0f ? threshold : -threshold));
-        MoveMouse(ImVec2(start.x + first.x, start.y + first.y));
-        Frame(body);
-        MoveMouse(ImVec2(start.x + offset.x, start.y + offset.y));
-        Frame(body);
-        SetMouseButton(0, false);
-        Frame(body);
-        return true;
-    }
-
     bool InterfaceRig::EnterValue(std::string_view window, std::string_view label, const char* text,
                                   const Body& body)
     {

@@ -66,9 +66,6 @@ namespace VantorTest
         bool Click(std::string_view window, std::string_view label, const Body& body, int button = 0);
         bool ClickAt(ImVec2 position, const Body& body, int button = 0);
         bool DoubleClick(std::string_view window, std::string_view label, const Body& body);
-        // Presses the item, moves the mouse by the offset in two steps (the
-        // first passes the drag threshold) and releases it.
-        bool Drag(std::string_view window, std::string_view label, ImVec2 offset, const Body& body);
         // Types a value into a drag or slider: Ctrl-click turns it into a text
         // field, the text replaces its content and Enter ends the edit.
         bool EnterValue(std::string_view window, std::string_view label, const char* text, const Body& body);
