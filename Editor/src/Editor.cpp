@@ -13,6 +13,7 @@
 
 #include "Action/ActionStack.h"
 #include "Entity/Clipboard.h"
+#include "Entity/EditingState.h"
 #include "Entity/Selection.h"
 #include "Gizmo/GizmoState.h"
 #include "Interface/InterfaceMessages.h"
@@ -188,7 +189,10 @@ void Editor::OnInit()
     UI::g_WindowRegistry = Vantor::CreateScope<UI::WindowRegistry>();
     UI::g_WindowRegistry->RegisterWindows();
     for (auto& [key, registered] : UI::g_WindowRegistry->Windows)
+    {
         WindowFlags[registered->Name] = &registered->Open;
+        Windows[key] = registered.get();
+    }
     UI::g_WindowRegistry->InitWindows();
 
     Vantor::System::ResourceManager<gv::Texture, std::string>::Load(LogoPath);
@@ -210,6 +214,7 @@ void Editor::OnInit()
     UI::g_SelectedEntities = Vantor::CreateScope<std::vector<Vantor::ECS::EntityID>>();
     UI::g_SelectedPrefabs = Vantor::CreateScope<std::vector<std::string>>();
     UI::g_BlueprintRenderer = Vantor::CreateScope<UI::BlueprintRenderer>();
+    UI::ClearEditingState();
 
     // No interface frame is ever begun, so this request stays: the system
     // cursor is hidden over the client area for the whole run.
@@ -221,6 +226,9 @@ void Editor::OnUpdate()
     if (Queue)
         Queue->Dispatch([this](Vantor::Scope<Vantor::Event>& event) { OnEvent(event); });
 
+    // Undo, selection and clipboard belong to the scene they were made in.
+    UI::FollowCurrentScene();
+
     if (FirstFrame)
     {
         FirstFrame = false;
@@ -229,9 +237,11 @@ void Editor::OnUpdate()
     else if (SecondFrame)
     {
         SecondFrame = false;
-        // Play starts whether or not the project loaded.
-        if (Vantor::System::g_ProjectManager)
-            Vantor::System::g_ProjectManager->LoadProject(Vantor::Utilities::NormalizePath(DefaultProject));
+        // Play starts whether or not the project loaded. A new project leaves
+        // nothing to undo, select or paste.
+        if (Vantor::System::g_ProjectManager
+            && Vantor::System::g_ProjectManager->LoadProject(Vantor::Utilities::NormalizePath(DefaultProject)))
+            UI::ClearEditingState();
         if (Vantor::System::g_GameStateMachine)
             Vantor::System::g_GameStateMachine->Resume();
     }

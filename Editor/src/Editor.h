@@ -8,6 +8,11 @@
 
 struct ImFont;
 
+namespace UI
+{
+    class Window;
+}
+
 // The editor application: sets up the interface library, its fonts and theme,
 // the editor windows and the editor's state objects, and on its second frame
 // loads the default project and starts play.
@@ -38,6 +43,8 @@ public:
 
     // Window name to the window's open flag, one entry per registered window.
     std::unordered_map<std::string, bool*> WindowFlags;
+    // Registry key to the registered window (the registry owns them).
+    std::unordered_map<std::string, UI::Window*> Windows;
 };
 
 namespace UI

@@ -28,5 +28,24 @@ namespace UI
         bool Open = true;
         // Window flags of the interface library.
         int32_t Flags = 0;
+
+    protected:
+        // The common shape of Show: nothing at all while closed; otherwise the
+        // window is begun under the label with the flags (a close button bound
+        // to the open flag when asked for), the body is drawn only while the
+        // window is visible, and the window is ended in every case.
+        template <typename Body>
+        void ShowFramed(const char* label, bool closeButton, Body&& body)
+        {
+            if (!Open)
+                return;
+            if (BeginFrame(label, closeButton))
+                body();
+            EndFrame();
+        }
+
+    private:
+        bool BeginFrame(const char* label, bool closeButton);
+        void EndFrame();
     };
 }

@@ -3,4 +3,6 @@
 namespace UI::Docking
 {
     void Enable(ImGuiIO&, bool) {}
+    void DockSpace(unsigned int) {}
+    void SetNextWindowDock(unsigned int) {}
 }

@@ -8,4 +8,9 @@ namespace UI::Docking
 {
     // Turns docking on, optionally only while Shift is held.
     void Enable(ImGuiIO& io, bool withShift);
+    // A dock space of that id filling the current window.
+    void DockSpace(unsigned int id);
+    // Docks the next window into the dock space when it is shown for the first
+    // time or again after being hidden.
+    void SetNextWindowDock(unsigned int dockSpace);
 }

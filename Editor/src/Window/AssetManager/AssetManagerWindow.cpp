@@ -24,7 +24,10 @@ namespace UI
         materialIcon = LoadIcon("../res/icons/MaterialIcon.png");
     }
 
-    void AssetManagerWindow::Show() {}
+    void AssetManagerWindow::Show()
+    {
+        ShowFramed("Asset Manager", false, [] {});
+    }
 
     void AssetManagerWindow::Shutdown() {}
 }

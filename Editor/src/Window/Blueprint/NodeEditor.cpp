@@ -13,7 +13,10 @@ namespace UI
         Flags |= ImGuiWindowFlags_MenuBar;
     }
 
-    void NodeEditor::Show() {}
+    void NodeEditor::Show()
+    {
+        ShowFramed(Name.c_str(), false, [] {});
+    }
 
     void NodeEditor::Shutdown()
     {

@@ -4,7 +4,11 @@ namespace UI
 {
     void CameraWindow::Init() {}
 
-    void CameraWindow::Show() {}
+    // The only window with a close button: closing it hides it for good.
+    void CameraWindow::Show()
+    {
+        ShowFramed(m_Label.c_str(), true, [] {});
+    }
 
     void CameraWindow::Shutdown() {}
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "Interface/IconGlyphs.h"
 #include "Window/Window.h"
 
 namespace UI
@@ -13,5 +16,9 @@ namespace UI
         void Init() override;
         void Show() override;
         void Shutdown() override;
+
+    private:
+        // The camera glyph, a space and the name.
+        std::string m_Label = ICON_F030 " " + Name;
     };
 }

@@ -9,7 +9,10 @@ namespace UI
         Flags |= ImGuiWindowFlags_MenuBar;
     }
 
-    void DiagnosticWindow::Show() {}
+    void DiagnosticWindow::Show()
+    {
+        ShowFramed(Name.c_str(), false, [] {});
+    }
 
     void DiagnosticWindow::Shutdown() {}
 }

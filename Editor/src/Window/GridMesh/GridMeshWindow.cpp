@@ -4,7 +4,10 @@ namespace UI
 {
     void GridMeshWindow::Init() {}
 
-    void GridMeshWindow::Show() {}
+    void GridMeshWindow::Show()
+    {
+        ShowFramed(Name.c_str(), false, [] {});
+    }
 
     void GridMeshWindow::Shutdown() {}
 }

@@ -4,7 +4,10 @@ namespace UI
 {
     void InspectorWindow::Init() {}
 
-    void InspectorWindow::Show() {}
+    void InspectorWindow::Show()
+    {
+        ShowFramed(Name.c_str(), false, [] {});
+    }
 
     void InspectorWindow::Shutdown() {}
 }
