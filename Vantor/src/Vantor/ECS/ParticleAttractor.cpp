@@ -179,8 +179,7 @@ namespace Vantor::ECS
                                       std::mt19937& random)
     {
         const auto kind = static_cast<AttractorType>(variant.index());
-        AttractorParameters& parameters =
-            std::visit([](AttractorParameters& held) -> AttractorParameters& { return held; }, variant);
+        AttractorParameters& parameters = GetParameters(variant);
         parameters.timer += dt;
         if (parameters.Delay > parameters.timer || kind == AttractorType::NONE)
             return {0.0f, 0.0f, 0.0f};
