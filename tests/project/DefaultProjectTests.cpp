@@ -73,7 +73,7 @@ namespace ProjectTest
         EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Ground", "Units", "Effects"}));
         EXPECT_EQ(EntityNames("Ground"), (std::vector<std::string>{"Floor", "Rock"}));
         EXPECT_EQ(EntityNames("Units"), (std::vector<std::string>{"Hero", "Nameplate", "Minion"}));
-        EXPECT_EQ(EntityNames("Effects"), (std::vector<std::string>{"Sparks"}));
+        EXPECT_EQ(EntityNames("Effects"), (std::vector<std::string>{"Sparks", "Vortex"}));
     }
 
     TEST_F(DefaultProject, EntitiesFindTheProjectsResources)

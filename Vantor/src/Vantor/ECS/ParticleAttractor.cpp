@@ -153,13 +153,13 @@ namespace Vantor::ECS
         }
         constexpr std::array<uint8_t, 512> kTable = MakeTable();
 
-        // The lattice coordinate modulo 256, for any whole float.
+        // The lattice coordinate modulo 256, for any whole float. Within the
+        // 32-bit range the low bits of the two's complement integer are the
+        // floored remainder, negative values included; every float of 2^31 or
+        // more in size is a multiple of 256.
         int LatticeIndex(float whole)
         {
-            float wrapped = std::fmod(whole, 256.0f);
-            if (wrapped < 0.0f)
-                wrapped += 256.0f;
-            return static_cast<int>(wrapped) & 255;
+            return std::fabs(whole) < 2147483648.0f ? static_cast<int>(static_cast<int32_t>(whole) & 255) : 0;
         }
 
         float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
@@ -179,8 +179,7 @@ namespace Vantor::ECS
                                       std::mt19937& random)
     {
         const auto kind = static_cast<AttractorType>(variant.index());
-        AttractorParameters& parameters =
-            std::visit([](AttractorParameters& held) -> AttractorParameters& { return held; }, variant);
+        AttractorParameters& parameters = GetParameters(variant);
         parameters.timer += dt;
         if (parameters.Delay > parameters.timer || kind == AttractorType::NONE)
             return {0.0f, 0.0f, 0.0f};

@@ -53,6 +53,16 @@ namespace Vantor::ECS
         AttractorParameters, AttractorParameters, AttractorParameters, AttractorParameters,
         AttractorParameters, AttractorParameters, AttractorParameters, AttractorParameters>;
 
+    // The record the variant holds, whichever kind it is.
+    inline AttractorParameters& GetParameters(AttractorVariant& attractor)
+    {
+        return std::visit([](AttractorParameters& held) -> AttractorParameters& { return held; }, attractor);
+    }
+    inline const AttractorParameters& GetParameters(const AttractorVariant& attractor)
+    {
+        return std::visit([](const AttractorParameters& held) -> const AttractorParameters& { return held; }, attractor);
+    }
+
     // The default parameters of a kind: its coefficient ranges, Delay 0 and
     // Origin (0, 0, 0). NONE and values outside the kinds give alternative 0
     // with no limits.

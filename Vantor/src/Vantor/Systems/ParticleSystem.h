@@ -1,10 +1,18 @@
 #pragma once
 
+#include <random>
+
 #include "Vantor/ECS/System.h"
+#include "Vantor/ECS/Types.h"
 
 namespace Vantor::ECS
 {
-    // Emits particles from particle emitters.
+    struct ParticleEmitter;
+    struct Transform;
+
+    // Turns particle emitters into particles: every frame it advances each
+    // active, unpaused emitter's burst and continuous-emission timers and
+    // emits the particles that are due into the particle manager's world.
     class ParticleSystem : public System
     {
     public:
@@ -14,4 +22,14 @@ namespace Vantor::ECS
         void OnRender(float dt, ComponentManager& components) override;
         void OnEvent(Event& event) override;
     };
+
+    // Creates one particle of the emitter: its entity with a Sprite and a
+    // Transform in the particle world and its record in the particle manager's
+    // list. False, with nothing created, when there is no particle world or it
+    // cannot hold another entity.
+    bool EmitParticle(ParticleEmitter& emitter, const Transform& transform, EntityID emitterEntity);
+
+    // The particle system's own random engine, seeded once from the system's
+    // random device; emission draws from it (the emitter shapes from theirs).
+    std::mt19937& ParticleSystemRandom();
 }
