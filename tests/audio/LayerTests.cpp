@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -346,4 +347,31 @@ TEST(SoundLayerClock, WithoutAManualClockTheMixFollowsTheWallClock)
     EXPECT_TRUE(system->trace().empty());
     system->release();
     Layer::SetSystemOptions(saved);
+}
+
+namespace
+{
+    // Releases its system when globals are destroyed at exit, as the audio
+    // engine (a global) does.
+    struct ReleasedAtExit
+    {
+        Layer::System* system = nullptr;
+        ~ReleasedAtExit()
+        {
+            if (system)
+                system->release();
+        }
+    };
+    ReleasedAtExit g_ReleasedAtExit;
+
+    TEST(SoundLayerExit, SystemReleasedByAGlobalDuringExitEndsCleanly)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                Layer::System_Create(&g_ReleasedAtExit.system);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }

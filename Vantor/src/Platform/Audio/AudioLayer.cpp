@@ -270,10 +270,13 @@ namespace Vantor::Platform::AudioLayer
                 Trace.push_back(fmt::format(format, std::forward<Args>(args)...));
         }
 
+        // Never destroyed: a system held by a global (the audio engine) is
+        // released during exit, after function-local statics made later
+        // than that global are already gone.
         static std::vector<std::pair<uint32_t, Impl*>>& Live()
         {
-            static std::vector<std::pair<uint32_t, Impl*>> live;
-            return live;
+            static auto* const live = new std::vector<std::pair<uint32_t, Impl*>>();
+            return *live;
         }
 
         static Impl* Find(uint32_t serial)
