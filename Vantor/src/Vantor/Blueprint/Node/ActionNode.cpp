@@ -24,20 +24,23 @@ namespace Vantor
         using Vec3 = vek::Vector3<float>;
         using Kind = ActionNode::Type;
 
+        const PinSpec Flow{"", PinType::Flow};
+        const PinSpec Target{"Target", PinType::Entity};
+        const PinSpec Value{"", PinType::vec3}; // the "Set Entity" kinds' unnamed vector
+
         const std::array<NodeKindRow, 12> s_Rows{{
-            {"Set Entity Location", {{"", PinType::Flow}, {"", PinType::vec3}, {"Target", PinType::Entity}}, {{"", PinType::Flow}}},
-            {"Set Entity Rotation", {{"", PinType::Flow}, {"", PinType::vec3}, {"Target", PinType::Entity}}, {{"", PinType::Flow}}},
-            {"Set Entity Scale", {{"", PinType::Flow}, {"", PinType::vec3}, {"Target", PinType::Entity}}, {{"", PinType::Flow}}},
-            {"Disable Entity", {{"", PinType::Flow}, {"Target", PinType::Entity}}, {{"", PinType::Flow}}},
-            {"Enable Entity", {{"", PinType::Flow}, {"Target", PinType::Entity}}, {{"", PinType::Flow}}},
-            {"Set Active", {{"", PinType::Flow}, {"Target", PinType::Entity}, {"Active", PinType::Bool}},
-             {{"", PinType::Flow}, {"", PinType::Bool}}},
-            {"Set Local Position", {{"", PinType::Flow}, {"Target", PinType::Entity}, {"Position", PinType::vec3}}, {{"", PinType::Flow}}},
-            {"Set Local Rotation", {{"", PinType::Flow}, {"Target", PinType::Entity}, {"Rotation", PinType::vec3}}, {{"", PinType::Flow}}},
-            {"Set Local Scale", {{"", PinType::Flow}, {"Target", PinType::Entity}, {"Scale", PinType::vec3}}, {{"", PinType::Flow}}},
-            {"Set Global Position", {{"", PinType::Flow}, {"Target", PinType::Entity}, {"Position", PinType::vec3}}, {{"", PinType::Flow}}},
-            {"Pause All", {{"", PinType::Flow}, {"Target", PinType::Entity}}, {{"", PinType::Flow}}},
-            {"Unpause All", {{"", PinType::Flow}, {"Target", PinType::Entity}}, {{"", PinType::Flow}}},
+            {"Set Entity Location", {Flow, Value, Target}, {Flow}},
+            {"Set Entity Rotation", {Flow, Value, Target}, {Flow}},
+            {"Set Entity Scale", {Flow, Value, Target}, {Flow}},
+            {"Disable Entity", {Flow, Target}, {Flow}},
+            {"Enable Entity", {Flow, Target}, {Flow}},
+            {"Set Active", {Flow, Target, {"Active", PinType::Bool}}, {Flow, {"", PinType::Bool}}},
+            {"Set Local Position", {Flow, Target, {"Position", PinType::vec3}}, {Flow}},
+            {"Set Local Rotation", {Flow, Target, {"Rotation", PinType::vec3}}, {Flow}},
+            {"Set Local Scale", {Flow, Target, {"Scale", PinType::vec3}}, {Flow}},
+            {"Set Global Position", {Flow, Target, {"Position", PinType::vec3}}, {Flow}},
+            {"Pause All", {Flow, Target}, {Flow}},
+            {"Unpause All", {Flow, Target}, {Flow}},
         }};
 
         // A transform kind: a flow script that changes the target's Transform
@@ -45,7 +48,8 @@ namespace Vantor
         // no Transform. The "Set Entity" kinds take the vec3 first, the others
         // the target first.
         template <typename Change>
-        Scope<NodeScript::INodeScript> MakeTransformScript(ECS::ComponentManager* world, bool vectorFirst, Change change)
+        Scope<NodeScript::INodeScript> MakeTransformScript(ECS::ComponentManager* world, bool vectorFirst,
+                                                           Change change)
         {
             auto apply = [world, change](uint32_t target, const Vec3& value) {
                 ECS::Transform* transform = ComponentOfEntity<ECS::Transform>(world, target);

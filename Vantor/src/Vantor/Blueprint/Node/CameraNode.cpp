@@ -23,7 +23,8 @@ namespace Vantor
             {"Set Cam Rotation", {{"", PinType::Flow}, {"", PinType::vec3}}, {{"", PinType::Flow}}},
             {"Set Camera FOV", {{"", PinType::Flow}, {"", PinType::Float}}, {{"", PinType::Flow}}},
             // Titled like SetFOV; the kind name tells the two apart.
-            {"Set Camera FOV", {{"", PinType::Flow}, {"vec", PinType::vec3}}, {{"", PinType::Flow}, {"New Pos", PinType::vec3}}},
+            {"Set Camera FOV", {{"", PinType::Flow}, {"vec", PinType::vec3}},
+             {{"", PinType::Flow}, {"New Pos", PinType::vec3}}},
         }};
 
         Vec3 ToVek(const glm::vec3& v) { return {v.x, v.y, v.z}; }
@@ -62,7 +63,8 @@ namespace Vantor
             case Kind::GetCameraFrontVector:
                 return MakeReader([](const Camera& camera) { return CameraFront(camera.Orientation); });
             case Kind::SetCameraPosition:
-                return MakeWriter<Vec3>([](Camera& camera, const Vec3& position) { camera.Position = ToGlm(position); });
+                return MakeWriter<Vec3>(
+                    [](Camera& camera, const Vec3& position) { camera.Position = ToGlm(position); });
             case Kind::SetCameraRotation:
                 return MakeWriter<Vec3>(
                     [](Camera& camera, const Vec3& angles) { camera.Orientation = glm::quat(ToGlm(angles)); });
@@ -83,7 +85,10 @@ namespace Vantor
         }
     }
 
-    glm::vec3 CameraFront(const glm::quat& orientation) { return glm::conjugate(orientation) * glm::vec3(0.0f, 0.0f, -1.0f); }
+    glm::vec3 CameraFront(const glm::quat& orientation)
+    {
+        return glm::conjugate(orientation) * glm::vec3(0.0f, 0.0f, -1.0f);
+    }
 
     Scope<Node> CameraNode::CreateNode(const std::string& typeString)
     {
@@ -91,7 +96,8 @@ namespace Vantor
         const std::optional<Type> kind = EnumCast<Type>(typeString);
         if (!kind)
         {
-            VANTOR_CORE_WARN("NodeScript::CreateNode {0} : type {1} does not exist", TypeName<CameraNode>(), typeString);
+            VANTOR_CORE_WARN("NodeScript::CreateNode {0} : type {1} does not exist", TypeName<CameraNode>(),
+                             typeString);
             return nullptr;
         }
         if (*kind == Type::END)

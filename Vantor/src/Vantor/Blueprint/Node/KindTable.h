@@ -35,7 +35,8 @@ namespace Vantor
 
     // A node of the kind with the row's title and pins, on an id drawn earlier.
     template <typename KindNode>
-    Scope<KindNode> BuildKindNode(uint32_t id, NodeCategory category, typename KindNode::Type kind, const NodeKindRow& row)
+    Scope<KindNode> BuildKindNode(uint32_t id, NodeCategory category, typename KindNode::Type kind,
+                                  const NodeKindRow& row)
     {
         auto node = CreateScope<KindNode>();
         node->ID = id;
