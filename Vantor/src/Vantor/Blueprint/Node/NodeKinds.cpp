@@ -1,3 +1,4 @@
+#include "Vantor/Blueprint/Node/ActionNode.h"
 #include "Vantor/Blueprint/Node/ArithmeticNode.h"
 #include "Vantor/Blueprint/Node/CastNode.h"
 #include "Vantor/Blueprint/Node/ComparisonNode.h"
@@ -22,6 +23,7 @@ namespace Vantor
         RegisterVariableNodes();
         RegisterTimeNodes();
         RegisterRandomNodes();
+        RegisterActionNodeKinds();
         // Value nodes: pure data computations.
         RegisterNodeKind(NodeCategory::Arithmetic, &ArithmeticNode::CreateNode);
         RegisterNodeKind(NodeCategory::Comparison, &ComparisonNode::CreateNode);
