@@ -28,6 +28,7 @@ namespace BlueprintTest
         // Copies the default project, loads it and plays until its level runs.
         System::Project& PlayLevel()
         {
+            VantorTest::Log().Clear();
             const fs::path target = fs::path(VantorTest::MakeTempDir("DefaultBlueprint")) / "Orlinde";
             fs::copy(fs::path(VantorTest::SourceDir()) / "Orlinde", target, fs::copy_options::recursive);
             System::ProjectManager& manager = *System::g_ProjectManager;
