@@ -151,11 +151,7 @@ namespace
     TEST_F(PassTest, TexelsWithLowAlphaLeaveTheClearValue)
     {
         // Four texels: two opaque, then two with alpha 0.5.
-        gv::SBTexture2D texture = gv::g_SBTexture2DManager->AllocTexture2D(gv::TextureFormat::RGBA8, 4, 1);
-        const unsigned char texels[16] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                          255, 255, 255, 128, 255, 255, 255, 128};
-        glTextureSubImage3D(texture.container->texture, 0, 0, 0, static_cast<GLint>(texture.slice), 4, 1, 1, GL_RGBA,
-                            GL_UNSIGNED_BYTE, texels);
+        gv::SBTexture2D texture = RenderTest::OpaqueThenTranslucent();
         material.AlbedoMap = &texture;
 
         controller->BeginFrame(camera);

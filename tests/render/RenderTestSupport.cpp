@@ -95,6 +95,16 @@ namespace RenderTest
         return sprite;
     }
 
+    gv::SBTexture2D OpaqueThenTranslucent()
+    {
+        gv::SBTexture2D texture = gv::g_SBTexture2DManager->AllocTexture2D(gv::TextureFormat::RGBA8, 4, 1);
+        const unsigned char texels[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                          255, 255, 255, 128, 255, 255, 255, 128};
+        glTextureSubImage3D(texture.container->texture, 0, 0, 0, static_cast<GLint>(texture.slice), 4, 1, 1, GL_RGBA,
+                            GL_UNSIGNED_BYTE, texels);
+        return texture;
+    }
+
     std::vector<glm::vec4> Pixels(const gv::Texture& texture)
     {
         std::vector<glm::vec4> pixels(static_cast<size_t>(texture.width * texture.height));

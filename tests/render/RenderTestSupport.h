@@ -14,6 +14,7 @@
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/Graphics/Camera.h"
 #include "Vantor/Graphics/Material.h"
+#include "Platform/OpenGL/SparseBindlessTextureArray.h"
 
 namespace gv
 {
@@ -30,6 +31,10 @@ namespace RenderTest
     // use at 64 x 36 and released after the last test while the context is
     // still current.
     gv::RenderController& Controller();
+
+    // A 4 x 1 white texture of the sparse texture arrays: two opaque texels,
+    // then two with alpha 0.5 (below the alpha test).
+    gv::SBTexture2D OpaqueThenTranslucent();
 
     // Level 0 of a colour texture as RGBA floats, rows bottom first.
     std::vector<glm::vec4> Pixels(const gv::Texture& texture);
