@@ -1,5 +1,6 @@
 #include "Vantor/Events/EventListener.h"
 
+#include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/Events/Events.h"
 #include "Vantor/NodeScript/NodeScriptManager/NodeScriptManager.h"
 
@@ -50,10 +51,20 @@ namespace Vantor
             RunScript();
     }
 
+    // While the scene shows a canvas, only a button inside the topmost one
+    // (the last of the list, not the canvas itself) reacts.
+    static bool IsUnderTopmostCanvas(uint32_t entity)
+    {
+        const System::EntityPool* pool = System::g_EntityPool.get();
+        if (!pool || pool->Canvases.empty())
+            return true;
+        return pool->IsChildOfParent(entity, pool->Canvases.back());
+    }
+
     void UIListener::OnEvent(const Event& event)
     {
         const auto* button = dynamic_cast<const UIButtonEvent*>(&event);
-        if (button && button->Entity == m_Entity)
+        if (button && button->Entity == m_Entity && IsUnderTopmostCanvas(m_Entity))
             RunScript();
     }
 }

@@ -86,7 +86,8 @@ namespace Vantor
         uint8_t m_Code = 0;
     };
 
-    // UI buttons: runs for events about its own entity.
+    // UI buttons: runs for events about its own entity, and while the scene
+    // has canvases only when that entity lies below the topmost (last) one.
     class UIListener : public EventListener
     {
     public:

@@ -4,6 +4,7 @@
 #include "Vantor/Blueprint/Node/ComparisonNode.h"
 #include "Vantor/Blueprint/Node/ConditionalNode.h"
 #include "Vantor/Blueprint/Node/ConstantsNode.h"
+#include "Vantor/Blueprint/Node/EventNodes.h"
 #include "Vantor/Blueprint/Node/InterpolateNode.h"
 #include "Vantor/Blueprint/Node/LogicNode.h"
 #include "Vantor/Blueprint/Node/Node.h"
@@ -23,6 +24,7 @@ namespace Vantor
         RegisterVariableNodes();
         RegisterTimeNodes();
         RegisterRandomNodes();
+        RegisterEventNodes();
         RegisterActionNodeKinds();
         // Value nodes: pure data computations.
         RegisterNodeKind(NodeCategory::Arithmetic, &ArithmeticNode::CreateNode);

@@ -1,0 +1,75 @@
+// The default project's blueprint acts when its level plays.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <variant>
+
+#include "Platform/Win32Messages.h"
+#include "Vantor/Blueprint/BlueprintManager.h"
+#include "Vantor/Blueprint/Utilities/VariableManager.h"
+#include "Vantor/Events/EventManager.h"
+#include "Vantor/Events/Events.h"
+#include "Vantor/Project/Project.h"
+#include "Vantor/ProjectManager/ProjectManager.h"
+#include "Vantor/Scene/Scene.h"
+#include "support/EngineTest.h"
+
+using namespace Vantor;
+namespace fs = std::filesystem;
+
+namespace BlueprintTest
+{
+    class DefaultBlueprint : public VantorTest::EngineTest
+    {
+    protected:
+        DefaultBlueprint() : EngineTest(VantorTest::EngineLevel::Project) {}
+
+        // Copies the default project, loads it and plays until its level runs.
+        System::Project& PlayLevel()
+        {
+            VantorTest::Log().Clear();
+            const fs::path target = fs::path(VantorTest::MakeTempDir("DefaultBlueprint")) / "Orlinde";
+            fs::copy(fs::path(VantorTest::SourceDir()) / "Orlinde", target, fs::copy_options::recursive);
+            System::ProjectManager& manager = *System::g_ProjectManager;
+            EXPECT_TRUE(manager.LoadProject(target / "Orlinde.json"));
+            System::Project& project = *manager.CurrentProject;
+            project.StartPlay();
+            Frame(project); // the main menu plays
+            project.NextScene = project.Scenes.at("Level1").get();
+            for (int i = 0; i < 3; ++i) // noticed, reset, then the level is read and begins play
+                Frame(project);
+            EXPECT_EQ(project.CurrentScene->Name, "Level1");
+            return project;
+        }
+
+        static void Frame(System::Project& project) { project.OnUpdate(1.0f / 60.0f); }
+
+        static int32_t Score() { return std::get<int32_t>(g_VariableManager->GetGlobalVariable("Score")->Value); }
+
+        // What the engine sends while playing when a key goes down and up.
+        static void Press(uint8_t key)
+        {
+            g_EventManager->Dispatch(KeyPressedEvent::StaticType, KeyPressedEvent(key, 0));
+            g_EventManager->Dispatch(KeyReleasedEvent::StaticType, KeyReleasedEvent(key));
+        }
+    };
+
+    TEST_F(DefaultBlueprint, TheSpacebarScoresWhileTheLevelPlays)
+    {
+        System::Project& project = PlayLevel();
+        ASSERT_NE(g_VariableManager->GetGlobalVariable("Score"), nullptr);
+        EXPECT_EQ(Score(), 0);
+
+        Press(Platform::VK_SPACE);
+        Frame(project);
+        EXPECT_EQ(Score(), 1);
+        Press(Platform::VK_SPACE);
+        Press('A');
+        Frame(project);
+        EXPECT_EQ(Score(), 2);
+        for (const std::string& warning : VantorTest::Log().Messages(spdlog::level::warn))
+            EXPECT_EQ(warning.find("IGraph"), std::string::npos) << warning;
+        project.CurrentScene->Reset();
+    }
+}
