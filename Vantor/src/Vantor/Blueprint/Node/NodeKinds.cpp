@@ -1,6 +1,7 @@
 #include "Vantor/Blueprint/Node/ArithmeticNode.h"
 #include "Vantor/Blueprint/Node/CastNode.h"
 #include "Vantor/Blueprint/Node/ComparisonNode.h"
+#include "Vantor/Blueprint/Node/ComponentNodes.h"
 #include "Vantor/Blueprint/Node/ConditionalNode.h"
 #include "Vantor/Blueprint/Node/ConstantsNode.h"
 #include "Vantor/Blueprint/Node/InterpolateNode.h"
@@ -22,6 +23,7 @@ namespace Vantor
         RegisterVariableNodes();
         RegisterTimeNodes();
         RegisterRandomNodes();
+        RegisterComponentNodes();
         // Value nodes: pure data computations.
         RegisterNodeKind(NodeCategory::Arithmetic, &ArithmeticNode::CreateNode);
         RegisterNodeKind(NodeCategory::Comparison, &ComparisonNode::CreateNode);
