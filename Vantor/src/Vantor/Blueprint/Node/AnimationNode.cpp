@@ -71,8 +71,9 @@ namespace Vantor
                     animator.finished = true;
                 });
             case Kind::SetNextAnimation:
-                return ComponentFlow<Animator, int32_t>(
-                    [](Animator& animator, int32_t animation) { animator.requestedAnimation = AnimationIndex(animation); });
+                return ComponentFlow<Animator, int32_t>([](Animator& animator, int32_t animation) {
+                    animator.requestedAnimation = AnimationIndex(animation);
+                });
             case Kind::HasAnimationEnded:
                 return ComponentValue<Animator, bool>([](const Animator& animator) { return animator.finished; });
             case Kind::GetAnimationFlipped:

@@ -44,7 +44,8 @@ namespace Vantor
     // id first, looks the name up ("CreateNode {0} : type {1} does not exist"
     // when unknown), gives null for END, and builds the node from its row.
     template <typename KindNode>
-    Scope<Node> CreateKindNode(const std::string& typeString, NodeCategory category, const NodeKindTable<KindNode>& rows)
+    Scope<Node> CreateKindNode(const std::string& typeString, NodeCategory category,
+                               const NodeKindTable<KindNode>& rows)
     {
         using E = typename KindNode::Type;
         const uint32_t id = GenerateElementID();

@@ -38,7 +38,8 @@ namespace Vantor
 
         Scope<NodeScript::INodeScript> StateTest(HealthState state)
         {
-            return ComponentValue<Health, bool>([state](const Health& health) { return health.state == static_cast<int32_t>(state); });
+            return ComponentValue<Health, bool>(
+                [state](const Health& health) { return health.state == static_cast<int32_t>(state); });
         }
 
         // Every frame of the health bar takes the colour (all four channels).

@@ -40,7 +40,8 @@ namespace Vantor
             {"Is Enemy Projectile", {IDPin}, {Val(PinType::Bool)}},
             {"Add Impulse", {Flow, Target, {"Impulse", PinType::vec3}}, {Flow}},
             {"SetVelocity", {Flow, Target, {"Amt", PinType::vec3}}, {Flow}},
-            {"Generate Box", {Flow, {"size", PinType::vec2}, {"position", PinType::vec3}, IDPin, Damage}, {Flow, Array}},
+            {"Generate Box", {Flow, {"size", PinType::vec2}, {"position", PinType::vec3}, IDPin, Damage},
+             {Flow, Array}},
             {"Generate Circle", {Flow, {"Radius", PinType::Float}, {"Position", PinType::vec3}, IDPin, Damage},
              {Flow, Array}},
         }};
@@ -94,7 +95,8 @@ namespace Vantor
             auto body = [query](Extent extent, Vec3 position, uint32_t querier) {
                 if (!ECS::g_PhysicsEngine)
                     return std::tuple<EntitySet>();
-                return std::tuple<EntitySet>(query(*ECS::g_PhysicsEngine, querier, extent, QueryCentre(querier, position)));
+                const Vec3 centre = QueryCentre(querier, position);
+                return std::tuple<EntitySet>(query(*ECS::g_PhysicsEngine, querier, extent, centre));
             };
             return MakeNodeScript<std::tuple<EntitySet>(Extent, Vec3, uint32_t, float)>(
                 body, InputsBinder<Input<1>, Input<2>, Input<3>>());
@@ -142,16 +144,16 @@ namespace Vantor
             case Kind::GenerateBoxCollider:
                 // The size's first component is the half extent along world x,
                 // its second along world z.
-                return OverlapFlow<Vec2>([](ECS::PhysicsEngine& engine, uint32_t querier, Vec2 size, const Vec3& centre) {
+                return OverlapFlow<Vec2>([](auto& engine, uint32_t querier, Vec2 size, const Vec3& at) {
                     ECS::AABBShape box;
                     box.Extents = size;
-                    return engine.OverlapBox(querier, box, centre);
+                    return engine.OverlapBox(querier, box, at);
                 });
             case Kind::GenerateCircleCollider:
-                return OverlapFlow<float>([](ECS::PhysicsEngine& engine, uint32_t querier, float radius, const Vec3& centre) {
+                return OverlapFlow<float>([](auto& engine, uint32_t querier, float radius, const Vec3& at) {
                     ECS::CircleShape circle;
                     circle.Radius = radius;
-                    return engine.OverlapCircle(querier, circle, centre);
+                    return engine.OverlapCircle(querier, circle, at);
                 });
             case Kind::END:
                 break;
