@@ -2,6 +2,7 @@
 #include "Vantor/Blueprint/Node/ArithmeticNode.h"
 #include "Vantor/Blueprint/Node/CastNode.h"
 #include "Vantor/Blueprint/Node/ComparisonNode.h"
+#include "Vantor/Blueprint/Node/ComponentNodes.h"
 #include "Vantor/Blueprint/Node/ConditionalNode.h"
 #include "Vantor/Blueprint/Node/ConstantsNode.h"
 #include "Vantor/Blueprint/Node/EventNodes.h"
@@ -26,6 +27,7 @@ namespace Vantor
         RegisterRandomNodes();
         RegisterEventNodes();
         RegisterActionNodeKinds();
+        RegisterComponentNodes();
         // Value nodes: pure data computations.
         RegisterNodeKind(NodeCategory::Arithmetic, &ArithmeticNode::CreateNode);
         RegisterNodeKind(NodeCategory::Comparison, &ComparisonNode::CreateNode);
