@@ -1,5 +1,7 @@
 #include "GameplayRig.h"
 
+#include <algorithm>
+
 #include "Vantor/ECS/Components/Animator.h"
 #include "Vantor/ECS/Components/Boss1.h"
 #include "Vantor/ECS/Components/Collision.h"
@@ -128,6 +130,21 @@ namespace GameplayTest
 
         *Variable("GLOBAL_PAUSE") = false;
         EXPECT_EQ(Run(1, [](int, Boss1&) {}).size(), 1u);
+    }
+
+    TEST_F(Framework, AMistypedVariableOrAnUnknownSoundIsReportedOnceAndSkipped)
+    {
+        MakeBoss("Boss");
+        SetVariable("GLOBAL_PAUSE", 1);
+        VantorTest::Log().Clear();
+        EXPECT_EQ(Run(2, [](int, Boss1&) {}).size(), 2u) << "a mistyped pause does not pause";
+        EXPECT_EQ(PlayCue("Nope", 1.0f), -1);
+        EXPECT_EQ(PlayCue("Nope", 1.0f), -1);
+        const auto warnings = VantorTest::Log().Messages(spdlog::level::warn);
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Gameplay - global variable GLOBAL_PAUSE is Int, not Bool"),
+                  1);
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Gameplay - sound Nope is not registered"), 1);
+        EXPECT_TRUE(Cues().empty());
     }
 
     TEST_F(Framework, TheGlobalLightFollowsTheCamera)

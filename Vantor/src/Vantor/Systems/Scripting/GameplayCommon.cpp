@@ -23,23 +23,37 @@ namespace Vantor::ECS
 {
     namespace
     {
-        // Names already reported, per kind of report.
-        std::unordered_set<std::string>& Reported()
+        // What was reported already: each kind of report once per name.
+        enum ReportKind
         {
-            static std::unordered_set<std::string> names;
+            kVariable,
+            kSound,
+            kLayer,
+            kReportKinds,
+        };
+
+        std::unordered_set<std::string>* Reported()
+        {
+            static std::unordered_set<std::string> names[kReportKinds];
             return names;
         }
 
-        // True the first time the key is seen.
-        bool FirstReport(const std::string& key)
+        // True the first time the name is seen for the kind; no allocation
+        // once it has been seen.
+        bool FirstReport(ReportKind kind, const std::string& name)
         {
-            return Reported().insert(key).second;
+            std::unordered_set<std::string>& names = Reported()[kind];
+            if (names.count(name))
+                return false;
+            names.insert(name);
+            return true;
         }
     }
 
     void ResetGameplayWarnings()
     {
-        Reported().clear();
+        for (int kind = 0; kind < kReportKinds; ++kind)
+            Reported()[kind].clear();
     }
 
     // ------------------------------------------------------ global variables
@@ -51,7 +65,7 @@ namespace Vantor::ECS
         VariableData* variable = g_VariableManager->GetGlobalVariable(name);
         if (!variable || variable->Type == type)
             return variable;
-        if (FirstReport("variable:" + name))
+        if (FirstReport(kVariable, name))
             VANTOR_CORE_WARN("Gameplay - global variable {0} is {1}, not {2}", name, EnumName(variable->Type),
                              EnumName(type));
         return nullptr;
@@ -72,7 +86,7 @@ namespace Vantor::ECS
         auto found = Audio::g_SoundManager->SoundIDs.find(name);
         if (found == Audio::g_SoundManager->SoundIDs.end())
         {
-            if (FirstReport("sound:" + name))
+            if (FirstReport(kSound, name))
                 VANTOR_CORE_WARN("Gameplay - sound {0} is not registered", name);
             return -1;
         }
@@ -89,8 +103,8 @@ namespace Vantor::ECS
     {
         if (!Vantor::System::g_EntityPool || Vantor::System::g_EntityPool->Layers.empty())
         {
-            if (FirstReport("layer:"))
-                VANTOR_CORE_WARN("Gameplay - the scene has no layer to spawn into");
+            if (FirstReport(kLayer, std::string()))
+                VANTOR_CORE_WARN("Gameplay - the scene has no layer");
             return NULL_ENTITY;
         }
         return Vantor::System::g_EntityPool->Layers.front();
@@ -219,11 +233,6 @@ namespace Vantor::ECS
     {
         transform.dirty = true;
         transform.Translation += target - transform.GetGlobalPosition();
-    }
-
-    const Transform* TransformOf(ComponentManager& components, EntityID entity)
-    {
-        return components.GetComponent<Transform>(entity);
     }
 
     EntityID PlayerAgent(ComponentManager& components)

@@ -163,9 +163,6 @@ namespace Vantor::ECS
     // target, and marks the transform dirty.
     void PlaceAt(Transform& transform, const vek::Vector3<float>& target);
 
-    // The world position of an entity with a Transform; null without one.
-    const Transform* TransformOf(ComponentManager& components, EntityID entity);
-
     // The entity of the player's nav agent (the last PLAYER agent by id), or
     // 0 when there is none, as the navigation system chooses it.
     EntityID PlayerAgent(ComponentManager& components);
