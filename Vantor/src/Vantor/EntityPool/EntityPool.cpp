@@ -64,6 +64,14 @@ namespace Vantor::System
         return id;
     }
 
+    EntityID EntityPool::AddEntityCopy(EntityID parent, const ECS::Entity& source)
+    {
+        ECS::Entity copy;
+        copy = source;
+        copy.Name = "undefined";
+        return AddEntity(parent, static_cast<uint64_t>(-1), std::move(copy));
+    }
+
     void EntityPool::AddLayer(ECS::Entity&& handle, uint64_t position)
     {
         ECS::Entity layer(std::move(handle));

@@ -49,6 +49,9 @@ namespace Vantor::System
         // Takes the handle's entity over (the handle is left empty) and places it
         // below the parent as CreateEntity does.
         EntityID AddEntity(EntityID parent, uint64_t position, ECS::Entity&& entity);
+        // Adds a new entity named "undefined" holding a copy of the source's
+        // components, appended to the parent's children; returns its id.
+        EntityID AddEntityCopy(EntityID parent, const ECS::Entity& source);
         // Inserts the id into the parent's child list; the child's parent link is
         // the caller's business.
         void AddChild(EntityID child, EntityID parent, uint64_t position);

@@ -3,10 +3,13 @@
 #include <cstdint>
 
 #include "Vantor/ECS/System.h"
+#include "Vantor/ECS/Types.h"
 #include "Vantor/Math/Vek.h"
 
 namespace Vantor::ECS
 {
+    struct Boss1;
+
     // Drives the first boss.
     class Boss1System : public System
     {
@@ -16,6 +19,10 @@ namespace Vantor::ECS
         void OnUpdate(float dt, ComponentManager& components) override;
         void OnRender(float dt, ComponentManager& components) override;
         void OnEvent(Event& event) override;
+
+        // The phase functions, called by the update for phase 0, 1.
+        void PHASE1(Boss1& boss, EntityID entity, ComponentManager& components);
+        void PHASE2(Boss1& boss, EntityID entity, ComponentManager& components);
 
         float deltaTime{0.0f};
         float stateTimer{0.0f};

@@ -3,9 +3,19 @@
 #include <cstdint>
 
 #include "Vantor/ECS/System.h"
+#include "Vantor/ECS/Types.h"
 
 namespace Vantor::ECS
 {
+    struct GameEnding;
+
+    // Reloads the play of the current project from its files: clears every
+    // script variable, reads the camera again, resets the current scene,
+    // makes the start scene current (the current one stays without a start
+    // scene), reads its layer files, the grid and the global variables again,
+    // and leaves no scene switch pending.
+    void RestartGame();
+
     // Plays the finale of the game.
     class GameEndingSystem : public System
     {
@@ -15,6 +25,10 @@ namespace Vantor::ECS
         void OnUpdate(float dt, ComponentManager& components) override;
         void OnRender(float dt, ComponentManager& components) override;
         void OnEvent(Event& event) override;
+
+        // States 0 and 1.
+        void FADE_IN(GameEnding& ending, EntityID entity, ComponentManager& components);
+        void FINALE(GameEnding& ending, EntityID entity, ComponentManager& components);
 
         float deltaTime{0.0f};
         float stateTimer{0.0f};

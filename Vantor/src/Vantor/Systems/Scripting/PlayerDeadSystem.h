@@ -3,9 +3,12 @@
 #include <cstdint>
 
 #include "Vantor/ECS/System.h"
+#include "Vantor/ECS/Types.h"
 
 namespace Vantor::ECS
 {
+    struct PlayerDead;
+
     // Plays the player's death screen.
     class PlayerDeadSystem : public System
     {
@@ -15,6 +18,9 @@ namespace Vantor::ECS
         void OnUpdate(float dt, ComponentManager& components) override;
         void OnRender(float dt, ComponentManager& components) override;
         void OnEvent(Event& event) override;
+
+        // Death-screen state 1.
+        void DEATH_ANIMATION(PlayerDead& screen, EntityID entity, ComponentManager& components);
 
         float deltaTime{0.0f};
         float stateTimer{0.0f};

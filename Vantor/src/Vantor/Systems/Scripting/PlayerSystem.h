@@ -3,10 +3,13 @@
 #include <cstdint>
 
 #include "Vantor/ECS/System.h"
+#include "Vantor/ECS/Types.h"
 #include "Vantor/Math/Vek.h"
 
 namespace Vantor::ECS
 {
+    struct Player;
+
     // Gives the player its screen effects.
     class PlayerSystem : public System
     {
@@ -16,6 +19,10 @@ namespace Vantor::ECS
         void OnUpdate(float dt, ComponentManager& components) override;
         void OnRender(float dt, ComponentManager& components) override;
         void OnEvent(Event& event) override;
+
+        // Player states 1 and 4.
+        void DYING(Player& player, EntityID entity, ComponentManager& components);
+        void USING_SKILL(Player& player, ComponentManager& components);
 
         float deltaTime{0.0f};
         float stateTimer{0.0f};

@@ -1,0 +1,294 @@
+#include "GameplayRig.h"
+
+#include <algorithm>
+
+#include "Vantor/ECS/Components/Animator.h"
+#include "Vantor/ECS/Components/Boss1.h"
+#include "Vantor/ECS/Components/Collision.h"
+#include "Vantor/ECS/Components/Minion.h"
+#include "Vantor/ECS/Components/NavAgent.h"
+#include "Vantor/ECS/Components/Projectile.h"
+#include "Vantor/ECS/Components/RigidBody.h"
+#include "Vantor/ECS/Components/Skill.h"
+#include "Vantor/ECS/Components/Transform.h"
+#include "Vantor/ECS/ParticleAttractor.h"
+#include "Vantor/EntityPool/EntityPool.h"
+#include "Vantor/Prefab/PrefabManager.h"
+#include "Vantor/Systems/Scripting/Boss1System.h"
+#include "Vantor/Systems/Scripting/BossFrame.h"
+#include "Vantor/Systems/Scripting/MinionSystem.h"
+#include "Vantor/Systems/Scripting/ProjectileSystem.h"
+#include "Vantor/Systems/Scripting/SkillsSystem.h"
+
+namespace GameplayTest
+{
+    using namespace Vantor::ECS;
+
+    namespace
+    {
+        // One call of the phase function as the boss saw it.
+        struct Call
+        {
+            int frame;
+            EntityID entity;
+            int32_t phase, phaseStage, state, stateStage;
+            bool operator==(const Call&) const = default;
+        };
+
+        void PrintTo(const Call& c, std::ostream* out)
+        {
+            *out << "frame " << c.frame << " e" << c.entity << " phase " << c.phase << "/" << c.phaseStage
+                 << " state " << c.state << "/" << c.stateStage;
+        }
+    }
+
+    class Framework : public Rig
+    {
+    protected:
+        EntityID MakeBoss(const std::string& name, float speed = 7.0f)
+        {
+            const EntityID boss = MakeEntity(name);
+            Boss1 record;
+            record.speed = speed;
+            Add(boss, record);
+            Add(boss, NavAgent{});
+            return boss;
+        }
+
+        // Runs frames 1..count of Boss1System's frame; `act` may change the
+        // boss in the phase call of a frame. Records every phase call.
+        template <typename Act>
+        std::vector<Call> Run(int count, Act&& act)
+        {
+            std::vector<Call> calls;
+            Boss1System& system = System<Boss1System>();
+            for (int frame = 1; frame <= count; ++frame)
+                RunBossFrame<Boss1>(system, 0.25f, Components(), [&](Boss1& boss, EntityID entity, ComponentManager&) {
+                    calls.push_back({frame, entity, boss.phase, boss.phaseStage, boss.state, boss.stateStage});
+                    // An entered state or phase marks itself running.
+                    if (boss.stateStage == 0)
+                        boss.stateStage = 1;
+                    if (boss.phaseStage == 0)
+                        boss.phaseStage = 1;
+                    act(frame, boss);
+                });
+            return calls;
+        }
+    };
+
+    TEST_F(Framework, StateAndPhaseChangesExitOneFrameLaterAndEnterTheFrameAfter)
+    {
+        const EntityID boss = MakeBoss("Boss");
+        const auto calls = Run(5, [](int frame, Boss1& b) {
+            if (frame == 2)
+                b.nextState = 3;
+            if (frame == 3 && b.stateStage == 2)
+                b.nextPhase = 1; // requested during the state's exit call
+        });
+        const std::vector<Call> expected{
+            {1, boss, 0, 0, 0, 0}, // both enter
+            {2, boss, 0, 1, 0, 1}, // the state writes nextState 3
+            {3, boss, 0, 1, 0, 2}, // its exit call; a phase change is requested
+            {4, boss, 0, 2, 3, 0}, // the new state enters; the old phase exits
+            {5, boss, 1, 0, 3, 0}, // the new phase enters; the state enters again
+        };
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(Get<Boss1>(boss)->phase, 1);
+    }
+
+    TEST_F(Framework, ASelfRequestedStateDoesNotExitAndReenter)
+    {
+        MakeBoss("Boss");
+        const auto calls = Run(3, [](int, Boss1& b) { b.nextState = b.state; });
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_EQ(calls[1].stateStage, 1);
+        EXPECT_EQ(calls[2].stateStage, 1);
+    }
+
+    TEST_F(Framework, OnlyTheLowerIdOfTwoBossesActs)
+    {
+        const EntityID first = MakeBoss("First", 7.0f);
+        const EntityID second = MakeBoss("Second", 9.0f);
+        ASSERT_LT(first, second);
+        Get<NavAgent>(second)->Speed = 1.0f;
+        const auto calls = Run(2, [](int, Boss1&) {});
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].entity, first);
+        EXPECT_EQ(calls[1].entity, first);
+        EXPECT_EQ(Get<NavAgent>(first)->Speed, 7.0f);
+        EXPECT_EQ(Get<NavAgent>(second)->Speed, 1.0f);
+    }
+
+    TEST_F(Framework, PauseSkipsTheBossesWhileTheTimerRuns)
+    {
+        MakeBoss("Boss");
+        SetVariable("GLOBAL_PAUSE", true);
+        Boss1System& system = System<Boss1System>();
+        const auto calls = Run(4, [](int, Boss1& b) { b.nextState = 2; });
+        EXPECT_TRUE(calls.empty());
+        EXPECT_FLOAT_EQ(system.stateTimer, 1.0f);
+
+        *Variable("GLOBAL_PAUSE") = false;
+        EXPECT_EQ(Run(1, [](int, Boss1&) {}).size(), 1u);
+    }
+
+    TEST_F(Framework, AMistypedVariableOrAnUnknownSoundIsReportedOnceAndSkipped)
+    {
+        MakeBoss("Boss");
+        SetVariable("GLOBAL_PAUSE", 1);
+        VantorTest::Log().Clear();
+        EXPECT_EQ(Run(2, [](int, Boss1&) {}).size(), 2u) << "a mistyped pause does not pause";
+        EXPECT_EQ(PlayCue("Nope", 1.0f), -1);
+        EXPECT_EQ(PlayCue("Nope", 1.0f), -1);
+        const auto warnings = VantorTest::Log().Messages(spdlog::level::warn);
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Gameplay - global variable GLOBAL_PAUSE is Int, not Bool"),
+                  1);
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Gameplay - sound Nope is not registered"), 1);
+        EXPECT_TRUE(Cues().empty());
+    }
+
+    TEST_F(Framework, TheGlobalLightFollowsTheCamera)
+    {
+        MakeBoss("Boss");
+        const EntityID light = MakeEntity("Light");
+        SetVariable("GlobalLight", static_cast<int32_t>(light));
+        Camera().Position = {1.0f, 2.0f, 3.0f};
+        Run(1, [](int, Boss1&) {});
+        EXPECT_EQ(Get<Transform>(light)->Translation, (Vec3{1.0f, 3.0f, -2.0f}));
+
+        // A light id that names no entity, or a variable of another type, moves nothing.
+        SetVariable("GlobalLight", 9999);
+        Run(1, [](int, Boss1&) {});
+        SetVariable("GlobalLight", 2.0f);
+        Run(1, [](int, Boss1&) {});
+        EXPECT_EQ(Get<Transform>(light)->Translation, (Vec3{1.0f, 3.0f, -2.0f}));
+    }
+
+    TEST_F(Framework, TheShakeMovesTheCameraByTheNoiseOfTheTimer)
+    {
+        const EntityID boss = MakeBoss("Boss");
+        Get<Boss1>(boss)->shakeCamera = true;
+        Camera().Position = {0.0f, 0.0f, 0.0f};
+        Run(1, [](int, Boss1&) {});
+        const float t = 0.25f * 7.0f;
+        EXPECT_FLOAT_EQ(Camera().Position.x, FractalNoise(1.0f, t, 0.0f, 4) * 0.26666668f);
+        EXPECT_FLOAT_EQ(Camera().Position.y, FractalNoise(10.0f, t, 0.0f, 4) * 0.26666668f);
+    }
+
+    TEST_F(Framework, TheIntroCameraMovesForTwoSeconds)
+    {
+        const Vec3 start{0.0f, 10.0f, 0.0f};
+        const Vec3 end{4.0f, 20.0f, -8.0f};
+        EXPECT_FALSE(IntroCameraMove(1.0f, start, end));
+        EXPECT_EQ(Camera().Position, glm::vec3(2.0f, 15.0f, -4.0f));
+        EXPECT_FALSE(IntroCameraMove(2.0f, start, end));
+        EXPECT_EQ(Camera().Position, glm::vec3(4.0f, 20.0f, -8.0f));
+        Camera().Position = {9.0f, 9.0f, 9.0f};
+        EXPECT_TRUE(IntroCameraMove(2.01f, start, end));
+        EXPECT_EQ(Camera().Position, glm::vec3(9.0f, 9.0f, 9.0f));
+    }
+
+    TEST_F(Framework, BeginPlayCompletesTheBossAndItsProjectilePrefab)
+    {
+        const EntityID player = MakeEntity("Player");
+        NavAgent agent;
+        agent.AgentType = AgentType::PLAYER;
+        Add(player, agent);
+        const EntityID boss = MakeEntity("Boss");
+        Add(boss, Boss1{});
+
+        System<Boss1System>().OnBeginPlay(Components());
+
+        const NavAgent* added = Get<NavAgent>(boss);
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->AgentType, AgentType::ENEMIES);
+        EXPECT_EQ(added->mode, 1);
+        EXPECT_EQ(added->target, player);
+        const Collision* collision = Get<Collision>(boss);
+        ASSERT_NE(collision, nullptr);
+        EXPECT_EQ(collision->EntityType, EntityType::ENEMIES);
+        EXPECT_NE(Get<RigidBody>(boss), nullptr);
+        EXPECT_NE(Get<Animator>(boss), nullptr);
+
+        // The missing projectile prefab is made, with what projectiles need.
+        Entity* prefab = Vantor::g_PrefabManager->GetPrefab(Get<Boss1>(boss)->projectilePrefab);
+        ASSERT_NE(prefab, nullptr);
+        EXPECT_NE(prefab->GetComponent<RigidBody>(), nullptr);
+        EXPECT_NE(prefab->GetComponent<Collision>(), nullptr);
+        EXPECT_NE(prefab->GetComponent<Animator>(), nullptr);
+        EXPECT_FALSE(System<ProjectileSystem>().Entities.contains(prefab->ID));
+        EXPECT_FALSE(System<Boss1System>().Entities.contains(prefab->ID));
+    }
+
+    TEST_F(Framework, PauseFreezesProjectilesSkillsAndMinionStates)
+    {
+        SetVariable("GLOBAL_PAUSE", true);
+        const EntityID shot = MakeEntity("Shot", {0.0f, 5.0f, 0.0f});
+        Add(shot, RigidBody{});
+        Projectile projectile;
+        projectile.EnableGravity = true;
+        projectile.LifeSpan = 0.01f;
+        Add(shot, projectile);
+        static int skillCalls = 0;
+        skillCalls = 0;
+        const EntityID skill = MakeEntity("Skill");
+        Add(skill, Skill{[](EntityID, float) { ++skillCalls; }});
+        const EntityID minion = MakeEntity("Minion");
+        Minion record;
+        record.nextState = 5;
+        Add(minion, record);
+
+        Step(System<ProjectileSystem>(), 3);
+        Step(System<SkillsSystem>(), 3);
+        Step(System<MinionSystem>(), 3);
+
+        EXPECT_EQ(Get<Projectile>(shot)->age, 0.0f);
+        EXPECT_EQ(Get<Transform>(shot)->Translation.y, 5.0f);
+        EXPECT_EQ(Get<Transform>(shot)->Scale, (Vec3{1.0f, 1.0f, 1.0f}));
+        EXPECT_FALSE(Pool().IsMarkedForDeletion(shot));
+        EXPECT_EQ(skillCalls, 0);
+        EXPECT_EQ(Get<Minion>(minion)->state, 0);
+        EXPECT_FLOAT_EQ(Get<Minion>(minion)->attack_timer, 3.0f / 64.0f);
+
+        *Variable("GLOBAL_PAUSE") = false;
+        Step(System<SkillsSystem>());
+        EXPECT_EQ(skillCalls, 1);
+    }
+
+    TEST_F(Framework, SpawnsCopyThePrefabUnderTheFirstLayer)
+    {
+        MakePrefab("Orb", [](Entity& orb) { orb.AddComponent(RigidBody{}); });
+        const EntityID second = AddLayer("Second");
+        const EntityID spawned = SpawnPrefab("Orb", [](Entity& orb) {
+            orb.GetComponent<Transform>()->Translation = {1.0f, 2.0f, 3.0f};
+        });
+        ASSERT_NE(spawned, NULL_ENTITY);
+        EXPECT_EQ(Children(layer), std::vector<EntityID>{spawned});
+        EXPECT_TRUE(Children(second).empty());
+        EXPECT_EQ(Parent(spawned), layer);
+        EXPECT_EQ(Name(spawned), "undefined");
+        EXPECT_EQ(Get<Transform>(spawned)->Translation, (Vec3{1.0f, 2.0f, 3.0f}));
+        EXPECT_NE(Get<RigidBody>(spawned), nullptr);
+
+        // A name without a prefab adds nothing.
+        EXPECT_EQ(SpawnPrefab("Nothing"), NULL_ENTITY);
+        EXPECT_EQ(Children(layer).size(), 1u);
+    }
+
+    TEST(GameplayRandom, DrawsStayInTheirRanges)
+    {
+        EXPECT_EQ(RandomPointInDisc(0.0f), (vek::Vector2<float>{0.0f, 0.0f}));
+        EXPECT_EQ(RandomPointInDisc(-2.0f), (vek::Vector2<float>{0.0f, 0.0f}));
+        for (int i = 0; i < 200; ++i)
+        {
+            const float f = RandomFloat(3.0f, -1.0f);
+            EXPECT_GE(f, -1.0f);
+            EXPECT_LT(f, 3.0f);
+            const auto p = RandomPointInDisc(2.0f);
+            EXPECT_LE(p.x * p.x + p.y * p.y, 4.0f);
+            const auto u = RandomUnitDiscPoint();
+            EXPECT_LE(u.x * u.x + u.y * u.y, 1.0f);
+            EXPECT_FALSE(u.x == 0.0f && u.y == 0.0f);
+        }
+    }
+}
