@@ -8,6 +8,8 @@
 #include "Platform/Win32Messages.h"
 #include "Vantor/Blueprint/BlueprintManager.h"
 #include "Vantor/Blueprint/Utilities/VariableManager.h"
+#include "Vantor/ECS/Components/Transform.h"
+#include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/Events/EventManager.h"
 #include "Vantor/Events/Events.h"
 #include "Vantor/Project/Project.h"
@@ -45,6 +47,21 @@ namespace BlueprintTest
 
         static void Frame(System::Project& project) { project.OnUpdate(1.0f / 60.0f); }
 
+        // The level's entity of that name (none: NULL_ENTITY).
+        static ECS::EntityID Named(const std::string& name)
+        {
+            for (ECS::EntityID id = 0; id < ECS::MAX_ENTITIES; ++id)
+                if (Pool().HasEntity(id) && Pool().GetEntity(id).Name == name)
+                    return id;
+            return ECS::NULL_ENTITY;
+        }
+
+        static float HeroX(ECS::EntityID hero)
+        {
+            const ECS::Transform* transform = Pool().GetEntity(hero).GetComponent<ECS::Transform>();
+            return transform ? transform->Translation.x : -1e9f;
+        }
+
         static int32_t Score() { return std::get<int32_t>(g_VariableManager->GetGlobalVariable("Score")->Value); }
 
         // What the engine sends while playing when a key goes down and up.
@@ -55,19 +72,24 @@ namespace BlueprintTest
         }
     };
 
-    TEST_F(DefaultBlueprint, TheSpacebarScoresWhileTheLevelPlays)
+    TEST_F(DefaultBlueprint, TheSpacebarStepsTheHeroAndScoresWhileTheLevelPlays)
     {
         System::Project& project = PlayLevel();
         ASSERT_NE(g_VariableManager->GetGlobalVariable("Score"), nullptr);
         EXPECT_EQ(Score(), 0);
+        const ECS::EntityID hero = Named("Hero");
+        ASSERT_NE(hero, ECS::NULL_ENTITY);
+        const float start = HeroX(hero);
 
         Press(Platform::VK_SPACE);
         Frame(project);
         EXPECT_EQ(Score(), 1);
+        EXPECT_FLOAT_EQ(HeroX(hero), start + 1.0f);
         Press(Platform::VK_SPACE);
         Press('A');
         Frame(project);
         EXPECT_EQ(Score(), 2);
+        EXPECT_FLOAT_EQ(HeroX(hero), start + 2.0f);
         for (const std::string& warning : VantorTest::Log().Messages(spdlog::level::warn))
             EXPECT_EQ(warning.find("IGraph"), std::string::npos) << warning;
         project.CurrentScene->Reset();
