@@ -124,6 +124,15 @@ namespace
         scene.camera.viewportHeight = height;
         scene.camera.Aspect = static_cast<float>(width) / static_cast<float>(height);
         scene.camera.Update();
+        // Software GL compiles each program's code at its first draw: two
+        // frames first, so the figures hold only the drawing.
+        for (int warm = 0; warm < 2; ++warm)
+        {
+            scene.Submit(controller);
+            controller.Render();
+            glFinish();
+            controller.ClearFrame();
+        }
 
         double shadow = 0, geometry = 0, light = 0, post = 0, overlay = 0, present = 0;
         for (auto _ : bench)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <set>
@@ -226,34 +227,61 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
         XFree(name);
     }
 
-    // Let it run some frames (the second loads the default project and starts
-    // play), then keep the picture on the screen. The renderer builds its
-    // programs before the first frame, which takes a while on software GL.
-    const size_t middle = (static_cast<size_t>(screenHeight / 2) * screenWidth + screenWidth / 2) * 3;
+    // Play begins with the start scene, the menu. Its screen-space parts sit
+    // at their places in the camera's 1600 x 900 screen, counted from the
+    // lower-left corner and stretched over the window, so a picture turned
+    // upside down or drawn without its overlay and text fails below. The
+    // start button's face (colour 0.25, 0.375, 0.625, not tone-mapped) spans
+    // x 64..320 and y 64..128; the white title "Orlinde" starts at (64, 176).
     std::vector<unsigned char> picture;
-    const auto drawn = Clock::now() + std::chrono::seconds(120);
+    auto pixelAt = [&](int x, int yFromBottom) {
+        const int column = x * screenWidth / 1600;
+        const int row = screenHeight - 1 - yFromBottom * screenHeight / 900;
+        const size_t i = (static_cast<size_t>(row) * screenWidth + column) * 3;
+        return std::array<int, 3>{picture[i], picture[i + 1], picture[i + 2]};
+    };
+    const std::array<int, 3> buttonColour{64, 96, 159};
+    auto showsButton = [&] {
+        const std::array<int, 3> c = pixelAt(80, 70);
+        for (size_t i = 0; i < c.size(); ++i)
+            if (std::abs(c[i] - buttonColour[i]) > 2)
+                return false;
+        return true;
+    };
+
+    // Let it run until the menu shows: the second frame loads the default
+    // project, the third starts play. The renderer builds its programs before
+    // the first frame, which takes a while on software GL.
+    const auto drawn = Clock::now() + std::chrono::seconds(180);
     do
     {
         std::this_thread::sleep_for(std::chrono::seconds(2));
         ASSERT_EQ(editor.WaitForExit(std::chrono::seconds(0)), -1) << "the editor ended while running";
         picture = Screenshot(display, screenWidth, screenHeight);
         ASSERT_EQ(picture.size(), static_cast<size_t>(screenWidth) * screenHeight * 3);
-    } while (picture[middle] + picture[middle + 1] + picture[middle + 2] == 0 && Clock::now() < drawn);
-    // One more moment for the default project's scene.
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    picture = Screenshot(display, screenWidth, screenHeight);
-    ASSERT_EQ(picture.size(), static_cast<size_t>(screenWidth) * screenHeight * 3);
+    } while (!showsButton() && Clock::now() < drawn);
     EXPECT_NE(stbi_write_png("program_x11_screenshot.png", screenWidth, screenHeight, 3, picture.data(),
                              screenWidth * 3),
               0);
+
     // The default project's scene is drawn, not a cleared window: the
-    // picture holds many colours, and the middle of the screen (the level's
-    // lit floor) is not black.
+    // picture holds many colours, the middle of the screen (the menu's lit
+    // ground and emblem) is not black, and the button and title show.
+    const size_t middle = (static_cast<size_t>(screenHeight / 2) * screenWidth + screenWidth / 2) * 3;
     std::set<uint32_t> colours;
     for (size_t i = 0; i + 2 < picture.size(); i += 3 * 97)
         colours.insert(static_cast<uint32_t>(picture[i] << 16 | picture[i + 1] << 8 | picture[i + 2]));
     EXPECT_GT(colours.size(), 50u) << "distinct colours in a sample of the screen";
     EXPECT_GT(picture[middle] + picture[middle + 1] + picture[middle + 2], 0);
+    EXPECT_TRUE(showsButton()) << "the start button's face";
+    int whiteTitle = 0;
+    for (int y = 176; y < 236; ++y)
+        for (int x = 64; x < 300; ++x)
+        {
+            const std::array<int, 3> c = pixelAt(x, y);
+            whiteTitle += c[0] == 255 && c[1] == 255 && c[2] == 255;
+        }
+    EXPECT_GT(whiteTitle, 500) << "white pixels of the title";
 
     RequestClose(display, window);
     EXPECT_EQ(editor.WaitForExit(std::chrono::seconds(120)), 0);

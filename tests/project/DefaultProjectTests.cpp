@@ -71,7 +71,7 @@ namespace ProjectTest
 
         // Only the current scene is read, its layers in the order of their index.
         EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Ground", "Units", "Effects"}));
-        EXPECT_EQ(EntityNames("Ground"), (std::vector<std::string>{"Floor", "Rock"}));
+        EXPECT_EQ(EntityNames("Ground"), (std::vector<std::string>{"Floor", "Rock", "Sun"}));
         EXPECT_EQ(EntityNames("Units"), (std::vector<std::string>{"Hero", "Nameplate", "Minion"}));
         EXPECT_EQ(EntityNames("Effects"), (std::vector<std::string>{"Sparks", "Vortex"}));
     }
@@ -234,6 +234,10 @@ namespace ProjectTest
         EXPECT_EQ(camera.HDR_eyeAdaptation, 0.125f);
         EXPECT_EQ(camera.HDR_eyeThreshold, 0.25f);
         EXPECT_EQ(camera.HDR_whitePoint, 2.0f);
+        // The matrices already follow the file: the frame that loads the
+        // project draws with them. The camera position maps to the origin.
+        const glm::vec4 eye = camera.viewMatrix * glm::vec4(camera.Position, 1.0f);
+        EXPECT_NEAR(glm::length(glm::vec3(eye)), 0.0f, 1e-5f);
 
         const auto& grid = *Vantor::AI::g_GridMesh;
         EXPECT_EQ(grid.position.x, -16.0f);

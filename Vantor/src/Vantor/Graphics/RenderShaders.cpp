@@ -684,20 +684,26 @@ void main()
 }
 )";
 
+        // The render targets have one level, so the level-of-detail bias
+        // selects level 0 whatever its value, and every tap lies on a texel
+        // centre, where filtering returns the texel itself: the taps are
+        // fetched directly, a quarter of the texel reads of filtered samples.
+        // Taps beyond the edge repeat the edge texel, as clamping does.
         const char* const Blur = R"(
 uniform bool horizontal;
 uniform int lod;
 uniform float weight[5] = float[](0.2270270270, 0.1945945946, 0.1216216216, 0.0540540541, 0.0162162162);
 void main()
 {
-    vec2 t = 1.0 / vec2(textureSize(frameTex, 0));
-    vec2 axis = horizontal ? vec2(t.x, 0.0) : vec2(0.0, t.y);
-    float bias = float(lod);
-    vec3 result = weight[0] * texture(frameTex, TexCoord, bias).rgb;
+    ivec2 size = textureSize(frameTex, 0);
+    ivec2 centre = ivec2(TexCoord * vec2(size));
+    ivec2 axis = horizontal ? ivec2(1, 0) : ivec2(0, 1);
+    ivec2 last = size - 1;
+    vec3 result = weight[0] * texelFetch(frameTex, centre, 0).rgb;
     for (int i = 1; i < 5; ++i)
     {
-        result += weight[i] * texture(frameTex, TexCoord + float(i) * axis, bias).rgb;
-        result += weight[i] * texture(frameTex, TexCoord - float(i) * axis, bias).rgb;
+        result += weight[i] * texelFetch(frameTex, clamp(centre + i * axis, ivec2(0), last), 0).rgb;
+        result += weight[i] * texelFetch(frameTex, clamp(centre - i * axis, ivec2(0), last), 0).rgb;
     }
     FragColor = vec4(result, 1.0);
 }
@@ -734,6 +740,7 @@ uniform float radius;
 in vec2 TexCoord;
 layout(location = 0) out vec4 FragColor;
 const int MAX_SAMPLES = 32;
+const int OCCLUSION_SAMPLES = 4;
 const vec3 kernel[32] = vec3[](
     vec3(0.2150, 0.2006, 0.1975), vec3(0.3214, -0.2144, 0.5133), vec3(-0.5527, -0.1417, 0.5493),
     vec3(-0.4857, 0.2709, 0.2328), vec3(0.0322, 0.0530, 0.0635), vec3(-0.0049, 0.0029, 0.0016),
@@ -749,6 +756,25 @@ const vec3 kernel[32] = vec3[](
 float rand(vec2 c)
 {
     return fract(sin(dot(c, vec2(12.9898, 78.233))) * 43758.5453);
+}
+// The share of one kernel sample: 1 where the surface at the sample's
+// screen place lies in front of the sample, faded with range and border.
+float SampleOcclusion(FragmentData F, mat3 TBN, float s, vec3 offset)
+{
+    vec3 P = F.position + (TBN * offset) * radius;
+    vec4 q = worldToFragSpace(P, camera.viewProjMatrix);
+    float sampleDepth = texture(depth, q.xy).r;
+    if (sampleDepth <= 0.0)
+        return 0.0;
+    float c = 1.0 / sampleDepth;
+    vec3 m = SafeNormalize(2.0 * texture(normal, q.xy).rgb - 1.0, F.normal);
+    float Nn = 0.5 * dot(F.normal, m) + 0.5;
+    float bias = pow(Nn, 300.0) + 0.01 * s;
+    float range = smoothstep(0.0, 1.0, radius / max(abs(s - c), 1e-6));
+    vec2 centred = TexCoord - 0.5;
+    float fade = 1.0 - 4.0 * dot(centred, centred);
+    fade *= fade;
+    return (s > c + bias ? 1.0 : 0.0) * range * fade;
 }
 void main()
 {
@@ -767,22 +793,14 @@ void main()
     float s = 1.0 / F.depth;
     int n = min(sampleCount, MAX_SAMPLES);
     float occlusion = 0.0;
-    for (int i = 0; i < n; ++i)
+    // The renderer's count of 4 runs a loop of constant length, which the
+    // compiler unrolls; software GL runs a loop of uniform length several
+    // times slower. Other counts take the general loop.
+    for (int i = 0; i < MAX_SAMPLES; ++i)
     {
-        vec3 P = F.position + (TBN * kernel[i]) * radius;
-        vec4 q = worldToFragSpace(P, camera.viewProjMatrix);
-        float sampleDepth = texture(depth, q.xy).r;
-        if (sampleDepth <= 0.0)
-            continue;
-        float c = 1.0 / sampleDepth;
-        vec3 m = SafeNormalize(2.0 * texture(normal, q.xy).rgb - 1.0, F.normal);
-        float Nn = 0.5 * dot(F.normal, m) + 0.5;
-        float bias = pow(Nn, 300.0) + 0.01 * s;
-        float range = smoothstep(0.0, 1.0, radius / max(abs(s - c), 1e-6));
-        vec2 centred = TexCoord - 0.5;
-        float fade = 1.0 - 4.0 * dot(centred, centred);
-        fade *= fade;
-        occlusion += (s > c + bias ? 1.0 : 0.0) * range * fade;
+        if (i >= n)
+            break;
+        occlusion += SampleOcclusion(F, TBN, s, kernel[i]);
     }
     FragColor = vec4(n > 0 ? occlusion / float(n) : 0.0, 0.0, 0.0, 1.0);
 }

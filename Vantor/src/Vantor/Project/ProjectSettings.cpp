@@ -137,8 +137,12 @@ namespace Vantor::System
 
     void Project::LoadCamera()
     {
-        if (Graphics::g_Camera && Utilities::IsDirectory(Folder / "Camera"))
-            JsonSerializer::Deserialize(Folder / "Camera" / "Camera.json", *Graphics::g_Camera);
+        if (!Graphics::g_Camera || !Utilities::IsDirectory(Folder / "Camera"))
+            return;
+        JsonSerializer::Deserialize(Folder / "Camera" / "Camera.json", *Graphics::g_Camera);
+        // The frame that loads the project draws it already: its matrices
+        // follow the settings just read, not those of the frame's start.
+        Graphics::g_Camera->Update();
     }
 
     void Project::SaveCamera()
