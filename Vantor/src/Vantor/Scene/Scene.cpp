@@ -291,7 +291,7 @@ namespace Vantor::System
             if (Utilities::IsRegularFile(entry.path()))
                 text = JsonSerializer::GetJson(entry.path());
 
-            auto file = CreateScope<JsonReader>(text.c_str());
+            auto file = CreateScope<JsonReader>(std::move(text));
             std::string type;
             uint64_t index = kNoIndex;
             file->StartObject();

@@ -21,16 +21,62 @@ namespace Vantor
 {
     namespace
     {
-        // The parser works in place on the reader's copy of the text and hands
-        // every number over as its text. Integers within 64 bits become
-        // integers of the kinds the document would give them; other numbers
-        // stay text inside the copy, referenced from the document. A string
-        // in place starts right after its opening quote and a number never
-        // does, which tells the two apart.
+        // A short decimal without an exponent (1.5, -0.25, 100.0, at most 7
+        // digits and at most 10 after the point) as a double, for numbers that
+        // float and double reads take alike: its digits and its power of ten
+        // are both exact floats, so one double division is the correctly
+        // rounded double, and since a double carries more than twice a
+        // float's precision, rounding that double to float is the correctly
+        // rounded float as well. False for every other text.
+        bool ShortDecimal(std::string_view text, double& out)
+        {
+            constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+            const char* at = text.data();
+            const char* end = at + text.size();
+            const bool negative = at != end && *at == '-';
+            at += negative ? 1 : 0;
+            uint32_t digits = 0;
+            int count = 0;     // digits taken
+            int fraction = -1; // digits after the point, -1 before it
+            for (; at != end; ++at)
+            {
+                if (*at == '.' && fraction < 0)
+                {
+                    fraction = 0;
+                    continue;
+                }
+                if (*at < '0' || *at > '9' || ++count > 7)
+                    return false;
+                digits = digits * 10 + static_cast<uint32_t>(*at - '0');
+                fraction += fraction >= 0 ? 1 : 0;
+            }
+            // Seven digits stay below 2^24; the shortest text is a digit.
+            if (count == 0 || fraction > 10)
+                return false;
+            const double value = static_cast<double>(digits) / powers[fraction < 0 ? 0 : fraction];
+            out = negative ? -value : value;
+            return true;
+        }
+
+        // The parser works in place on the reader's own text and hands every
+        // number over as its text. Integers within 64 bits become integers of
+        // the kinds the document would give them; short decimals become the
+        // double that float and double reads take alike (ShortDecimal). Other
+        // numbers stay text inside the reader's text, referenced from the
+        // document. A string in place starts right after its opening quote and
+        // a number never does, which tells the two apart; short strings and
+        // keys are copied into their values, where a number text never is.
         class NumberTextHandler
         {
         public:
-            explicit NumberTextHandler(rapidjson::Document& document) : m_Document(document) {}
+            explicit NumberTextHandler(rapidjson::Document& document) : m_Document(document)
+            {
+                m_Objects.reserve(16);
+                m_Keys.reserve(64);
+            }
+
+            // Whether some object of the document names a member twice.
+            bool HasDuplicateKeys() const { return m_Duplicates; }
 
             bool Null() { return m_Document.Null(); }
             bool Bool(bool b) { return m_Document.Bool(b); }
@@ -39,13 +85,27 @@ namespace Vantor
             bool Int64(int64_t i) { return m_Document.Int64(i); }
             bool Uint64(uint64_t u) { return m_Document.Uint64(u); }
             bool Double(double d) { return m_Document.Double(d); }
-            bool String(const char* text, rapidjson::SizeType length, bool copy)
+            bool String(const char* text, rapidjson::SizeType length, bool)
             {
-                return m_Document.String(text, length, copy);
+                return m_Document.String(text, length, length <= kCopiedLength);
             }
-            bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.Key(text, length, copy); }
-            bool StartObject() { return m_Document.StartObject(); }
-            bool EndObject(rapidjson::SizeType count) { return m_Document.EndObject(count); }
+            bool Key(const char* text, rapidjson::SizeType length, bool)
+            {
+                if (!m_Duplicates)
+                    NoteKey(std::string_view(text, length));
+                return m_Document.Key(text, length, length <= kCopiedLength);
+            }
+            bool StartObject()
+            {
+                m_Objects.push_back(ObjectKeys{0, static_cast<uint32_t>(m_Keys.size())});
+                return m_Document.StartObject();
+            }
+            bool EndObject(rapidjson::SizeType count)
+            {
+                m_Keys.resize(m_Objects.back().FirstKey);
+                m_Objects.pop_back();
+                return m_Document.EndObject(count);
+            }
             bool StartArray() { return m_Document.StartArray(); }
             bool EndArray(rapidjson::SizeType count) { return m_Document.EndArray(count); }
 
@@ -71,11 +131,45 @@ namespace Vantor
                     // Beyond 64 bits: held as floating point, like any number
                     // with a fraction or an exponent.
                 }
+                if (double value = 0.0; ShortDecimal(std::string_view(text, length), value))
+                    return m_Document.Double(value);
                 return m_Document.String(text, length, false);
             }
 
         private:
+            // Strings this short fit into their value: reading them then looks
+            // at the document alone.
+            static constexpr rapidjson::SizeType kCopiedLength = 13;
+
+            // The keys of one open object: a 64-bit filter of the keys seen so
+            // far, and where its keys start in m_Keys.
+            struct ObjectKeys
+            {
+                uint64_t Filter = 0;
+                uint32_t FirstKey = 0;
+            };
+
+            // Compares the key with the open object's earlier keys only when
+            // the filter may have seen it (a key of the same hash of length
+            // and end characters).
+            void NoteKey(std::string_view key)
+            {
+                ObjectKeys& object = m_Objects.back();
+                const uint32_t hash = static_cast<uint32_t>(key.size()) * 0x9E3779B1u ^
+                                      (key.empty() ? 0u : uint8_t(key.front()) * 0x85EBCA6Bu ^
+                                                              uint8_t(key.back()) * 0xC2B2AE35u);
+                const uint64_t bit = uint64_t{1} << (hash >> 26);
+                if ((object.Filter & bit) != 0 &&
+                    std::find(m_Keys.begin() + object.FirstKey, m_Keys.end(), key) != m_Keys.end())
+                    m_Duplicates = true;
+                object.Filter |= bit;
+                m_Keys.push_back(key);
+            }
+
             rapidjson::Document& m_Document;
+            std::vector<ObjectKeys> m_Objects; // the open objects, innermost last
+            std::vector<std::string_view> m_Keys; // the open objects' keys, in the text
+            bool m_Duplicates = false;
         };
 
         // The decimal exponent of a number text's leading digit: 0 for
@@ -127,38 +221,62 @@ namespace Vantor
 
     namespace
     {
-        // The value of the object's first member of that name, or null. The
-        // length and the first character are compared before the rest.
-        const rapidjson::Value* FindMemberValue(const rapidjson::Value& object, const char* name)
+        // Whether the key is the NUL-terminated name, compared character by
+        // character: names are short and most keys differ at the first one.
+        bool KeyIs(const rapidjson::Value& key, const char* name)
         {
-            const size_t length = std::strlen(name);
-            for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member)
+            const char* text = key.GetString();
+            const rapidjson::SizeType length = key.GetStringLength();
+            for (rapidjson::SizeType i = 0; i < length; ++i)
+                if (name[i] == '\0' || name[i] != text[i])
+                    return false;
+            return name[length] == '\0';
+        }
+
+        // The value of the object's first member of that name, or null. The
+        // search starts at the cursor's next member and wraps around; when the
+        // document names some member twice it starts at the first member, so
+        // that the first of two equal names is found.
+        const rapidjson::Value* FindMemberValue(const JsonReader::Cursor& cursor, const char* name,
+                                                bool duplicateKeys, uint32_t* found = nullptr)
+        {
+            const rapidjson::Value& object = *cursor.Value;
+            const uint32_t count = object.MemberCount();
+            if (count == 0)
+                return nullptr;
+            const auto members = object.MemberBegin();
+            const uint32_t start = duplicateKeys || cursor.NextMember >= count ? 0 : cursor.NextMember;
+            uint32_t index = start;
+            do
             {
-                const rapidjson::Value& key = member->name;
-                if (key.GetStringLength() != length)
-                    continue;
-                const char* text = key.GetString();
-                if (length == 0 || (text[0] == name[0] && std::memcmp(text, name, length) == 0))
-                    return &member->value;
-            }
+                if (KeyIs(members[index].name, name))
+                {
+                    if (found)
+                        *found = index;
+                    return &members[index].value;
+                }
+                if (++index == count)
+                    index = 0;
+            } while (index != start);
             return nullptr;
         }
     }
 
     struct JsonReader::State
     {
-        std::unique_ptr<char[]> Text; // the parsed copy, referenced by the document: declared before it
+        std::string Text; // the parsed text, referenced by the document: declared before it
         rapidjson::Document Document;
         std::vector<Cursor> Stack; // used as a stack: the back is the top
         bool Error = false;
+        bool DuplicateKeys = false; // some object of the document names a member twice
 
         // The current value's number text, or an empty view when it is none.
         std::string_view NumberText(const rapidjson::Value& value) const
         {
-            if (!value.IsString() || !Text)
+            if (!value.IsString() || TextSize == 0)
                 return {};
             const char* text = value.GetString();
-            const char* start = Text.get();
+            const char* start = Text.data();
             if (text < start || text >= start + TextSize || (text > start && text[-1] == '"'))
                 return {};
             return std::string_view(text, value.GetStringLength());
@@ -170,26 +288,36 @@ namespace Vantor
 
     JsonReader::JsonReader(const char* json) : m_State(CreateScope<State>())
     {
-        State& s = *m_State;
         if (json == nullptr)
         {
-            s.Error = true;
+            m_State->Error = true;
             return;
         }
+        Parse(std::string(json));
+    }
+
+    JsonReader::JsonReader(std::string&& json) : m_State(CreateScope<State>())
+    {
+        Parse(std::move(json));
+    }
+
+    void JsonReader::Parse(std::string&& json)
+    {
+        State& s = *m_State;
+        // The text ends at its first NUL character, as a C string would.
+        s.Text = std::move(json);
+        s.TextSize = std::strlen(s.Text.c_str()) + 1;
         // Strict JSON as the library's default flags accept it; the iterative
         // parser keeps a deeply nested file from exhausting the stack.
-        const size_t length = std::strlen(json);
-        s.TextSize = length + 1;
-        s.Text = std::make_unique_for_overwrite<char[]>(s.TextSize);
-        std::memcpy(s.Text.get(), json, s.TextSize);
         bool parsed = false;
         auto parse = [&](rapidjson::Document& document) {
             NumberTextHandler handler(document);
-            rapidjson::InsituStringStream stream(s.Text.get());
+            rapidjson::InsituStringStream stream(s.Text.data());
             rapidjson::Reader reader;
             constexpr unsigned flags =
                 rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
             parsed = !reader.Parse<flags>(stream, handler).IsError();
+            s.DuplicateKeys = handler.HasDuplicateKeys();
             return parsed;
         };
         s.Document.Populate(parse);
@@ -272,8 +400,7 @@ namespace Vantor
             s.Error = true;
             return *this;
         }
-        if (const rapidjson::Value* value = FindMemberValue(*top.Value, name))
-            s.Stack.push_back(Cursor{0, value, CursorState::Unopened});
+        EnterMember(name);
         return *this;
     }
 
@@ -285,7 +412,7 @@ namespace Vantor
         const Cursor& top = s.Stack.back();
         if (!top.Value->IsObject() || top.State != CursorState::Opened)
             return false;
-        return FindMemberValue(*top.Value, name) != nullptr;
+        return FindMemberValue(top, name, s.DuplicateKeys) != nullptr;
     }
 
     bool JsonReader::IsInOpenObject() const
@@ -322,12 +449,14 @@ namespace Vantor
         State& s = *m_State;
         if (s.Error || s.Stack.empty() || name == nullptr)
             return false;
-        const Cursor& top = s.Stack.back();
+        Cursor& top = s.Stack.back();
         if (!top.Value->IsObject() || top.State != CursorState::Opened)
             return false;
-        const rapidjson::Value* value = FindMemberValue(*top.Value, name);
+        uint32_t index = 0;
+        const rapidjson::Value* value = FindMemberValue(top, name, s.DuplicateKeys, &index);
         if (value == nullptr)
             return false;
+        top.NextMember = index + 1;
         s.Stack.push_back(Cursor{0, value, CursorState::Unopened});
         return true;
     }
@@ -455,9 +584,17 @@ namespace Vantor
     template <typename T>
     JsonReader& JsonReader::ReadFloating(T& out)
     {
-        if (const rapidjson::Value* v = Readable())
-            if (const std::string_view text = m_State->NumberText(*v); !text.empty() && ConvertNumberText(text, out))
-                Next();
+        const rapidjson::Value* v = Readable();
+        if (v == nullptr)
+            return *this;
+        if (v->IsDouble())
+        {
+            // Only short decimals are held as doubles, exact for both targets.
+            out = static_cast<T>(v->GetDouble());
+            Next();
+        }
+        else if (const std::string_view text = m_State->NumberText(*v); !text.empty() && ConvertNumberText(text, out))
+            Next();
         return *this;
     }
 

@@ -42,6 +42,9 @@ namespace Vantor
             uint32_t Index = 0;                     // element being read, when the value is an array
             const rapidjson::Value* Value = nullptr; // inside the document, not owned
             CursorState State = CursorState::Unopened;
+            // Where the search for the next member of an open object starts:
+            // readers name the members in the order they were written.
+            uint32_t NextMember = 0;
         };
 
         // Parses a NUL-terminated text (strict JSON). A parse error sets the
@@ -57,6 +60,8 @@ namespace Vantor
         // hold (an integer part beyond the double range, an exponent above
         // 308) make the text unparsable.
         explicit JsonReader(const char* json);
+        // The same, parsing the given text in place instead of a copy of it.
+        explicit JsonReader(std::string&& json);
         ~JsonReader();
         JsonReader(const JsonReader&) = delete;
         JsonReader& operator=(const JsonReader&) = delete;
@@ -107,6 +112,7 @@ namespace Vantor
         JsonReader& Vector(const char* name, std::vector<T>& values);
 
     private:
+        void Parse(std::string&& json);
         // HasMember and Member in one look-up: true when the member was found
         // and its value made current.
         bool EnterMember(const char* name);
