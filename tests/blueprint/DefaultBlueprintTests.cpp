@@ -95,3 +95,28 @@ namespace BlueprintTest
         project.CurrentScene->Reset();
     }
 }
+
+namespace BlueprintTest
+{
+    TEST_F(DefaultBlueprint, TheMenusStartButtonOpensTheLevel)
+    {
+        VantorTest::Log().Clear();
+        const fs::path target = fs::path(VantorTest::MakeTempDir("DefaultBlueprintStart")) / "Orlinde";
+        fs::copy(fs::path(VantorTest::SourceDir()) / "Orlinde", target, fs::copy_options::recursive);
+        ASSERT_TRUE(System::g_ProjectManager->LoadProject(target / "Orlinde.json"));
+        System::Project& project = *System::g_ProjectManager->CurrentProject;
+        project.StartPlay();
+        Frame(project);
+        ASSERT_EQ(project.CurrentScene->Name, "MainMenu");
+        const ECS::EntityID start = Named("StartButton");
+        ASSERT_NE(start, ECS::NULL_ENTITY);
+
+        g_EventManager->Dispatch(UIButtonPressedEvent::StaticType, UIButtonPressedEvent(start));
+        for (int i = 0; i < 3; ++i)
+            Frame(project);
+        EXPECT_EQ(project.CurrentScene->Name, "Level1");
+        for (const std::string& warning : VantorTest::Log().Messages(spdlog::level::warn))
+            EXPECT_EQ(warning.find("IGraph"), std::string::npos) << warning;
+        project.CurrentScene->Reset();
+    }
+}
