@@ -12,21 +12,13 @@
 #include <tuple>
 #include <vector>
 
+#include "Vantor/Blueprint/Node/KindTable.h"
 #include "Vantor/Blueprint/Node/Node.h"
 #include "Vantor/Blueprint/Node/ValueNodes.h"
 #include "Vantor/ECS/ECSManager.h"
 
 namespace Vantor
 {
-    // One kind of a node category: its title and its pins in the order they
-    // are added.
-    struct NodeKindRow
-    {
-        const char* Title;
-        std::vector<PinSpec> Inputs;
-        std::vector<PinSpec> Outputs;
-    };
-
     // Pins that most kind tables use.
     namespace KindPins
     {
@@ -52,17 +44,7 @@ namespace Vantor
         const std::optional<E> kind = FindNodeVariant<KindNode, E>(typeString);
         if (!kind || *kind == E::END)
             return nullptr;
-        const NodeKindRow& row = rows[static_cast<size_t>(*kind)];
-        auto node = CreateScope<KindNode>();
-        node->ID = id;
-        node->Category = category;
-        node->Name = row.Title;
-        node->Kind = *kind;
-        for (const PinSpec& pin : row.Inputs)
-            node->AddInput(pin.Name, pin.Type);
-        for (const PinSpec& pin : row.Outputs)
-            node->AddOutput(pin.Name, pin.Type);
-        return node;
+        return BuildKindNode<KindNode>(id, category, *kind, rows[static_cast<size_t>(*kind)]);
     }
 
     // The entity's component of type T in the main world; null when it has
