@@ -61,13 +61,13 @@ TEST_F(ManagerTest, ASecondsParticleUpdatedEveryPointFourSecondsDiesOnTheThirdUp
         SCOPED_TRACE(step.T);
         Manager().Update(0.4f);
         ASSERT_EQ(Alive(), std::vector<EntityID>{entity});
-        const Transform& transform = *Part<Transform>(entity);
+        const Transform& transform = *ParticleRecord<Transform>(entity);
         ExpectNear(transform.Translation, {step.X, 0.0f, 0.0f});
         const float size = 1.0f + 2.0f * step.T;
         ExpectNear(transform.Scale, {size, size, size});
         EXPECT_NEAR(transform.model[3][0], step.X, 1e-5f); // the model matrix follows
         EXPECT_NEAR(transform.model[0][0], size, 1e-5f);
-        ExpectNear(Part<Sprite>(entity)->Frames[0].Colour,
+        ExpectNear(ParticleRecord<Sprite>(entity)->Frames[0].Colour,
                    LerpColour({1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, step.T));
     }
     EXPECT_NEAR(Manager().Particles[0].age, 0.8f, 1e-6f);
@@ -126,7 +126,7 @@ TEST_F(ManagerTest, EachAttractorKindSteersTheParticleAlongItsMapAtItsSpeed)
         const Particle& particle = Manager().Particles.back();
         ExpectNear(particle.velocity, velocity);
         ExpectNear(particle.position, start + velocity * dt);
-        ExpectNear(Part<Transform>(entity)->Translation, particle.position);
+        ExpectNear(ParticleRecord<Transform>(entity)->Translation, particle.position);
         EXPECT_FLOAT_EQ(GetParameters(particle.attractor).timer, dt); // the particle's own copy ran
         World().DestroyEntity(entity);
     }
@@ -184,7 +184,7 @@ TEST_F(ManagerTest, GravityNoiseAndSpinActEveryFrame)
     Manager().Update(0.5f);
     const V3 steered = V3(0.0f, -0.98f, 3.0f) / Length(V3(0.0f, -0.98f, 3.0f)) * 3.0f;
     ExpectNear(particles[0].velocity, steered - V3(0.0f, 4.9f, 0.0f));
-    ExpectNear(Part<Transform>(particles[2].entity)->Rotation, {0.2f, 0.4f, 0.6f});
+    ExpectNear(ParticleRecord<Transform>(particles[2].entity)->Rotation, {0.2f, 0.4f, 0.6f});
     // A particle without a course stays where it is.
     ExpectNear(particles[2].position, {0.0f, 0.0f, 0.0f});
 }
@@ -199,7 +199,7 @@ TEST_F(ManagerTest, KillingAndClearing)
     Manager().KillParticle(ids[3]);
     EXPECT_EQ(Alive(), (std::vector<EntityID>{ids[0], ids[2], ids[4]}));
     EXPECT_EQ(LivingParticles(), 3u);
-    EXPECT_EQ(Part<Transform>(ids[1]), nullptr);
+    EXPECT_EQ(ParticleRecord<Transform>(ids[1]), nullptr);
 
     VantorTest::Log().Clear();
     Manager().KillParticle(ids[1]);

@@ -211,7 +211,7 @@ TEST_F(SystemTest, WithoutVarianceAPointEmitterSpawnsAtItsOffsetWithItsSettings)
     // The emitter takes the default material; the particle's entity has one
     // frame and a transform at the spawn point.
     EXPECT_EQ(emitter.Material, Manager().DefaultMaterial);
-    const Sprite& sprite = *Part<Sprite>(particle.entity);
+    const Sprite& sprite = *ParticleRecord<Sprite>(particle.entity);
     ASSERT_EQ(sprite.Frames.size(), 1u);
     EXPECT_EQ(sprite.Frames[0].FrameDuration, 100.0f);
     ExpectNear(sprite.Frames[0].Colour, particle.startColour);
@@ -220,7 +220,7 @@ TEST_F(SystemTest, WithoutVarianceAPointEmitterSpawnsAtItsOffsetWithItsSettings)
     EXPECT_FALSE(sprite.Frames[0].Flipped);
     EXPECT_EQ(sprite.Material, Manager().DefaultMaterial);
     EXPECT_EQ(sprite.CurrentFrame, 0u);
-    const Transform& transform = *Part<Transform>(particle.entity);
+    const Transform& transform = *ParticleRecord<Transform>(particle.entity);
     ExpectNear(transform.Translation, spawn);
     ExpectNear(transform.Scale, emitter.Scale);
     ExpectNear(transform.Rotation, {0.0f, 0.0f, 0.0f});
@@ -292,7 +292,7 @@ TEST_F(SystemTest, AFullParticleWorldStopsEmissionForTheFrame)
     for (const Particle& particle : Manager().Particles)
     {
         EXPECT_EQ(particle.emitterEntity, m_Emitter.ID);
-        EXPECT_NE(Part<Sprite>(particle.entity), nullptr);
+        EXPECT_NE(ParticleRecord<Sprite>(particle.entity), nullptr);
     }
     // The refusal is reported once; the second emitter's timer still ran.
     EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::critical).size(), 1u);

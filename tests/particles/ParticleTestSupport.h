@@ -34,7 +34,7 @@ namespace ParticleTest
         static uint32_t LivingParticles() { return World().GetEntityManager().LivingCount(); }
 
         template <typename T>
-        static T* Part(Vantor::ECS::EntityID particle)
+        static T* ParticleRecord(Vantor::ECS::EntityID particle)
         {
             return World().GetComponentManager().GetComponent<T>(particle);
         }

@@ -28,8 +28,8 @@ namespace Vantor::ECS
             kDead = 6,
         };
 
-        // The minion's animator and agent, either of which may be missing.
-        struct Parts
+        // The minion's animator, agent and transforms, any of which may be missing.
+        struct MinionRecords
         {
             Animator* animator;
             NavAgent* agent;
@@ -37,31 +37,31 @@ namespace Vantor::ECS
             const Transform* target; // the agent's target, when it is live
         };
 
-        Parts PartsOf(ComponentManager& components, EntityID entity)
+        MinionRecords RecordsOf(ComponentManager& components, EntityID entity)
         {
-            Parts parts{components.GetComponent<Animator>(entity), components.GetComponent<NavAgent>(entity),
-                        components.GetComponent<Transform>(entity), nullptr};
-            if (parts.agent && IsLive(parts.agent->target))
-                parts.target = components.GetComponent<Transform>(parts.agent->target);
-            return parts;
+            MinionRecords records{components.GetComponent<Animator>(entity), components.GetComponent<NavAgent>(entity),
+                                  components.GetComponent<Transform>(entity), nullptr};
+            if (records.agent && IsLive(records.agent->target))
+                records.target = components.GetComponent<Transform>(records.agent->target);
+            return records;
         }
 
         // Clip start and the hold mode of the state entries.
-        void Enter(Parts& parts, uint64_t clip, bool finished)
+        void Enter(MinionRecords& records, uint64_t clip, bool finished)
         {
-            if (parts.animator)
-                StartClip(*parts.animator, clip, finished);
-            if (parts.agent)
-                parts.agent->mode = 1;
+            if (records.animator)
+                StartClip(*records.animator, clip, finished);
+            if (records.agent)
+                records.agent->mode = 1;
         }
 
         // Faces the target: the sprite is flipped while the target stands at
         // a greater x.
-        void FaceTarget(Parts& parts)
+        void FaceTarget(MinionRecords& records)
         {
-            if (parts.animator && parts.target && parts.transform)
-                parts.animator->flip =
-                    parts.target->GetGlobalPosition().x - parts.transform->GetGlobalPosition().x > 0.0f;
+            if (records.animator && records.target && records.transform)
+                records.animator->flip =
+                    records.target->GetGlobalPosition().x - records.transform->GetGlobalPosition().x > 0.0f;
         }
 
         bool IsDead(ComponentManager& components, EntityID entity)
@@ -132,10 +132,10 @@ namespace Vantor::ECS
 
     void MinionSystem::IDLE(Minion& minion, EntityID entity, ComponentManager& components)
     {
-        Parts parts = PartsOf(components, entity);
+        MinionRecords records = RecordsOf(components, entity);
         if (minion.stateStage == 0)
         {
-            Enter(parts, 0, true);
+            Enter(records, 0, true);
             VANTOR_CORE_INFO("MINION INIT IDLE");
             minion.stateStage = 1;
             return;
@@ -145,15 +145,15 @@ namespace Vantor::ECS
             VANTOR_CORE_INFO("EXIT");
             return;
         }
-        FaceTarget(parts);
+        FaceTarget(records);
         if (IsDead(components, entity))
         {
             minion.nextState = kDying;
             return;
         }
-        if (!parts.target || !parts.transform)
+        if (!records.target || !records.transform)
             return;
-        const vek::Vector3<float> d = parts.target->Translation - parts.transform->GetGlobalPosition();
+        const vek::Vector3<float> d = records.target->Translation - records.transform->GetGlobalPosition();
         if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) <= minion.attack_range && minion.attack_timer > 2.0f)
         {
             minion.nextState = kAttack;
@@ -165,37 +165,37 @@ namespace Vantor::ECS
     void MinionSystem::ATTACK(Minion& minion, EntityID entity, ComponentManager& components)
     {
         VANTOR_CORE_INFO("ATTACK");
-        Parts parts = PartsOf(components, entity);
+        MinionRecords records = RecordsOf(components, entity);
         if (minion.stateStage == 0)
         {
-            Enter(parts, 1, false);
+            Enter(records, 1, false);
             VANTOR_CORE_INFO("MINION INIT ATK");
             minion.stateStage = 1;
             return;
         }
         if (minion.stateStage == 2)
             return;
-        FaceTarget(parts);
+        FaceTarget(records);
         if (IsDead(components, entity))
         {
             minion.nextState = kDying;
             return;
         }
-        if (!parts.animator)
+        if (!records.animator)
             return;
-        const uint64_t frame = parts.animator->currentFrame;
-        if (frame >= 23 && frame <= 25 && minion.shotCount == 0 && parts.target && parts.transform)
+        const uint64_t frame = records.animator->currentFrame;
+        if (frame >= 23 && frame <= 25 && minion.shotCount == 0 && records.target && records.transform)
         {
             PlayCue("BossFire", 0.5f);
             minion.shotCount += 1;
-            targetPosition = parts.target->GetGlobalPosition();
-            const vek::Vector3<float> m = parts.transform->GetGlobalPosition();
+            targetPosition = records.target->GetGlobalPosition();
+            const vek::Vector3<float> m = records.transform->GetGlobalPosition();
             const vek::Vector3<float> d = targetPosition - m;
             const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
             const vek::Vector3<float> from = length > 0.0f ? m + d * (2.0f / length) : m;
             Shoot(minion, from, targetPosition);
         }
-        if (parts.animator->finished)
+        if (records.animator->finished)
         {
             minion.shotCount = 0;
             minion.nextState = kIdle;
@@ -235,22 +235,22 @@ namespace Vantor::ECS
     void MinionSystem::DYING(Minion& minion, EntityID entity, ComponentManager& components)
     {
         VANTOR_CORE_INFO("DYING");
-        Parts parts = PartsOf(components, entity);
+        MinionRecords records = RecordsOf(components, entity);
         if (minion.stateStage == 0)
         {
             if (const Meta* meta = components.GetComponent<Meta>(entity); meta && !meta->children.empty())
                 SetSide(components, meta->children.front(), EntityType::FRIENDLY);
             SetSide(components, entity, EntityType::FRIENDLY);
-            Enter(parts, 3, false);
+            Enter(records, 3, false);
             minion.stateStage = 1;
             return;
         }
         if (minion.stateStage == 2)
             return;
-        if (parts.animator && parts.animator->finished)
+        if (records.animator && records.animator->finished)
         {
             minion.nextState = kDead;
-            StartClip(*parts.animator, 4, true);
+            StartClip(*records.animator, 4, true);
         }
     }
 
@@ -258,8 +258,8 @@ namespace Vantor::ECS
     {
         if (minion.stateStage != 0)
             return;
-        Parts parts = PartsOf(components, entity);
-        Enter(parts, 4, true);
+        MinionRecords records = RecordsOf(components, entity);
+        Enter(records, 4, true);
         minion.stateStage = 1;
     }
 
