@@ -1,0 +1,133 @@
+#pragma once
+
+// A test base for the inspector: the editor's scene objects, a layer with the
+// entity "Hero" selected, the inspector window drawn through the headless
+// interface, and helpers that find a sub-window and click its parts.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "Entity/Selection.h"
+#include "Gizmo/GizmoState.h"
+#include "Vantor/ECS/ECSManager.h"
+#include "Window/DrawComponent/DrawComponent.h"
+#include "Window/Inspector/InspectorWindow.h"
+#include "editor_ui/EditorSceneTest.h"
+#include "support/InterfaceRig.h"
+
+namespace InspectorTest
+{
+    using namespace EditorTest;
+    using VantorTest::InterfaceRig;
+
+    class InspectorFixture : public EditorSceneTest
+    {
+    protected:
+        void SetUp() override
+        {
+            EditorSceneTest::SetUp();
+            UI::g_SelectedPrefabs = Vantor::CreateScope<std::vector<std::string>>();
+            UI::g_GizmoState = Vantor::CreateScope<UI::GizmoState>();
+            UI::DrawComponent::Panes() = {};
+            Layer = AddLayer("Layer");
+            Hero = Pool().CreateEntity(Layer, VantorTest::kEnd, "Hero");
+            Selection() = {Hero};
+            Body = [this] {
+                ImGui::SetNextWindowPos(ImVec2(1000.0f, 0.0f));
+                ImGui::SetNextWindowSize(ImVec2(200.0f, 100.0f));
+                for (const std::string& label : m_Placed)
+                {
+                    ImGui::SetWindowPos(label.c_str(), ImVec2(0.0f, 0.0f));
+                    ImGui::SetWindowSize(label.c_str(), ImVec2(700.0f, 1900.0f));
+                }
+                Window.Show();
+            };
+            Place(Hero);
+        }
+
+        void TearDown() override
+        {
+            UI::g_SelectedPrefabs.reset();
+            UI::g_GizmoState.reset();
+            EditorSceneTest::TearDown();
+        }
+
+        // The label of an entity's or prefab's sub-window.
+        static std::string SubWindow(EntityID id, const std::string& name)
+        {
+            const std::string number = std::to_string(id);
+            return name + ": " + number + "###" + number;
+        }
+        static std::string SubWindow(EntityID id) { return SubWindow(id, Name(id)); }
+
+        // Lays the entity's sub-window over the left of the screen and settles it.
+        void Place(EntityID id, const std::string& name = {})
+        {
+            m_Placed.push_back(SubWindow(id, name.empty() ? Name(id) : name));
+            Rig.Settle(Body);
+        }
+
+        // Clicks the close button at the right end of a pane's header.
+        bool ClosePane(const std::string& window, const char* header)
+        {
+            const VantorTest::ItemRect* item = Rig.FindItem(window, header);
+            if (!item)
+                return false;
+            const ImGuiStyle& style = Rig.Context()->Style;
+            const float size = Rig.Context()->FontSize;
+            const ImVec2 centre(item->Max.x - style.FramePadding.x - size * 0.5f,
+                                item->Min.y + style.FramePadding.y + size * 0.5f);
+            return Rig.ClickAt(centre, Body);
+        }
+
+        // Opens the "Add Component(s)" menu of the sub-window and clicks the
+        // item, then clicks an empty place: the item acts as the button goes
+        // down, and the pane it adds can move the menu away from the mouse
+        // before the button comes up, which leaves the menu open.
+        bool AddFromMenu(const std::string& window, const char* item)
+        {
+            if (!Rig.Click(window, "Add Component(s)", Body) || !Rig.Click("", item, Body))
+                return false;
+            Rig.ClickAt(ImVec2(1100.0f, 60.0f), Body);
+            return true;
+        }
+
+        // Opens a combo and clicks one of its items.
+        bool Choose(const std::string& window, const char* combo, const char* item)
+        {
+            if (!Rig.Click(window, combo, Body))
+                return false;
+            return Rig.Click("", item, Body);
+        }
+
+        // Whether the main world's system of class S holds the entity.
+        template <typename S>
+        static bool InSystem(EntityID id)
+        {
+            for (const Vantor::ECS::System* system : Vantor::ECS::g_ECSManager->GetSystems())
+                if (dynamic_cast<const S*>(system))
+                    return system->Entities.contains(id);
+            ADD_FAILURE() << "no such system";
+            return false;
+        }
+
+        template <typename T>
+        static void Give(EntityID id, T component = {})
+        {
+            Vantor::ECS::g_ECSManager->AddComponent<T>(id, std::move(component));
+        }
+
+        UI::InspectorWindow Window;
+        InterfaceRig Rig{true, ImVec2(1280.0f, 2000.0f)};
+        InterfaceRig::Body Body;
+        EntityID Layer = 0;
+        EntityID Hero = 0;
+
+    private:
+        std::vector<std::string> m_Placed;
+    };
+}
