@@ -13,6 +13,7 @@
 
 #include "Entity/Selection.h"
 #include "Gizmo/GizmoState.h"
+#include "Interface/ItemProbe.h"
 #include "Vantor/ECS/ECSManager.h"
 #include "Window/DrawComponent/DrawComponent.h"
 #include "Window/Inspector/InspectorWindow.h"
@@ -102,6 +103,44 @@ namespace InspectorTest
             if (!Rig.Click(window, combo, Body))
                 return false;
             return Rig.Click("", item, Body);
+        }
+
+        // The texts drawn in one frame up to the end of the first sub-window,
+        // in drawing order, as the interface's log takes them down: the log
+        // goes to the clipboard when that window ends.
+        std::string ShownText(const InterfaceRig::Body& body = {})
+        {
+            std::string text;
+            ImGuiIO& io = Rig.Context()->IO;
+            const auto previousFn = io.SetClipboardTextFn;
+            void* previousData = io.ClipboardUserData;
+            io.ClipboardUserData = &text;
+            io.SetClipboardTextFn = [](void* data, const char* logged) { *static_cast<std::string*>(data) = logged; };
+            Rig.Frame([&] {
+                ImGui::LogToClipboard();
+                (body ? body : Body)();
+                ImGui::LogFinish();
+            });
+            io.SetClipboardTextFn = previousFn;
+            io.ClipboardUserData = previousData;
+            return text;
+        }
+
+        // A window "Source" beside the inspector with a button that can be
+        // dragged, offering a payload of the type with the value's bytes.
+        template <typename T>
+        static void DragSource(const char* button, const char* type, const T& value)
+        {
+            ImGui::SetNextWindowPos(ImVec2(1000.0f, 300.0f));
+            ImGui::Begin("Source");
+            ImGui::Button(button);
+            UI::Probe::Item(button);
+            if (ImGui::BeginDragDropSource())
+            {
+                ImGui::SetDragDropPayload(type, &value, sizeof(T));
+                ImGui::EndDragDropSource();
+            }
+            ImGui::End();
         }
 
         // Whether the main world's system of class S holds the entity.

@@ -46,12 +46,6 @@ namespace UI::DrawComponent
                                                      "ENEMYPROJECTILE"};
         constexpr const char* s_AgentTypeNames[] = {"EMPTY", "WALL", "ENEMIES", "PLAYER"};
 
-        template <size_t N>
-        const char* NameAt(const char* const (&names)[N], int index)
-        {
-            return index >= 0 && index < static_cast<int>(N) ? names[index] : "";
-        }
-
         // A combo over the names; a click stores the item's index. Every item
         // sits in an id scope of its index when asked.
         template <size_t N>

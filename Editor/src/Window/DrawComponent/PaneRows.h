@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include <imgui.h>
@@ -25,6 +26,13 @@ namespace UI::DrawComponent::Rows
     bool DragInt(const char* label, const char* id, float column, int* value, float speed, int min, int max);
     // The whole row (label and check box) in an id scope named by the label.
     bool Checkbox(const char* label, const char* id, float column, bool* value);
+
+    // The name at the index, or an empty text for an index outside the list.
+    template <size_t N>
+    const char* NameAt(const char* const (&names)[N], int index)
+    {
+        return index >= 0 && index < static_cast<int>(N) ? names[index] : "";
+    }
 
     // A selectable item of an open combo, focused by default when selected;
     // true when clicked.
