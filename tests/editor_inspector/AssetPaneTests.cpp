@@ -17,6 +17,7 @@
 #include "Vantor/Graphics/Material.h"
 #include "Vantor/ResourceManager/ResourceManager.h"
 #include "editor_inspector/InspectorTest.h"
+#include "support/TestSupport.h"
 
 // The panes of the components that refer to assets: the sprite sheet, the
 // animation group, the blueprint and the sound.
@@ -148,6 +149,18 @@ TEST_F(AssetPaneTest, AnimatorAndScriptShowNoneForUnknownIdsAndTakeDrops)
     ASSERT_TRUE(Rig.DragTo("Source", "Walk group", combo->Centre(), body));
     EXPECT_EQ(Get<Animator>(Hero)->group, walk);
     EXPECT_NE(ShownText(body).find("Walk"), std::string::npos);
+
+    // The script pane takes a blueprint id the same way.
+    const uint32_t blueprint = 12;
+    const InterfaceRig::Body blueprintSource = [&] {
+        Body();
+        DragSource("Blueprint", UI::Payload::AddBlueprint, blueprint);
+    };
+    Rig.Settle(blueprintSource);
+    const VantorTest::ItemRect* scriptCombo = Rig.FindItem(HeroWindow(), "##ScriptBlueprint");
+    ASSERT_NE(scriptCombo, nullptr);
+    ASSERT_TRUE(Rig.DragTo("Source", "Blueprint", scriptCombo->Centre(), blueprintSource));
+    EXPECT_EQ(Get<Script>(Hero)->blueprint, 12u);
 }
 
 TEST_F(AssetPaneTest, TheSoundComboPreviewsNoSoundAndPicksARegisteredName)
@@ -232,4 +245,17 @@ TEST_F(MaterialPaneTest, ThePickerAndADroppedReferenceSetTheSpritesMaterial)
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(Rig.DragTo("Source", "Grass", field->Centre(), body));
     EXPECT_EQ(Get<Sprite>(Hero)->Material, Grass);
+
+    // A reference of the wrong size is refused with the editor's assertion text.
+    const uint32_t notAPointer = 7;
+    const InterfaceRig::Body shortPayload = [&] {
+        Body();
+        DragSource("Short", UI::Payload::MaterialRef, notAPointer);
+    };
+    Rig.Settle(shortPayload);
+    VantorTest::Log().Clear();
+    ASSERT_TRUE(Rig.DragTo("Source", "Short", field->Centre(), shortPayload));
+    EXPECT_EQ(Get<Sprite>(Hero)->Material, Grass);
+    EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::critical),
+              std::vector<std::string>{"Assertion Failed: Payload of a wrong size"});
 }

@@ -107,7 +107,8 @@ namespace UI::DrawComponent
             {
                 ImGui::TextUnformatted("Material: ");
                 ImGui::SameLine();
-                const std::string preview = emitter.Material ? MaterialRegistry::GetName(emitter.Material) : "NO MATERIAL";
+                const std::string preview =
+                    emitter.Material ? MaterialRegistry::GetName(emitter.Material) : "NO MATERIAL";
                 const bool open = ImGui::BeginCombo(" ", preview.c_str());
                 Probe::Item("##ParticleMaterial");
                 if (open)

@@ -97,7 +97,8 @@ namespace UI
         template <typename T>
         void TagPane(EntityID entity, bool& shown, bool prefab, const char* label)
         {
-            ComponentPane<T>(entity, shown, prefab, [label](T&, bool* open) { DrawComponent::Rows::Header(label, open, true); });
+            ComponentPane<T>(entity, shown, prefab,
+                             [label](T&, bool* open) { DrawComponent::Rows::Header(label, open, true); });
         }
 
         std::string SubWindowLabel(const Entity& entity)
