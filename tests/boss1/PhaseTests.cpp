@@ -457,3 +457,149 @@ namespace Boss1Test
         EXPECT_NEAR(Get<Transform>(boss)->Translation.x, 10.0f, 1.0f);
     }
 }
+
+namespace Boss1Test
+{
+    TEST_F(Phases, TheSecondIntroLeapsHomeRoarsSlamsThriceAndHandsOver)
+    {
+        SetVariable("PAUSE", false);
+        SetVariable("PhaseTransition", false);
+        Get<NavAgent>(boss)->homePosition = {10.0f, 0.0f, -20.0f};
+        Get<Transform>(boss)->Translation = {0.0f, 4.971f, -20.0f};
+        Record().phase = Record().nextPhase = 1;
+
+        Step(Bosses()); // enter
+        EXPECT_TRUE(Flag("PAUSE"));
+        EXPECT_TRUE(Flag("PhaseTransition"));
+        EXPECT_TRUE(Clip().flip) << "facing the start point";
+        EXPECT_EQ(Get<NavAgent>(boss)->mode, 1);
+        Clip().currentFrame = 10;
+        Step(Bosses()); // take-off toward the start point
+        EXPECT_EQ(Record().jumpVelocity, (Vec3{20.0f, 75.0f, 0.0f}));
+        for (int frame = 0; frame < 200 && Record().step == 1; ++frame)
+            Step(Bosses());
+        ASSERT_EQ(Record().step, 2);
+        EXPECT_NEAR(Get<Transform>(boss)->Translation.x, 10.0f, 1.0f);
+
+        Clip().finished = true;
+        Step(Bosses(), 2); // landed; then the roar clip
+        EXPECT_EQ(Clip().currentAnimation, 6u);
+        Clip().currentFrame = 34;
+        Step(Bosses(), 2);
+        EXPECT_TRUE(Record().shakeCamera);
+        Clip().finished = true;
+        Step(Bosses());
+        EXPECT_EQ(Clip().currentAnimation, 2u);
+        EXPECT_EQ(Clip().speed, 7.0f);
+
+        // Three slams, turning between them.
+        std::vector<bool> facing;
+        for (int slam = 0; slam < 3; ++slam)
+        {
+            Clip().currentFrame = 42;
+            Step(Bosses());
+            Clip().currentFrame = 45;
+            Clip().finished = true;
+            Step(Bosses());
+            facing.push_back(Clip().flip);
+        }
+        EXPECT_EQ(facing, (std::vector<bool>{false, true, false}));
+        EXPECT_EQ(Clip().currentAnimation, 6u);
+        EXPECT_EQ(Clip().speed, 1.0f);
+        EXPECT_FALSE(Record().shakeCamera);
+
+        Clip().currentFrame = 34;
+        Step(Bosses());
+        Clip().finished = true;
+        Step(Bosses());
+        EXPECT_EQ(Cues(), (std::vector<Cue>{{"BossRoar", 1.5f},
+                                             {"SlamOnly", 0.7f},
+                                             {"SlamOnly", 0.7f},
+                                             {"SlamOnly", 0.7f},
+                                             {"BossRoar", 1.5f}}));
+        EXPECT_EQ(Record().phaseStage, 1);
+        EXPECT_FALSE(Flag("PAUSE"));
+        EXPECT_FALSE(Flag("PhaseTransition"));
+        EXPECT_FALSE(Record().shakeCamera);
+        EXPECT_EQ(Bosses().stateTimer, 0.0f);
+    }
+
+    TEST_F(Phases, TheDoubleSlamSendsARingFromEachSide)
+    {
+        MakePrefab("Boss1Projectile", [](Entity& shot) {
+            shot.AddComponent(RigidBody{});
+            shot.AddComponent(Projectile{});
+        });
+        PlacePlayer({0.0f, 0.0f, 30.0f});
+        Get<Transform>(boss)->Translation = {0.0f, 0.0f, -10.0f};
+        Get<NavAgent>(boss)->facing = {1.0f, 0.0f};
+        Begin(1, 1);
+        Step(Bosses()); // enter
+        EXPECT_EQ(Clip().speed, 5.0f);
+        EXPECT_TRUE(Clip().flip);
+
+        struct Row
+        {
+            const char* name;
+            float side;
+        };
+        const Row rows[] = {{.name = "first slam, facing +x", .side = 5.0f},
+                            {.name = "second slam, facing -x", .side = -5.0f}};
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.name);
+            const size_t present = Children(layer).size();
+            Clip().currentFrame = 41;
+            Step(Bosses(), 2); // two impact frames, one ring
+            const std::vector<EntityID> children = Children(layer);
+            ASSERT_EQ(children.size(), present + 12);
+            for (int i = 0; i < 12; ++i)
+            {
+                SCOPED_TRACE(i);
+                const EntityID shot = children[present + i];
+                const float a = static_cast<float>(i) * 0.5235988f;
+                ExpectNear(Get<Transform>(shot)->Translation, {row.side, 0.1f, -10.0f});
+                EXPECT_FLOAT_EQ(Get<Transform>(shot)->Rotation.y, -a);
+                const Vec3 v = Get<RigidBody>(shot)->Velocity;
+                EXPECT_NEAR(v.x, 10.0f * std::cos(a), 1e-4f);
+                EXPECT_NEAR(v.z, 10.0f * std::sin(a), 1e-4f);
+            }
+            EXPECT_EQ(Cues().size(), 2u * (&row - rows + 1)) << "each impact frame strikes";
+            Clip().currentFrame = 50;
+            Clip().finished = true;
+            Step(Bosses());
+        }
+        EXPECT_EQ(Record().nextState, 0);
+        Step(Bosses()); // exit
+        EXPECT_EQ(Clip().speed, 1.0f);
+        EXPECT_EQ(Bosses().actionCount, 0);
+    }
+
+    TEST_F(Phases, TheFireballBurstShootsFromTheRoarFrameUntilTheClipEnds)
+    {
+        MakePrefab("Boss1Projectile", [](Entity& shot) {
+            shot.AddComponent(RigidBody{});
+            shot.AddComponent(Projectile{});
+        });
+        PlacePlayer({0.0f, 0.0f, 4.0f});
+        Get<RigidBody>(boss)->Velocity = {3.0f, 0.0f, 0.0f};
+        Begin(0, 2);
+        Step(Bosses()); // enter
+        EXPECT_EQ(Clip().currentAnimation, 6u);
+        EXPECT_EQ(Get<NavAgent>(boss)->mode, 4);
+        EXPECT_EQ(Get<RigidBody>(boss)->Velocity, (Vec3{}));
+
+        Clip().currentFrame = 33;
+        Step(Bosses(), 3);
+        EXPECT_TRUE(Cues().empty());
+        Clip().currentFrame = 34;
+        Step(Bosses(), 10); // shots on the 1st and the 9th frame
+        EXPECT_EQ(Cues(), (std::vector<Cue>(2, Cue{"BossFire", 0.5f})));
+        EXPECT_TRUE(Record().shakeCamera);
+        Clip().finished = true;
+        Step(Bosses());
+        EXPECT_FALSE(Record().shakeCamera);
+        EXPECT_EQ(Record().nextState, 0);
+        EXPECT_EQ(Bosses().stateTimer, 0.0f);
+    }
+}
