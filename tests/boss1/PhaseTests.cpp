@@ -1,11 +1,13 @@
 #include "Boss1Fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "Vantor/ECS/Components/AudioSource.h"
 #include "Vantor/ECS/Components/Meta.h"
 #include "Vantor/ECS/Components/Projectile.h"
+#include "Vantor/ECS/Components/Skill.h"
 #include "Vantor/Project/Project.h"
 #include "Vantor/Scene/Scene.h"
 
@@ -455,6 +457,36 @@ namespace Boss1Test
         // 75 up at 300 down a second: half a second in the air, moving 20 a second.
         EXPECT_NEAR(frames / 64.0f, 0.5f, 0.05f);
         EXPECT_NEAR(Get<Transform>(boss)->Translation.x, 10.0f, 1.0f);
+
+        // The landing, once: a ring of 24, the slam's sound and the shockwave pair.
+        MakePrefab("Boss1Projectile", [](Entity& shot) {
+            shot.AddComponent(RigidBody{});
+            shot.AddComponent(Projectile{});
+        });
+        MakePrefab("Boss1Shockwave", [](Entity& wave) { wave.AddComponent(NavAgent{}); });
+        MakePrefab("Boss1Slam", [](Entity&) {});
+        const size_t present = Children(layer).size();
+        const size_t cues = Cues().size();
+        Step(Bosses(), 2);
+        const std::vector<EntityID> children = Children(layer);
+        ASSERT_EQ(children.size(), present + 26);
+        const Vec3 landed = Get<Transform>(boss)->Translation;
+        const Transform& sixth = *Get<Transform>(children[present + 6]); // 90 degrees
+        ExpectNear(sixth.Translation, {landed.x, 0.1f, landed.z + 3.0f});
+        EXPECT_NEAR(Get<RigidBody>(children[present + 6])->Velocity.z, 10.0f, 1e-4f);
+        const EntityID wave = children[present + 24];
+        ExpectNear(Get<Transform>(wave)->Translation, {landed.x, 0.01f, landed.z});
+        EXPECT_EQ(Get<Transform>(wave)->Scale, (Vec3{5.0f, 5.0f, 1.0f}));
+        EXPECT_EQ(Get<NavAgent>(wave)->target, player);
+        EXPECT_EQ(Get<Skill>(wave)->callback, &ShockwaveCallbackFn);
+        EXPECT_EQ(Get<Transform>(children[present + 25])->Translation, Get<Transform>(wave)->Translation);
+        ASSERT_EQ(Cues().size(), cues + 1);
+        EXPECT_EQ(Cues().back(), (Cue{"SlamOnly", 1.0f}));
+
+        Clip().finished = true;
+        Step(Bosses());
+        EXPECT_EQ(Record().nextState, 0);
+        EXPECT_EQ(Record().step, 0);
     }
 }
 
@@ -601,5 +633,38 @@ namespace Boss1Test
         EXPECT_FALSE(Record().shakeCamera);
         EXPECT_EQ(Record().nextState, 0);
         EXPECT_EQ(Bosses().stateTimer, 0.0f);
+    }
+}
+
+namespace Boss1Test
+{
+    TEST_F(Phases, StatesLogTheirEnterFromTheirOwnSource)
+    {
+        struct Row
+        {
+            const char* name;
+            int32_t phase, state;
+            std::string message, file;
+        };
+        const Row rows[] = {
+            {.name = "phase 1 idle", .phase = 0, .state = 0, .message = "INIT IDLE", .file = "Boss1Phase1.cpp"},
+            {.name = "phase 1 chase", .phase = 0, .state = 6, .message = "INIT CHASE", .file = "Boss1Phase1.cpp"},
+            {.name = "phase 1 slam", .phase = 0, .state = 1, .message = "INIT ATTACK1", .file = "Boss1Phase1.cpp"},
+            {.name = "phase 2 idle", .phase = 1, .state = 0, .message = "INIT IDLE", .file = "Boss1Phase2.cpp"},
+            {.name = "phase 2 fireballs", .phase = 1, .state = 2, .message = "INIT ATTACK2", .file = "Boss1Phase2.cpp"},
+        };
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.name);
+            VantorTest::Log().Clear();
+            Begin(row.phase, row.state);
+            Step(Bosses());
+            const auto lines = VantorTest::Log().Lines();
+            const auto found = std::find_if(lines.begin(), lines.end(),
+                                            [&](const VantorTest::LogLine& line) { return line.Message == row.message; });
+            ASSERT_NE(found, lines.end());
+            EXPECT_EQ(found->Level, spdlog::level::info);
+            EXPECT_NE(found->Formatted.find(" " + row.file + ":"), std::string::npos) << found->Formatted;
+        }
     }
 }

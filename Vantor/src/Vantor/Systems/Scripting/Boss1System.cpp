@@ -220,7 +220,7 @@ namespace Vantor::ECS
     }
 
     bool Boss1System::Stance(Boss1& boss, const Records& records, uint64_t clip, int32_t mode, bool phaseGate,
-                             const char* message, std::source_location caller)
+                             const char* message, const char* file, int line, const char* function)
     {
         if (boss.stateStage == 0)
         {
@@ -229,9 +229,7 @@ namespace Vantor::ECS
             if (records.agent)
                 records.agent->mode = mode;
             if (Log::CoreLogger)
-                Log::CoreLogger->log(
-                    spdlog::source_loc{caller.file_name(), static_cast<int>(caller.line()), caller.function_name()},
-                    spdlog::level::info, message);
+                Log::CoreLogger->log(spdlog::source_loc{file, line, function}, spdlog::level::info, message);
             boss.stateStage = 1;
             return false;
         }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 #include "Vantor/ECS/System.h"
@@ -158,7 +157,8 @@ namespace Vantor::ECS
         // state), the exit, the health gates and the turn to the heading.
         // True when the state goes on to choose, with a target to choose by.
         bool Stance(Boss1& boss, const Records& records, uint64_t clip, int32_t mode, bool phaseGate,
-                    const char* message, std::source_location caller = std::source_location::current());
+                    const char* message, const char* file = __builtin_FILE(), int line = __builtin_LINE(),
+                    const char* function = __builtin_FUNCTION());
         // The chasing choice of either phase; `farChoice` picks the attack
         // against a far target.
         void Chase(Boss1& boss, const Records& records, int32_t (*farChoice)());
