@@ -349,3 +349,30 @@ namespace Boss2Test
         EXPECT_EQ(Anim().currentAnimation, 13u);
     }
 }
+
+namespace Boss2Test
+{
+    TEST_F(PhaseOne, HalfHealthLeadsThroughPhaseOnesExitIntoThePhaseTwoIntro)
+    {
+        Enter(0, kBoss2Volley);
+        Run();
+        EXPECT_EQ(Get<NavAgent>(boss)->mode, 4);
+        Get<Health>(boss)->CurrentHealth = 50.0f;
+        Camera().Position = {1.0f, 2.0f, 3.0f};
+        Run();
+        EXPECT_EQ(B().nextPhase, 1);
+        EXPECT_EQ(B().phase, 0);
+        Run(); // phase 1's exit
+        EXPECT_EQ(Get<NavAgent>(boss)->mode, 1);
+        EXPECT_EQ(B().phase, 1);
+        EXPECT_EQ(B().phaseStage, 0);
+        EXPECT_EQ(B().stateStage, 0);
+        EXPECT_FALSE(std::get<bool>(Variable("PAUSE")->Value));
+        Run(); // phase 2's intro begins
+        EXPECT_TRUE(std::get<bool>(Variable("PAUSE")->Value));
+        EXPECT_TRUE(std::get<bool>(Variable("PhaseTransition")->Value));
+        EXPECT_EQ(Sys().introCameraPosition, (Vec3{1.0f, 2.0f, 3.0f}));
+        EXPECT_EQ(B().state, kBoss2Volley) << "the intro runs no state";
+        EXPECT_EQ(Spawned("EnergyBall").size(), 0u);
+    }
+}
