@@ -81,6 +81,18 @@ namespace Boss2Test
         b.step = 0;
     }
 
+    float Boss2Rig::RunTeleport()
+    {
+        Enter(B().phase, kBoss2Teleport);
+        Run(); // enter
+        RunUntil([&] { return B().step == 1; });
+        Anim().finished = true;
+        RunUntil([&] { return B().step == 3; });
+        const float before = Sys().stateTimer;
+        const int frames = RunUntil([&] { return B().nextState == kBoss2Idle && B().step == 0; });
+        return before + static_cast<float>(frames) / 64.0f;
+    }
+
     std::vector<EntityID> Boss2Rig::Spawned(const std::string& prefab)
     {
         std::vector<EntityID> found;

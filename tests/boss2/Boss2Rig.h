@@ -46,6 +46,11 @@ namespace Boss2Test
             return frames;
         }
 
+        // Runs the teleport attack of the boss's phase from its entry until it
+        // asks for IDLE, finishing the teleport clip as soon as it runs. The
+        // seconds the boss waited after its last burst.
+        float RunTeleport();
+
         // The copies of the prefab below the level layer, in the order added.
         std::vector<EntityID> Spawned(const std::string& prefab);
         static Vec3 World(EntityID entity);

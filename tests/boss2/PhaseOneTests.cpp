@@ -13,6 +13,7 @@
 #include "Vantor/ProjectManager/ProjectManager.h"
 #include "Vantor/Project/Project.h"
 #include "Vantor/Scene/Scene.h"
+#include "Vantor/Systems/Scripting/SkillsSystem.h"
 
 namespace Boss2Test
 {
@@ -35,20 +36,6 @@ namespace Boss2Test
             return next == kBoss2Idle ? -1 : next;
         }
 
-        // Runs the teleport attack from its entry until it asks for IDLE,
-        // finishing the teleport clip as soon as it runs. The seconds the
-        // boss waited after its last burst.
-        float RunTeleport()
-        {
-            Enter(B().phase, kBoss2Teleport);
-            Run(); // enter
-            RunUntil([&] { return B().step == 1; });
-            Anim().finished = true;
-            RunUntil([&] { return B().step == 3; });
-            const float before = Sys().stateTimer;
-            int frames = RunUntil([&] { return B().nextState == kBoss2Idle && B().step == 0; });
-            return before + frames / 64.0f;
-        }
     };
 
     TEST_F(PhaseOne, EachBagOfAttacksIsAPermutationOfTheThreeCasts)
@@ -205,6 +192,10 @@ namespace Boss2Test
             {.name = "eight points", .points = 8, .arrival = kStart, .destinations = 0},
         };
         MakeEntity("Shadow", {}, boss);
+        const EntityID second = MakeEntity("Aura", {}, boss);
+        Add(second, Skill{});
+        auto shown = [&] { return System<SkillsSystem>().Entities.contains(second); };
+        ASSERT_TRUE(shown());
         for (const Row& row : rows)
         {
             SCOPED_TRACE(row.name);
@@ -219,6 +210,7 @@ namespace Boss2Test
             EXPECT_TRUE(std::get<bool>(Variable("PAUSE")->Value));
             EXPECT_TRUE(std::get<bool>(Variable("PhaseTransition")->Value));
             EXPECT_EQ(B().returnPoint, kStart);
+            EXPECT_FALSE(shown()) << "the second child hides with the boss";
 
             RunUntil([&] { return B().step == 1; });
             EXPECT_EQ(Spawned("ArchonTeleportDestination").size() - destinations, row.destinations);
@@ -235,6 +227,7 @@ namespace Boss2Test
             EXPECT_FALSE(B().shakeCamera);
             EXPECT_EQ(B().step, 0);
             EXPECT_EQ(Camera().fog_distance, 0.7f);
+            EXPECT_TRUE(shown());
         }
     }
 

@@ -414,4 +414,25 @@ namespace Boss2Test
             EXPECT_EQ(B().state, kBoss2Clones) << "the clones fight first";
         }
     }
+
+    TEST_F(PhaseTwo, ItsTeleportShootsFiveBurstsOfEightBalls)
+    {
+        Enter(1, kBoss2Idle);
+        B().teleport_speed = 2.0f;
+        const float waited = RunTeleport();
+        EXPECT_NEAR(waited, 1.5f, 1.0f / 64.0f + 1e-4f);
+        const std::vector<EntityID> balls = Spawned("EnergyBall");
+        ASSERT_EQ(balls.size(), 40u);
+        EXPECT_EQ(Cues().front(), (Cue{"TeleportOut", 1.0f}));
+
+        // The second burst is turned by 15 degrees; its balls lie 45 degrees apart.
+        const Vec2 point = kPoints[B().lastTelepoint];
+        auto angle = [&](EntityID ball) {
+            const Vec3 at = World(ball);
+            return std::atan2(at.z - point.y, at.x - point.x);
+        };
+        EXPECT_NEAR(angle(balls[8]), 0.2617994f, 1e-4f);
+        EXPECT_NEAR(angle(balls[9]), 0.2617994f + 0.7853982f, 1e-4f);
+        EXPECT_NEAR(angle(balls[16]), 2.0f * 0.2617994f, 1e-4f);
+    }
 }
