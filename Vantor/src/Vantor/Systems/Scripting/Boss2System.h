@@ -132,9 +132,11 @@ namespace Vantor::ECS
         static Records RecordsOf(ComponentManager& components, EntityID entity);
 
     private:
-        // The teleport of both phases: the point is drawn with `engine`, then
-        // bursts of `ballsPerBurst` balls `ballTurn` apart, each burst turned
-        // `burstTurn` further, one whenever `burstEvery` seconds have passed.
+        // The teleport of both phases: the point is drawn with `engine`, never
+        // the last one, then bursts of `ballsPerBurst` balls `ballTurn` apart,
+        // each burst turned `burstTurn` further, one whenever `burstEvery`
+        // seconds have passed; then the wait of 3 / teleport_speed. With fewer
+        // than two points the teleport ends at once.
         struct TeleportPattern
         {
             float volume;
