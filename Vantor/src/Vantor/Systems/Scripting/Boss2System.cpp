@@ -21,14 +21,13 @@
 #include "Vantor/Graphics/RenderController.h"
 #include "Vantor/Log.h"
 #include "Vantor/Prefab/PrefabManager.h"
+#include "Vantor/Systems/Scripting/Boss2Debug.h"
 #include "Vantor/Systems/Scripting/Boss2Shared.h"
 #include "Vantor/Systems/Scripting/BossFrame.h"
 #include "Vantor/Systems/Scripting/SequenceFrame.h"
 
 namespace Vantor::ECS
 {
-    bool Boss2DebugDraw = false;
-
     namespace
     {
         std::mt19937& Engine()

@@ -19,10 +19,6 @@ namespace Vantor::ECS
     struct RigidBody;
     struct Transform;
 
-    // While set, the second boss's system draws its teleport points as small
-    // magenta squares on the ground. Process-wide; the inspector switches it.
-    extern bool Boss2DebugDraw;
-
     // The state numbers of the second boss; both phases share them.
     enum Boss2State : int32_t
     {
