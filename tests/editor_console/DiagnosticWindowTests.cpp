@@ -295,3 +295,25 @@ TEST_F(DiagnosticWindowTest, LogActiveEntitiesLogsOneLinePerLivingEntity)
     EXPECT_EQ(lines, expected);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Active Entity: " + std::to_string(second.ID)), lines.end());
 }
+
+TEST_F(DiagnosticWindowTest, TheMemoryGraphsGrowByOneValuePerDrawingUpToTheirLengths)
+{
+    DiagnosticWindow::AllocationsHistory().clear();
+    DiagnosticWindow::OutstandingBytesHistory().clear();
+    DiagnosticWindow::OutstandingBytesSum() = 0.0f;
+    Window.HistoryLength = 4;
+    Window.OutstandingBytesHistoryLength = 2;
+    Open("Memory Usage");
+    const size_t drawn = DiagnosticWindow::OutstandingBytesHistory().size();
+    ASSERT_EQ(drawn, 2u);
+    EXPECT_EQ(DiagnosticWindow::AllocationsHistory().size(), 4u);
+    // The running sum of cos(t) + 1 never falls.
+    const std::vector<float>& sums = DiagnosticWindow::OutstandingBytesHistory();
+    EXPECT_LE(sums[0], sums[1]);
+    EXPECT_EQ(sums[1], DiagnosticWindow::OutstandingBytesSum());
+    for (float value : DiagnosticWindow::AllocationsHistory())
+    {
+        EXPECT_GE(value, -1.0f);
+        EXPECT_LE(value, 1.0f);
+    }
+}

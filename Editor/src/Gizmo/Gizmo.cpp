@@ -210,8 +210,9 @@ namespace UI::Gizmo
         // rectangle is in pixels, measured along the camera's right axis.
         const glm::vec3 cameraRight = glm::normalize(glm::vec3(projection.Inverse * glm::vec4(1.0f, 0.0f, 0.0f, 0.0f)));
         const std::optional<ImVec2> rightOnScreen = projection.ToScreen(origin + cameraRight);
-        const float pixelsPerUnit =
-            rightOnScreen ? std::hypot(rightOnScreen->x - originOnScreen->x, rightOnScreen->y - originOnScreen->y) : 0.0f;
+        const float pixelsPerUnit = rightOnScreen ? std::hypot(rightOnScreen->x - originOnScreen->x,
+                                                               rightOnScreen->y - originOnScreen->y)
+                                                  : 0.0f;
         if (!(pixelsPerUnit > 0.0f) || !std::isfinite(pixelsPerUnit))
         {
             EndDrag();
@@ -232,13 +233,17 @@ namespace UI::Gizmo
         handles.Origin = *originOnScreen;
         handles.WorldLength = std::max(kMinHandlePixels, kHandleShare * s_State.Rect.w) / pixelsPerUnit;
         for (int axis = 0; axis < 3; ++axis)
-            handles.AxisEnd[axis] = projection.ToScreen(origin + axes[axis] * handles.WorldLength).value_or(handles.Origin);
+        {
+            const glm::vec3 end = origin + axes[axis] * handles.WorldLength;
+            handles.AxisEnd[axis] = projection.ToScreen(end).value_or(handles.Origin);
+        }
         handles.Visible = true;
         s_State.Last = handles;
 
         const ImVec2 mouse = ImGui::GetIO().MousePos;
         const ImGuiID id = ImGui::GetID("##Gizmo");
-        if (!s_State.Using && MouseInRect(mouse))
+        // Only the window being drawn into takes the mouse, not one lying over it.
+        if (!s_State.Using && MouseInRect(mouse) && ImGui::IsWindowHovered())
         {
             float nearest = kPickDistance;
             for (int axis = 0; axis < 3; ++axis)
@@ -380,7 +385,8 @@ namespace UI::Gizmo
             if ((rotation * face.Normal).z <= 0.0f)
                 continue;
             const glm::vec3 c = face.Normal * h, u = face.U * h, v = face.V * h;
-            const ImVec2 a = toScreen(c - u - v), b = toScreen(c + u - v), d = toScreen(c + u + v), e = toScreen(c - u + v);
+            const ImVec2 a = toScreen(c - u - v), b = toScreen(c + u - v);
+            const ImVec2 d = toScreen(c + u + v), e = toScreen(c - u + v);
             draw->AddQuadFilled(a, b, d, e, face.Colour);
             draw->AddQuad(a, b, d, e, IM_COL32(20, 20, 20, 255));
         }

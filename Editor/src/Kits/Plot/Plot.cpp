@@ -94,7 +94,8 @@ namespace UI::Plot
         plot.Range = range->second;
         context->Current = id;
         context->InPlot = true;
-        context->Hovered = ImGui::IsItemHovered() && ImRect(plot.AreaMin, plot.AreaMax).Contains(ImGui::GetIO().MousePos);
+        context->Hovered =
+            ImGui::IsItemHovered() && ImRect(plot.AreaMin, plot.AreaMax).Contains(ImGui::GetIO().MousePos);
 
         ImDrawList* draw = window->DrawList;
         draw->AddRectFilled(frame.Min, frame.Max, ImGui::GetColorU32(ImGuiCol_FrameBg));
@@ -168,6 +169,7 @@ namespace UI::Plot
         const Limits& r = plot.Range;
         const double u = width > 0.0f ? (mouse.x - plot.AreaMin.x) / width : 0.0;
         const double v = height > 0.0f ? (plot.AreaMax.y - mouse.y) / height : 0.0;
-        return ImVec2(static_cast<float>(r.XMin + u * (r.XMax - r.XMin)), static_cast<float>(r.YMin + v * (r.YMax - r.YMin)));
+        return ImVec2(static_cast<float>(r.XMin + u * (r.XMax - r.XMin)),
+                      static_cast<float>(r.YMin + v * (r.YMax - r.YMin)));
     }
 }

@@ -115,7 +115,8 @@ namespace UI::Term
 
     Terminal::Terminal() : Terminal(std::make_shared<LogSink>()) {}
 
-    Terminal::Terminal(std::shared_ptr<LogSink> helper) : m_Helper(helper ? std::move(helper) : std::make_shared<LogSink>())
+    Terminal::Terminal(std::shared_ptr<LogSink> helper)
+        : m_Helper(helper ? std::move(helper) : std::make_shared<LogSink>())
     {
     }
 
@@ -179,7 +180,8 @@ namespace UI::Term
         const int lowest = static_cast<int>(m_MinLogLevel);
         int shown = std::max(static_cast<int>(ShownLevel), lowest);
         ImGui::SetNextItemWidth(100.0f);
-        if (ImGui::BeginCombo("##level", spdlog::level::to_string_view(static_cast<spdlog::level::level_enum>(shown)).data()))
+        const auto shownName = spdlog::level::to_string_view(static_cast<spdlog::level::level_enum>(shown));
+        if (ImGui::BeginCombo("##level", shownName.data()))
         {
             for (int level = lowest; level < spdlog::level::off; ++level)
             {
@@ -200,7 +202,8 @@ namespace UI::Term
     void Terminal::DrawMessages()
     {
         const float footer = ImGui::GetFrameHeightWithSpacing() + ImGui::GetStyle().ItemSpacing.y;
-        ImGui::BeginChild("##messages", ImVec2(0.0f, -footer), false, AutoWrap ? 0 : ImGuiWindowFlags_HorizontalScrollbar);
+        ImGui::BeginChild("##messages", ImVec2(0.0f, -footer), false,
+                          AutoWrap ? 0 : ImGuiWindowFlags_HorizontalScrollbar);
         if (AutoWrap)
             ImGui::PushTextWrapPos(0.0f);
         const std::string_view filter(m_Filter);
@@ -242,7 +245,8 @@ namespace UI::Term
     void Terminal::DrawInput()
     {
         ImGui::SetNextItemWidth(-1.0f);
-        const bool entered = ImGui::InputText("##input", m_Input, sizeof(m_Input), ImGuiInputTextFlags_EnterReturnsTrue);
+        const bool entered =
+            ImGui::InputText("##input", m_Input, sizeof(m_Input), ImGuiInputTextFlags_EnterReturnsTrue);
         Probe::Item("##input");
         if (!entered)
             return;

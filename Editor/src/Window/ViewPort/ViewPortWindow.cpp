@@ -113,7 +113,8 @@ namespace UI
             return;
         // The frame rate changes the shown title; "###Viewport" keeps the window's identity.
         const auto& timer = Vantor::System::g_FrameTimer;
-        const double framesPerSecond = timer && timer->DeltaTime > 0 ? 1e9 / static_cast<double>(timer->DeltaTime) : 0.0;
+        const double framesPerSecond =
+            timer && timer->DeltaTime > 0 ? 1e9 / static_cast<double>(timer->DeltaTime) : 0.0;
         char label[64];
         std::snprintf(label, sizeof(label), "Viewport | %.1f fps ###Viewport", framesPerSecond);
         ShowFramed(label, false, [this] { DrawBody(); });
@@ -126,7 +127,8 @@ namespace UI
         const glm::mat3 scale(glm::vec3((image.X1 - image.X0) / kSceneWidth, 0.0f, 0.0f),
                               glm::vec3(0.0f, (image.Y1 - image.Y0) / kSceneHeight, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
         const float determinant = glm::determinant(scale);
-        const glm::mat3 inverse = determinant * determinant <= kSingularDeterminant ? glm::mat3(0.0f) : glm::inverse(scale);
+        const glm::mat3 inverse =
+            determinant * determinant <= kSingularDeterminant ? glm::mat3(0.0f) : glm::inverse(scale);
         const glm::vec3 scene = inverse * glm::vec3(mouse.x - image.X0, mouse.y - image.Y0, 1.0f);
         return {scene.x, scene.y};
     }
@@ -236,7 +238,8 @@ namespace UI
         Vantor::System::EntityPool* pool = CurrentEntityPool();
         if (!pool || !pool->HasEntity(selected))
             return;
-        auto* transform = Vantor::ECS::g_ECSManager->GetComponentManager().GetComponent<Vantor::ECS::Transform>(selected);
+        Vantor::ECS::ComponentManager& components = Vantor::ECS::g_ECSManager->GetComponentManager();
+        auto* transform = components.GetComponent<Vantor::ECS::Transform>(selected);
         if (!transform)
             return;
 
