@@ -328,3 +328,22 @@ TEST_F(ViewportWindowTest, TheMiddleButtonPansAndTheWheelDolliesWhileTheImageIsH
     });
     EXPECT_NEAR(Camera().Position.z, 10.0f, 1e-5f);
 }
+
+TEST_F(ViewportWindowTest, TheViewCubeSitsAtTheImagesTopRightWhileTheImageIsHovered)
+{
+    // Whether the viewport's draw list holds the cube's background corner.
+    auto cubeDrawn = [this](ImVec2 mouse) {
+        Rig.MoveMouse(mouse);
+        Rig.Settle(Body, 2);
+        const ImVec2 corner(Image().X1 - 128.0f, Image().Y0);
+        const ImDrawList& draw = *Rig.FindWindow(kViewport)->DrawList;
+        for (const ImDrawVert& vertex : draw.VtxBuffer)
+            if (vertex.col == 0x10101010u && vertex.pos.x == corner.x && vertex.pos.y == corner.y)
+                return true;
+        return false;
+    };
+    Rig.Settle(Body);
+    EXPECT_TRUE(cubeDrawn(ImageCentre()));
+    EXPECT_FALSE(cubeDrawn(ImVec2(Image().X0 - 4.0f, Image().Y0 + 50.0f)));
+    EXPECT_FALSE(cubeDrawn(ImVec2(Image().X1 + 50.0f, Image().Y0 + 50.0f)));
+}
