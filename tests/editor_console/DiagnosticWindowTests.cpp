@@ -200,7 +200,11 @@ TEST_F(DiagnosticWindowTest, WithNothingRecordedTheChartIsTheEmptySeventeenByFiv
     EXPECT_DOUBLE_EQ(plot.Range.XMax, 17.0);
     EXPECT_DOUBLE_EQ(plot.Range.YMax, 5.0);
     EXPECT_EQ(plot.Rectangles, 0);
+    // The frame field reads 0 / 0.
     EXPECT_EQ(Rig.FindItem(kWindow, "##frameCounterCurrentFrame"), nullptr);
+    EXPECT_NE(Rig.FindItem(kWindow, "0##frame"), nullptr);
+    EXPECT_NE(Rig.FindItem(kWindow, "0##count"), nullptr);
+    EXPECT_NE(Rig.FindItem(kWindow, "STOPPED##state"), nullptr);
 }
 
 TEST_F(DiagnosticWindowTest, WhileRecordingTheChartFollowsTheNewestFrameAndTheButtonsDriveTheRequest)
@@ -214,7 +218,10 @@ TEST_F(DiagnosticWindowTest, WhileRecordingTheChartFollowsTheNewestFrameAndTheBu
     Recorder().CurrentState = Profiler::Recording;
     Rig.Frame(Body);
     EXPECT_EQ(Window.CurrentFrame, 2u);
+    // While recording the frame is the plain number of the newest frame.
     EXPECT_EQ(Rig.FindItem(kWindow, "##frameCounterCurrentFrame"), nullptr);
+    EXPECT_NE(Rig.FindItem(kWindow, "2##frame"), nullptr);
+    EXPECT_NE(Rig.FindItem(kWindow, "RECORDING##state"), nullptr);
     ASSERT_TRUE(Rig.Click(kWindow, ICON_F04D, Body));
     EXPECT_FALSE(Recorder().IsRecording);
 

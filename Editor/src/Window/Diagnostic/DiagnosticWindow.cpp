@@ -80,12 +80,15 @@ namespace UI
                                         : "0";
         }
 
-        // A disabled selectable whose text is centred and drawn in the normal text colour.
-        void PlainLabel(const char* text, const ImVec2& size)
+        // A disabled selectable whose text is centred and drawn in the normal
+        // text colour; the id keeps labels of equal text apart.
+        void PlainLabel(const std::string& text, const char* id, const ImVec2& size)
         {
+            const std::string label = text + "##" + id;
             ImGui::PushStyleColor(ImGuiCol_TextDisabled, ImGui::GetStyleColorVec4(ImGuiCol_Text));
             ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
-            ImGui::Selectable(text, false, ImGuiSelectableFlags_Disabled, size);
+            ImGui::Selectable(label.c_str(), false, ImGuiSelectableFlags_Disabled, size);
+            Probe::Item(label);
             ImGui::PopStyleVar();
             ImGui::PopStyleColor();
         }
@@ -342,7 +345,7 @@ namespace UI
         const uint64_t count = profiler.FrameCount;
         const bool recording = profiler.CurrentState == Vantor::Profile::Profiler::Recording;
 
-        PlainLabel(recording ? "RECORDING" : "STOPPED", ImVec2(100.0f, 25.0f));
+        PlainLabel(recording ? "RECORDING" : "STOPPED", "state", ImVec2(100.0f, 25.0f));
         ImGui::SameLine();
         if (recording)
         {
@@ -364,7 +367,7 @@ namespace UI
         ImGui::TextUnformatted("Frame: ");
         ImGui::SameLine();
         if (recording)
-            PlainLabel(std::to_string(CurrentFrame).c_str(), ImVec2(40.0f, 0.0f));
+            PlainLabel(std::to_string(CurrentFrame), "frame", ImVec2(40.0f, 0.0f));
         else if (count > 0)
         {
             const int last = static_cast<int>(std::min<uint64_t>(count, std::numeric_limits<int>::max()));
@@ -375,11 +378,11 @@ namespace UI
             CurrentFrame = static_cast<uint64_t>(std::clamp(frame, 1, last));
         }
         else
-            PlainLabel("0", ImVec2(40.0f, 0.0f));
+            PlainLabel("0", "frame", ImVec2(40.0f, 0.0f));
         ImGui::SameLine();
         ImGui::TextUnformatted("/");
         ImGui::SameLine();
-        PlainLabel(std::to_string(count).c_str(), ImVec2(40.0f, 0.0f));
+        PlainLabel(std::to_string(count), "count", ImVec2(40.0f, 0.0f));
 
         ImGui::SameLine(0.0f, 10.0f);
         ImGui::Checkbox("Record on Play", &profiler.RecordOnPlay);
