@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "Platform/OpenGL/SparseBindlessTextureArray.h"
+#include "Platform/OpenGL/Texture.h"
 #include "Vantor/Graphics/Material.h"
 #include "Vantor/ResourceManager/ResourceManager.h"
 #include "Vantor/Utilities/FileSystem.h"
@@ -210,4 +211,38 @@ TEST_F(MaterialSectionTest, TheEditorChangesTheCachedMaterial)
     EXPECT_FLOAT_EQ(rock->Metalness, 0.75f);
     ASSERT_TRUE(Rig.Click(kWindow, "Cast Shadow##Rock", Body));
     EXPECT_FALSE(rock->CastShadow);
+}
+
+TEST_F(TextureSectionTest, TheGridShowsEveryTextureButCubeMapsAndOpensPreviews)
+{
+    using Textures = Vantor::System::ResourceManager<gv::Texture, std::string>;
+    {
+        // The editor runs in Editor/, beside the repository's res/.
+        VantorTest::WorkingDirectory editor(VantorTest::SourceDir() + "/Editor");
+        ASSERT_TRUE(editor.Ok);
+        Window.Init();
+    }
+    EXPECT_NE(Window.jsonIcon, 0u);
+    EXPECT_NE(Window.audioIcon, 0u);
+    EXPECT_NE(Window.imageIcon, 0u);
+    EXPECT_NE(Window.materialIcon, 0u);
+    EXPECT_EQ(Window.animationIcon, 0u);
+    EXPECT_EQ(Textures::Get("../res/icons/JSONIcon.png")->id, Window.jsonIcon);
+    Textures::Registry().emplace(
+        "sky.png", Vantor::CreateScope<gv::Texture>(4, 4, gv::TextureFormat::RGB8, gv::TextureType::CubeMap));
+    VantorTest::WriteImage((Outside / "a.png").string(), 4, 4, 4);
+    Import({Outside / "a.png"});
+
+    OpenSection("Textures");
+    EXPECT_EQ(Rig.CountItems(kWindow, "../res/icons/IMGicon.png#image"), 1u);
+    EXPECT_EQ(Rig.CountItems(kWindow, "sky.png#image"), 0u);
+    const std::string slice = Vantor::Utilities::NormalizeFolder(Folder.string()) + "res/a.png";
+    EXPECT_EQ(Rig.CountItems(kWindow, slice + "#image"), 1u);
+
+    ChooseFromItemMenu(slice, "Open Image");
+    EXPECT_TRUE(Rig.WindowShown("a.png"));
+    ChooseFromItemMenu("../res/icons/IMGicon.png", "Open Image");
+    EXPECT_TRUE(Rig.WindowShown("IMGicon.png"));
+    EXPECT_FALSE(Rig.WindowShown("JSONIcon.png"));
+    Textures::Clear();
 }
