@@ -149,7 +149,7 @@ TEST_F(AudioSectionTest, TheImportCopiesOutsideFilesOnceAndListsThem)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "existing");
     EXPECT_EQ(g_SoundManager->SoundFiles,
               (std::vector<std::string>{(Sounds / "hit.wav").string(), (Sounds / "kept.wav").string()}));
-    EXPECT_EQ(Window.chosenAudioPaths, (std::vector<fs::path>{Sounds / "hit.wav", Sounds / "kept.wav"}));
+    EXPECT_EQ(Window.chosenAudioPaths, (std::vector<fs::path>{outside / "hit.wav", outside / "kept.wav"}));
 }
 
 TEST_F(AudioSectionTest, ThePlayerShowsPlayedAndTotalTime)
@@ -237,4 +237,25 @@ TEST_F(AudioSectionTest, TheVolumeSliderNeverGivesTheChannelANegativeVolume)
     ASSERT_TRUE(Rig.DragTo(kWindow, "Volume", above, Body));
     EXPECT_EQ(Window.volume, 2.0f);
     EXPECT_EQ(g_AudioEngine->FindChannel(Window.channelId)->Definition.Volume, 2.0f);
+}
+
+TEST_F(AudioSectionTest, TheFolderButtonImportsAndChoosesTheLastFile)
+{
+    const fs::path outside = Folder.parent_path() / "Downloads";
+    WriteWav(outside / "a.wav", 10, 8000);
+    WriteWav(outside / "b.wav", 10, 8000);
+    Answer({outside / "a.wav", outside / "b.wav"});
+    OpenRegistration();
+    ASSERT_TRUE(Rig.Click("Register Sound", ICON_F07C, Body));
+    EXPECT_EQ(Window.registrationFile, (Sounds / "b.wav").string());
+    EXPECT_EQ(g_SoundManager->SoundFiles,
+              (std::vector<std::string>{(Sounds / "a.wav").string(), (Sounds / "b.wav").string()}));
+    EXPECT_TRUE(Window.chosenAudioPaths.empty());
+    // The default name is offered as it is; registering resets the form.
+    ASSERT_TRUE(Rig.Click("", "Register", Body));
+    Rig.Settle(Body);
+    EXPECT_EQ(g_SoundManager->SoundNames, std::vector<std::string>{"Untitled Sound"});
+    EXPECT_EQ(EntryOf("Untitled Sound").FilePath, Sounds / "b.wav");
+    EXPECT_EQ(Window.registrationName, "Untitled Sound");
+    EXPECT_EQ(Window.registrationFile, "No Filename Selected");
 }

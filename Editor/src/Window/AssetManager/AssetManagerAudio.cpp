@@ -109,13 +109,18 @@ namespace UI
 
     void AssetManagerWindow::ImportAudio()
     {
-        chosenAudioPaths = ImportWavFiles();
+        chosenAudioPaths = ChooseWavFiles();
+        ImportWavFiles(chosenAudioPaths);
     }
 
-    std::vector<fs::path> AssetManagerWindow::ImportWavFiles()
+    std::vector<fs::path> AssetManagerWindow::ChooseWavFiles()
+    {
+        return Vantor::Utilities::OpenFileDialog({{"WAV (*.wav)", "*.wav"}});
+    }
+
+    std::vector<fs::path> AssetManagerWindow::ImportWavFiles(const std::vector<fs::path>& chosen)
     {
         std::vector<fs::path> listed;
-        const std::vector<fs::path> chosen = Vantor::Utilities::OpenFileDialog({{"WAV (*.wav)", "*.wav"}});
         Vantor::System::Project* project = Assets::CurrentProject();
         const std::string folder =
             project && !project->Folder.empty() ? Vantor::Utilities::NormalizeFolder(project->Folder.string()) : "";
@@ -311,7 +316,7 @@ namespace UI
         }
         ImGui::SameLine();
         if (Assets::Button(ICON_F07C))
-            for (const fs::path& file : ImportWavFiles())
+            for (const fs::path& file : ImportWavFiles(ChooseWavFiles()))
                 registrationFile = file.string();
 
         ImGui::Dummy(ImVec2(0.0f, 5.0f));

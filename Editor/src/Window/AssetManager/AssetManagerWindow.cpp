@@ -296,13 +296,13 @@ namespace UI
 
     void AssetManagerWindow::ShowContent()
     {
+        if (!scenesOpen && !texturesOpen && !prefabsOpen && !materialsOpen && !audioOpen && !blueprintsOpen &&
+            !animationsOpen)
+            selectedSection = NoSection;
         if (ImGui::BeginChild("##AssetManagerTabs", ImVec2(0.0f, -10.0f), true))
         {
             if (ImGui::BeginTabBar("Resources", ImGuiTabBarFlags_AutoSelectNewTabs))
             {
-                if (!scenesOpen && !texturesOpen && !prefabsOpen && !materialsOpen && !audioOpen && !blueprintsOpen &&
-                    !animationsOpen)
-                    selectedSection = NoSection;
                 // A section with a tab of its own shows its grid in it.
                 const auto tab = [](bool open, const char* label, auto&& grid) {
                     if (open && Assets::TabItem(label))

@@ -221,9 +221,11 @@ namespace UI
         void ResetRename();
         // Drops the scene of deleteScenePath from the project and its folder from the disk.
         void DeleteScene(Vantor::System::Project& project);
-        // Copies the WAV files chosen in the file dialog into the project's
-        // "Sounds" folder and lists them; returns the listed paths.
-        std::vector<std::filesystem::path> ImportWavFiles();
+        // The WAV files chosen in the file dialog.
+        std::vector<std::filesystem::path> ChooseWavFiles();
+        // Copies the chosen files from outside the project into its "Sounds"
+        // folder and lists them; returns the listed paths.
+        std::vector<std::filesystem::path> ImportWavFiles(const std::vector<std::filesystem::path>& chosen);
         void ShowRegisterSoundPopup();
 
         int m_RenameFocusWait = 0;
