@@ -129,6 +129,13 @@ TEST_F(TextureSectionTest, AnImageThatFailsToLoadIsNeitherListedNorAdded)
     Import({Outside / "broken.png"});
     EXPECT_TRUE(SliceNames().empty());
     EXPECT_TRUE(Project().Textures.empty());
+
+    // A slice-less entry made before (a material may point at it) stays.
+    const std::string copy = Vantor::Utilities::NormalizeFolder(Folder.string()) + "res/broken.png";
+    const gv::SBTexture2D* earlier = Slices::Load(copy);
+    Import({Outside / "broken.png"});
+    EXPECT_EQ(Slices::Get(copy), earlier);
+    EXPECT_TRUE(Project().Textures.empty());
 }
 
 TEST_F(MaterialSectionTest, CreatingWithoutADefaultMaterialWarnsAndCreatesNothing)

@@ -144,12 +144,15 @@ namespace UI
                 }
                 path = Vantor::Utilities::NormalizePath(copy.string());
             }
+            const bool known = Slices::Get(path) != nullptr;
             const gv::SBTexture2D* texture = Slices::Load(path);
-            // A file that could not be decoded leaves a slice-less entry
-            // behind: it is dropped, so that it is neither listed nor added.
             if (!texture || !texture->container)
             {
-                Slices::Registry().erase(path);
+                // A file that could not be decoded leaves a slice-less entry
+                // behind: a new one is dropped, so that it is neither listed
+                // nor added. One made earlier may be in use and stays.
+                if (!known)
+                    Slices::Registry().erase(path);
                 continue;
             }
             const std::string file = UI::GetFileName(path);
