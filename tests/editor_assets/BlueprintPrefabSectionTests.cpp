@@ -215,3 +215,18 @@ TEST_F(ScriptAssetTest, PrefabsAreSelectedFromTheListAndTheirMenu)
     ChooseFromItemMenu("Prefab", "Deselect##Prefabs");
     EXPECT_TRUE(UI::g_SelectedPrefabs->empty());
 }
+
+TEST_F(ScriptAssetTest, TheSideBarMenusDeleteAndUndoBringsBack)
+{
+    for (int i = 0; i < 3; ++i)
+        ChooseFromSectionMenu("Blueprints", "Create Blueprint");
+    OpenSection("Blueprints");
+    const Vantor::BlueprintID id = IdOf("Blueprint1");
+    ASSERT_TRUE(Rig.Click(kWindow, "Blueprint1", Body, ImGuiMouseButton_Right));
+    ASSERT_TRUE(Rig.Click("", ICON_F1F8 " Delete", Body));
+    Rig.Settle(Body);
+    EXPECT_EQ(BlueprintNames(), (std::set<std::string>{"Blueprint", "Blueprint2"}));
+    Stack().Undo();
+    ASSERT_NE(g_BlueprintManager->GetBlueprint(id), nullptr);
+    EXPECT_EQ(g_BlueprintManager->GetBlueprint(id)->Name, "Blueprint1");
+}

@@ -45,10 +45,12 @@ namespace UI
         if (!blueprintsOpen || !g_BlueprintManager)
             return;
         ImGui::Indent(25.0f);
-        for (const auto& [id, blueprint] : g_BlueprintManager->Blueprints)
+        for (const auto& [key, blueprint] : g_BlueprintManager->Blueprints)
         {
             if (!blueprint)
                 continue;
+            // A copy: a deletion from the menu frees the map's entry.
+            const Vantor::BlueprintID id = key;
             ImGui::PushID(static_cast<int>(id));
             Assets::Selectable(blueprint->Name.c_str(), false);
             ShowBlueprintItemPopup(*blueprint);
