@@ -259,3 +259,25 @@ TEST_F(AudioSectionTest, TheFolderButtonImportsAndChoosesTheLastFile)
     EXPECT_EQ(Window.registrationName, "Untitled Sound");
     EXPECT_EQ(Window.registrationFile, "No Filename Selected");
 }
+
+TEST_F(AudioSectionTest, ThePanelEditsTheStoredEntry)
+{
+    Register("Theme", Sounds / "theme.wav");
+    g_AudioEngine->Sounds.at(g_SoundManager->SoundIDs.at("Theme"))->Entry.SoundBus = "Radio";
+    Choose("Theme");
+    const Vantor::Audio::SoundEntry& entry = EntryOf("Theme");
+    EXPECT_EQ(entry.SoundBus, "NONE") << "a bus that is not listed";
+
+    ASSERT_TRUE(Rig.Click(kWindow, "##soundbuslist", Body));
+    ASSERT_TRUE(Rig.Click("", "BGM", Body));
+    EXPECT_EQ(entry.SoundBus, "BGM");
+    ASSERT_TRUE(Rig.Click(kWindow, "3D", Body));
+    EXPECT_TRUE(entry.Is3D);
+    ASSERT_TRUE(Rig.Click(kWindow, "2D", Body));
+    EXPECT_FALSE(entry.Is3D);
+    for (const char* box : {"Loop##isLoopedCheckbox", "Stream##isStreamingCheckbox", "Preload Data##isPreloadedCheckbox"})
+        ASSERT_TRUE(Rig.Click(kWindow, box, Body)) << box;
+    EXPECT_TRUE(entry.IsLooped);
+    EXPECT_TRUE(entry.IsStreaming);
+    EXPECT_FALSE(entry.IsPreloaded);
+}
