@@ -16,9 +16,11 @@
 #include "Vantor/Blueprint/BlueprintManager.h"
 #include "Vantor/Blueprint/Graph/IGraph.h"
 #include "Vantor/Blueprint/Node/Node.h"
+#include "Vantor/Log.h"
 #include "Window/Blueprint/BlueprintRenderer.h"
 #include "support/EngineTest.h"
 #include "support/InterfaceRig.h"
+#include "support/TestSupport.h"
 
 namespace BlueprintEditorTest
 {
@@ -49,10 +51,16 @@ namespace BlueprintEditorTest
             Context = UI::NodeCanvas::CreateEditor();
             UI::NodeCanvas::SetCurrentEditor(Context.get());
             Body = [this] { DrawEditor(); };
+            // The editor's graph messages go to the App logger.
+            m_AppSink = std::shared_ptr<VantorTest::CaptureSink>(std::shared_ptr<VantorTest::CaptureSink>{},
+                                                                 &VantorTest::Log());
+            Vantor::Log::ClientLogger->sinks().push_back(m_AppSink);
         }
 
         void TearDown() override
         {
+            VantorTest::Log().Sync();
+            std::erase(Vantor::Log::ClientLogger->sinks(), m_AppSink);
             UI::NodeCanvas::DestroyEditor(Context);
             EngineTest::TearDown();
         }
@@ -137,6 +145,7 @@ namespace BlueprintEditorTest
             return Context->FindCanvas(CanvasOf(blueprint, graph));
         }
 
+        std::shared_ptr<spdlog::sinks::sink> m_AppSink;
         Vantor::Scope<UI::NodeCanvas::EditorContext> Context;
         UI::BlueprintRenderer Editor;
         VantorTest::InterfaceRig Rig;

@@ -343,16 +343,4 @@ namespace UI
                     for (const Vantor::Scope<Vantor::Node>& node : graph->Nodes)
                         Canvas::SetNodePosition(node->ID, ImVec2(node->Position.x, node->Position.y));
     }
-
-    void BlueprintRenderer::ShowSideBar(Vantor::Blueprint& blueprint)
-    {
-        ImGui::BeginChild("##NodeEditorSideBar", ImVec2(SideBarWidth, -10.0f), false, ImGuiWindowFlags_MenuBar);
-        ImGui::EndChild();
-    }
-
-    void BlueprintRenderer::UpdateCreate(Vantor::IGraph&) {}
-    void BlueprintRenderer::UpdateDelete(Vantor::IGraph&) {}
-    void BlueprintRenderer::ShowContextMenus(Vantor::IGraph&) {}
-    void BlueprintRenderer::VariableDropTarget() {}
-    void BlueprintRenderer::AddSetVarPopup(Vantor::IGraph&) {}
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,10 +18,14 @@ namespace Vantor
     class BlueprintManager;
     class IGraph;
     class Node;
+    class VariableManager;
+    struct VariableData;
 }
 
 namespace UI
 {
+    struct PaletteTree;
+
     // The blueprint editor's state, kept for the whole run: the side bar's
     // layout, the variable being dragged or renamed and the open blueprints
     // with their open graphs. Graph edits change the graphs in memory at once;
@@ -43,6 +48,9 @@ namespace UI
             std::string Name;
             std::string NewName;
             bool Local = false;
+            // For a local variable, the blueprint whose window chose the action:
+            // only that blueprint's variable of the name is renamed or deleted.
+            Vantor::BlueprintID Blueprint = Vantor::NULL_BLUEPRINT;
         };
 
         // Draws the dock space and a window per open blueprint. An open id
@@ -78,6 +86,42 @@ namespace UI
         // The width of a node's outputs column: title plus widest output name, at least 50.
         static float OutputColumnWidth(const Vantor::Node& node);
 
+        // Link creation and deletion on the current canvas, for its graph:
+        // the canvas's requests answered by the link rules.
+        void UpdateCreate(Vantor::IGraph& graph);
+        void UpdateDelete(Vantor::IGraph& graph);
+        // Draws the label of the conversion between the types at the cursor;
+        // false (nothing drawn) when the editor offers none.
+        static bool GetCastLabel(Vantor::PinType from, Vantor::PinType to);
+
+        // The side bar's lists, add menus, rows and fields. A pending rename
+        // or delete is carried out by the list that holds its variable.
+        void ShowGlobalVariables(Vantor::VariableManager& manager,
+                                 std::unordered_map<std::string, Vantor::Ref<Vantor::VariableData>>& variables);
+        void ShowLocalVariables(Vantor::Blueprint& blueprint,
+                                std::unordered_map<std::string, Vantor::Scope<Vantor::VariableData>>& variables);
+        void ShowAddGlobalVariableMenu();
+        void ShowAddLocalVariableMenu(Vantor::Blueprint& blueprint);
+        // blueprint: the owner of a local variable (none for a global one).
+        void ShowVariableRow(const std::string& name, Vantor::VariableData& variable, bool local,
+                             Vantor::BlueprintID blueprint = Vantor::NULL_BLUEPRINT);
+        static void ShowVariableValueEditor(Vantor::VariableData& variable);
+        void ShowGlobalVariableName(Vantor::VariableManager& manager, const std::string& name,
+                                    Vantor::VariableData& variable);
+        void ShowLocalVariableName(Vantor::Blueprint& blueprint, const std::string& name,
+                                   Vantor::VariableData& variable);
+        void VariableDragSource(const std::string& name, const Vantor::VariableData& variable, bool local);
+        // The getter and setter popup of a canvas, after a variable was dropped on it.
+        void AddSetVarPopup(Vantor::IGraph& graph);
+
+        // Right-click menus and the node palette of the current canvas.
+        void ShowContextMenus(Vantor::IGraph& graph);
+        void ShowNodeContextMenu(Vantor::IGraph& graph, uint32_t node);
+        void ShowCreateNodePopup(Vantor::IGraph& graph);
+        // One tree of the palette; a chosen item's node is placed at the
+        // canvas point of the screen position.
+        static void ShowNodeCategory(const PaletteTree& tree, Vantor::IGraph& graph, const ImVec2& position);
+
         // Gives the current canvas context the stored position of every node
         // of every graph of every blueprint, so that loaded graphs show as saved.
         static void PlaceLoadedNodes(const Vantor::BlueprintManager& blueprints);
@@ -100,6 +144,12 @@ namespace UI
         std::vector<uint32_t> OpenBlueprints;
         // Per blueprint id, the graph names that have a tab, in order.
         std::unordered_map<uint32_t, std::vector<std::string>> OpenGraphs;
+        // The node, pin and link of the last context menus, shared by every canvas.
+        uint32_t ContextNodeId = 0;
+        uint32_t ContextPinId = 0;
+        uint32_t ContextLinkId = 0;
+        // The name field of "Create New Grouping".
+        std::string GroupName = "name";
 
         // Window titles, by the names they are built from.
         static std::string BlueprintWindowTitle(const std::string& name, Vantor::BlueprintID id);
@@ -107,13 +157,17 @@ namespace UI
         static std::string NavigateButtonLabel(const std::string& graph);
 
     private:
-        // The steps of a canvas frame that Parts of the editor add (link
-        // rules, menus, variable drops); run in this order around the drawing.
-        void UpdateCreate(Vantor::IGraph& graph);
-        void UpdateDelete(Vantor::IGraph& graph);
-        void ShowContextMenus(Vantor::IGraph& graph);
+        // Walks a variable list: rows, name fields and pending deletions;
+        // returns the names to delete.
+        template <typename Map, typename NameField>
+        std::vector<std::string> WalkVariables(Map& variables, bool local, Vantor::BlueprintID blueprint,
+                                               NameField&& nameField);
+        void ShowNameField(const std::string& name, Vantor::VariableData& variable);
         void VariableDropTarget();
-        void AddSetVarPopup(Vantor::IGraph& graph);
+
+        // A rename entered in a name field (old name, new name), applied after
+        // the list's walk, since it changes the list.
+        std::optional<std::pair<std::string, std::string>> m_EnteredRename;
     };
 
     extern Vantor::Scope<BlueprintRenderer> g_BlueprintRenderer;
