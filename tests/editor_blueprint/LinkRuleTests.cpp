@@ -156,6 +156,10 @@ TEST_F(LinkRuleTest, TheFirstMatchingRuleDecidesEveryPinPair)
     EXPECT_STREQ(flow->Label, "x Too many outputs!");
     // A data output can feed any number of inputs.
     EXPECT_EQ(UI::LinkRules::Judge(*Graph, Out("int").ID, In("int2").ID)->Rule, 6);
+    // A link read from a file is listed by no pin; its input still counts as linked.
+    Vantor::Node& loaded = AddNode(*Graph, "Loaded", {{"in", PinType::Int}}, {});
+    Graph->Links.emplace_back(Out("int").ID, loaded.Inputs[0].ID, vek::Vector4<float>(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(UI::LinkRules::Judge(*Graph, Out("int").ID, loaded.Inputs[0].ID)->Rule, 4);
     // A pin the graph does not have gets no verdict.
     EXPECT_FALSE(UI::LinkRules::Judge(*Graph, Out("int").ID, 65000u).has_value());
     EXPECT_FALSE(linkedFlowInput.Links.empty());
@@ -316,4 +320,65 @@ TEST_F(LinkRuleTest, DeletingANodeLogsItsLinksThenItselfAndGivesItsIdsBack)
     // Deleting what the graph does not have changes nothing.
     EXPECT_FALSE(UI::LinkRules::DeleteLink(*Graph, firstLink));
     EXPECT_FALSE(UI::LinkRules::DeleteNode(*Graph, leftId, Vantor::g_BlueprintManager->ElementIDs));
+}
+
+TEST_F(LinkRuleTest, TheDeleteKeyDeletesTheSelectedNodeWithItsLinks)
+{
+    Rig.Settle(Body);
+    const UI::NodeCanvas::Canvas* canvas = DrawnCanvas(*Blueprint);
+    ASSERT_NE(canvas, nullptr);
+    const auto right = std::find_if(canvas->Nodes.begin(), canvas->Nodes.end(),
+                                    [this](const Canvas::DrawnNode& node) { return node.Id == Right->ID; });
+    ASSERT_NE(right, canvas->Nodes.end());
+    const uint32_t rightId = Right->ID;
+    // Its title, away from the pins.
+    Rig.ClickAt(ImVec2(right->Min.x + 12.0f, right->Min.y + 12.0f), Body);
+    ASSERT_EQ(canvas->SelectedNodes, std::vector<uint32_t>{rightId});
+
+    Rig.PressKey(ImGuiKey_Delete, Body);
+    Rig.Frame(Body);
+    ASSERT_EQ(Graph->Nodes.size(), 1u);
+    EXPECT_EQ(Graph->Nodes.front()->ID, Left->ID);
+    EXPECT_TRUE(Graph->Links.empty());
+    EXPECT_TRUE(Out("int").Links.empty());
+    EXPECT_TRUE(Out("flow").Links.empty());
+    EXPECT_TRUE(canvas->SelectedNodes.empty());
+}
+
+TEST_F(LinkRuleTest, DraggingFromAnOutputPinToAnInputPinWithTheMouseMakesTheLink)
+{
+    Rig.Settle(Body);
+    const UI::NodeCanvas::Canvas* canvas = DrawnCanvas(*Blueprint);
+    ASSERT_NE(canvas, nullptr);
+    auto centre = [canvas](uint32_t pin) {
+        for (const Canvas::DrawnPin& drawn : canvas->Pins)
+            if (drawn.Id == pin)
+                return ImVec2((drawn.Min.x + drawn.Max.x) * 0.5f, (drawn.Min.y + drawn.Max.y) * 0.5f);
+        ADD_FAILURE() << "pin " << pin << " not drawn";
+        return ImVec2(0.0f, 0.0f);
+    };
+    const ImVec2 from = centre(Out("int").ID), to = centre(In("int").ID);
+    const size_t links = Graph->Links.size();
+
+    Rig.MoveMouse(from);
+    Rig.Frame(Body);
+    Rig.SetMouseButton(0, true);
+    Rig.Frame(Body);
+    Rig.MoveMouse(ImVec2((from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f));
+    Rig.Frame(Body);
+    Rig.MoveMouse(to);
+    Rig.Frame(Body);
+    Rig.Frame(Body);
+    EXPECT_EQ(canvas->Answer, Canvas::LinkAnswer::Accepted);
+    EXPECT_EQ(Graph->Links.size(), links);
+    Rig.SetMouseButton(0, false);
+    Rig.Frame(Body);
+    Rig.Frame(Body);
+
+    ASSERT_EQ(Graph->Links.size(), links + 1);
+    EXPECT_EQ(Graph->Links.back().Start, Out("int").ID);
+    EXPECT_EQ(Graph->Links.back().End, In("int").ID);
+    // The drag is over: nothing more is made.
+    Rig.Settle(Body);
+    EXPECT_EQ(Graph->Links.size(), links + 1);
 }

@@ -298,7 +298,9 @@ namespace UI::NodeCanvas
                 canvas.PendingMenuId = pin ? pin->Id : node ? node->Id : link ? link->Id : 0;
             }
 
-            if (hovered && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete), false)
+            // The Delete key acts on the canvas that has the focus, unless a text field takes the keys.
+            if (ImGui::IsWindowFocused() && !io.WantTextInput
+                && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete), false)
                 && (!canvas.SelectedNodes.empty() || !canvas.SelectedLinks.empty()))
                 QueueDeletion(canvas, canvas.SelectedLinks, canvas.SelectedNodes);
         }
