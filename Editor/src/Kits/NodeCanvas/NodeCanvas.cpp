@@ -18,6 +18,12 @@ namespace UI::NodeCanvas
         constexpr float kLinkHitDistance = 5.0f;
         constexpr float kGroupHandle = 10.0f;
         constexpr int kLinkSegments = 24;
+        constexpr float kMinZoom = 0.25f;
+        constexpr float kMaxZoom = 4.0f;
+        // Below this zoom, group boxes get their titles drawn at screen size.
+        constexpr float kGroupHintZoom = 0.75f;
+        // Items are laid out beyond the area when zoomed out: nothing is culled while drawing.
+        constexpr float kUnclipped = 1.0e6f;
 
         // Draw-list channels of a canvas: links under node boxes under node contents.
         enum Channel : int
@@ -52,6 +58,12 @@ namespace UI::NodeCanvas
             std::vector<std::pair<StyleVar, float>> StyleStack;
             float Style[3] = {0.0f, 0.0f, 0.0f};
 
+            // The first vertex of the canvas, and the vertex ranges drawn at
+            // screen size (group hints), left out of the zoom.
+            int VertexStart = 0;
+            int HintStart = -1;
+            std::vector<std::pair<int, int>> Unscaled;
+
             // The item last given by a deletion query: true for a link.
             bool QueriedLink = false;
             uint32_t QueriedId = 0;
@@ -72,6 +84,27 @@ namespace UI::NodeCanvas
         }
 
         ImU32 Colour(const ImVec4& colour) { return ImGui::ColorConvertFloat4ToU32(colour); }
+
+        // Nodes are laid out at scale 1 in layout space, whose corner is the
+        // area's corner; the canvas's drawing is scaled from there to the
+        // screen when the canvas ends.
+        ImVec2 ToLayout(const Canvas& canvas, const ImVec2& screen)
+        {
+            return ImVec2(canvas.Origin.x + (screen.x - canvas.Origin.x) / canvas.Zoom,
+                          canvas.Origin.y + (screen.y - canvas.Origin.y) / canvas.Zoom);
+        }
+
+        ImVec2 ToScreen(const Canvas& canvas, const ImVec2& layout)
+        {
+            return ImVec2(canvas.Origin.x + (layout.x - canvas.Origin.x) * canvas.Zoom,
+                          canvas.Origin.y + (layout.y - canvas.Origin.y) * canvas.Zoom);
+        }
+
+        // A canvas point in layout space.
+        ImVec2 LayoutOf(const Canvas& canvas, const ImVec2& point)
+        {
+            return ImVec2(canvas.Origin.x + canvas.Scroll.x + point.x, canvas.Origin.y + canvas.Scroll.y + point.y);
+        }
 
         bool Contains(const ImVec2& min, const ImVec2& max, const ImVec2& point)
         {
@@ -143,12 +176,13 @@ namespace UI::NodeCanvas
 
         void DrawGrid(Canvas& canvas, ImDrawList& drawList)
         {
-            const ImVec2 max(canvas.Origin.x + canvas.Size.x, canvas.Origin.y + canvas.Size.y);
+            const ImVec2 size(canvas.Size.x / canvas.Zoom, canvas.Size.y / canvas.Zoom);
+            const ImVec2 max(canvas.Origin.x + size.x, canvas.Origin.y + size.y);
             drawList.AddRectFilled(canvas.Origin, max, IM_COL32(38, 38, 38, 255));
             const ImU32 line = IM_COL32(64, 64, 64, 96);
-            for (float x = std::fmod(canvas.Scroll.x, kGridStep); x < canvas.Size.x; x += kGridStep)
+            for (float x = std::fmod(canvas.Scroll.x, kGridStep); x < size.x; x += kGridStep)
                 drawList.AddLine(ImVec2(canvas.Origin.x + x, canvas.Origin.y), ImVec2(canvas.Origin.x + x, max.y), line);
-            for (float y = std::fmod(canvas.Scroll.y, kGridStep); y < canvas.Size.y; y += kGridStep)
+            for (float y = std::fmod(canvas.Scroll.y, kGridStep); y < size.y; y += kGridStep)
                 drawList.AddLine(ImVec2(canvas.Origin.x, canvas.Origin.y + y), ImVec2(max.x, canvas.Origin.y + y), line);
         }
 
@@ -164,16 +198,65 @@ namespace UI::NodeCanvas
                 max = ImMax(max, node.Max);
             }
             // From last frame's screen boxes back to canvas units, then centred.
-            const ImVec2 centre((min.x + max.x) * 0.5f - canvas.Origin.x - canvas.Scroll.x,
-                                (min.y + max.y) * 0.5f - canvas.Origin.y - canvas.Scroll.y);
-            canvas.Scroll = ImVec2(canvas.Size.x * 0.5f - centre.x, canvas.Size.y * 0.5f - centre.y);
+            const ImVec2 centre = ToLayout(canvas, ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f));
+            const ImVec2 point(centre.x - canvas.Origin.x - canvas.Scroll.x, centre.y - canvas.Origin.y - canvas.Scroll.y);
+            canvas.Scroll = ImVec2(canvas.Size.x * 0.5f / canvas.Zoom - point.x, canvas.Size.y * 0.5f / canvas.Zoom - point.y);
+        }
+
+        // Zooms about the mouse: the canvas point under it stays there.
+        void ZoomAt(Canvas& canvas, const ImVec2& mouse, float wheel)
+        {
+            const ImVec2 point((mouse.x - canvas.Origin.x) / canvas.Zoom - canvas.Scroll.x,
+                               (mouse.y - canvas.Origin.y) / canvas.Zoom - canvas.Scroll.y);
+            canvas.Zoom = ImClamp(canvas.Zoom * std::pow(1.1f, wheel), kMinZoom, kMaxZoom);
+            canvas.Scroll = ImVec2((mouse.x - canvas.Origin.x) / canvas.Zoom - point.x,
+                                   (mouse.y - canvas.Origin.y) / canvas.Zoom - point.y);
+        }
+
+        // Scales the canvas's vertices from layout space to the screen (but
+        // the hints'), and clips every command to the area.
+        void ToScreenSpace(const Canvas& canvas, float zoom, ImDrawList& drawList)
+        {
+            if (zoom != 1.0f)
+            {
+                size_t hint = 0;
+                for (int i = s_Frame.VertexStart; i < drawList.VtxBuffer.Size; ++i)
+                {
+                    while (hint < s_Frame.Unscaled.size() && i >= s_Frame.Unscaled[hint].second)
+                        ++hint;
+                    if (hint < s_Frame.Unscaled.size() && i >= s_Frame.Unscaled[hint].first)
+                        continue;
+                    ImVec2& pos = drawList.VtxBuffer[i].pos;
+                    pos = ImVec2(canvas.Origin.x + (pos.x - canvas.Origin.x) * zoom,
+                                 canvas.Origin.y + (pos.y - canvas.Origin.y) * zoom);
+                }
+            }
+            const ImVec4 area(canvas.Origin.x, canvas.Origin.y, canvas.Origin.x + canvas.Size.x,
+                              canvas.Origin.y + canvas.Size.y);
+            for (ImDrawCmd& command : drawList.CmdBuffer)
+                command.ClipRect = ImVec4(std::max(command.ClipRect.x, area.x), std::max(command.ClipRect.y, area.y),
+                                          std::min(command.ClipRect.z, area.z), std::min(command.ClipRect.w, area.w));
+        }
+
+        DrawnNode ScreenBox(const Canvas& canvas, const DrawnNode& node)
+        {
+            return {node.Id, ToScreen(canvas, node.Min), ToScreen(canvas, node.Max)};
+        }
+
+        DrawnPin ScreenBox(const Canvas& canvas, DrawnPin pin)
+        {
+            pin.Min = ToScreen(canvas, pin.Min);
+            pin.Max = ToScreen(canvas, pin.Max);
+            pin.Pivot = ToScreen(canvas, pin.Pivot);
+            return pin;
         }
 
         // Mouse gestures over the canvas, against what this frame drew.
         void HandleMouse(EditorContext& context, Canvas& canvas)
         {
             const ImGuiIO& io = ImGui::GetIO();
-            const ImVec2 mouse = io.MousePos;
+            const ImVec2 mouse = ToLayout(canvas, io.MousePos);
+            const ImVec2 delta(io.MouseDelta.x / canvas.Zoom, io.MouseDelta.y / canvas.Zoom);
 
             const DrawnPin* pin = nullptr;
             for (auto it = s_Frame.Pins.rbegin(); it != s_Frame.Pins.rend() && !pin; ++it)
@@ -272,21 +355,22 @@ namespace UI::NodeCanvas
                 else if (canvas.ResizingGroup)
                 {
                     ImVec2& size = context.GroupSizes[canvas.ResizingGroup];
-                    size = ImMax(ImVec2(size.x + io.MouseDelta.x, size.y + io.MouseDelta.y), ImVec2(0.0f, 0.0f));
+                    size = ImMax(ImVec2(size.x + delta.x, size.y + delta.y), ImVec2(0.0f, 0.0f));
                 }
                 else
                     for (NodeId selected : canvas.SelectedNodes)
                     {
                         auto position = context.Positions.find(selected);
                         if (position != context.Positions.end())
-                            position->second = ImVec2(position->second.x + io.MouseDelta.x,
-                                                      position->second.y + io.MouseDelta.y);
+                            position->second = ImVec2(position->second.x + delta.x, position->second.y + delta.y);
                     }
             }
 
             // Right or middle drag pans; a right click without a drag asks for a menu.
             if (hovered && (ImGui::IsMouseDragging(ImGuiMouseButton_Right) || ImGui::IsMouseDragging(ImGuiMouseButton_Middle)))
-                canvas.Scroll = ImVec2(canvas.Scroll.x + io.MouseDelta.x, canvas.Scroll.y + io.MouseDelta.y);
+                canvas.Scroll = ImVec2(canvas.Scroll.x + delta.x, canvas.Scroll.y + delta.y);
+            if (hovered && io.MouseWheel != 0.0f)
+                ZoomAt(canvas, io.MousePos, io.MouseWheel);
             const float threshold = io.MouseDragThreshold * io.MouseDragThreshold;
             if (hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Right)
                 && io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Right] < threshold)
@@ -400,6 +484,8 @@ namespace UI::NodeCanvas
         }
 
         s_Frame.DrawList = ImGui::GetWindowDrawList();
+        s_Frame.VertexStart = s_Frame.DrawList->VtxBuffer.Size;
+        ImGui::PushClipRect(ImVec2(-kUnclipped, -kUnclipped), ImVec2(kUnclipped, kUnclipped), false);
         s_Splitter.Split(s_Frame.DrawList, kChannelCount);
         s_Splitter.SetCurrentChannel(s_Frame.DrawList, kLinkChannel);
         DrawGrid(canvas, *s_Frame.DrawList);
@@ -411,13 +497,22 @@ namespace UI::NodeCanvas
         Canvas* canvas = CurrentCanvas();
         if (!canvas)
             return;
+        // Gestures and the boxes of this frame are taken with this frame's view.
+        canvas->Pins.clear();
+        for (const DrawnPin& pin : s_Frame.Pins)
+            canvas->Pins.push_back(ScreenBox(*canvas, pin));
+        canvas->Nodes.clear();
+        for (const DrawnNode& node : s_Frame.Nodes)
+            canvas->Nodes.push_back(ScreenBox(*canvas, node));
+        canvas->Links = s_Frame.Links;
+        // The frame was drawn with the zoom from before the wheel turned.
+        const float drawnZoom = canvas->Zoom;
         HandleMouse(*s_CurrentEditor, *canvas);
         s_Splitter.Merge(s_Frame.DrawList);
+        ImGui::PopClipRect();
+        ToScreenSpace(*canvas, drawnZoom, *s_Frame.DrawList);
         ImGui::EndChild();
 
-        canvas->Pins = std::move(s_Frame.Pins);
-        canvas->Links = std::move(s_Frame.Links);
-        canvas->Nodes = std::move(s_Frame.Nodes);
         canvas->CreateActive = false;
         canvas->DeletedLinks.clear();
         canvas->DeletedNodes.clear();
@@ -436,7 +531,7 @@ namespace UI::NodeCanvas
         const ImVec2 position = s_CurrentEditor->Positions.try_emplace(id, ImVec2(0.0f, 0.0f)).first->second;
         s_Frame.Node = id;
         s_Frame.NodeIsGroup = false;
-        s_Frame.NodeMin = CanvasToScreen(position);
+        s_Frame.NodeMin = LayoutOf(*canvas, position);
         ImGui::SetCursorScreenPos(ImVec2(s_Frame.NodeMin.x + kNodePadding.x, s_Frame.NodeMin.y + kNodePadding.y));
         ImGui::PushID(static_cast<int>(id));
         ImGui::BeginGroup();
@@ -469,8 +564,6 @@ namespace UI::NodeCanvas
         s_Splitter.SetCurrentChannel(&drawList, kContentChannel);
 
         s_Frame.Nodes.push_back({s_Frame.Node, s_Frame.NodeMin, max});
-        if (s_Frame.NodeIsGroup)
-            s_Frame.GroupMin = s_Frame.NodeMin;
         s_Frame.Node = 0;
     }
 
@@ -527,9 +620,26 @@ namespace UI::NodeCanvas
         ImGui::Dummy(kept);
     }
 
-    bool BeginGroupHint(NodeId) { return false; }
+    bool BeginGroupHint(NodeId id)
+    {
+        const Canvas* canvas = CurrentCanvas();
+        if (!canvas || canvas->Zoom >= kGroupHintZoom || s_Frame.Nodes.empty() || s_Frame.Nodes.back().Id != id
+            || !s_CurrentEditor->GroupSizes.contains(id))
+            return false;
+        s_Frame.GroupMin = ToScreen(*canvas, s_Frame.Nodes.back().Min);
+        s_Frame.HintStart = s_Frame.DrawList->VtxBuffer.Size;
+        return true;
+    }
+
     ImVec2 GetGroupMin() { return s_Frame.GroupMin; }
-    void EndGroupHint() {}
+
+    void EndGroupHint()
+    {
+        if (!CurrentCanvas() || s_Frame.HintStart < 0)
+            return;
+        s_Frame.Unscaled.emplace_back(s_Frame.HintStart, s_Frame.DrawList->VtxBuffer.Size);
+        s_Frame.HintStart = -1;
+    }
 
     bool Link(LinkId id, PinId start, PinId end, const ImVec4& colour, float thickness)
     {
@@ -573,7 +683,8 @@ namespace UI::NodeCanvas
         const Canvas* canvas = ViewCanvas();
         if (!canvas)
             return screen;
-        return ImVec2(screen.x - canvas->Origin.x - canvas->Scroll.x, screen.y - canvas->Origin.y - canvas->Scroll.y);
+        return ImVec2((screen.x - canvas->Origin.x) / canvas->Zoom - canvas->Scroll.x,
+                      (screen.y - canvas->Origin.y) / canvas->Zoom - canvas->Scroll.y);
     }
 
     ImVec2 CanvasToScreen(const ImVec2& point)
@@ -581,7 +692,8 @@ namespace UI::NodeCanvas
         const Canvas* canvas = ViewCanvas();
         if (!canvas)
             return point;
-        return ImVec2(point.x + canvas->Origin.x + canvas->Scroll.x, point.y + canvas->Origin.y + canvas->Scroll.y);
+        return ImVec2(canvas->Origin.x + (point.x + canvas->Scroll.x) * canvas->Zoom,
+                      canvas->Origin.y + (point.y + canvas->Scroll.y) * canvas->Zoom);
     }
 
     void NavigateToContent()

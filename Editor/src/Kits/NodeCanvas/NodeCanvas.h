@@ -108,8 +108,10 @@ namespace UI::NodeCanvas
         std::string Name;
         // Screen position and size of the canvas area in the frame it was last drawn.
         ImVec2 Origin, Size;
-        // Screen offset of the canvas origin from the area's top-left corner.
+        // Offset of the canvas origin from the area's top-left corner, in canvas units.
         ImVec2 Scroll;
+        // Screen pixels per canvas unit; the mouse wheel changes it.
+        float Zoom = 1.0f;
 
         std::vector<NodeId> SelectedNodes;
         std::vector<LinkId> SelectedLinks;
@@ -211,7 +213,8 @@ namespace UI::NodeCanvas
     // Makes the node being drawn a group box of that size (the user can resize it).
     void Group(const ImVec2& size);
     // True when the group's title should be drawn over the box because the
-    // view is zoomed out; this canvas does not zoom, so never.
+    // view is zoomed out so far that its own title is hard to read. What is
+    // drawn until EndGroupHint keeps its size on screen.
     bool BeginGroupHint(NodeId id);
     // The top-left corner of the hinted group (screen pixels).
     ImVec2 GetGroupMin();
