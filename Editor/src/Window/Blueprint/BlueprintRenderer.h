@@ -165,9 +165,19 @@ namespace UI
         void ShowNameField(const std::string& name, Vantor::VariableData& variable);
         void VariableDropTarget();
 
-        // A rename entered in a name field (old name, new name), applied after
-        // the list's walk, since it changes the list.
-        std::optional<std::pair<std::string, std::string>> m_EnteredRename;
+        // A rename entered in a name field, applied by the list of its
+        // variable after the walk, since it changes the list.
+        struct EnteredRename
+        {
+            std::string From;
+            std::string To;
+            bool Local = false;
+            Vantor::BlueprintID Blueprint = Vantor::NULL_BLUEPRINT;
+        };
+        // The entered rename for that list, taken out; nothing when there is none for it.
+        std::optional<EnteredRename> TakeRename(bool local, Vantor::BlueprintID blueprint);
+
+        std::optional<EnteredRename> m_EnteredRename;
     };
 
     extern Vantor::Scope<BlueprintRenderer> g_BlueprintRenderer;

@@ -198,8 +198,8 @@ namespace UI
             });
         for (const std::string& name : deleted)
             manager.DeleteVariable(name);
-        if (std::optional<std::pair<std::string, std::string>> rename = std::exchange(m_EnteredRename, std::nullopt))
-            manager.RenameVariable(rename->first, rename->second);
+        if (std::optional<EnteredRename> rename = TakeRename(false, Vantor::NULL_BLUEPRINT))
+            manager.RenameVariable(rename->From, rename->To);
     }
 
     void BlueprintRenderer::ShowLocalVariables(Vantor::Blueprint& blueprint,
@@ -211,8 +211,16 @@ namespace UI
             });
         for (const std::string& name : deleted)
             blueprint.DeleteVariable(name);
-        if (std::optional<std::pair<std::string, std::string>> rename = std::exchange(m_EnteredRename, std::nullopt))
-            blueprint.RenameVariable(rename->first, rename->second);
+        if (std::optional<EnteredRename> rename = TakeRename(true, blueprint.ID))
+            blueprint.RenameVariable(rename->From, rename->To);
+    }
+
+    std::optional<BlueprintRenderer::EnteredRename> BlueprintRenderer::TakeRename(bool local,
+                                                                                 Vantor::BlueprintID blueprint)
+    {
+        if (!m_EnteredRename || m_EnteredRename->Local != local || (local && m_EnteredRename->Blueprint != blueprint))
+            return std::nullopt;
+        return std::exchange(m_EnteredRename, std::nullopt);
     }
 
     void BlueprintRenderer::ShowVariableRow(const std::string& name, Vantor::VariableData& variable, bool local,
@@ -360,7 +368,7 @@ namespace UI
         Probe::Item("##rename");
         if (entered)
         {
-            m_EnteredRename.emplace(name, PendingAction.NewName);
+            m_EnteredRename = EnteredRename{name, PendingAction.NewName, PendingAction.Local, PendingAction.Blueprint};
             EndAction(PendingAction);
             PendingAction.Local = false;
         }
