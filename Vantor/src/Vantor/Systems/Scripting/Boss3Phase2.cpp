@@ -1,0 +1,10 @@
+// The third boss's second phase.
+
+#include "Vantor/ECS/ComponentManager.h"
+#include "Vantor/ECS/Components/Boss3.h"
+#include "Vantor/Systems/Scripting/Boss3System.h"
+
+namespace Vantor::ECS
+{
+    void Boss3System::PHASE2(Boss3& boss, EntityID entity, ComponentManager& components) {}
+}
