@@ -98,6 +98,8 @@ namespace Boss3Test
             {.name = "death comes first", .phase = 0, .health = 0, .minion = true, .nextState = 10, .nextPhase = 0},
             {.name = "exactly half health moves on", .phase = 0, .health = 50, .minion = true, .nextState = 0, .nextPhase = 1},
             {.name = "minions send the boss to heal", .phase = 0, .health = 51, .minion = true, .nextState = 8, .nextPhase = 0},
+            {.name = "phase 2 never moves on while alive", .phase = 1, .health = 0.5f, .minion = false, .nextState = 0, .nextPhase = 1},
+            {.name = "phase 3 has no phase gate", .phase = 2, .health = 1, .minion = true, .nextState = 8, .nextPhase = 2},
         };
         const EntityID minion = MakeEntity("Minion");
         for (const Row& row : rows)
@@ -148,6 +150,8 @@ namespace Boss3Test
             {.name = "phase 1 at 2 s", .phase = 0, .target = {3, 4.65f, -10}, .t = 2, .pulled = true, .strength = 4.5f},
             {.name = "phase 1 at 4 s", .phase = 0, .target = {0, 4.65f, -14}, .t = 4, .pulled = true, .strength = 12},
             {.name = "phase 1 beyond its 12 units", .phase = 0, .target = {12, 4.65f, -10}, .t = 1, .pulled = false},
+            {.name = "phase 2 over 20 units", .phase = 1, .target = {-19, 4.65f, -10}, .t = 1, .pulled = true, .strength = 2.6f},
+            {.name = "phase 3 as phase 1", .phase = 2, .target = {0, 4.65f, -21.9f}, .t = 2, .pulled = true, .strength = 4.5f},
         };
         for (const Row& row : rows)
         {

@@ -33,30 +33,11 @@ namespace Vantor::ECS
             return engine;
         }
 
-        enum State : int32_t
-        {
-            kIdle = 0,
-            kSlam = 1,
-            kOrbs = 2,
-            kSummon = 3,
-            kLeap = 4,
-            kFireballs = 5,
-            kBombing = 6,
-            kHeal = 8,
-            kDeath = 10,
-            kWait = 11,
-        };
-
         constexpr Boss3SlamTable kSlam1{"DemonKingVoice2", -1,    "BigBossBlackhole(4sec)", 4.0f, 12.0f, 0.625f,
                                         Boss3SlamTable::Balls::Fan, 12.0f};
         constexpr Boss3OrbTable kOrbs1{4.188371f, 0.25f, 6, 2.0f};
         constexpr Boss3SummonTable kSummon1{Boss3SummonTable::Voice::AtLeap, 1, true, 1.0f};
         constexpr Boss3LeapTable kLeap1{2, true, false, "Telegraph", true, true, true, 1};
-
-        bool InWindow(const Animator& animator, uint64_t first, uint64_t last)
-        {
-            return animator.currentFrame >= first && animator.currentFrame <= last;
-        }
 
         // The pull of the black hole on the target: a push toward the boss
         // that grows with the square of the time, every frame.
@@ -107,56 +88,24 @@ namespace Vantor::ECS
                 camera->fog_distance = 0.75f;
                 camera->fog_density = 0.0f;
             }
-            if (!PHASE1_INTRO(boss, entity, components))
-                return;
-            stateTimer = 0.0f;
-            actionCount = 0;
-            boss.nextState = kIdle;
-            boss.step = 0;
-            boss.phaseStage = 1;
-            boss.shakeCamera = false;
-            summonCooldown = 60.0f;
+            if (PHASE1_INTRO(boss, entity, components))
+                EndIntro(boss, 60.0f);
             return;
         }
         if (boss.phaseStage == 2)
         {
-            if (NavAgent* agent = components.GetComponent<NavAgent>(entity))
-                agent->mode = 1;
-            stateTimer = 0.0f;
+            HoldForNextPhase(entity, components);
             return;
         }
-        switch (boss.state)
-        {
-        case kIdle:
-            PHASE1_IDLE(boss, entity, components);
-            break;
-        case kSlam:
-            PHASE1_ATTACK1(boss, entity, components);
-            break;
-        case kOrbs:
-            PHASE1_ATTACK2(boss, entity, components);
-            break;
-        case kSummon:
-            PHASE1_SUMMON(boss, entity, components);
-            break;
-        case kLeap:
-            PHASE1_LEAP(boss, entity, components);
-            break;
-        case kFireballs:
-            PHASE1_FIREBALLS(boss, entity, components);
-            break;
-        case kHeal:
-            HEAL(boss, entity, components);
-            break;
-        case kDeath:
-            DEATH(boss, entity, components);
-            break;
-        case kWait:
-            WAIT(boss, entity, components);
-            break;
-        default:
-            break;
-        }
+        static constexpr Boss3System::Routine kStates[] = {
+            &Boss3System::PHASE1_IDLE,
+            &Boss3System::PHASE1_ATTACK1,
+            &Boss3System::PHASE1_ATTACK2,
+            &Boss3System::PHASE1_SUMMON,
+            &Boss3System::PHASE1_LEAP,
+            &Boss3System::PHASE1_FIREBALLS,
+        };
+        RunState(boss, entity, components, kStates);
     }
 
     bool Boss3System::PHASE1_INTRO(Boss3& boss, EntityID entity, ComponentManager& components)

@@ -104,6 +104,23 @@ namespace Vantor::ECS
 
     namespace Boss3Steps
     {
+        // The state numbers of the phases.
+        enum State : int32_t
+        {
+            kIdle = 0,
+            kSlam = 1,
+            kOrbs = 2,
+            kTripleShot = 2, // phase 3
+            kSummon = 3,
+            kLeap = 4,
+            kFireballs = 5,
+            kRiptide = 5, // phase 2
+            kBombing = 6, // phase 2
+            kHeal = 8,
+            kDeath = 10,
+            kWait = 11,
+        };
+
         inline constexpr float kPi = 3.14159265358979f;
         inline constexpr float kHalfPi = 1.5707964f;
         inline constexpr uint64_t kAirFrame = 49;
@@ -135,6 +152,9 @@ namespace Vantor::ECS
 
         // A landing mark at the point for `lifeSpan` seconds of the given scale.
         void Telegraph(const char* prefab, const vek::Vector3<float>& point, float lifeSpan, float scale);
+
+        // Whether the clip's frame lies in [first, last].
+        bool InWindow(const Animator& animator, uint64_t first, uint64_t last);
 
         // A uniform integer in [0, count) from the engine.
         int32_t Draw(std::mt19937& engine, int32_t count);

@@ -29,13 +29,6 @@ namespace Vantor::ECS
 
     namespace
     {
-        enum SharedState : int32_t
-        {
-            kIdle = 0,
-            kDeath = 10,
-            kWait = 11,
-        };
-
         std::mt19937& Random()
         {
             static std::mt19937 engine{std::random_device{}()};
@@ -190,6 +183,11 @@ namespace Vantor::ECS
         });
     }
 
+    bool Boss3Steps::InWindow(const Animator& animator, uint64_t first, uint64_t last)
+    {
+        return animator.currentFrame >= first && animator.currentFrame <= last;
+    }
+
     int32_t Boss3Steps::Draw(std::mt19937& engine, int32_t count)
     {
         return std::uniform_int_distribution<int32_t>(0, count - 1)(engine);
@@ -227,6 +225,24 @@ namespace Vantor::ECS
                     PHASE3(boss, entity, world);
             },
             "GAMEOVER", false);
+    }
+
+    void Boss3System::EndIntro(Boss3& boss, float cooldown)
+    {
+        stateTimer = 0.0f;
+        actionCount = 0;
+        boss.nextState = kIdle;
+        boss.step = 0;
+        boss.phaseStage = 1;
+        boss.shakeCamera = false;
+        summonCooldown = cooldown;
+    }
+
+    void Boss3System::HoldForNextPhase(EntityID entity, ComponentManager& components)
+    {
+        if (NavAgent* agent = components.GetComponent<NavAgent>(entity))
+            agent->mode = 1;
+        stateTimer = 0.0f;
     }
 
     void Boss3System::LookAtTarget(Boss3Parts& parts)
@@ -419,6 +435,19 @@ namespace Vantor::ECS
         }
         boss.nextState = kWait;
         RequestScene("Level_3_Outro");
+    }
+
+    void Boss3System::RunState(Boss3& boss, EntityID entity, ComponentManager& components,
+                               std::span<const Routine> routines)
+    {
+        if (boss.state >= 0 && static_cast<std::size_t>(boss.state) < routines.size())
+            (this->*routines[static_cast<std::size_t>(boss.state)])(boss, entity, components);
+        else if (boss.state == kHeal)
+            HEAL(boss, entity, components);
+        else if (boss.state == kDeath)
+            DEATH(boss, entity, components);
+        else if (boss.state == kWait)
+            WAIT(boss, entity, components);
     }
 
     void Boss3System::WAIT(Boss3& boss, EntityID entity, ComponentManager& components)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 
 #include "Vantor/ECS/System.h"
@@ -70,6 +71,12 @@ namespace Vantor::ECS
         void HEAL(Boss3& boss, EntityID entity, ComponentManager& components);
         void DEATH(Boss3& boss, EntityID entity, ComponentManager& components);
         void WAIT(Boss3& boss, EntityID entity, ComponentManager& components);
+        // A state's routine.
+        using Routine = void (Boss3System::*)(Boss3& boss, EntityID entity, ComponentManager& components);
+        // Runs the phase's routine of the state from `routines` (indexed by
+        // the state number), or the shared state 8, 10 or 11; other numbers
+        // do nothing.
+        void RunState(Boss3& boss, EntityID entity, ComponentManager& components, std::span<const Routine> routines);
 
         // One row of IDLE's draw table of the phase (0, 1 or 2) for the draw
         // r in 0..8 with the target at distance d: true when the row accepts
@@ -108,6 +115,11 @@ namespace Vantor::ECS
         bool FlybySweep(Boss3& boss, Boss3Parts& parts, float laneZ);
         bool FlybyDrop(Boss3& boss, Boss3Parts& parts);
 
+        // The hand-over from a phase's intro to its IDLE, with the summon
+        // cooldown of the phase.
+        void EndIntro(Boss3& boss, float cooldown);
+        // A phase's exit: the boss holds still and the timer restarts.
+        void HoldForNextPhase(EntityID entity, ComponentManager& components);
         // savedBossPosition and targetPosition from the boss and the target
         // now, and the boss faces the target.
         void LookAtTarget(Boss3Parts& parts);
