@@ -357,3 +357,74 @@ namespace Boss3Test
         EXPECT_EQ(Record().nextState, 10);
     }
 }
+
+namespace Boss3Test
+{
+    using PhaseConstants = Arena;
+
+    TEST_F(PhaseConstants, TheOrbsOfEachPhaseGatherAtTheirOwnPace)
+    {
+        struct Row
+        {
+            int32_t phase;
+            std::size_t count;
+            int frames; // between two orbs at 1/64 s
+            float launchSpeed;
+        };
+        const Row rows[] = {
+            {.phase = 0, .count = 6, .frames = 17, .launchSpeed = 2.0f},
+            {.phase = 1, .count = 8, .frames = 13, .launchSpeed = 3.0f},
+        };
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.phase);
+            Record().orbs.clear();
+            Enter(2, row.phase);
+            Frame();
+            Boss().stateTimer = 0.0f;
+            const int frames = FrameUntil([&] { return Record().step != 0; }, 400);
+            EXPECT_EQ(frames, row.frames * static_cast<int>(row.count));
+            EXPECT_EQ(Record().orbs.size(), row.count);
+            Boss().stateTimer = 1.5f;
+            Frame();
+            EXPECT_EQ(Clip().speed, row.launchSpeed);
+        }
+    }
+
+    TEST_F(PhaseConstants, TheSummonsVoiceAndLandingByPhase)
+    {
+        struct Row
+        {
+            int32_t phase;
+            std::vector<Cue> beforeLanding;
+            bool shake;
+            float slamVolume;
+        };
+        const Row rows[] = {
+            {.phase = 0, .beforeLanding = {{"DemonKingVoice3", 2.0f}}, .shake = true, .slamVolume = 1.0f},
+            {.phase = 1, .beforeLanding = {{"DemonKingVoice3", 2.0f}}, .shake = false, .slamVolume = 1.5f},
+            {.phase = 2, .beforeLanding = {}, .shake = true, .slamVolume = 1.0f},
+        };
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.phase);
+            Get<Transform>(boss)->Translation = {0.0f, 4.65f, -10.0f};
+            Record().shakeCamera = false;
+            const std::size_t before = Cues().size();
+            Enter(3, row.phase);
+            Frame();
+            Clip().currentFrame = 17;
+            Frame();
+            FrameUntil([&] { return Record().step == 2; });
+            std::vector<Cue> cues = Cues();
+            cues.erase(cues.begin(), cues.begin() + static_cast<std::ptrdiff_t>(before));
+            std::vector<Cue> expected = row.beforeLanding;
+            expected.push_back({"SlamOnly", row.slamVolume});
+            EXPECT_EQ(cues, expected);
+            EXPECT_EQ(Record().shakeCamera, row.shake);
+            Clip().finished = true;
+            Frame(2);
+            Record().minions.clear();
+        }
+    }
+}

@@ -549,3 +549,38 @@ namespace Boss3Test
         EXPECT_EQ(Get<NavAgent>(boss)->Speed, 3.0f) << "the boss keeps its agent's speed";
     }
 }
+
+namespace Boss3Test
+{
+    TEST_F(PhaseOne, OnlyIdleTheSummonTheLeapAndTheFansMoveOnAtHalfHealth)
+    {
+        struct Row
+        {
+            const char* name;
+            int32_t state;
+            bool movesOn;
+        };
+        const Row rows[] = {
+            {.name = "black-hole slam", .state = 1, .movesOn = false},
+            {.name = "orbs", .state = 2, .movesOn = false},
+            {.name = "summon", .state = 3, .movesOn = true},
+            {.name = "leap", .state = 4, .movesOn = true},
+            {.name = "fans", .state = 5, .movesOn = true},
+        };
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.name);
+            Get<Health>(boss)->CurrentHealth = 100.0f;
+            Enter(row.state);
+            Frame();
+            Get<Health>(boss)->CurrentHealth = 50.0f;
+            Frame();
+            EXPECT_EQ(Record().nextPhase, row.movesOn ? 1 : 0);
+            Enter(row.state);
+            Frame();
+            Get<Health>(boss)->CurrentHealth = 0.0f;
+            Frame();
+            EXPECT_EQ(Record().nextState, 10) << "every attack requests death";
+        }
+    }
+}
