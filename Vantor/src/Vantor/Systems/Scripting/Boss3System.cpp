@@ -606,9 +606,10 @@ namespace Vantor::ECS
     void Boss3SpawnEnergyBall(const std::string& prefab, const vek::Vector3<float>& origin,
                               const vek::Vector3<float>& aim, float lifeSpan)
     {
-        // Level with the ground: the fixed 1 in y keeps a ball aimed at its
-        // own origin from having no direction.
+        // The fixed 1 in y keeps a ball aimed at its own origin from having
+        // no direction; the ball then flies level with the ground.
         vek::Vector3<float> u = Unit({aim.x - origin.x, 1.0f, aim.z - origin.z});
+        u.y = 0.0f;
         const EntityID ball = SpawnPrefab(prefab, [&](Entity& spawned) {
             if (Transform* transform = spawned.GetComponent<Transform>())
             {
@@ -617,7 +618,6 @@ namespace Vantor::ECS
                 transform->Rotation = {-0.7853982f, 0.0f, 0.0f};
                 transform->dirty = true;
             }
-            u.y = 0.0f;
             if (RigidBody* body = spawned.GetComponent<RigidBody>())
             {
                 body->Acceleration = u * 20.0f;

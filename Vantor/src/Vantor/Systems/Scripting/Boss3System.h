@@ -71,12 +71,6 @@ namespace Vantor::ECS
         void HEAL(Boss3& boss, EntityID entity, ComponentManager& components);
         void DEATH(Boss3& boss, EntityID entity, ComponentManager& components);
         void WAIT(Boss3& boss, EntityID entity, ComponentManager& components);
-        // A state's routine.
-        using Routine = void (Boss3System::*)(Boss3& boss, EntityID entity, ComponentManager& components);
-        // Runs the phase's routine of the state from `routines` (indexed by
-        // the state number), or the shared state 8, 10 or 11; other numbers
-        // do nothing.
-        void RunState(Boss3& boss, EntityID entity, ComponentManager& components, std::span<const Routine> routines);
 
         // One row of IDLE's draw table of the phase (0, 1 or 2) for the draw
         // r in 0..8 with the target at distance d: true when the row accepts
@@ -103,6 +97,13 @@ namespace Vantor::ECS
         vek::Vector3<float> savedBossPosition{};
 
     private:
+        // A state's routine.
+        using Routine = void (Boss3System::*)(Boss3& boss, EntityID entity, ComponentManager& components);
+        // Runs the phase's routine of the state from `routines` (indexed by
+        // the state number), or the shared state 8, 10 or 11; other numbers
+        // do nothing.
+        void RunState(Boss3& boss, EntityID entity, ComponentManager& components, std::span<const Routine> routines);
+
         // The routines shared by the phases, run with the phase's constants.
         void Idle(Boss3& boss, EntityID entity, ComponentManager& components, int32_t phase, std::mt19937& engine);
         void BlackHoleSlam(Boss3& boss, EntityID entity, ComponentManager& components, const Boss3SlamTable& table);
