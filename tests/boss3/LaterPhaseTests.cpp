@@ -428,3 +428,41 @@ namespace Boss3Test
         }
     }
 }
+
+namespace Boss3Test
+{
+    using IntroWithoutWaypoint = Arena;
+
+    TEST_F(IntroWithoutWaypoint, ThePhaseTwoIntroSkipsItsFlyByAndStillEnds)
+    {
+        Get<NavAgent>(boss)->Waypoints.clear();
+        Record().phase = Record().nextPhase = 1;
+        FrameUntil([&] { return Record().step == 1; });
+        Clip().currentFrame = 17;
+        Frame();
+        EXPECT_EQ(Record().step, 5);
+        EXPECT_EQ(Record().jumpVelocity, (Vec3{}));
+        EXPECT_TRUE(Cues().empty());
+        Clip().finished = true;
+        Frame();
+        Clip().currentFrame = 24;
+        Frame();
+        EXPECT_EQ(Spawned("RipTideExplode").size(), 12u);
+        FrameUntil([&] { return Record().phaseStage == 1; });
+        EXPECT_EQ(Record().phaseStage, 1);
+    }
+
+    TEST_F(IntroWithoutWaypoint, ThePhaseThreeIntroLandsWhereTheBossStands)
+    {
+        Get<NavAgent>(boss)->Waypoints.clear();
+        Record().phase = Record().nextPhase = 2;
+        FrameUntil([&] { return Record().step == 2; });
+        Clip().currentFrame = 17;
+        Frame();
+        EXPECT_EQ(Record().step, 4);
+        EXPECT_TRUE(Near(BossAt(), {0.0f, 4.65f, -10.0f}));
+        EXPECT_EQ(Cues(), (std::vector<Cue>{{"SlamOnly", 1.0f}}));
+        FrameUntil([&] { return Record().phaseStage == 1; });
+        EXPECT_EQ(Record().phaseStage, 1);
+    }
+}
