@@ -37,34 +37,6 @@ namespace UI
             std::snprintf(out, sizeof(Label), "%s%s", first, second);
         }
 
-        // An edited value stays finite and, where a range applies, within it
-        // (typed input can go past what a drag allows). A range of 0..0 is
-        // unbounded; an inverted range still caps at its maximum.
-        void KeepEdit(float& value, float previous, float min, float max)
-        {
-            if (!std::isfinite(value))
-            {
-                value = previous;
-                return;
-            }
-            if (min == 0.0f && max == 0.0f)
-                return;
-            if (value > max)
-                value = max;
-            else if (min <= max && value < min)
-                value = min;
-        }
-
-        // The label, then an invisible spacer up to the column's width, so that
-        // the controls start at the column's edge.
-        void LabelColumn(const char* label, const ImVec2& column)
-        {
-            ImGui::TextUnformatted(label);
-            ImGui::SameLine();
-            ImGui::Dummy(ImVec2(std::max(0.0f, column.x - ImGui::GetItemRectSize().x), column.y));
-            ImGui::SameLine();
-        }
-
         // Label, link icon and the check box of the flag, then the column spacer
         // measured against the check box.
         void LinkColumn(const char* label, const char* checkboxId, bool* flag, const ImVec2& column)
@@ -187,6 +159,34 @@ namespace UI
             }
             std::copy(scaled, scaled + 3, values);
         }
+    }
+
+    // An edited value stays finite and, where a range applies, within it
+    // (typed input can go past what a drag allows). A range of 0..0 is
+    // unbounded; an inverted range still caps at its maximum.
+    void KeepEdit(float& value, float previous, float min, float max)
+    {
+        if (!std::isfinite(value))
+        {
+            value = previous;
+            return;
+        }
+        if (min == 0.0f && max == 0.0f)
+            return;
+        if (value > max)
+            value = max;
+        else if (min <= max && value < min)
+            value = min;
+    }
+
+    // The label, then an invisible spacer up to the column's width, so that
+    // the controls start at the column's edge.
+    void LabelColumn(const char* label, const ImVec2& column)
+    {
+        ImGui::TextUnformatted(label);
+        ImGui::SameLine();
+        ImGui::Dummy(ImVec2(std::max(0.0f, column.x - ImGui::GetItemRectSize().x), column.y));
+        ImGui::SameLine();
     }
 
     void LabelWithBackground(const char* text, const float colour[4])

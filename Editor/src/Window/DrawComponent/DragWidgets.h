@@ -9,6 +9,14 @@
 // hidden identifier the row's items are named from.
 namespace UI
 {
+    // The label, then an invisible spacer up to the column's width and the
+    // same line, so that the next item starts at the column's edge.
+    void LabelColumn(const char* label, const ImVec2& column);
+    // Keeps an edited value finite (else it goes back to its previous value)
+    // and, unless the range is 0..0, within min..max; an inverted range still
+    // caps at its maximum.
+    void KeepEdit(float& value, float previous, float min, float max);
+
     // Text over a filled, rounded rectangle of the colour (RGBA).
     void LabelWithBackground(const char* text, const float colour[4]);
 

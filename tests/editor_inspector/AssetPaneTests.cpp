@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "Interface/IconGlyphs.h"
+#include "Interface/ItemProbe.h"
+#include "Interface/Payloads.h"
+#include "Vantor/Animation/AnimationManager.h"
+#include "Vantor/Audio/AudioEngine.h"
+#include "Vantor/Audio/SoundManager.h"
+#include "Platform/OpenGL/Texture.h"
+#include "Vantor/ECS/Components/Components.h"
+#include "Vantor/Graphics/Material.h"
+#include "Vantor/ResourceManager/ResourceManager.h"
+#include "editor_inspector/InspectorTest.h"
+#include "support/TestSupport.h"
+
+// The panes of the components that refer to assets: the sprite sheet, the
+// animation group, the blueprint and the sound.
+namespace
+{
+    using namespace InspectorTest;
+    using namespace Vantor::ECS;
+
+    class AssetPaneTest : public InspectorFixture
+    {
+    protected:
+        std::string HeroWindow() const { return SubWindow(Hero); }
+
+        // Replaces the text of an integer field: click, select all, type, Enter.
+        void TypeInto(const char* field, const char* text)
+        {
+            ASSERT_TRUE(Rig.Click(HeroWindow(), field, Body));
+            Rig.SetCtrl(true);
+            Rig.PressKey(ImGuiKey_A, Body);
+            Rig.SetCtrl(false);
+            Rig.Type(text);
+            Rig.Frame(Body);
+            Rig.PressKey(ImGuiKey_Enter, Body);
+        }
+
+        Vantor::AnimationFrame& Frame() { return Get<Sprite>(Hero)->Frames[0]; }
+    };
+}
+
+TEST_F(AssetPaneTest, SheetCellsFollowTheStridesRowByRow)
+{
+    struct Case
+    {
+        const char* Name;
+        float Strides[2];
+        const char* Typed;
+        int Index;
+        vek::Vector2<float> Min;
+        vek::Vector2<float> Max;
+    };
+    const Case cases[] = {
+        {.Name = "past the last cell", .Strides = {0.5f, 0.5f}, .Typed = "7", .Index = 3,
+         .Min = {0.5f, 0.0f}, .Max = {1.0f, 0.5f}},
+        {.Name = "second cell", .Strides = {0.5f, 0.5f}, .Typed = "1", .Index = 1,
+         .Min = {0.5f, 0.5f}, .Max = {1.0f, 1.0f}},
+        {.Name = "four by two", .Strides = {0.25f, 0.5f}, .Typed = "5", .Index = 5,
+         .Min = {0.25f, 0.0f}, .Max = {0.5f, 0.5f}},
+        {.Name = "below zero", .Strides = {0.25f, 0.5f}, .Typed = "-4", .Index = 0,
+         .Min = {0.0f, 0.5f}, .Max = {0.25f, 1.0f}},
+    };
+    Sprite sprite;
+    sprite.Frames.emplace_back();
+    Give(Hero, std::move(sprite));
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.Name);
+        UI::DrawComponent::PaneState& panes = UI::DrawComponent::Panes();
+        panes.SheetStrides[0] = row.Strides[0];
+        panes.SheetStrides[1] = row.Strides[1];
+        panes.SheetCountsKnown = false;
+        panes.SheetIndex = 2;
+        Rig.Settle(Body);
+        TypeInto("##SpriteIndexxxx", row.Typed);
+        EXPECT_EQ(panes.SheetIndex, row.Index);
+        EXPECT_EQ(Frame().TexMin, row.Min);
+        EXPECT_EQ(Frame().TexMax, row.Max);
+    }
+}
+
+TEST_F(AssetPaneTest, FlippingTwiceRestoresTheRectangle)
+{
+    Sprite sprite;
+    Vantor::AnimationFrame frame;
+    frame.TexMin = {0.25f, 0.0f};
+    frame.TexMax = {0.5f, 1.0f};
+    sprite.Frames.push_back(frame);
+    Give(Hero, std::move(sprite));
+    Rig.Settle(Body);
+    const char* flip = ICON_F024 " Flip##SpriteFlip";
+    ASSERT_TRUE(Rig.Click(HeroWindow(), flip, Body));
+    EXPECT_EQ(Frame().TexMin, (vek::Vector2<float>{0.5f, 0.0f}));
+    EXPECT_EQ(Frame().TexMax, (vek::Vector2<float>{0.25f, 1.0f}));
+    EXPECT_FALSE(Frame().Flipped);
+    ASSERT_TRUE(Rig.Click(HeroWindow(), flip, Body));
+    EXPECT_EQ(Frame().TexMin, (vek::Vector2<float>{0.25f, 0.0f}));
+    EXPECT_EQ(Frame().TexMax, (vek::Vector2<float>{0.5f, 1.0f}));
+}
+
+TEST_F(AssetPaneTest, ASpriteWithoutACurrentFrameOffersNoFrameRows)
+{
+    Sprite sprite;
+    sprite.CurrentFrame = 1;
+    sprite.Frames.emplace_back();
+    Give(Hero, std::move(sprite));
+    Rig.Settle(Body);
+    EXPECT_NE(Rig.FindItem(HeroWindow(), "##SpriteIndexxxx"), nullptr);
+    EXPECT_EQ(Rig.FindItem(HeroWindow(), "##SpriteMin"), nullptr);
+    EXPECT_EQ(Rig.FindItem(HeroWindow(), ICON_F024 " Flip##SpriteFlip"), nullptr);
+    TypeInto("##SpriteIndexxxx", "1");
+    EXPECT_EQ(Get<Sprite>(Hero)->Frames[0].TexMax, (vek::Vector2<float>{1.0f, 1.0f}));
+}
+
+TEST_F(AssetPaneTest, AnimatorAndScriptShowNoneForUnknownIdsAndTakeDrops)
+{
+    auto& animations = *Vantor::System::g_AnimationManager;
+    const Vantor::AnimationGroupID walk = animations.CreateAnimationGroup("Walk");
+    Animator animator;
+    animator.group = walk + 40;
+    Give(Hero, std::move(animator));
+    Script script;
+    script.blueprint = 77;
+    Give(Hero, std::move(script));
+
+    // A drag source of one animation-group id, beside the inspector.
+    const InterfaceRig::Body body = [&] {
+        Body();
+        DragSource("Walk group", UI::Payload::AddAnimation, walk);
+    };
+    Rig.Settle(body);
+    const std::string text = ShownText(body);
+    EXPECT_NE(text.find("Animation ID"), std::string::npos);
+    EXPECT_NE(text.find("4294967295"), std::string::npos);
+    EXPECT_NE(text.find("NONE"), std::string::npos);
+    EXPECT_EQ(Get<Animator>(Hero)->group, walk + 40);
+    EXPECT_EQ(Get<Script>(Hero)->blueprint, 77u);
+
+    const VantorTest::ItemRect* combo = Rig.FindItem(HeroWindow(), "##AnimatorCombo");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(Rig.DragTo("Source", "Walk group", combo->Centre(), body));
+    EXPECT_EQ(Get<Animator>(Hero)->group, walk);
+    EXPECT_NE(ShownText(body).find("Walk"), std::string::npos);
+
+    // The script pane takes a blueprint id the same way.
+    const uint32_t blueprint = 12;
+    const InterfaceRig::Body blueprintSource = [&] {
+        Body();
+        DragSource("Blueprint", UI::Payload::AddBlueprint, blueprint);
+    };
+    Rig.Settle(blueprintSource);
+    const VantorTest::ItemRect* scriptCombo = Rig.FindItem(HeroWindow(), "##ScriptBlueprint");
+    ASSERT_NE(scriptCombo, nullptr);
+    ASSERT_TRUE(Rig.DragTo("Source", "Blueprint", scriptCombo->Centre(), blueprintSource));
+    EXPECT_EQ(Get<Script>(Hero)->blueprint, 12u);
+}
+
+TEST_F(AssetPaneTest, TheSoundComboPreviewsNoSoundAndPicksARegisteredName)
+{
+    auto& sounds = *Vantor::Audio::g_SoundManager;
+    auto& audio = *Vantor::Audio::g_AudioEngine;
+    Vantor::Audio::SoundEntry entry;
+    entry.SoundName = "Boom";
+    const int64_t boom = audio.RegisterSound(entry);
+    sounds.SoundIDs.emplace("Boom", boom);
+    sounds.SoundNames.push_back("Boom");
+    Give<AudioSource>(Hero);
+    Rig.Settle(Body);
+    ASSERT_TRUE(Rig.Click(HeroWindow(), "General Properties", Body));
+    EXPECT_NE(ShownText().find("No Sound"), std::string::npos);
+
+    ASSERT_TRUE(Choose(HeroWindow(), " ##AudioCombo", "Boom##0"));
+    EXPECT_EQ(Get<AudioSource>(Hero)->soundId, boom);
+    const std::string text = ShownText();
+    EXPECT_EQ(text.find("No Sound"), std::string::npos);
+    EXPECT_NE(text.find("Boom"), std::string::npos);
+
+    ASSERT_TRUE(Rig.EnterValue(HeroWindow(), "##volume", "1.5", Body));
+    EXPECT_FLOAT_EQ(Get<AudioSource>(Hero)->SoundDefinition.Volume, 1.5f);
+}
+
+namespace
+{
+    using MaterialRegistry = Vantor::System::ResourceManager<gv::Material, std::string>;
+    using TextureRegistry = Vantor::System::ResourceManager<gv::Texture, std::string>;
+
+    // Two registered materials and the picker's icon, as a texture without a
+    // GL object; all gone again after the test.
+    class MaterialPaneTest : public AssetPaneTest
+    {
+    protected:
+        void SetUp() override
+        {
+            AssetPaneTest::SetUp();
+            Stone = MaterialRegistry::Create("Materials/Stone.json");
+            Grass = MaterialRegistry::Create("Materials/Grass.json");
+            TextureRegistry::Create("../res/icons/MaterialIcon.png");
+        }
+
+        void TearDown() override
+        {
+            MaterialRegistry::Registry().erase("Materials/Stone.json");
+            MaterialRegistry::Registry().erase("Materials/Grass.json");
+            TextureRegistry::Registry().erase("../res/icons/MaterialIcon.png");
+            AssetPaneTest::TearDown();
+        }
+
+        gv::Material* Stone = nullptr;
+        gv::Material* Grass = nullptr;
+    };
+}
+
+TEST_F(MaterialPaneTest, ThePickerAndADroppedReferenceSetTheSpritesMaterial)
+{
+    Sprite sprite;
+    sprite.Frames.emplace_back();
+    sprite.Material = Grass;
+    Give(Hero, std::move(sprite));
+    Rig.Settle(Body);
+    EXPECT_NE(ShownText().find("Grass.json"), std::string::npos);
+
+    ASSERT_TRUE(Rig.Click(HeroWindow(), ICON_F1CE "##SpriteShowMat", Body));
+    EXPECT_TRUE(UI::DrawComponent::Panes().MaterialPickerOpen);
+    ASSERT_TRUE(Rig.Click("", "Materials/Stone.json##SpriteMatName", Body));
+    EXPECT_EQ(Get<Sprite>(Hero)->Material, Stone);
+    // The picker closes once it is no longer the focused window.
+    ASSERT_TRUE(Rig.Click(HeroWindow(), "##SpriteIndexxxx", Body));
+    EXPECT_FALSE(UI::DrawComponent::Panes().MaterialPickerOpen);
+
+    gv::Material* offered = Grass;
+    const InterfaceRig::Body body = [&] {
+        Body();
+        DragSource("Grass", UI::Payload::MaterialRef, offered);
+    };
+    Rig.Settle(body);
+    const VantorTest::ItemRect* field = Rig.FindItem(HeroWindow(), "##SpriteMaterial");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(Rig.DragTo("Source", "Grass", field->Centre(), body));
+    EXPECT_EQ(Get<Sprite>(Hero)->Material, Grass);
+
+    // A reference of the wrong size is refused with the editor's assertion text.
+    const uint32_t notAPointer = 7;
+    const InterfaceRig::Body shortPayload = [&] {
+        Body();
+        DragSource("Short", UI::Payload::MaterialRef, notAPointer);
+    };
+    Rig.Settle(shortPayload);
+    VantorTest::Log().Clear();
+    ASSERT_TRUE(Rig.DragTo("Source", "Short", field->Centre(), shortPayload));
+    EXPECT_EQ(Get<Sprite>(Hero)->Material, Grass);
+    EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::critical),
+              std::vector<std::string>{"Assertion Failed: Payload of a wrong size"});
+}
