@@ -8,17 +8,22 @@ namespace Vantor::ECS
     namespace
     {
         // The fields of each record, in file order, for the reader and the
-        // writer alike. Boss1 and Boss3 share their eleven tuning values.
+        // writer alike. All three bosses open with the same five values and
+        // share the four attack distances; Boss1 and Boss3 store the same
+        // eleven tuning values.
         template <typename Archive, typename B>
-        void BossTuningFields(Archive& archive, B& boss)
+        void BossOpeningFields(Archive& archive, B& boss)
         {
             archive.Member("speed", boss.speed);
             archive.Member("health", boss.health);
             archive.Member("attack", boss.attack);
             archive.Member("attack_speed", boss.attack_speed);
             archive.Member("nav_range", boss.nav_range);
-            archive.Member("charge_speed", boss.charge_speed);
-            archive.Member("charge_duration", boss.charge_duration);
+        }
+
+        template <typename Archive, typename B>
+        void BossDistanceFields(Archive& archive, B& boss)
+        {
             archive.Member("charge_max_distance", boss.charge_max_distance);
             archive.Member("first_attack_range", boss.first_attack_range);
             archive.Member("second_attack_radius", boss.second_attack_radius);
@@ -26,18 +31,20 @@ namespace Vantor::ECS
         }
 
         template <typename Archive, typename B>
+        void BossTuningFields(Archive& archive, B& boss)
+        {
+            BossOpeningFields(archive, boss);
+            archive.Member("charge_speed", boss.charge_speed);
+            archive.Member("charge_duration", boss.charge_duration);
+            BossDistanceFields(archive, boss);
+        }
+
+        template <typename Archive, typename B>
         void Boss2Fields(Archive& archive, B& boss)
         {
-            archive.Member("speed", boss.speed);
-            archive.Member("health", boss.health);
-            archive.Member("attack", boss.attack);
-            archive.Member("attack_speed", boss.attack_speed);
-            archive.Member("nav_range", boss.nav_range);
+            BossOpeningFields(archive, boss);
             archive.Member("teleport_speed", boss.teleport_speed);
-            archive.Member("charge_max_distance", boss.charge_max_distance);
-            archive.Member("first_attack_range", boss.first_attack_range);
-            archive.Member("second_attack_radius", boss.second_attack_radius);
-            archive.Member("second_attack_range", boss.second_attack_range);
+            BossDistanceFields(archive, boss);
             archive.Member("projectile_dmg", boss.projectile_dmg);
             archive.Vector("telepoints", boss.telepoints);
         }
