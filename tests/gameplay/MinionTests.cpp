@@ -169,4 +169,27 @@ namespace GameplayTest
         EXPECT_EQ(Get<Vantor::ECS::Minion>(minion)->nextState, 1);
         EXPECT_EQ(Get<Vantor::ECS::Minion>(minion)->attack_timer, 0.0f);
     }
+    TEST_F(Minions, EachFrameLogsTheChangeFlagAroundTheStateAndTheSwitch)
+    {
+        const std::vector<std::string> entering = {"stateChanged1 false", "MINION INIT IDLE", "stateChanged2 false"};
+        const std::vector<std::string> leaving = {"stateChanged1 true", "EXIT", "stateChanged2 true",
+                                                  "Setting next state"};
+        VantorTest::Log().Clear();
+        Step(Shooter());
+        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::info), entering);
+
+        Get<Health>(minion)->CurrentHealth = 0.0f;
+        Step(Shooter()); // the request
+        VantorTest::Log().Clear();
+        Step(Shooter());
+        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::info), leaving);
+
+        // Paused, no minion logs or changes anything.
+        SetVariable("GLOBAL_PAUSE", true);
+        VantorTest::Log().Clear();
+        Step(Shooter());
+        EXPECT_TRUE(VantorTest::Log().Messages(spdlog::level::info).empty());
+        EXPECT_EQ(Get<Vantor::ECS::Minion>(minion)->state, 5);
+        EXPECT_EQ(Get<Vantor::ECS::Minion>(minion)->stateStage, 0);
+    }
 }
