@@ -39,6 +39,20 @@ namespace GameplayTest
 
         static PlayerSystem& Players_() { return System<PlayerSystem>(); }
 
+        // A global light of intensity 2, the camera offset (1, 2, 10) and the
+        // skill requested; the light's id.
+        EntityID RequestSkill()
+        {
+            const EntityID light = MakeEntity("Sun");
+            DirectionalLightSource sun;
+            sun.Intensity = 2.0f;
+            Add(light, sun);
+            SetVariable("GlobalLight", static_cast<int32_t>(light));
+            SetVariable("camera_offset", Vec3{1.0f, 2.0f, 10.0f});
+            SetVariable("isUsingSkill", true);
+            return light;
+        }
+
         EntityID player = NULL_ENTITY;
     };
 
@@ -143,13 +157,7 @@ namespace GameplayTest
 
     TEST_F(Players, TheSkillDimsTheLightAndDipsTheCamera)
     {
-        const EntityID light = MakeEntity("Sun");
-        DirectionalLightSource sun;
-        sun.Intensity = 2.0f;
-        Add(light, sun);
-        SetVariable("GlobalLight", static_cast<int32_t>(light));
-        SetVariable("camera_offset", Vec3{1.0f, 2.0f, 10.0f});
-        SetVariable("isUsingSkill", true);
+        const EntityID light = RequestSkill();
         const float dt = 0.25f;
         auto offsetZ = [] { return std::get<Vec3>(Variable("camera_offset")->Value).z; };
 
@@ -176,13 +184,7 @@ namespace GameplayTest
 
     TEST_F(Players, WhileIsUsingSkillStaysTrueTheSkillStartsOverWithoutLeavingItsState)
     {
-        const EntityID light = MakeEntity("Sun");
-        DirectionalLightSource sun;
-        sun.Intensity = 2.0f;
-        Add(light, sun);
-        SetVariable("GlobalLight", static_cast<int32_t>(light));
-        SetVariable("camera_offset", Vec3{1.0f, 2.0f, 10.0f});
-        SetVariable("isUsingSkill", true);
+        RequestSkill();
 
         Step(Players_(), 8, 0.25f); // change, enter, half a second down, one second back up
         EXPECT_FALSE(Players_().shakeCamera);
