@@ -347,3 +347,59 @@ namespace BlueprintTest
                                   "input reads as unbound"}));
     }
 }
+
+namespace BlueprintTest
+{
+    TEST_F(BlueprintFileTest, ANullNodeIsNotAdded)
+    {
+        Scope<Blueprint> blueprint = Read(BlueprintFile("BP", {GraphEntry("Event", ScoreNodes(), ScoreLinks())}));
+        IGraph& graph = *blueprint->Graphs[0];
+        ASSERT_EQ(graph.Nodes.size(), 10u);
+        EXPECT_EQ(graph.AddNode(nullptr), nullptr);
+        EXPECT_EQ(graph.Nodes.size(), 10u);
+        EXPECT_EQ(Warnings(), std::vector<std::string>{"IGraph::AddNode - Invalid arguments!"});
+    }
+
+    TEST_F(BlueprintFileTest, AFlowLinkFromAPinOfNoNodeIsNotWiredAndTheOthersAre)
+    {
+        g_VariableManager->LoadGlobalVariable("Score", VariableData(int32_t{0}));
+        g_VariableManager->LoadGlobalVariable("Other", VariableData(int32_t{0}));
+        struct Case
+        {
+            const char* Name;
+            bool ConditionHolds; // 2 < 3, or 3 < 2 with the Less inputs swapped
+            int32_t Score;
+            int32_t Other;
+        };
+        const Case cases[] = {
+            {.Name = "the taken branch is the unwired one", .ConditionHolds = true, .Score = 0, .Other = 0},
+            {.Name = "the other branch runs", .ConditionHolds = false, .Score = 0, .Other = 7},
+        };
+        uint32_t entity = 5;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            std::vector<std::string> links = ScoreLinks();
+            if (!c.ConditionHolds)
+            {
+                links[1] = LinkEntry(101, 104);
+                links[2] = LinkEntry(102, 103);
+            }
+            Scope<Blueprint> blueprint = Read(BlueprintFile("BP", {GraphEntry("Event", ScoreNodes(), links)}));
+            IGraph& graph = *blueprint->Graphs[0];
+            ASSERT_EQ(graph.Links.size(), 10u);
+            // The Branch's True output claims a node the graph does not hold.
+            graph.Nodes[4]->Outputs[0].NodeID = 9999;
+            g_VariableManager->GetGlobalVariable("Score")->Value = int32_t{0};
+            g_VariableManager->GetGlobalVariable("Other")->Value = int32_t{0};
+
+            EXPECT_TRUE(graph.ConstructScript(entity));
+            EXPECT_EQ(Warnings(),
+                      std::vector<std::string>{"IGraph::ConstructScript - Unable to find node when linking scripts"});
+            g_NodeScriptManager->RunScript(entity, graph.Nodes[0]->ID);
+            EXPECT_EQ(std::get<int32_t>(g_VariableManager->GetGlobalVariable("Score")->Value), c.Score);
+            EXPECT_EQ(std::get<int32_t>(g_VariableManager->GetGlobalVariable("Other")->Value), c.Other);
+            ++entity;
+        }
+    }
+}

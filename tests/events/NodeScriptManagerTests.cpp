@@ -1,4 +1,5 @@
 #include "EventTestSupport.h"
+#include "support/ProfileOutline.h"
 
 using namespace Vantor;
 using NodeScript::g_NodeScriptManager;
@@ -36,6 +37,19 @@ TEST_F(NodeScriptManagerTest, RunsOnlyTheRegisteredScriptOfTheEntityAndNode)
     g_NodeScriptManager->RunScript(2, 11); // a node the entity has no script for
     EXPECT_EQ(runs, (EventTest::Runs{"1:11", "2:10"}));
     EXPECT_TRUE(VantorTest::Log().Messages().empty());
+}
+
+TEST_F(NodeScriptManagerTest, EveryRunIsProfiledAndARunStartedByAScriptNestsInsideIt)
+{
+    VantorTest::RecordedScopes scopes;
+    AddScript(1, 10, [] { g_NodeScriptManager->RunScript(1, 11); });
+    AddScript(1, 11);
+
+    g_NodeScriptManager->RunScript(1, 10);
+    g_NodeScriptManager->RunScript(3, 10); // an entity without scripts
+    const std::string run = "NodeScript / Vantor::NodeScript::NodeScriptManager::RunScript";
+    EXPECT_EQ(scopes.Outline(), (std::vector<std::string>{run, "  " + run, run}));
+    EXPECT_EQ(runs, (EventTest::Runs{"1:10", "1:11"}));
 }
 
 TEST_F(NodeScriptManagerTest, SecondScriptForAPairIsDestroyedAndTheFirstKept)

@@ -1,6 +1,7 @@
 #include "NavTestSupport.h"
 
 #include "Vantor/Systems/NavAgentSystem.h"
+#include "support/ProfileOutline.h"
 
 using namespace NavTest;
 
@@ -104,4 +105,16 @@ TEST_F(DebugDrawTest, TheSystemDrawsTheGridAndWithNavigationDebugTheAgentsAndWay
     Vantor::AI::NavDebugLines::SetTarget(nullptr);
     system.OnRender(0.0f, Components());
     EXPECT_EQ(m_Lines.GetCommands().size(), 35u);
+}
+
+TEST_F(DebugDrawTest, BuildingAndDrawingTheGridAreProfiledWhetherOrNotDebugIsOn)
+{
+    VantorTest::RecordedScopes scopes;
+    Grid().CreateGrid();
+    Grid().DebugDraw();
+    Grid().debug = true;
+    Grid().DebugDraw();
+    const std::string draw = "\"GridMesh DebugDraw\" / Vantor::AI::GridMesh::DebugDraw";
+    EXPECT_EQ(scopes.Outline(),
+              (std::vector<std::string>{"\"Create Grid\" / Vantor::AI::GridMesh::CreateGrid", draw, draw}));
 }

@@ -1,6 +1,7 @@
 #include "PhysicsTestSupport.h"
 
 #include "Vantor/Graphics/LineBatch.h"
+#include "support/ProfileOutline.h"
 
 using namespace PhysicsTest;
 
@@ -185,4 +186,24 @@ TEST_F(PhysicSystemTest, DebugDrawingOutlinesTheTreeAndTheCollidersOnRequest)
     EXPECT_EQ(lines.GetPositions()[24], glm::vec3(0.0f, 9.0f, 0.0f));
     EXPECT_EQ(lines.GetPositions()[25], glm::vec3(1.0f, 9.0f, 0.0f));
     Engine().debugLines = nullptr;
+}
+
+TEST_F(PhysicSystemTest, EachSubStepIsProfiledWithItsThreePhasesInside)
+{
+    const EntityID mover = Make({.At = {0.0f, 0.0f, 0.0f}, .Body = Moving({1.0f, 0.0f, 0.0f})});
+    BeginPlay({mover});
+    VantorTest::RecordedScopes scopes;
+
+    Frame(10 * kMillisecond); // less than a step: no scope at all
+    EXPECT_TRUE(scopes.Outline().empty());
+    Frame(2 * Vantor::System::g_FrameTimer->FixedStep - 10 * kMillisecond);
+    const std::vector<std::string> step = {
+        "PHYSICS / Vantor::ECS::PhysicSystem::OnUpdate",
+        "  PHYSIC / PhysicUpdate",
+        "  PHYSIC / ResolveCollision",
+        "  PHYSIC / UpdateRB",
+    };
+    std::vector<std::string> twoSteps = step;
+    twoSteps.insert(twoSteps.end(), step.begin(), step.end());
+    EXPECT_EQ(scopes.Outline(), twoSteps);
 }

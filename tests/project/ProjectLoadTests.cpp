@@ -266,6 +266,11 @@ namespace ProjectTest
             // A folder and a file of the same stem become two scenes.
             {"FolderAndFile", {"A"}, "A", "A", [](const fs::path& f) { WriteFile(f / "Scenes" / "A.json", "{}"); },
              {SceneRead}, {"A", "A1"}, "A", "A"},
+            // An entry whose stem is no usable scene name is reported and skipped.
+            {"UnusableStem", {"A"}, "A", "A", [](const fs::path& f) { WriteFile(f / "Scenes" / "..x", "{}"); },
+             {"Project::CreateScene - Refused scene name \".\"",
+              "Project::Load() - Unable to create scene from path : {F}Scenes/..x", SceneRead},
+             {"A"}, "A", "A"},
             // Without its "Scenes" folder a project has nothing to play.
             {"NoScenesFolder", {}, "A", "A", [](const fs::path& f) { fs::remove_all(f / "Scenes"); },
              {"Project::Load() - Unable to open folder {F}Scenes"}, {}, "", ""},

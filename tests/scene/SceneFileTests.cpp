@@ -1,5 +1,7 @@
 // Saving a scene to its layer files and reading it back.
 
+#include <fmt/format.h>
+
 #include "SceneTestSupport.h"
 
 using namespace SceneTest;
@@ -335,3 +337,58 @@ INSTANTIATE_TEST_SUITE_P(Names, HostileLayerNames,
                          ::testing::Values(std::string(), std::string("."), std::string(".."),
                                            std::string("../Evil"), std::string("../../Game"), std::string("a\\b"),
                                            std::string("x\0y", 3)));
+
+TEST_F(SceneFiles, EntitiesNestedBeyondTheDepthLimitAreNotLoaded)
+{
+    using Vantor::System::Scene;
+    const std::string warning = fmt::format(
+        "Scene::LoadLayer - Entities nested deeper than {} levels: the rest of the layer is not loaded",
+        Scene::kMaxEntityDepth);
+    struct Case
+    {
+        const char* Name;
+        uint32_t Depth;  // levels of the file, each entity the only child of the one before
+        uint32_t Loaded; // levels read
+        bool Warned;
+    };
+    const Case cases[] = {
+        {.Name = "at the limit", .Depth = Scene::kMaxEntityDepth, .Loaded = Scene::kMaxEntityDepth, .Warned = false},
+        {.Name = "one beyond", .Depth = Scene::kMaxEntityDepth + 1, .Loaded = Scene::kMaxEntityDepth, .Warned = true},
+        {.Name = "as deep as the pool", .Depth = Vantor::ECS::MAX_ENTITIES, .Loaded = Scene::kMaxEntityDepth,
+         .Warned = true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::string text = R"({"Metadata": {"Type": "Layer", "Index": 0}, "Entities": [)";
+        for (uint32_t i = 0; i < c.Depth; ++i)
+            text += R"({"Name": "E", "Children": [)";
+        for (uint32_t i = 0; i < c.Depth; ++i)
+            text += "]}";
+        text += "]}";
+        fs::remove_all(Folder());
+        fs::create_directories(Folder());
+        WriteFile(Folder() / "Deep.json", text);
+        auto scene = MakeScene("Level");
+        VantorTest::Log().Clear();
+
+        Read(*scene);
+        ASSERT_EQ(Names(Pool().Layers), std::vector<std::string>{"Deep"});
+        uint32_t levels = 0;
+        for (std::vector<EntityID> below = Children(Pool().Layers[0]); !below.empty(); below = Children(below[0]))
+        {
+            ASSERT_EQ(below.size(), 1u);
+            ++levels;
+        }
+        EXPECT_EQ(levels, c.Loaded);
+        EXPECT_EQ(Logged(warning), c.Warned);
+
+        // What was read saves at a size that stays small.
+        scene->Save();
+        EXPECT_LT(fs::file_size(Folder() / "Deep.json"), 16u << 20);
+        Pool().DeleteEntity(Children(Pool().Layers[0]).front());
+        EXPECT_TRUE(Children(Pool().Layers[0]).empty());
+        Pool().Layers.clear();
+        Pool().Entities.clear();
+    }
+}

@@ -354,14 +354,21 @@ namespace Vantor::System
         size_t count = 0;
         reader.StartArray(&count);
         for (size_t i = 0; i < count; ++i)
-            if (!ReadEntity(reader, rootID))
+            if (!ReadEntity(reader, rootID, 1))
                 return;
         reader.EndArray();
         reader.EndObject();
     }
 
-    bool Scene::ReadEntity(JsonReader& reader, ECS::EntityID parent)
+    bool Scene::ReadEntity(JsonReader& reader, ECS::EntityID parent, uint32_t depth)
     {
+        if (depth > kMaxEntityDepth)
+        {
+            VANTOR_CORE_WARN("Scene::LoadLayer - Entities nested deeper than {0} levels: the rest of the layer is not "
+                             "loaded",
+                             kMaxEntityDepth);
+            return false;
+        }
         ECS::Entity entity("nameless");
         if (entity.ID == ECS::NULL_ENTITY)
         {
@@ -377,7 +384,7 @@ namespace Vantor::System
         size_t count = 0;
         reader.StartArray(&count);
         for (size_t i = 0; i < count; ++i)
-            if (!ReadEntity(reader, id))
+            if (!ReadEntity(reader, id, depth + 1))
                 return false;
         reader.EndArray();
         reader.EndObject();

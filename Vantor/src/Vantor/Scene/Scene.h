@@ -78,9 +78,18 @@ namespace Vantor::System
         // Writes one layer file; false when the file could not be written.
         bool WriteLayerFile(ECS::Entity& root, uint64_t index, const std::filesystem::path& file);
         void WriteEntity(JsonWriter& writer, ECS::EntityID entity);
-        // Reads one entity object and its children below the parent; false when
-        // no entity could be created (the rest of the layer is then dropped).
-        bool ReadEntity(JsonReader& reader, ECS::EntityID parent);
+        // Reads one entity object and its children below the parent, the
+        // entity at the given nesting level (1 directly below the layer);
+        // false when no entity could be created or the level is deeper than
+        // kMaxEntityDepth (the rest of the layer is then dropped).
+        bool ReadEntity(JsonReader& reader, ECS::EntityID parent, uint32_t depth);
+
+    public:
+        // Deepest entity nesting a layer file may hold. Layer files are written
+        // with four spaces of indentation per level, so the saved size of a
+        // chain of entities grows with the square of its depth: a small file
+        // nesting thousands of levels would take gigabytes to save again.
+        static constexpr uint32_t kMaxEntityDepth = 256;
     };
 
     // The scene reader: "SceneName" from the reader, then every layer file of
