@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Audio/AudioLayer.h"
+#include "Vantor/GameState.h"
 #include "Vantor/Audio/AudioEngine.h"
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
@@ -26,6 +27,10 @@ namespace GameTest
 {
     namespace
     {
+        // The game's clock: each frame is one step of the test.
+        int64_t s_Now = 0;
+        int64_t TestClock() { return s_Now; }
+
         // The main world's system of that type starts each test as a new one.
         template <typename S>
         void Renew()
@@ -65,11 +70,26 @@ namespace GameTest
         Renew<Boss3DeadSystem>();
         Renew<GameEndingSystem>();
         ResetGameplayWarnings();
+
+        // The frame timer counts the physics steps of each frame, as the
+        // program's loop does, on a clock that moves one step per frame.
+        s_Now = 0;
+        Vantor::System::FrameTimer::Clock = &TestClock;
+        Vantor::System::g_FrameTimer = Vantor::CreateScope<Vantor::System::FrameTimer>();
     }
 
     void Game::TearDown()
     {
+        Vantor::System::g_FrameTimer.reset();
+        Vantor::System::FrameTimer::Clock = &Vantor::Platform::NowNanoseconds;
         ProjectFixture::TearDown();
+    }
+
+    void Game::Frame()
+    {
+        s_Now += static_cast<int64_t>(kStep * 1e9);
+        Vantor::System::g_FrameTimer->Tick();
+        Current().OnUpdate(Vantor::System::g_FrameTimer->DeltaSeconds());
     }
 
     void Game::Load()
@@ -84,7 +104,7 @@ namespace GameTest
         ASSERT_EQ(project.Scenes.count(scene), 1u) << scene;
         project.BeginScene = project.Scenes.at(scene).get();
         project.StartPlay();
-        project.OnUpdate(kStep);
+        Frame();
         ASSERT_EQ(SceneName(), scene);
     }
 
@@ -94,7 +114,7 @@ namespace GameTest
         {
             if (done())
                 return true;
-            Current().OnUpdate(kStep);
+            Frame();
         }
         return done();
     }

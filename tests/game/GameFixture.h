@@ -29,6 +29,8 @@ namespace GameTest
         void Play(const std::string& scene);
         // Runs frames of the scene until `done` holds, at most `seconds`;
         // whether it came to hold.
+        // One frame of the program: the timer's tick, then the project's update.
+        void Frame();
         bool RunUntil(const std::function<bool()>& done, float seconds);
         void Run(float seconds);
 
