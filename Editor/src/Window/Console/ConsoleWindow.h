@@ -5,7 +5,16 @@
 
 namespace UI
 {
-    // Shows the engine logger's messages in the log terminal.
+    // The console's command handler and log sink. It knows no commands, so
+    // every line typed into the terminal is answered as not found.
+    class terminal_commands : public Term::LogSink
+    {
+    public:
+        terminal_commands() : LogSink("ImTerm Terminal") {}
+    };
+
+    // Shows the engine logger's messages in the log terminal, which draws its
+    // own window "terminal".
     class ConsoleWindow : public Window
     {
     public:
@@ -14,6 +23,8 @@ namespace UI
         // Sets up the terminal and attaches its sink to the engine logger.
         void Init() override;
         void Show() override;
+        // Detaches the sink from the engine logger, so that no message reaches
+        // the terminal once the editor has shut down.
         void Shutdown() override;
 
         // The one terminal of the program; it lives until process exit.

@@ -2,7 +2,8 @@
 
 namespace Vantor::ECS
 {
-    // Draw the second boss's teleport points; switched by the inspector's
-    // Boss2 pane, false at start.
+    // While set, the second boss's system draws its teleport points as small
+    // magenta squares on the ground. Process-wide, false at start; the
+    // inspector's Boss2 pane switches it.
     extern bool Boss2DebugDraw;
 }

@@ -1,0 +1,2 @@
+// The gameplay tests' rig, built into this program as well.
+#include "gameplay/GameplayRig.cpp"
