@@ -502,6 +502,11 @@ namespace
         ok &= SaveWave(sounds / "teleport.wav", Sweep(0.5f, 300.0f, 1400.0f, 0.1f));
         ok &= SaveWave(sounds / "blackhole.wav", Sweep(4.0f, 220.0f, 30.0f, 0.3f));
         ok &= SaveWave(sounds / "laugh.wav", Laugh());
+        ok &= SaveWave(sounds / "meteorhit.wav", Thump(1.0f, 50.0f, 0.7f));
+        ok &= SaveWave(sounds / "meteorfall.wav", Sweep(0.8f, 900.0f, 200.0f, 0.4f));
+        ok &= SaveWave(sounds / "energyball.wav", Sweep(0.3f, 600.0f, 900.0f, 0.05f));
+        ok &= SaveWave(sounds / "energyhit.wav", Thump(0.3f, 220.0f, 0.3f));
+        ok &= SaveWave(sounds / "blur.wav", Whoosh());
         return ok;
     }
 }

@@ -43,6 +43,7 @@ namespace GameTest
             {.Text = "Level_1_Outro", .What = Kind::Scene},
             {.Text = "Game_Ending", .What = Kind::Scene},
             {.Text = "Credits", .What = Kind::Scene},
+            {.Text = "Level_2_Outro", .What = Kind::Scene},
 
             {.Text = "Boss1Projectile", .What = Kind::Prefab},
             {.Text = "Boss1Shockwave", .What = Kind::Prefab},
@@ -68,6 +69,11 @@ namespace GameTest
             {.Text = "DeadBigBoss", .What = Kind::Prefab},
             {.Text = "DeadBigBossParticles", .What = Kind::Prefab},
             {.Text = "GameEndingParticlesBurst", .What = Kind::Prefab},
+            {.Text = "ExplodeVFX", .What = Kind::Prefab},
+            {.Text = "MeteorExplodeVFX", .What = Kind::Prefab},
+            {.Text = "MeteorTelegraph", .What = Kind::Prefab},
+            {.Text = "RingExplosion", .What = Kind::Prefab},
+            {.Text = "RingExplosionVFX", .What = Kind::Prefab},
 
             {.Text = "BossRoar", .What = Kind::Cue},
             {.Text = "BossFire", .What = Kind::Cue},
@@ -76,6 +82,11 @@ namespace GameTest
             {.Text = "TeleportOut", .What = Kind::Cue},
             {.Text = "BigBossBlackhole(4sec)", .What = Kind::Cue},
             {.Text = "ArchonLaugh", .What = Kind::Cue},
+            {.Text = "MeteorHit", .What = Kind::Cue},
+            {.Text = "MeteorLanding", .What = Kind::Cue},
+            {.Text = "EnergyBall", .What = Kind::Cue},
+            {.Text = "EnergyBallHit(Tentative)", .What = Kind::Cue},
+            {.Text = "NinjaMovement", .What = Kind::Cue},
 
             {.Text = "BossMarker", .What = Kind::Material},
 
