@@ -1,8 +1,9 @@
 // A whole frame of the renderer on this machine's software GL (headless
 // offscreen context): 400 sprites (a tenth transparent), one directional and
 // eight point lights, world text, 20 overlay sprites and debug lines, at
-// 1600 x 900 and 640 x 360. Each pass is finished (glFinish) before the next
-// starts, so its counter holds the pass's whole cost in milliseconds.
+// 1600 x 900 and 640 x 360. Each pass, and each step of the post-processing,
+// is finished (glFinish) before the next starts, so its counter holds its
+// whole cost in milliseconds.
 
 #include <benchmark/benchmark.h>
 
@@ -135,6 +136,8 @@ namespace
         }
 
         double shadow = 0, geometry = 0, light = 0, post = 0, overlay = 0, present = 0;
+        double occlusion = 0, skybox = 0, bloom = 0, aberration = 0, fog = 0, toneMapping = 0, antialias = 0,
+               vignette = 0, lines = 0;
         for (auto _ : bench)
         {
             scene.Submit(controller);
@@ -145,7 +148,23 @@ namespace
             });
             Timed(geometry, [&] { controller.GeometryPass(view); });
             Timed(light, [&] { controller.LightPass(view); });
-            Timed(post, [&] { controller.PostProcessingPass(view); });
+            // The post-processing pass step by step, in the order and with
+            // the state PostProcessingPass gives them.
+            Timed(post, [&] {
+                controller.SetBlending(gv::BlendFactor::One, gv::BlendFactor::Zero);
+                glEnable(GL_CULL_FACE);
+                glFrontFace(GL_CCW);
+                glCullFace(GL_BACK);
+                Timed(occlusion, [&] { controller.AmbientOcclusion(view); });
+                Timed(skybox, [&] { controller.DrawSkybox(view); });
+                Timed(bloom, [&] { controller.Bloom(view); });
+                Timed(aberration, [&] { controller.ChromaticAberration(view); });
+                Timed(fog, [&] { controller.DistanceFog(view); });
+                Timed(toneMapping, [&] { controller.ToneMapping(view); });
+                Timed(antialias, [&] { controller.Antialias(view); });
+                Timed(vignette, [&] { controller.Vignette(view); });
+                Timed(lines, [&] { controller.DrawDebugLines(view); });
+            });
             Timed(overlay, [&] {
                 controller.DrawOverlay(view);
                 controller.DrawScreenText(view);
@@ -158,6 +177,15 @@ namespace
         bench.counters["geometry_ms"] = geometry / frames;
         bench.counters["light_ms"] = light / frames;
         bench.counters["post_ms"] = post / frames;
+        bench.counters["post_occlusion_ms"] = occlusion / frames;
+        bench.counters["post_skybox_ms"] = skybox / frames;
+        bench.counters["post_bloom_ms"] = bloom / frames;
+        bench.counters["post_aberration_ms"] = aberration / frames;
+        bench.counters["post_fog_ms"] = fog / frames;
+        bench.counters["post_tonemap_ms"] = toneMapping / frames;
+        bench.counters["post_fxaa_ms"] = antialias / frames;
+        bench.counters["post_vignette_ms"] = vignette / frames;
+        bench.counters["post_lines_ms"] = lines / frames;
         bench.counters["overlay_text_ms"] = overlay / frames;
         bench.counters["present_ms"] = present / frames;
 

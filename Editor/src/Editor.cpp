@@ -22,6 +22,7 @@
 #include "Platform/OpenGL/GLContext.h"
 #include "Platform/OpenGL/Texture.h"
 #include "Platform/Window.h"
+#include "Vantor/Blueprint/BlueprintManager.h"
 #include "Vantor/ECS/ECSManager.h"
 #include "Vantor/EventQueue.h"
 #include "Vantor/GameState.h"
@@ -241,7 +242,12 @@ void Editor::OnUpdate()
         // nothing to undo, select or paste.
         if (Vantor::System::g_ProjectManager
             && Vantor::System::g_ProjectManager->LoadProject(Vantor::Utilities::NormalizePath(DefaultProject)))
+        {
             UI::ClearEditingState();
+            // Loaded graphs show where they were saved.
+            if (Vantor::g_BlueprintManager)
+                UI::BlueprintRenderer::PlaceLoadedNodes(*Vantor::g_BlueprintManager);
+        }
         if (Vantor::System::g_GameStateMachine)
             Vantor::System::g_GameStateMachine->Resume();
     }

@@ -1,5 +1,5 @@
 // Post-processing steps on a 64 x 36 frame: bloom threshold, vignette, fog,
-// overlay, the sky, and a whole frame against a stored reference picture.
+// overlay, the sky, and the debug lines over the sky and sprites.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "Vantor/ECS/Components/Sprite.h"
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/Graphics/Camera.h"
+#include "Vantor/Graphics/LineBatch.h"
 #include "Vantor/Graphics/Material.h"
 #include "Vantor/Graphics/RenderController.h"
 #include "support/TestSupport.h"
@@ -168,6 +169,52 @@ namespace
             const glm::vec3 expected = SkyColour(elevation);
             for (int channel = 0; channel < 3; ++channel)
                 EXPECT_NEAR(seen[channel], expected[channel], 4.0f / 255.0f) << "channel " << channel;
+        }
+    }
+
+    // A red debug line across the middle of a whole frame: it is drawn last,
+    // without depth test, so it shows unchanged over the sky and over a lit
+    // sprite in front of it, while the pixels beside it keep what is behind.
+    TEST_F(PostProcessTest, DebugLinesShowOverTheSkyAndThroughSprites)
+    {
+        struct Case
+        {
+            const char* name;
+            bool sprite;
+        };
+        Vantor::ECS::DirectionalLightSource sun;
+        sun.Direction = {0.0f, 0.0f, 1.0f};
+        for (const Case c : {Case{"over the sky", false}, Case{"through a sprite in front", true}})
+        {
+            SCOPED_TRACE(c.name);
+            controller->ClearFrame();
+            controller->BeginFrame(camera);
+            controller->SubmitDirectionalLight(Vantor::ECS::Transform{}, sun);
+            if (c.sprite) // nearer the camera than the line
+                controller->SubmitSprite(Quad(0.0f, 0.0f, 1.0f, 2.0f, 2.0f), Coloured(0.1f, 0.9f, 0.1f), &material);
+            controller->lineBatch->AddLine({{-3.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}}, {1.0f, 0.0f, 0.0f, 1.0f});
+            controller->lineBatch->Upload();
+            controller->lineBatch->Clear();
+            controller->Render();
+            const std::vector<glm::vec4> image = Pixels(controller->CurrentImage());
+            controller->lineBatch->Upload(); // nothing left over for later tests
+
+            const glm::vec3 line(image[Centre]);
+            EXPECT_NEAR(line.r, 1.0f, 1e-3f);
+            EXPECT_NEAR(line.g, 0.0f, 1e-3f);
+            EXPECT_NEAR(line.b, 0.0f, 1e-3f);
+            // Five rows above the line: the sprite's green or the sky's blue.
+            const glm::vec3 beside(image[Centre + 5 * W]);
+            if (c.sprite)
+            {
+                EXPECT_GT(beside.g, beside.r + 0.2f);
+                EXPECT_GT(beside.g, beside.b + 0.2f);
+            }
+            else
+            {
+                EXPECT_GT(beside.b, beside.r + 0.05f);
+                EXPECT_GT(beside.r, 0.2f) << "the sky, not the black of an empty frame";
+            }
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "Window/Blueprint/BlueprintRenderer.h"
+
 namespace UI
 {
     NodeEditor::~NodeEditor() { NodeCanvas::DestroyEditor(m_Context); }
@@ -15,7 +17,10 @@ namespace UI
 
     void NodeEditor::Show()
     {
-        ShowFramed(Name.c_str(), false, [] {});
+        ShowFramed(Name.c_str(), false, [] {
+            if (g_BlueprintRenderer)
+                g_BlueprintRenderer->Show();
+        });
     }
 
     void NodeEditor::Shutdown()

@@ -736,6 +736,21 @@ namespace Vantor::Platform::AudioLayer
         return Result::OK;
     }
 
+    Result Sound::getLength(uint32_t* length, TimeUnit unit) const
+    {
+        System::Impl* s = Owner(m_Id);
+        const SoundData* data = s ? System::Impl::Resolve(s->Sounds, m_Id) : nullptr;
+        if (!data)
+            return Result::InvalidHandle;
+        if (unit != kTimeUnitMS && unit != kTimeUnitPCM)
+            return Result::InvalidParam;
+        if (length && unit == kTimeUnitPCM)
+            *length = data->Frames;
+        else if (length)
+            *length = data->Rate > 0 ? static_cast<uint32_t>(uint64_t(data->Frames) * 1000u / uint64_t(data->Rate)) : 0;
+        return Result::OK;
+    }
+
     // ----------------------------------------------------------- channel group
 
     Result ChannelGroup::setVolume(float volume)
@@ -931,6 +946,19 @@ namespace Vantor::Platform::AudioLayer
             return Result::InvalidHandle;
         if (group)
             group->m_Id = s->MakeId(s->Groups, c->Group);
+        return Result::OK;
+    }
+
+    Result Channel::getCurrentSound(Sound* sound) const
+    {
+        System::Impl* s = Owner(m_Id);
+        const ChannelData* c = s ? System::Impl::Resolve(s->Channels, m_Id) : nullptr;
+        if (sound)
+            *sound = Sound();
+        if (!c)
+            return Result::InvalidHandle;
+        if (sound)
+            sound->m_Id = s->MakeId(s->Sounds, c->Sound);
         return Result::OK;
     }
 }

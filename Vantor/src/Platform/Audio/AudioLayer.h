@@ -54,6 +54,11 @@ namespace Vantor::Platform::AudioLayer
     inline constexpr Mode kCreateCompressedSample = 0x200;
 
     inline constexpr uint32_t kInitNormal = 0x0;
+
+    // Units of Sound::getLength.
+    using TimeUnit = uint32_t;
+    inline constexpr TimeUnit kTimeUnitMS = 0x1;  // milliseconds
+    inline constexpr TimeUnit kTimeUnitPCM = 0x2; // frames of the sound's own rate
     // Output frames per second of the mixer, and the most channels a system has.
     inline constexpr int32_t kMixRate = 48000;
     inline constexpr int32_t kMaxChannels = 128;
@@ -87,6 +92,8 @@ namespace Vantor::Platform::AudioLayer
         Result release();
         // Length in frames of the sound's own rate.
         Result getLength(uint32_t* frames) const;
+        // Length in the unit: whole milliseconds (rounded down) or frames.
+        Result getLength(uint32_t* length, TimeUnit unit) const;
 
     private:
         friend class System;
@@ -141,6 +148,8 @@ namespace Vantor::Platform::AudioLayer
         Result getDSPClock(uint64_t* dspClock, uint64_t* parentClock) const;
         Result addFadePoint(uint64_t dspClock, float volume);
         Result getChannelGroup(ChannelGroup* group) const;
+        // The sound the channel plays; the null handle for a stale channel.
+        Result getCurrentSound(Sound* sound) const;
 
     private:
         friend class System;

@@ -657,7 +657,7 @@ namespace gv
     {
         if (directionalLights.empty())
             return;
-        Shader& program = UseLightProgram(*directionalLightShader, view);
+        UseLightProgram(*directionalLightShader, view);
         DrawInstances(*directionalLightMesh, directionalLights.data(), directionalLights.size(),
                       sizeof(DirectionalLightData));
         glUseProgram(0);
@@ -685,7 +685,7 @@ namespace gv
     {
         if (pointLights.empty())
             return;
-        Shader& program = UseLightProgram(*pointLightShader, view);
+        UseLightProgram(*pointLightShader, view);
         DrawInstances(*pointLightMesh, pointLights.data(), pointLights.size(), sizeof(PointLightData));
         glUseProgram(0);
     }

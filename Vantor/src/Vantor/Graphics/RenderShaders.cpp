@@ -740,8 +740,10 @@ uniform float radius;
 in vec2 TexCoord;
 layout(location = 0) out vec4 FragColor;
 const int MAX_SAMPLES = 32;
-const int OCCLUSION_SAMPLES = 4;
-const vec3 kernel[32] = vec3[](
+// The kernel keeps its initial values (nothing sets it). As a uniform it is
+// read in place; software GL builds a constant array again in every fragment
+// that indexes it with a variable, which cost more than the rest of the pass.
+uniform vec3 kernel[32] = vec3[](
     vec3(0.2150, 0.2006, 0.1975), vec3(0.3214, -0.2144, 0.5133), vec3(-0.5527, -0.1417, 0.5493),
     vec3(-0.4857, 0.2709, 0.2328), vec3(0.0322, 0.0530, 0.0635), vec3(-0.0049, 0.0029, 0.0016),
     vec3(0.0193, -0.0850, 0.0371), vec3(0.0273, -0.0143, 0.0257), vec3(-0.0246, 0.0094, 0.0103),
@@ -793,15 +795,8 @@ void main()
     float s = 1.0 / F.depth;
     int n = min(sampleCount, MAX_SAMPLES);
     float occlusion = 0.0;
-    // The renderer's count of 4 runs a loop of constant length, which the
-    // compiler unrolls; software GL runs a loop of uniform length several
-    // times slower. Other counts take the general loop.
-    for (int i = 0; i < MAX_SAMPLES; ++i)
-    {
-        if (i >= n)
-            break;
+    for (int i = 0; i < n; ++i)
         occlusion += SampleOcclusion(F, TBN, s, kernel[i]);
-    }
     FragColor = vec4(n > 0 ? occlusion / float(n) : 0.0, 0.0, 0.0, 1.0);
 }
 )";

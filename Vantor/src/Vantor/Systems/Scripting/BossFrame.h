@@ -57,10 +57,11 @@ namespace Vantor::ECS
     // stateTimer; `phases` (boss, entity, components) calls the phase
     // function of boss.phase. Only the first entity of the set that the pause
     // ("GLOBAL_PAUSE", and the Bool `extraPause` when one is named) does not
-    // skip is driven.
+    // skip is driven. With `copySpeed` the boss's speed becomes its nav
+    // agent's speed every frame.
     template <typename Boss, typename BossSystem, typename Phases>
     void RunBossFrame(BossSystem& system, float dt, ComponentManager& components, Phases&& phases,
-                      const char* extraPause = nullptr)
+                      const char* extraPause = nullptr, bool copySpeed = true)
     {
         system.deltaTime = dt;
         system.stateTimer += dt;
@@ -86,7 +87,7 @@ namespace Vantor::ECS
                 boss->phaseStage = 2;
             if (nextState != state)
                 boss->stateStage = 2;
-            if (NavAgent* agent = components.GetComponent<NavAgent>(entity))
+            if (NavAgent* agent = copySpeed ? components.GetComponent<NavAgent>(entity) : nullptr)
                 agent->Speed = boss->speed;
 
             phases(*boss, entity, components);

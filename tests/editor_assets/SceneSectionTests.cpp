@@ -1,0 +1,186 @@
+#include <algorithm>
+
+#include <imgui_internal.h>
+
+#include "Vantor/GameState.h"
+#include "Vantor/ProjectManager/ProjectManager.h"
+#include "Vantor/Scene/Scene.h"
+#include "editor_assets/AssetManagerTest.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+    using namespace AssetTest;
+
+    class SceneSectionTest : public AssetManagerTest
+    {
+    protected:
+        void SetUp() override
+        {
+            AssetManagerTest::SetUp();
+            for (const char* name : {"Start", "Other", "Other2"})
+                ASSERT_NE(Project().CreateScene(name), nullptr);
+            OpenSection("Scenes");
+        }
+
+        void TearDown() override
+        {
+            Vantor::System::g_GameStateMachine.reset();
+            AssetManagerTest::TearDown();
+        }
+
+        std::vector<std::string>& Names() { return Project().SceneNames; }
+    };
+}
+
+TEST_F(SceneSectionTest, ARenameCommitsTheTypedNameMadeUsable)
+{
+    struct Row
+    {
+        const char* Typed;
+        const char* Expected;
+        bool Warned;
+    };
+    const Row rows[] = {
+        {.Typed = "My Level", .Expected = "My_Level", .Warned = false},
+        {.Typed = "Other", .Expected = "Other1", .Warned = false},
+        {.Typed = "Start", .Expected = "Start", .Warned = false},
+        {.Typed = "a/b", .Expected = "Start", .Warned = true},
+        {.Typed = "..", .Expected = "Start", .Warned = true},
+        {.Typed = "", .Expected = "Start", .Warned = true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.Typed);
+        Rig.Settle(Body);
+        VantorTest::Log().Clear();
+        ChooseFromItemMenu("Start", ICON_F044 " Rename");
+        EXPECT_EQ(Window.renameState, UI::AssetManagerWindow::RenameEditing);
+        ReplaceText(row.Typed);
+
+        EXPECT_EQ(Window.renameState, UI::AssetManagerWindow::RenameIdle);
+        EXPECT_TRUE(Window.renameBuffer.empty() && Window.renameFrom.empty() && Window.renamePath.empty());
+        EXPECT_EQ(Names(), (std::vector<std::string>{row.Expected, "Other", "Other2"}));
+        ASSERT_TRUE(Project().HasScene(row.Expected));
+        EXPECT_EQ(Project().Scenes.at(row.Expected)->Path, Folder / "Scenes" / row.Expected);
+        const auto warnings = VantorTest::Log().Messages(spdlog::level::warn);
+        EXPECT_EQ(std::any_of(warnings.begin(), warnings.end(),
+                              [](const std::string& m) { return m.starts_with("Project::RenameScene"); }),
+                  row.Warned);
+        // Back to the first name for the next row.
+        if (std::string(row.Expected) != "Start")
+        {
+            ASSERT_TRUE(Project().RenameScene(Folder / "Scenes" / row.Expected, "Start"));
+        }
+    }
+}
+
+TEST_F(SceneSectionTest, DeletingTheStartSceneIsRefusedAndNothingIsDeleted)
+{
+    Project().BeginScene = Project().Scenes.at("Start").get();
+    ChooseFromItemMenu("Start", ICON_F1F8 " Delete");
+
+    EXPECT_TRUE(Window.cantDeleteScene);
+    EXPECT_FALSE(Window.deleteSceneModalOpen);
+    EXPECT_EQ(Rig.FindItem("", "Delete"), nullptr) << "no confirmation expected";
+    EXPECT_TRUE(Rig.WindowShown(" Can't Delete Scene!"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Start", "Other", "Other2"}));
+    EXPECT_TRUE(fs::is_directory(Folder / "Scenes" / "Start"));
+}
+
+TEST_F(SceneSectionTest, DeletingAnotherSceneAsksAndRemovesItOnlyOnDelete)
+{
+    ChooseFromItemMenu("Other", ICON_F1F8 " Delete");
+    ASSERT_TRUE(Window.deleteSceneModalOpen);
+    EXPECT_EQ(Window.deleteScenePath, Folder / "Scenes" / "Other");
+    ASSERT_TRUE(Rig.Click("", "Cancel", Body));
+    Rig.Settle(Body);
+    EXPECT_FALSE(Window.deleteSceneModalOpen);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Start", "Other", "Other2"}));
+
+    ChooseFromItemMenu("Other", ICON_F1F8 " Delete");
+    ASSERT_TRUE(Rig.Click("", "Delete", Body));
+    Rig.Settle(Body);
+    EXPECT_FALSE(Window.deleteSceneModalOpen);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Start", "Other2"}));
+    EXPECT_FALSE(Project().HasScene("Other"));
+    EXPECT_FALSE(fs::exists(Folder / "Scenes" / "Other"));
+    EXPECT_TRUE(fs::is_directory(Folder / "Scenes" / "Other2"));
+}
+
+TEST_F(SceneSectionTest, ConfirmingTheDeletionOfTheCurrentSceneDeletesNothing)
+{
+    Project().CurrentScene = Project().Scenes.at("Other").get();
+    ChooseFromItemMenu("Other", ICON_F1F8 " Delete");
+    ASSERT_TRUE(Rig.Click("", "Delete", Body));
+    Rig.Settle(Body);
+    EXPECT_FALSE(Window.deleteSceneModalOpen);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Start", "Other", "Other2"}));
+    EXPECT_TRUE(fs::is_directory(Folder / "Scenes" / "Other"));
+}
+
+TEST_F(SceneSectionTest, StartAndLoadAreDisabledWhilePlaying)
+{
+    Vantor::System::g_GameStateMachine = Vantor::CreateScope<Vantor::System::GameStateMachine>();
+    Vantor::System::g_GameStateMachine->State = Vantor::System::GameStateMachine::Playing;
+    ASSERT_TRUE(Rig.Click(kWindow, "Other#image", Body, ImGuiMouseButton_Right));
+    for (const char* label : {ICON_F0F3 " Set As Start Scene", ICON_F56F " Load "})
+    {
+        SCOPED_TRACE(label);
+        const VantorTest::ItemRect* item = Rig.FindItem("", label);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->Disabled);
+    }
+    Vantor::System::g_GameStateMachine->State = Vantor::System::GameStateMachine::Editing;
+    ASSERT_TRUE(Rig.Click("", ICON_F0F3 " Set As Start Scene", Body));
+    EXPECT_EQ(Project().BeginScene, Project().Scenes.at("Other").get());
+}
+
+TEST_F(SceneSectionTest, SectionMenuCreatesAndImportsScenes)
+{
+    ChooseFromSectionMenu("Scenes", " Create Scene ");
+    ChooseFromSectionMenu("Scenes", " Create Scene ");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Start", "Other", "Other2", "New_Scene", "New_Scene1"}));
+
+    // A cancelled folder dialog imports nothing.
+    Answer({});
+    ChooseFromSectionMenu("Scenes", " Import Scene ");
+    ASSERT_EQ(Requests.size(), 1u);
+    EXPECT_EQ(Requests[0].Kind, Vantor::Platform::DialogKind::Folder);
+    EXPECT_EQ(Names().size(), 5u);
+}
+
+TEST_F(SceneSectionTest, ClickingTheLabelTwiceEmptiesTheContentArea)
+{
+    EXPECT_EQ(Window.selectedSection, UI::AssetManagerWindow::ScenesSection);
+    EXPECT_EQ(Rig.CountItems(kWindow, "Start#image"), 1u);
+    OpenSection("Scenes");
+    EXPECT_FALSE(Window.scenesOpen);
+    EXPECT_EQ(Window.selectedSection, UI::AssetManagerWindow::NoSection);
+    EXPECT_EQ(Rig.CountItems(kWindow, "Start#image"), 0u);
+}
+
+TEST_F(SceneSectionTest, TheSectionIsAbsentWithoutAScenesFolder)
+{
+    fs::remove_all(Folder / "Scenes");
+    Rig.Settle(Body);
+    EXPECT_EQ(Rig.FindItem(kWindow, "Scenes"), nullptr);
+    // The grid still lists the scene names.
+    EXPECT_EQ(Rig.CountItems(kWindow, "Other2#image"), 1u);
+}
+
+TEST_F(SceneSectionTest, ItemsPerRowSetsTheGridColumns)
+{
+    for (int columns : {5, 15})
+    {
+        SCOPED_TRACE(columns);
+        Window.itemsPerRow = columns;
+        Rig.Settle(Body);
+        const VantorTest::ItemRect* first = Rig.FindItem(kWindow, "Start#image");
+        const VantorTest::ItemRect* second = Rig.FindItem(kWindow, "Other#image");
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->Min.y, second->Min.y);
+        const float step = second->Min.x - first->Min.x;
+        EXPECT_NEAR(step * columns, Rig.FindWindow(kWindow)->Size.x - Window.sideBarWidth, 80.0f);
+    }
+}
