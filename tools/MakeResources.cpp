@@ -507,6 +507,11 @@ namespace
         ok &= SaveWave(sounds / "energyball.wav", Sweep(0.3f, 600.0f, 900.0f, 0.05f));
         ok &= SaveWave(sounds / "energyhit.wav", Thump(0.3f, 220.0f, 0.3f));
         ok &= SaveWave(sounds / "blur.wav", Whoosh());
+        ok &= SaveWave(sounds / "blackhole5.wav", Sweep(5.0f, 200.0f, 25.0f, 0.3f));
+        ok &= SaveWave(sounds / "bigexplosion.wav", Thump(1.2f, 45.0f, 0.8f));
+        ok &= SaveWave(sounds / "bigfireball.wav", Whoosh());
+        for (int voice = 1; voice <= 4; ++voice)
+            ok &= SaveWave(sounds / ("voice" + std::to_string(voice) + ".wav"), Sweep(1.0f, 90.0f + 15.0f * voice, 70.0f, 0.2f));
         return ok;
     }
 }

@@ -35,6 +35,7 @@ namespace GameTest
         const LevelCase kLevels[] = {
             {.Scene = "Level_1", .Outro = "Level_1_Outro", .DeathState = 8, .Read = &StagesOf<Boss1>},
             {.Scene = "Level_2", .Outro = "Level_2_Outro", .DeathState = 9, .Read = &StagesOf<Boss2>},
+            {.Scene = "Level_3", .Outro = "Level_3_Outro", .DeathState = 10, .Read = &StagesOf<Boss3>},
         };
 
         class Level : public Game, public ::testing::WithParamInterface<LevelCase>
