@@ -57,7 +57,9 @@ namespace ProjectTest
         EXPECT_EQ(project.Name, "Orlinde");
         EXPECT_EQ(project.Folder.string(), m_Folder);
         EXPECT_EQ(Vantor::System::g_ProjectVersion, 1.0);
-        EXPECT_EQ(project.SceneNames, (std::vector<std::string>{"Level1", "MainMenu"}));
+        EXPECT_EQ(project.SceneNames,
+                  (std::vector<std::string>{"Credits", "Death", "Game_Ending", "Level1", "Level_1", "Level_1_Outro",
+                                            "Level_2", "Level_2_Outro", "Level_3", "Level_3_Outro", "MainMenu"}));
         ASSERT_NE(project.CurrentScene, nullptr);
         ASSERT_NE(project.BeginScene, nullptr);
         EXPECT_EQ(project.CurrentScene->Name, "Level1");
@@ -65,9 +67,11 @@ namespace ProjectTest
         EXPECT_EQ(project.NextScene, project.CurrentScene);
         EXPECT_EQ(project.CurrentScene->Path, fs::path(m_Folder) / "Scenes" / "Level1");
         EXPECT_EQ(project.Materials,
-                  (std::vector<std::string>{"DEFAULT", "Bolt", "Ground", "Hero", "PARTICLE_DEFAULT", "Spark"}));
-        EXPECT_EQ(project.Textures, (std::vector<std::string>{"black.png", "white.png", "normal.png", "ground.png",
-                                                              "hero.png", "bolt.png", "spark.png"}));
+                  (std::vector<std::string>{"DEFAULT", "Bolt", "Ground", "Hero", "PARTICLE_DEFAULT", "Spark", "Boss",
+                                            "BossMarker", "Fireball"}));
+        EXPECT_EQ(project.Textures,
+                  (std::vector<std::string>{"black.png", "white.png", "normal.png", "ground.png", "hero.png", "bolt.png",
+                                            "spark.png", "boss.png", "fireball.png", "marker.png"}));
 
         // Only the current scene is read, its layers in the order of their index.
         EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Ground", "Units", "Effects"}));
@@ -124,7 +128,8 @@ namespace ProjectTest
     TEST_F(DefaultProject, MaterialsAndTheirTextures)
     {
         Load();
-        const std::vector<std::string> names{"Bolt", "DEFAULT", "Ground", "Hero", "PARTICLE_DEFAULT", "Spark"};
+        const std::vector<std::string> names{"Bolt",   "Boss", "BossMarker",       "DEFAULT", "Fireball",
+                                             "Ground", "Hero", "PARTICLE_DEFAULT", "Spark"};
         std::vector<std::string> registered;
         for (const auto& [name, material] : Materials::Registry())
             registered.push_back(name);
@@ -176,9 +181,13 @@ namespace ProjectTest
     {
         Load();
         auto& sounds = *Vantor::Audio::g_SoundManager;
-        EXPECT_EQ(sounds.SoundNames, (std::vector<std::string>{"Hit", "Theme"}));
-        EXPECT_EQ(sounds.SoundFiles,
-                  (std::vector<std::string>{m_Folder + "Sounds/hit.wav", m_Folder + "Sounds/theme.wav"}));
+        // The sample sounds come first; the game's cues follow (the game's tests check them).
+        ASSERT_GE(sounds.SoundNames.size(), 2u);
+        EXPECT_EQ(sounds.SoundNames[0], "Hit");
+        EXPECT_EQ(sounds.SoundNames[1], "Theme");
+        EXPECT_EQ(std::count(sounds.SoundFiles.begin(), sounds.SoundFiles.end(), m_Folder + "Sounds/hit.wav"), 1);
+        EXPECT_EQ(std::count(sounds.SoundFiles.begin(), sounds.SoundFiles.end(), m_Folder + "Sounds/theme.wav"), 1);
+        EXPECT_EQ(sounds.SoundFiles.size(), sounds.SoundNames.size());
         const auto& hit = Vantor::Audio::g_AudioEngine->Sounds.at(sounds.SoundIDs.at("Hit"))->Entry;
         EXPECT_EQ(hit.FilePath, fs::path(m_Folder) / "Sounds" / "hit.wav");
         EXPECT_EQ(hit.SoundBus, "SFX");
@@ -209,7 +218,8 @@ namespace ProjectTest
             {"SpawnPoint", VariableData(vek::Vector3<float>{0.0f, 0.5f, 0.0f})},
             {"Tint", VariableData(vek::Vector4<float>{1.0f, 0.75f, 0.5f, 1.0f})},
         };
-        EXPECT_EQ(Vantor::g_VariableManager->GlobalVariables.size(), std::size(cases));
+        // The sample variables, then the game's own thirteen (the game's tests check them).
+        EXPECT_EQ(Vantor::g_VariableManager->GlobalVariables.size(), std::size(cases) + 13);
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.Name);
@@ -253,7 +263,10 @@ namespace ProjectTest
     {
         Load();
         auto& prefabs = *Vantor::g_PrefabManager;
-        ASSERT_EQ(prefabs.Prefabs.size(), 1u);
+        // One prefab per file of the project's prefab folder.
+        const auto prefabFiles =
+            std::distance(fs::directory_iterator(m_File.parent_path() / "Prefabs"), fs::directory_iterator());
+        ASSERT_EQ(prefabs.Prefabs.size(), static_cast<size_t>(prefabFiles));
         Vantor::ECS::Entity* bolt = prefabs.GetPrefab("Bolt");
         ASSERT_NE(bolt, nullptr);
         EXPECT_EQ(bolt->Name, "Bolt");
@@ -269,8 +282,14 @@ namespace ProjectTest
         EXPECT_FALSE(drawn);
 
         auto& groups = Vantor::System::g_AnimationManager->AnimationGroups;
-        ASSERT_EQ(groups.size(), 1u);
-        const Vantor::AnimationGroup& group = groups.begin()->second;
+        // One group per file of the project's animation folder.
+        const auto groupFiles =
+            std::distance(fs::directory_iterator(m_File.parent_path() / "Animations"), fs::directory_iterator());
+        ASSERT_EQ(groups.size(), static_cast<size_t>(groupFiles));
+        const auto hero =
+            std::find_if(groups.begin(), groups.end(), [](const auto& entry) { return entry.second.Name == "Hero"; });
+        ASSERT_NE(hero, groups.end());
+        const Vantor::AnimationGroup& group = hero->second;
         EXPECT_EQ(group.Name, "Hero");
         ASSERT_EQ(group.Animations.size(), 2u);
         EXPECT_EQ(group.Animations[0].Name, "Idle");
