@@ -1,8 +1,10 @@
 // Makes the shared images of the repository's "res" folder: the renderer's
 // default textures, the skybox faces, the asset manager's icons and the logo.
-// Every image is drawn from code, so the output is the same on every run.
+// Given a project folder too, it also makes the game's sprite sheets (into
+// its "res") and synthesises its sound effects (into its "Sounds"). Every
+// image and sound is made from code, so the output is the same on every run.
 //
-//     vantor_make_resources <res folder>
+//     vantor_make_resources <res folder> [<project folder>]
 
 #include <algorithm>
 #include <cmath>
@@ -300,13 +302,215 @@ namespace
         canvas.Draw(RoundedBox(124, 78, 190, 88, 5), Rgb(200, 190, 185));
         return canvas;
     }
+
+    // ------------------------------------------------------------ game art
+
+    // The boss's sheet: 8 x 8 cells of 64 pixels, one pose per row (idle,
+    // walk, slam, charge, roar, recovery, cast, hurt); the columns step the
+    // pose through its motion.
+    Canvas BossSheet()
+    {
+        Canvas canvas(512, 512);
+        const Colour hide = Rgb(70, 36, 48), belly = Rgb(150, 70, 60), horn = Rgb(235, 220, 200), eye = Rgb(255, 200, 60);
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 8; ++column)
+            {
+                const float x = column * 64.0f + 32.0f, y = row * 64.0f;
+                const float t = column / 7.0f;
+                const float bob = std::sin(t * 6.2831853f) * 2.0f;
+                const float crouch = row == 2 ? 10.0f * std::sin(t * 3.1415927f) : 0.0f;
+                const float lean = row == 3 ? 8.0f : 0.0f;
+                const float arms = row == 4 || row == 6 ? -14.0f * std::sin(t * 3.1415927f) : 0.0f;
+                const float top = y + 14.0f + bob + crouch;
+                canvas.Draw(RoundedBox(x - 16 + lean, top + 8, x + 16 + lean, y + 58, 8), hide);
+                canvas.Draw(RoundedBox(x - 9 + lean, top + 18, x + 9 + lean, y + 54, 5), belly);
+                canvas.Draw(Circle(x + lean, top + 6, 10), hide);
+                canvas.Draw(Triangle(x - 8 + lean, top, x - 16 + lean, top - 10, x - 4 + lean, top + 2), horn);
+                canvas.Draw(Triangle(x + 8 + lean, top, x + 16 + lean, top - 10, x + 4 + lean, top + 2), horn);
+                canvas.Draw(Circle(x - 4 + lean, top + 5, 2), eye);
+                canvas.Draw(Circle(x + 4 + lean, top + 5, 2), eye);
+                canvas.Draw(RoundedBox(x - 24 + lean, top + 12 + arms, x - 16 + lean, top + 34 + arms, 3), hide);
+                canvas.Draw(RoundedBox(x + 16 + lean, top + 12 + arms, x + 24 + lean, top + 34 + arms, 3), hide);
+                if (row == 7)
+                    canvas.Draw(Ring(x, y + 32, 28, 25), Rgb(255, 80, 80, 160));
+            }
+        return canvas;
+    }
+
+    // A glowing ball of fire: white core, orange body, soft red edge.
+    Canvas Fireball()
+    {
+        Canvas canvas(64, 64);
+        canvas.DrawShaded(Circle(32, 32, 30), [](float x, float y) {
+            const float r = std::sqrt((x - 32) * (x - 32) + (y - 32) * (y - 32)) / 30.0f;
+            Colour c = r < 0.4f ? Mix(Rgb(255, 250, 220), Rgb(255, 170, 40), r / 0.4f)
+                                : Mix(Rgb(255, 170, 40), Rgb(200, 30, 10, 0), (r - 0.4f) / 0.6f);
+            return c;
+        });
+        return canvas;
+    }
+
+    // The off-screen marker and ground telegraph: a red ring around a dot.
+    Canvas Marker()
+    {
+        Canvas canvas(64, 64);
+        canvas.Draw(Ring(32, 32, 30, 24), Rgb(255, 60, 60));
+        canvas.Draw(Circle(32, 32, 8), Rgb(255, 120, 100));
+        return canvas;
+    }
+
+    // ---------------------------------------------------------- game sounds
+
+    constexpr int kSampleRate = 22050;
+
+    // A small deterministic noise source.
+    struct Noise
+    {
+        uint32_t state = 0x12345678u;
+        float operator()()
+        {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+        }
+    };
+
+    // Mono samples of `seconds` made by the function of time (in seconds).
+    std::vector<float> Synth(float seconds, const std::function<float(float t)>& sample)
+    {
+        std::vector<float> out(static_cast<size_t>(seconds * kSampleRate));
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = std::clamp(sample(static_cast<float>(i) / kSampleRate), -1.0f, 1.0f);
+        return out;
+    }
+
+    float Envelope(float t, float attack, float length)
+    {
+        return std::min(1.0f, t / attack) * std::max(0.0f, 1.0f - t / length);
+    }
+
+    // Writes 16-bit mono PCM in a RIFF WAVE file.
+    bool SaveWave(const std::filesystem::path& path, const std::vector<float>& samples)
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file)
+        {
+            std::fprintf(stderr, "Unable to write %s\n", path.c_str());
+            return false;
+        }
+        auto u32 = [file](uint32_t v) { for (int i = 0; i < 4; ++i) std::fputc((v >> (8 * i)) & 0xff, file); };
+        auto u16 = [file](uint16_t v) { std::fputc(v & 0xff, file); std::fputc(v >> 8, file); };
+        const uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
+        std::fwrite("RIFF", 1, 4, file);
+        u32(36 + bytes);
+        std::fwrite("WAVEfmt ", 1, 8, file);
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(kSampleRate);
+        u32(kSampleRate * 2);
+        u16(2);
+        u16(16);
+        std::fwrite("data", 1, 4, file);
+        u32(bytes);
+        for (float s : samples)
+            u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32000.0f))));
+        const bool ok = std::fclose(file) == 0;
+        if (!ok)
+            std::fprintf(stderr, "Unable to write %s\n", path.c_str());
+        return ok;
+    }
+
+    constexpr float kTau = 6.2831853f;
+
+    std::vector<float> Roar()
+    {
+        Noise noise;
+        float phase = 0.0f;
+        return Synth(1.4f, [&](float t) {
+            phase += (70.0f + 15.0f * std::sin(t * 9.0f) - 20.0f * t) / kSampleRate;
+            const float saw = 2.0f * (phase - std::floor(phase)) - 1.0f;
+            return Envelope(t, 0.15f, 1.4f) * (0.6f * saw + 0.3f * noise());
+        });
+    }
+
+    std::vector<float> Whoosh()
+    {
+        Noise noise;
+        float low = 0.0f;
+        return Synth(0.45f, [&](float t) {
+            low += (noise() - low) * (0.05f + 0.4f * t);
+            return Envelope(t, 0.05f, 0.45f) * 1.5f * low;
+        });
+    }
+
+    std::vector<float> Thump(float seconds, float pitch, float grit)
+    {
+        Noise noise;
+        float phase = 0.0f;
+        return Synth(seconds, [&](float t) {
+            phase += pitch * std::exp(-t * 6.0f) / kSampleRate;
+            return std::exp(-t * 5.0f / seconds) * (0.8f * std::sin(kTau * phase) + grit * noise());
+        });
+    }
+
+    std::vector<float> Rumble()
+    {
+        Noise noise;
+        float low = 0.0f;
+        return Synth(1.0f, [&](float t) {
+            low += (noise() - low) * 0.02f;
+            return 0.6f * (4.0f * low + 0.3f * std::sin(kTau * 45.0f * t));
+        });
+    }
+
+    std::vector<float> Sweep(float seconds, float from, float to, float grit)
+    {
+        Noise noise;
+        float phase = 0.0f;
+        return Synth(seconds, [&](float t) {
+            phase += (from + (to - from) * t / seconds) / kSampleRate;
+            return Envelope(t, 0.05f, seconds) * (0.6f * std::sin(kTau * phase) + grit * noise());
+        });
+    }
+
+    std::vector<float> Laugh()
+    {
+        float phase = 0.0f;
+        return Synth(1.6f, [&](float t) {
+            const float beat = std::fmod(t, 0.27f) / 0.27f;
+            phase += (160.0f - 30.0f * t) / kSampleRate;
+            const float voice = std::sin(kTau * phase) + 0.5f * std::sin(kTau * 3.0f * phase);
+            return Envelope(t, 0.02f, 1.6f) * (beat < 0.6f ? std::sin(beat / 0.6f * 3.1415927f) : 0.0f) * 0.5f * voice;
+        });
+    }
+
+    // The game's own sprites and sound effects, into the project's folders.
+    bool MakeGameResources(const std::filesystem::path& project)
+    {
+        bool ok = true;
+        ok &= Save(project / "res" / "boss.png", BossSheet());
+        ok &= Save(project / "res" / "fireball.png", Fireball());
+        ok &= Save(project / "res" / "marker.png", Marker());
+        const std::filesystem::path sounds = project / "Sounds";
+        ok &= SaveWave(sounds / "bossroar.wav", Roar());
+        ok &= SaveWave(sounds / "bossfire.wav", Whoosh());
+        ok &= SaveWave(sounds / "slam.wav", Thump(0.6f, 90.0f, 0.25f));
+        ok &= SaveWave(sounds / "explosion.wav", Thump(0.9f, 60.0f, 0.6f));
+        ok &= SaveWave(sounds / "bosscharge.wav", Rumble());
+        ok &= SaveWave(sounds / "teleport.wav", Sweep(0.5f, 300.0f, 1400.0f, 0.1f));
+        ok &= SaveWave(sounds / "blackhole.wav", Sweep(4.0f, 220.0f, 30.0f, 0.3f));
+        ok &= SaveWave(sounds / "laugh.wav", Laugh());
+        return ok;
+    }
 }
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::fprintf(stderr, "usage: %s <res folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <res folder> [<project folder>]\n", argv[0]);
         return 2;
     }
     const std::filesystem::path res = argv[1];
@@ -340,5 +544,7 @@ int main(int argc, char** argv)
     for (const Output& output : outputs)
         if (!Save(res / output.Name, output.Make()))
             ok = false;
+    if (argc == 3 && !MakeGameResources(argv[2]))
+        ok = false;
     return ok ? 0 : 1;
 }
