@@ -514,11 +514,11 @@ namespace
         ok &= SaveWave(sounds / "teleport.wav", Sweep(0.5f, 300.0f, 1400.0f, 0.1f));
         ok &= SaveWave(sounds / "blackhole.wav", Sweep(4.0f, 220.0f, 30.0f, 0.3f));
         ok &= SaveWave(sounds / "laugh.wav", Laugh());
-        ok &= SaveWave(sounds / "meteorfall.wav", Sweep(1.0f, 1500.0f, 250.0f, 0.2f));
-        ok &= SaveWave(sounds / "meteorhit.wav", Thump(1.2f, 45.0f, 0.7f));
-        ok &= SaveWave(sounds / "energyball.wav", Sweep(0.3f, 500.0f, 900.0f, 0.05f));
+        ok &= SaveWave(sounds / "meteorhit.wav", Thump(1.0f, 50.0f, 0.7f));
+        ok &= SaveWave(sounds / "meteorfall.wav", Sweep(0.8f, 900.0f, 200.0f, 0.4f));
+        ok &= SaveWave(sounds / "energyball.wav", Sweep(0.3f, 600.0f, 900.0f, 0.05f));
         ok &= SaveWave(sounds / "energyhit.wav", Thump(0.3f, 220.0f, 0.3f));
-        ok &= SaveWave(sounds / "ninja.wav", Sweep(0.8f, 900.0f, 300.0f, 0.5f));
+        ok &= SaveWave(sounds / "blur.wav", Whoosh());
         ok &= SaveWave(sounds / "bigfireball.wav", Sweep(0.6f, 350.0f, 120.0f, 0.45f));
         ok &= SaveWave(sounds / "bigexplosion.wav", Thump(1.6f, 38.0f, 0.8f));
         ok &= SaveWave(sounds / "blackhole5.wav", Sweep(5.0f, 240.0f, 25.0f, 0.3f));

@@ -1,6 +1,6 @@
 // The first level played through the project loader and every system: the
-// level's make-up, the fight from the intro to the fireballs that hurt the
-// player, and both ways the level ends.
+// level's make-up and the fight from the intro to the fireballs that hurt the
+// player (the ways each level ends are in LevelTests).
 
 #include <algorithm>
 
@@ -131,28 +131,5 @@ namespace GameTest
         // Nothing the fight looked up was missing or of another type.
         for (const std::string& warning : ProjectTest::Warnings())
             EXPECT_NE(warning.rfind("Gameplay", 0), 0u) << warning;
-    }
-
-    TEST_F(Level1, TheBossDiesIntoTheOutro)
-    {
-        ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 12.0f));
-        Get<Health>(boss)->CurrentHealth = 0.0f;
-        ASSERT_TRUE(RunUntil([&] { return Record().state == 8; }, 1.0f));
-        EXPECT_EQ(NextSceneName(), "Level_1");
-        ASSERT_TRUE(RunUntil([&] { return NextSceneName() != "Level_1"; }, 3.0f));
-        EXPECT_EQ(NextSceneName(), "Level_1_Outro");
-        Run(3 * kStep);
-        EXPECT_EQ(SceneName(), "Level_1_Outro");
-    }
-
-    TEST_F(Level1, ThePlayersDeathLeadsToTheDeathScene)
-    {
-        ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 12.0f));
-        Get<Health>(player)->CurrentHealth = 0.0f;
-        ASSERT_TRUE(RunUntil([&] { return NextSceneName() != "Level_1"; }, 6.0f));
-        EXPECT_EQ(NextSceneName(), "Death");
-        EXPECT_TRUE(*GlobalValue<bool>("GAMEOVER"));
-        Run(3 * kStep);
-        EXPECT_EQ(SceneName(), "Death");
     }
 }

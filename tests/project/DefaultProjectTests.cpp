@@ -20,346 +20,319 @@
 #include "Vantor/Scene/Scene.h"
 #include "Vantor/Systems/SpriteSystem.h"
 
-namespace ProjectTest {
-namespace {
-using Materials = Vantor::System::ResourceManager<gv::Material, std::string>;
+namespace ProjectTest
+{
+    namespace
+    {
+        using Materials = Vantor::System::ResourceManager<gv::Material, std::string>;
 
-// Reading a scene through the project always reports the scene name
-// its empty reader lacks; nothing else may be reported.
-const std::string SceneNameWarning =
-    "JsonReader::Member - Unable to find member SceneName when loading "
-    "std::string";
+        // Reading a scene through the project always reports the scene name
+        // its empty reader lacks; nothing else may be reported.
+        const std::string SceneNameWarning =
+            "JsonReader::Member - Unable to find member SceneName when loading std::string";
 
-class DefaultProject : public ProjectFixture {
-protected:
-  void Load() {
-    m_File = CopyOrlinde("DefaultProject");
-    m_Folder = m_File.parent_path().string() + "/";
-    ASSERT_TRUE(Manager().LoadProject(m_File));
-  }
+        class DefaultProject : public ProjectFixture
+        {
+        protected:
+            void Load()
+            {
+                m_File = CopyOrlinde("DefaultProject");
+                m_Folder = m_File.parent_path().string() + "/";
+                ASSERT_TRUE(Manager().LoadProject(m_File));
+            }
 
-  fs::path m_File;
-  std::string m_Folder;
-};
-} // namespace
+            fs::path m_File;
+            std::string m_Folder;
+        };
+    }
 
-TEST_F(DefaultProject, LoadsItsScenesWithNoWarning) {
-  Load();
-  const auto warnings = Warnings();
-  EXPECT_EQ(Count(warnings, SceneNameWarning), 1u);
-  EXPECT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+    TEST_F(DefaultProject, LoadsItsScenesWithNoWarning)
+    {
+        Load();
+        const auto warnings = Warnings();
+        EXPECT_EQ(Count(warnings, SceneNameWarning), 1u);
+        EXPECT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
 
-  Vantor::System::Project &project = Current();
-  EXPECT_EQ(project.Name, "Orlinde");
-  EXPECT_EQ(project.Folder.string(), m_Folder);
-  EXPECT_EQ(Vantor::System::g_ProjectVersion, 1.0);
-  EXPECT_EQ(project.SceneNames,
-            (std::vector<std::string>{"Credits", "Death", "Game_Ending",
-                                      "Level1", "Level_1", "Level_1_Outro",
-                                      "Level_2", "Level_2_Outro", "Level_3",
-                                      "Level_3_Outro", "MainMenu"}));
-  ASSERT_NE(project.CurrentScene, nullptr);
-  ASSERT_NE(project.BeginScene, nullptr);
-  EXPECT_EQ(project.CurrentScene->Name, "Level1");
-  EXPECT_EQ(project.BeginScene->Name, "MainMenu");
-  EXPECT_EQ(project.NextScene, project.CurrentScene);
-  EXPECT_EQ(project.CurrentScene->Path,
-            fs::path(m_Folder) / "Scenes" / "Level1");
-  EXPECT_EQ(project.Materials,
-            (std::vector<std::string>{"DEFAULT", "Bolt", "Ground", "Hero",
-                                      "PARTICLE_DEFAULT", "Spark", "Boss",
-                                      "BossMarker", "Fireball"}));
-  EXPECT_EQ(project.Textures,
-            (std::vector<std::string>{"black.png", "white.png", "normal.png",
-                                      "ground.png", "hero.png", "bolt.png",
-                                      "spark.png", "boss.png", "fireball.png",
-                                      "marker.png"}));
+        Vantor::System::Project& project = Current();
+        EXPECT_EQ(project.Name, "Orlinde");
+        EXPECT_EQ(project.Folder.string(), m_Folder);
+        EXPECT_EQ(Vantor::System::g_ProjectVersion, 1.0);
+        EXPECT_EQ(project.SceneNames,
+                  (std::vector<std::string>{"Credits", "Death", "Game_Ending", "Level1", "Level_1", "Level_1_Outro",
+                                            "Level_2", "Level_2_Outro", "Level_3", "Level_3_Outro", "MainMenu"}));
+        ASSERT_NE(project.CurrentScene, nullptr);
+        ASSERT_NE(project.BeginScene, nullptr);
+        EXPECT_EQ(project.CurrentScene->Name, "Level1");
+        EXPECT_EQ(project.BeginScene->Name, "MainMenu");
+        EXPECT_EQ(project.NextScene, project.CurrentScene);
+        EXPECT_EQ(project.CurrentScene->Path, fs::path(m_Folder) / "Scenes" / "Level1");
+        EXPECT_EQ(project.Materials,
+                  (std::vector<std::string>{"DEFAULT", "Bolt", "Ground", "Hero", "PARTICLE_DEFAULT", "Spark", "Boss",
+                                            "BossMarker", "Fireball"}));
+        EXPECT_EQ(project.Textures,
+                  (std::vector<std::string>{"black.png", "white.png", "normal.png", "ground.png", "hero.png", "bolt.png",
+                                            "spark.png", "boss.png", "fireball.png", "marker.png"}));
 
-  // Only the current scene is read, its layers in the order of their index.
-  EXPECT_EQ(LayerNames(),
-            (std::vector<std::string>{"Ground", "Units", "Effects"}));
-  EXPECT_EQ(EntityNames("Ground"),
-            (std::vector<std::string>{"Floor", "Rock", "Sun"}));
-  EXPECT_EQ(EntityNames("Units"),
-            (std::vector<std::string>{"Hero", "Nameplate", "Minion"}));
-  EXPECT_EQ(EntityNames("Effects"),
-            (std::vector<std::string>{"Sparks", "Vortex"}));
+        // Only the current scene is read, its layers in the order of their index.
+        EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Ground", "Units", "Effects"}));
+        EXPECT_EQ(EntityNames("Ground"), (std::vector<std::string>{"Floor", "Rock", "Sun"}));
+        EXPECT_EQ(EntityNames("Units"), (std::vector<std::string>{"Hero", "Nameplate", "Minion"}));
+        EXPECT_EQ(EntityNames("Effects"), (std::vector<std::string>{"Sparks", "Vortex"}));
+    }
+
+    TEST_F(DefaultProject, EntitiesFindTheProjectsResources)
+    {
+        Load();
+        using namespace Vantor::ECS;
+        Entity* hero = FindEntity("Hero");
+        ASSERT_NE(hero, nullptr);
+        ASSERT_NE(hero->GetComponent<Sprite>(), nullptr);
+        EXPECT_EQ(hero->GetComponent<Sprite>()->Material, Materials::Get("Hero"));
+        EXPECT_EQ(hero->GetComponent<Sprite>()->Frames.size(), 2u);
+        ASSERT_NE(hero->GetComponent<Health>(), nullptr);
+        EXPECT_EQ(hero->GetComponent<Health>()->CurrentHealth, 80.0f);
+        EXPECT_EQ(hero->GetComponent<Health>()->barSprite.Material, Materials::Get("DEFAULT"));
+        ASSERT_NE(hero->GetComponent<Collision>(), nullptr);
+        EXPECT_EQ(hero->GetComponent<Collision>()->EntityType, EntityType::FRIENDLY);
+        ASSERT_TRUE(std::holds_alternative<CircleShape>(hero->GetComponent<Collision>()->Collider));
+        ASSERT_NE(hero->GetComponent<AudioSource>(), nullptr);
+        EXPECT_EQ(hero->GetComponent<AudioSource>()->soundId, Vantor::Audio::g_SoundManager->SoundIDs.at("Hit"));
+        ASSERT_NE(hero->GetComponent<Animator>(), nullptr);
+        const auto group = hero->GetComponent<Animator>()->group;
+        ASSERT_TRUE(Vantor::System::g_AnimationManager->HasAnimationGroup(group));
+        EXPECT_EQ(Vantor::System::g_AnimationManager->AnimationGroups.at(group).Name, "Hero");
+        ASSERT_NE(hero->GetComponent<Script>(), nullptr);
+        EXPECT_NE(hero->GetComponent<Script>()->blueprint, Vantor::NULL_BLUEPRINT);
+        EXPECT_EQ(hero->GetComponent<Script>()->blueprint, Vantor::g_BlueprintManager->GetBlueprintID("PlayerScript"));
+        EXPECT_NE(hero->GetComponent<Player>(), nullptr);
+        EXPECT_NE(hero->GetComponent<AudioListener>(), nullptr);
+        EXPECT_NE(hero->GetComponent<PointLightSource>(), nullptr);
+
+        Entity* sparks = FindEntity("Sparks");
+        ASSERT_NE(sparks, nullptr);
+        ASSERT_NE(sparks->GetComponent<ParticleEmitter>(), nullptr);
+        EXPECT_EQ(sparks->GetComponent<ParticleEmitter>()->Material, Materials::Get("Spark"));
+        EXPECT_EQ(sparks->GetComponent<ParticleEmitter>()->CurrentType, EmitterShape::SPHERE);
+
+        Entity* rock = FindEntity("Rock");
+        ASSERT_NE(rock, nullptr);
+        ASSERT_TRUE(std::holds_alternative<PolygonShape>(rock->GetComponent<Collision>()->Collider));
+        EXPECT_EQ(std::get<PolygonShape>(rock->GetComponent<Collision>()->Collider).Vertices.size(), 4u);
+
+        // Both agents of the scene joined the navigation grid.
+        auto& agents = Vantor::AI::g_GridMesh->agents;
+        EXPECT_EQ(std::count(agents.begin(), agents.end(), hero->ID), 1);
+        EXPECT_EQ(std::count(agents.begin(), agents.end(), FindEntity("Minion")->ID), 1);
+    }
+
+    TEST_F(DefaultProject, MaterialsAndTheirTextures)
+    {
+        Load();
+        const std::vector<std::string> names{"Bolt",   "Boss", "BossMarker",       "DEFAULT", "Fireball",
+                                             "Ground", "Hero", "PARTICLE_DEFAULT", "Spark"};
+        std::vector<std::string> registered;
+        for (const auto& [name, material] : Materials::Registry())
+            registered.push_back(name);
+        EXPECT_EQ(registered, names);
+
+        gv::Material* fallback = Materials::Get("DEFAULT");
+        ASSERT_NE(fallback, nullptr);
+        ASSERT_NE(fallback->AlbedoMap, nullptr);
+        EXPECT_EQ(fallback->AlbedoMap->name, m_Folder + "res/white.png");
+        EXPECT_NE(fallback->AlbedoMap->container, nullptr);
+        EXPECT_EQ(fallback->EmissiveMap->name, m_Folder + "res/black.png");
+        EXPECT_EQ(fallback->NormalMap->name, m_Folder + "res/normal.png");
+
+        struct Case
+        {
+            const char* Name;
+            const char* Albedo;
+            const char* Emissive;
+            float Roughness, Metalness, Emissivity, Transparency;
+            bool IsTransparent, CastShadow;
+        };
+        const Case cases[] = {
+            {"Ground", "ground.png", "black.png", 0.875f, 0.0f, 0.0f, 1.0f, false, true},
+            {"Hero", "hero.png", "black.png", 0.5f, 0.25f, 0.0f, 1.0f, true, true},
+            {"Bolt", "bolt.png", "bolt.png", 0.5f, 0.5f, 2.0f, 1.0f, true, false},
+            {"Spark", "spark.png", "spark.png", 0.5f, 0.5f, 4.0f, 0.75f, true, false},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            gv::Material* material = Materials::Get(c.Name);
+            ASSERT_NE(material, nullptr);
+            ASSERT_NE(material->AlbedoMap, nullptr);
+            EXPECT_EQ(material->AlbedoMap->name, m_Folder + "res/" + c.Albedo);
+            ASSERT_NE(material->EmissiveMap, nullptr);
+            EXPECT_EQ(material->EmissiveMap->name, m_Folder + "res/" + c.Emissive);
+            EXPECT_EQ(material->NormalMap, fallback->NormalMap);
+            EXPECT_EQ(material->Roughness, c.Roughness);
+            EXPECT_EQ(material->Metalness, c.Metalness);
+            EXPECT_EQ(material->Emissive, c.Emissivity);
+            EXPECT_EQ(material->Transparency, c.Transparency);
+            EXPECT_EQ(material->IsTransparent, c.IsTransparent);
+            EXPECT_EQ(material->CastShadow, c.CastShadow);
+        }
+        EXPECT_EQ(Vantor::ECS::g_ParticleManager->DefaultMaterial, Materials::Get("PARTICLE_DEFAULT"));
+    }
+
+    TEST_F(DefaultProject, SoundsVariablesCameraAndGrid)
+    {
+        Load();
+        auto& sounds = *Vantor::Audio::g_SoundManager;
+        // The sample sounds come first; the game's cues follow (the game's tests check them).
+        ASSERT_GE(sounds.SoundNames.size(), 2u);
+        EXPECT_EQ(sounds.SoundNames[0], "Hit");
+        EXPECT_EQ(sounds.SoundNames[1], "Theme");
+        EXPECT_EQ(std::count(sounds.SoundFiles.begin(), sounds.SoundFiles.end(), m_Folder + "Sounds/hit.wav"), 1);
+        EXPECT_EQ(std::count(sounds.SoundFiles.begin(), sounds.SoundFiles.end(), m_Folder + "Sounds/theme.wav"), 1);
+        EXPECT_EQ(sounds.SoundFiles.size(), sounds.SoundNames.size());
+        const auto& hit = Vantor::Audio::g_AudioEngine->Sounds.at(sounds.SoundIDs.at("Hit"))->Entry;
+        EXPECT_EQ(hit.FilePath, fs::path(m_Folder) / "Sounds" / "hit.wav");
+        EXPECT_EQ(hit.SoundBus, "SFX");
+        EXPECT_TRUE(hit.Is3D);
+        EXPECT_FALSE(hit.IsLooped);
+        EXPECT_TRUE(hit.IsPreloaded);
+        const auto& theme = Vantor::Audio::g_AudioEngine->Sounds.at(sounds.SoundIDs.at("Theme"))->Entry;
+        EXPECT_EQ(theme.SoundBus, "BGM");
+        EXPECT_TRUE(theme.IsLooped);
+        EXPECT_TRUE(theme.IsStreaming);
+        EXPECT_FALSE(theme.IsPreloaded);
+
+        using Vantor::PinType;
+        using Vantor::VariableData;
+        struct Case
+        {
+            const char* Name;
+            VariableData Expected;
+        };
+        const Case cases[] = {
+            {"GodMode", VariableData(false)},
+            {"Lives", VariableData(uint8_t{3})},
+            {"Score", VariableData(int32_t{0})},
+            {"Seed", VariableData(int64_t{1234567890123})},
+            {"PlayerSpeed", VariableData(6.5f)},
+            {"PlayerName", VariableData("Orlinde")},
+            {"CameraOffset", VariableData(vek::Vector2<float>{0.0f, 12.0f})},
+            {"SpawnPoint", VariableData(vek::Vector3<float>{0.0f, 0.5f, 0.0f})},
+            {"Tint", VariableData(vek::Vector4<float>{1.0f, 0.75f, 0.5f, 1.0f})},
+        };
+        // The sample variables, then the game's own thirteen (the game's tests check them).
+        EXPECT_EQ(Vantor::g_VariableManager->GlobalVariables.size(), std::size(cases) + 13);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const VariableData* value = Vantor::g_VariableManager->GetGlobalVariable(c.Name);
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->Type, c.Expected.Type);
+            EXPECT_TRUE(value->Value == c.Expected.Value);
+        }
+
+        const auto& camera = *Vantor::Graphics::g_Camera;
+        EXPECT_EQ(camera.Mode, Vantor::Graphics::CameraMode::PERSPECTIVE);
+        EXPECT_EQ(camera.Aspect, 1.75f);
+        EXPECT_EQ(camera.FOV, 45.0f);
+        EXPECT_EQ(camera.NearClip, 0.5f);
+        EXPECT_EQ(camera.FarClip, 500.0f);
+        EXPECT_EQ(camera.Position, glm::vec3(0.0f, 16.0f, 12.0f));
+        EXPECT_EQ(camera.Orientation.x, 0.5f);
+        EXPECT_EQ(camera.Orientation.w, 0.875f);
+        EXPECT_EQ(camera.vignette_radius, 96.0f);
+        EXPECT_EQ(camera.fogColor, glm::vec3(0.5f, 0.625f, 0.75f));
+        EXPECT_EQ(camera.fog_density, 0.015625f);
+        EXPECT_EQ(camera.HDR_eyeAdaptation, 0.125f);
+        EXPECT_EQ(camera.HDR_eyeThreshold, 0.25f);
+        EXPECT_EQ(camera.HDR_whitePoint, 2.0f);
+        // The matrices already follow the file: the frame that loads the
+        // project draws with them. The camera position maps to the origin.
+        const glm::vec4 eye = camera.viewMatrix * glm::vec4(camera.Position, 1.0f);
+        EXPECT_NEAR(glm::length(glm::vec3(eye)), 0.0f, 1e-5f);
+
+        const auto& grid = *Vantor::AI::g_GridMesh;
+        EXPECT_EQ(grid.position.x, -16.0f);
+        EXPECT_EQ(grid.position.z, -16.0f);
+        EXPECT_EQ(grid.cellHalfSize.x, 0.5f);
+        EXPECT_EQ(grid.rows, 32);
+        EXPECT_EQ(grid.columns, 32);
+        ASSERT_EQ(grid.cells.size(), 32u);
+        EXPECT_EQ(grid.cells[0].size(), 32u);
+    }
+
+    TEST_F(DefaultProject, PrefabAndAnimationGroup)
+    {
+        Load();
+        auto& prefabs = *Vantor::g_PrefabManager;
+        // One prefab per file of the project's prefab folder.
+        const auto prefabFiles =
+            std::distance(fs::directory_iterator(m_File.parent_path() / "Prefabs"), fs::directory_iterator());
+        ASSERT_EQ(prefabs.Prefabs.size(), static_cast<size_t>(prefabFiles));
+        Vantor::ECS::Entity* bolt = prefabs.GetPrefab("Bolt");
+        ASSERT_NE(bolt, nullptr);
+        EXPECT_EQ(bolt->Name, "Bolt");
+        ASSERT_NE(bolt->GetComponent<Vantor::ECS::Projectile>(), nullptr);
+        EXPECT_EQ(bolt->GetComponent<Vantor::ECS::Projectile>()->LifeSpan, 2.0f);
+        ASSERT_NE(bolt->GetComponent<Vantor::ECS::Sprite>(), nullptr);
+        EXPECT_EQ(bolt->GetComponent<Vantor::ECS::Sprite>()->Material, Materials::Get("Bolt"));
+        // The template stays out of every system.
+        bool drawn = false;
+        for (auto* system : Vantor::ECS::g_ECSManager->GetSystems())
+            if (auto* sprites = dynamic_cast<Vantor::ECS::SpriteSystem*>(system))
+                drawn = sprites->Entities.count(bolt->ID) != 0;
+        EXPECT_FALSE(drawn);
+
+        auto& groups = Vantor::System::g_AnimationManager->AnimationGroups;
+        // One group per file of the project's animation folder.
+        const auto groupFiles =
+            std::distance(fs::directory_iterator(m_File.parent_path() / "Animations"), fs::directory_iterator());
+        ASSERT_EQ(groups.size(), static_cast<size_t>(groupFiles));
+        const auto hero =
+            std::find_if(groups.begin(), groups.end(), [](const auto& entry) { return entry.second.Name == "Hero"; });
+        ASSERT_NE(hero, groups.end());
+        const Vantor::AnimationGroup& group = hero->second;
+        EXPECT_EQ(group.Name, "Hero");
+        ASSERT_EQ(group.Animations.size(), 2u);
+        EXPECT_EQ(group.Animations[0].Name, "Idle");
+        EXPECT_EQ(group.Animations[1].Name, "Hurt");
+        EXPECT_EQ(group.Animations[0].Frames.size(), 2u);
+        EXPECT_EQ(group.Animations[0].Frames[0].FrameDuration, 250.0f);
+        EXPECT_TRUE(group.Animations[1].Frames[1].Flipped);
+        EXPECT_EQ(group.Animations[0].Material, Materials::Get("Hero"));
+    }
+
+    // The editor's project list names the default project.
+    TEST_F(DefaultProject, StartUpReadsTheEditorsProjectList)
+    {
+        const fs::path work = m_Dir / "Editor";
+        fs::create_directories(work / "data");
+        fs::copy_file(fs::path(VantorTest::SourceDir()) / "Editor" / "data" / "ProjectList.json",
+                      work / "data" / "ProjectList.json");
+        gv::Material* fallback = Materials::Create("DEFAULT");
+        fallback->Roughness = 0.25f;
+        VantorTest::Log().Clear();
+
+        const fs::path previous = fs::current_path();
+        fs::current_path(work);
+        Manager().Load();
+        fs::current_path(previous);
+
+        EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+        ASSERT_EQ(Manager().ProjectList.size(), 1u);
+        EXPECT_EQ(Manager().ProjectList[0].Name, "Orlinde");
+        EXPECT_EQ(Manager().ProjectList[0].Path, fs::path("../Orlinde/Orlinde.json"));
+        EXPECT_EQ(Manager().DefaultMaterials, (std::vector<std::string>{"DEFAULT"}));
+        EXPECT_EQ(ReadFile(work / "data" / "Materials" / "DEFAULT.json"), "{\n"
+                                                                          "    \"Material\": {\n"
+                                                                          "        \"Name\": \"DEFAULT\",\n"
+                                                                          "        \"Default File\": true,\n"
+                                                                          "        \"Transparency\": 1.0,\n"
+                                                                          "        \"Emissive\": 0.0,\n"
+                                                                          "        \"Roughness\": 0.25,\n"
+                                                                          "        \"Metalness\": 0.5,\n"
+                                                                          "        \"Cast Shadow\": true\n"
+                                                                          "    }\n"
+                                                                          "}");
+        const auto info = VantorTest::Log().Messages(spdlog::level::info);
+        EXPECT_EQ(Count(info, "DEFAULT saved to " + (fs::canonical(work) / "data" / "Materials").string()), 1u);
+    }
 }
-
-TEST_F(DefaultProject, EntitiesFindTheProjectsResources) {
-  Load();
-  using namespace Vantor::ECS;
-  Entity *hero = FindEntity("Hero");
-  ASSERT_NE(hero, nullptr);
-  ASSERT_NE(hero->GetComponent<Sprite>(), nullptr);
-  EXPECT_EQ(hero->GetComponent<Sprite>()->Material, Materials::Get("Hero"));
-  EXPECT_EQ(hero->GetComponent<Sprite>()->Frames.size(), 2u);
-  ASSERT_NE(hero->GetComponent<Health>(), nullptr);
-  EXPECT_EQ(hero->GetComponent<Health>()->CurrentHealth, 80.0f);
-  EXPECT_EQ(hero->GetComponent<Health>()->barSprite.Material,
-            Materials::Get("DEFAULT"));
-  ASSERT_NE(hero->GetComponent<Collision>(), nullptr);
-  EXPECT_EQ(hero->GetComponent<Collision>()->EntityType, EntityType::FRIENDLY);
-  ASSERT_TRUE(std::holds_alternative<CircleShape>(
-      hero->GetComponent<Collision>()->Collider));
-  ASSERT_NE(hero->GetComponent<AudioSource>(), nullptr);
-  EXPECT_EQ(hero->GetComponent<AudioSource>()->soundId,
-            Vantor::Audio::g_SoundManager->SoundIDs.at("Hit"));
-  ASSERT_NE(hero->GetComponent<Animator>(), nullptr);
-  const auto group = hero->GetComponent<Animator>()->group;
-  ASSERT_TRUE(Vantor::System::g_AnimationManager->HasAnimationGroup(group));
-  EXPECT_EQ(Vantor::System::g_AnimationManager->AnimationGroups.at(group).Name,
-            "Hero");
-  ASSERT_NE(hero->GetComponent<Script>(), nullptr);
-  EXPECT_NE(hero->GetComponent<Script>()->blueprint, Vantor::NULL_BLUEPRINT);
-  EXPECT_EQ(hero->GetComponent<Script>()->blueprint,
-            Vantor::g_BlueprintManager->GetBlueprintID("PlayerScript"));
-  EXPECT_NE(hero->GetComponent<Player>(), nullptr);
-  EXPECT_NE(hero->GetComponent<AudioListener>(), nullptr);
-  EXPECT_NE(hero->GetComponent<PointLightSource>(), nullptr);
-
-  Entity *sparks = FindEntity("Sparks");
-  ASSERT_NE(sparks, nullptr);
-  ASSERT_NE(sparks->GetComponent<ParticleEmitter>(), nullptr);
-  EXPECT_EQ(sparks->GetComponent<ParticleEmitter>()->Material,
-            Materials::Get("Spark"));
-  EXPECT_EQ(sparks->GetComponent<ParticleEmitter>()->CurrentType,
-            EmitterShape::SPHERE);
-
-  Entity *rock = FindEntity("Rock");
-  ASSERT_NE(rock, nullptr);
-  ASSERT_TRUE(std::holds_alternative<PolygonShape>(
-      rock->GetComponent<Collision>()->Collider));
-  EXPECT_EQ(std::get<PolygonShape>(rock->GetComponent<Collision>()->Collider)
-                .Vertices.size(),
-            4u);
-
-  // Both agents of the scene joined the navigation grid.
-  auto &agents = Vantor::AI::g_GridMesh->agents;
-  EXPECT_EQ(std::count(agents.begin(), agents.end(), hero->ID), 1);
-  EXPECT_EQ(std::count(agents.begin(), agents.end(), FindEntity("Minion")->ID),
-            1);
-}
-
-TEST_F(DefaultProject, MaterialsAndTheirTextures) {
-  Load();
-  const std::vector<std::string> names{
-      "Bolt",   "Boss", "BossMarker",       "DEFAULT", "Fireball",
-      "Ground", "Hero", "PARTICLE_DEFAULT", "Spark"};
-  std::vector<std::string> registered;
-  for (const auto &[name, material] : Materials::Registry())
-    registered.push_back(name);
-  EXPECT_EQ(registered, names);
-
-  gv::Material *fallback = Materials::Get("DEFAULT");
-  ASSERT_NE(fallback, nullptr);
-  ASSERT_NE(fallback->AlbedoMap, nullptr);
-  EXPECT_EQ(fallback->AlbedoMap->name, m_Folder + "res/white.png");
-  EXPECT_NE(fallback->AlbedoMap->container, nullptr);
-  EXPECT_EQ(fallback->EmissiveMap->name, m_Folder + "res/black.png");
-  EXPECT_EQ(fallback->NormalMap->name, m_Folder + "res/normal.png");
-
-  struct Case {
-    const char *Name;
-    const char *Albedo;
-    const char *Emissive;
-    float Roughness, Metalness, Emissivity, Transparency;
-    bool IsTransparent, CastShadow;
-  };
-  const Case cases[] = {
-      {"Ground", "ground.png", "black.png", 0.875f, 0.0f, 0.0f, 1.0f, false,
-       true},
-      {"Hero", "hero.png", "black.png", 0.5f, 0.25f, 0.0f, 1.0f, true, true},
-      {"Bolt", "bolt.png", "bolt.png", 0.5f, 0.5f, 2.0f, 1.0f, true, false},
-      {"Spark", "spark.png", "spark.png", 0.5f, 0.5f, 4.0f, 0.75f, true, false},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.Name);
-    gv::Material *material = Materials::Get(c.Name);
-    ASSERT_NE(material, nullptr);
-    ASSERT_NE(material->AlbedoMap, nullptr);
-    EXPECT_EQ(material->AlbedoMap->name, m_Folder + "res/" + c.Albedo);
-    ASSERT_NE(material->EmissiveMap, nullptr);
-    EXPECT_EQ(material->EmissiveMap->name, m_Folder + "res/" + c.Emissive);
-    EXPECT_EQ(material->NormalMap, fallback->NormalMap);
-    EXPECT_EQ(material->Roughness, c.Roughness);
-    EXPECT_EQ(material->Metalness, c.Metalness);
-    EXPECT_EQ(material->Emissive, c.Emissivity);
-    EXPECT_EQ(material->Transparency, c.Transparency);
-    EXPECT_EQ(material->IsTransparent, c.IsTransparent);
-    EXPECT_EQ(material->CastShadow, c.CastShadow);
-  }
-  EXPECT_EQ(Vantor::ECS::g_ParticleManager->DefaultMaterial,
-            Materials::Get("PARTICLE_DEFAULT"));
-}
-
-TEST_F(DefaultProject, SoundsVariablesCameraAndGrid) {
-  Load();
-  auto &sounds = *Vantor::Audio::g_SoundManager;
-  // The sample sounds come first; the game's cues follow (checked by the game's
-  // tests).
-  ASSERT_GE(sounds.SoundNames.size(), 2u);
-  EXPECT_EQ(sounds.SoundNames[0], "Hit");
-  EXPECT_EQ(sounds.SoundNames[1], "Theme");
-  EXPECT_EQ(std::count(sounds.SoundFiles.begin(), sounds.SoundFiles.end(),
-                       m_Folder + "Sounds/hit.wav"),
-            1);
-  EXPECT_EQ(std::count(sounds.SoundFiles.begin(), sounds.SoundFiles.end(),
-                       m_Folder + "Sounds/theme.wav"),
-            1);
-  EXPECT_EQ(sounds.SoundFiles.size(), sounds.SoundNames.size());
-  const auto &hit =
-      Vantor::Audio::g_AudioEngine->Sounds.at(sounds.SoundIDs.at("Hit"))->Entry;
-  EXPECT_EQ(hit.FilePath, fs::path(m_Folder) / "Sounds" / "hit.wav");
-  EXPECT_EQ(hit.SoundBus, "SFX");
-  EXPECT_TRUE(hit.Is3D);
-  EXPECT_FALSE(hit.IsLooped);
-  EXPECT_TRUE(hit.IsPreloaded);
-  const auto &theme =
-      Vantor::Audio::g_AudioEngine->Sounds.at(sounds.SoundIDs.at("Theme"))
-          ->Entry;
-  EXPECT_EQ(theme.SoundBus, "BGM");
-  EXPECT_TRUE(theme.IsLooped);
-  EXPECT_TRUE(theme.IsStreaming);
-  EXPECT_FALSE(theme.IsPreloaded);
-
-  using Vantor::PinType;
-  using Vantor::VariableData;
-  struct Case {
-    const char *Name;
-    VariableData Expected;
-  };
-  const Case cases[] = {
-      {"GodMode", VariableData(false)},
-      {"Lives", VariableData(uint8_t{3})},
-      {"Score", VariableData(int32_t{0})},
-      {"Seed", VariableData(int64_t{1234567890123})},
-      {"PlayerSpeed", VariableData(6.5f)},
-      {"PlayerName", VariableData("Orlinde")},
-      {"CameraOffset", VariableData(vek::Vector2<float>{0.0f, 12.0f})},
-      {"SpawnPoint", VariableData(vek::Vector3<float>{0.0f, 0.5f, 0.0f})},
-      {"Tint", VariableData(vek::Vector4<float>{1.0f, 0.75f, 0.5f, 1.0f})},
-  };
-  // The sample variables; the game's own follow (checked by the game's tests).
-  EXPECT_EQ(Vantor::g_VariableManager->GlobalVariables.size(),
-            std::size(cases) + 13);
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.Name);
-    const VariableData *value =
-        Vantor::g_VariableManager->GetGlobalVariable(c.Name);
-    ASSERT_NE(value, nullptr);
-    EXPECT_EQ(value->Type, c.Expected.Type);
-    EXPECT_TRUE(value->Value == c.Expected.Value);
-  }
-
-  const auto &camera = *Vantor::Graphics::g_Camera;
-  EXPECT_EQ(camera.Mode, Vantor::Graphics::CameraMode::PERSPECTIVE);
-  EXPECT_EQ(camera.Aspect, 1.75f);
-  EXPECT_EQ(camera.FOV, 45.0f);
-  EXPECT_EQ(camera.NearClip, 0.5f);
-  EXPECT_EQ(camera.FarClip, 500.0f);
-  EXPECT_EQ(camera.Position, glm::vec3(0.0f, 16.0f, 12.0f));
-  EXPECT_EQ(camera.Orientation.x, 0.5f);
-  EXPECT_EQ(camera.Orientation.w, 0.875f);
-  EXPECT_EQ(camera.vignette_radius, 96.0f);
-  EXPECT_EQ(camera.fogColor, glm::vec3(0.5f, 0.625f, 0.75f));
-  EXPECT_EQ(camera.fog_density, 0.015625f);
-  EXPECT_EQ(camera.HDR_eyeAdaptation, 0.125f);
-  EXPECT_EQ(camera.HDR_eyeThreshold, 0.25f);
-  EXPECT_EQ(camera.HDR_whitePoint, 2.0f);
-  // The matrices already follow the file: the frame that loads the
-  // project draws with them. The camera position maps to the origin.
-  const glm::vec4 eye = camera.viewMatrix * glm::vec4(camera.Position, 1.0f);
-  EXPECT_NEAR(glm::length(glm::vec3(eye)), 0.0f, 1e-5f);
-
-  const auto &grid = *Vantor::AI::g_GridMesh;
-  EXPECT_EQ(grid.position.x, -16.0f);
-  EXPECT_EQ(grid.position.z, -16.0f);
-  EXPECT_EQ(grid.cellHalfSize.x, 0.5f);
-  EXPECT_EQ(grid.rows, 32);
-  EXPECT_EQ(grid.columns, 32);
-  ASSERT_EQ(grid.cells.size(), 32u);
-  EXPECT_EQ(grid.cells[0].size(), 32u);
-}
-
-TEST_F(DefaultProject, PrefabAndAnimationGroup) {
-  Load();
-  auto &prefabs = *Vantor::g_PrefabManager;
-  // One prefab per file of the project's prefab folder.
-  const auto files =
-      std::distance(fs::directory_iterator(m_File.parent_path() / "Prefabs"),
-                    fs::directory_iterator());
-  EXPECT_EQ(prefabs.Prefabs.size(), static_cast<size_t>(files));
-  Vantor::ECS::Entity *bolt = prefabs.GetPrefab("Bolt");
-  ASSERT_NE(bolt, nullptr);
-  EXPECT_EQ(bolt->Name, "Bolt");
-  ASSERT_NE(bolt->GetComponent<Vantor::ECS::Projectile>(), nullptr);
-  EXPECT_EQ(bolt->GetComponent<Vantor::ECS::Projectile>()->LifeSpan, 2.0f);
-  ASSERT_NE(bolt->GetComponent<Vantor::ECS::Sprite>(), nullptr);
-  EXPECT_EQ(bolt->GetComponent<Vantor::ECS::Sprite>()->Material,
-            Materials::Get("Bolt"));
-  // The template stays out of every system.
-  bool drawn = false;
-  for (auto *system : Vantor::ECS::g_ECSManager->GetSystems())
-    if (auto *sprites = dynamic_cast<Vantor::ECS::SpriteSystem *>(system))
-      drawn = sprites->Entities.count(bolt->ID) != 0;
-  EXPECT_FALSE(drawn);
-
-  auto &groups = Vantor::System::g_AnimationManager->AnimationGroups;
-  ASSERT_EQ(groups.size(), 2u);
-  const auto hero =
-      std::find_if(groups.begin(), groups.end(), [](const auto &entry) {
-        return entry.second.Name == "Hero";
-      });
-  ASSERT_NE(hero, groups.end());
-  const Vantor::AnimationGroup &group = hero->second;
-  EXPECT_EQ(group.Name, "Hero");
-  ASSERT_EQ(group.Animations.size(), 2u);
-  EXPECT_EQ(group.Animations[0].Name, "Idle");
-  EXPECT_EQ(group.Animations[1].Name, "Hurt");
-  EXPECT_EQ(group.Animations[0].Frames.size(), 2u);
-  EXPECT_EQ(group.Animations[0].Frames[0].FrameDuration, 250.0f);
-  EXPECT_TRUE(group.Animations[1].Frames[1].Flipped);
-  EXPECT_EQ(group.Animations[0].Material, Materials::Get("Hero"));
-}
-
-// The editor's project list names the default project.
-TEST_F(DefaultProject, StartUpReadsTheEditorsProjectList) {
-  const fs::path work = m_Dir / "Editor";
-  fs::create_directories(work / "data");
-  fs::copy_file(fs::path(VantorTest::SourceDir()) / "Editor" / "data" /
-                    "ProjectList.json",
-                work / "data" / "ProjectList.json");
-  gv::Material *fallback = Materials::Create("DEFAULT");
-  fallback->Roughness = 0.25f;
-  VantorTest::Log().Clear();
-
-  const fs::path previous = fs::current_path();
-  fs::current_path(work);
-  Manager().Load();
-  fs::current_path(previous);
-
-  EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
-  ASSERT_EQ(Manager().ProjectList.size(), 1u);
-  EXPECT_EQ(Manager().ProjectList[0].Name, "Orlinde");
-  EXPECT_EQ(Manager().ProjectList[0].Path, fs::path("../Orlinde/Orlinde.json"));
-  EXPECT_EQ(Manager().DefaultMaterials, (std::vector<std::string>{"DEFAULT"}));
-  EXPECT_EQ(ReadFile(work / "data" / "Materials" / "DEFAULT.json"),
-            "{\n"
-            "    \"Material\": {\n"
-            "        \"Name\": \"DEFAULT\",\n"
-            "        \"Default File\": true,\n"
-            "        \"Transparency\": 1.0,\n"
-            "        \"Emissive\": 0.0,\n"
-            "        \"Roughness\": 0.25,\n"
-            "        \"Metalness\": 0.5,\n"
-            "        \"Cast Shadow\": true\n"
-            "    }\n"
-            "}");
-  const auto info = VantorTest::Log().Messages(spdlog::level::info);
-  EXPECT_EQ(
-      Count(info, "DEFAULT saved to " +
-                      (fs::canonical(work) / "data" / "Materials").string()),
-      1u);
-}
-} // namespace ProjectTest

@@ -1,0 +1,101 @@
+// Every boss level played through the project loader and every system: the
+// intro ends and the boss hurts a player standing near it; the boss's death
+// leads to the level's outro and the player's death to the death scene.
+
+#include "GameFixture.h"
+#include "Vantor/Systems/Scripting/GameplayCommon.h"
+
+namespace GameTest
+{
+    namespace
+    {
+        using namespace Vantor::ECS;
+
+        // The state-machine values every boss record holds.
+        struct Stages
+        {
+            int32_t Phase = -1, PhaseStage = -1, State = -1;
+        };
+
+        template <typename B>
+        Stages StagesOf(EntityID boss)
+        {
+            const B* record = Vantor::ECS::g_ECSManager->GetComponentManager().GetComponent<B>(boss);
+            return record ? Stages{record->phase, record->phaseStage, record->state} : Stages{};
+        }
+
+        struct LevelCase
+        {
+            const char* Scene;
+            const char* Outro;
+            int32_t DeathState; // the boss's dying state
+            Stages (*Read)(EntityID);
+        };
+
+        const LevelCase kLevels[] = {
+            {.Scene = "Level_1", .Outro = "Level_1_Outro", .DeathState = 8, .Read = &StagesOf<Boss1>},
+            {.Scene = "Level_2", .Outro = "Level_2_Outro", .DeathState = 9, .Read = &StagesOf<Boss2>},
+        };
+
+        class Level : public Game, public ::testing::WithParamInterface<LevelCase>
+        {
+        protected:
+            void SetUp() override
+            {
+                Game::SetUp();
+                Load();
+                Play(GetParam().Scene);
+                boss = Named("Boss");
+                player = Named("Player");
+                ASSERT_NE(boss, NULL_ENTITY);
+                ASSERT_NE(player, NULL_ENTITY);
+            }
+
+            Stages Now() const { return GetParam().Read(boss); }
+            // The first phase's states have begun.
+            bool IntroOver() const { return Now().Phase == 0 && Now().PhaseStage == 1; }
+            float PlayerHealth() const { return Get<Health>(player)->CurrentHealth; }
+
+            EntityID boss = NULL_ENTITY;
+            EntityID player = NULL_ENTITY;
+        };
+    }
+
+    TEST_P(Level, TheIntroEndsAndTheBossHurtsThePlayer)
+    {
+        ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 20.0f)) << "phase stage " << Now().PhaseStage;
+        EXPECT_FALSE(*GlobalValue<bool>("PAUSE"));
+        const Vantor::ECS::Transform& at = *Get<Transform>(boss);
+        Place(player, {at.GetGlobalPosition().x - 4.0f, 5.0f, at.GetGlobalPosition().z + 4.0f});
+        const float before = PlayerHealth();
+        ASSERT_TRUE(RunUntil([&] { return PlayerHealth() < before; }, 40.0f)) << "state " << Now().State;
+        for (const std::string& warning : ProjectTest::Warnings())
+            EXPECT_NE(warning.rfind("Gameplay", 0), 0u) << warning;
+    }
+
+    TEST_P(Level, TheBossDiesIntoTheOutro)
+    {
+        ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 20.0f));
+        Get<Health>(boss)->CurrentHealth = 0.0f;
+        ASSERT_TRUE(RunUntil([&] { return Now().State == GetParam().DeathState; }, 1.0f)) << "state " << Now().State;
+        EXPECT_EQ(NextSceneName(), GetParam().Scene);
+        ASSERT_TRUE(RunUntil([&] { return NextSceneName() != GetParam().Scene; }, 6.0f));
+        EXPECT_EQ(NextSceneName(), GetParam().Outro);
+        Run(3 * kStep);
+        EXPECT_EQ(SceneName(), GetParam().Outro);
+    }
+
+    TEST_P(Level, ThePlayersDeathLeadsToTheDeathScene)
+    {
+        ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 20.0f));
+        Get<Health>(player)->CurrentHealth = 0.0f;
+        ASSERT_TRUE(RunUntil([&] { return NextSceneName() != GetParam().Scene; }, 6.0f));
+        EXPECT_EQ(NextSceneName(), "Death");
+        EXPECT_TRUE(*GlobalValue<bool>("GAMEOVER"));
+        Run(3 * kStep);
+        EXPECT_EQ(SceneName(), "Death");
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Game, Level, ::testing::ValuesIn(kLevels),
+                             [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.Scene); });
+}
