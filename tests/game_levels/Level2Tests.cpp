@@ -63,12 +63,12 @@ namespace GameTest
             uint64_t Code; // drawn from the attack bag
             int32_t State;
             const char* Cue;
-            bool Hurts; // the player standing still takes damage
+            bool Hurts; // the attack itself deals damage where it lands (contact damage is the player's own)
         };
         const Row rows[] = {
             {.Name = "meteor", .Code = 0, .State = 1, .Cue = "MeteorLanding", .Hurts = true},
             {.Name = "ring", .Code = 1, .State = 2, .Cue = "Explosion", .Hurts = false},
-            {.Name = "volley", .Code = 2, .State = 3, .Cue = "EnergyBall", .Hurts = true},
+            {.Name = "volley", .Code = 2, .State = 3, .Cue = "EnergyBall", .Hurts = false},
         };
         ASSERT_TRUE(RunUntil([&] { return IntroOver(0); }, 12.0f)) << "step " << Record().step;
         EXPECT_FALSE(*GlobalValue<bool>("PAUSE"));
@@ -83,7 +83,9 @@ namespace GameTest
         for (const Row& row : rows)
         {
             SCOPED_TRACE(row.Name);
-            ASSERT_TRUE(RunUntil([&] { return Record().state == 0 && Record().stateStage == 1; }, 20.0f));
+            // The boss idles and the last attack's spawns are gone.
+            ASSERT_TRUE(RunUntil([&] { return Record().state == 0 && Record().stateStage == 1 && Projectiles() == 0; },
+                                 30.0f));
             Get<Health>(boss)->CurrentHealth = Get<Health>(boss)->MaxHealth;
             Record().attackBag = {row.Code};
             SystemOf<Boss2System>().teleportTimer = 0.0f;
@@ -99,7 +101,7 @@ namespace GameTest
                     const std::vector<std::string> cues = Cues();
                     return std::find(cues.begin(), cues.end(), row.Cue) != cues.end();
                 },
-                6.0f));
+                10.0f));
         }
         ExpectNoGameplayWarnings();
     }

@@ -75,12 +75,22 @@ namespace GameTest
         EXPECT_EQ(std::count(intro.begin(), intro.end(), "BossRoar"), 2);
         EXPECT_EQ(std::count(intro.begin(), intro.end(), "DemonKingVoice4"), 1);
 
-        // The player stands between the two attack ranges.
+        // The player stands between the two attack ranges; the boss's next
+        // choice is the black-hole slam, whose blast hurts where it lands.
         Place(player, {landed.x - 7.0f, Get<Transform>(player)->Translation.y, landed.z + 7.0f});
         const float before = PlayerHealth();
-        ASSERT_TRUE(RunUntil([&] { return Record().state >= 1 && Record().state <= 5; }, 5.0f));
-        ASSERT_TRUE(RunUntil([&] { return Projectiles() > 0; }, 8.0f)) << "state " << Record().state;
-        ASSERT_TRUE(RunUntil([&] { return PlayerHealth() < before; }, 40.0f)) << "state " << Record().state;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                Record().nextState = Record().state == 0 ? 1 : Record().nextState;
+                return Record().state == 1;
+            },
+            5.0f));
+        const size_t earlier = Projectiles();
+        ASSERT_TRUE(RunUntil([&] { return Projectiles() > earlier; }, 8.0f)) << "step " << Record().step;
+        ASSERT_TRUE(RunUntil([&] { return PlayerHealth() < before; }, 15.0f)) << "step " << Record().step;
+        const std::vector<std::string> cues = Cues();
+        EXPECT_EQ(std::count(cues.begin(), cues.end(), "BigBossExplosion"), 1);
+        EXPECT_EQ(before - PlayerHealth(), 25.0f);
         ExpectNoGameplayWarnings();
     }
 
