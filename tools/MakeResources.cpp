@@ -486,18 +486,6 @@ namespace
         });
     }
 
-    // A demon's growl: a low buzzing voice whose pitch falls through a word.
-    std::vector<float> Growl(float seconds, float pitch, float wobble)
-    {
-        Noise noise;
-        float phase = 0.0f;
-        return Synth(seconds, [&](float t) {
-            phase += (pitch * (1.0f - 0.3f * t / seconds) + wobble * std::sin(t * 23.0f)) / kSampleRate;
-            const float buzz = 2.0f * (phase - std::floor(phase)) - 1.0f;
-            return Envelope(t, 0.08f, seconds) * (0.5f * buzz + 0.3f * std::sin(kTau * 0.5f * phase) + 0.15f * noise());
-        });
-    }
-
     // The game's own sprites and sound effects, into the project's folders.
     bool MakeGameResources(const std::filesystem::path& project)
     {
@@ -519,13 +507,11 @@ namespace
         ok &= SaveWave(sounds / "energyball.wav", Sweep(0.3f, 600.0f, 900.0f, 0.05f));
         ok &= SaveWave(sounds / "energyhit.wav", Thump(0.3f, 220.0f, 0.3f));
         ok &= SaveWave(sounds / "blur.wav", Whoosh());
-        ok &= SaveWave(sounds / "bigfireball.wav", Sweep(0.6f, 350.0f, 120.0f, 0.45f));
-        ok &= SaveWave(sounds / "bigexplosion.wav", Thump(1.6f, 38.0f, 0.8f));
-        ok &= SaveWave(sounds / "blackhole5.wav", Sweep(5.0f, 240.0f, 25.0f, 0.3f));
-        ok &= SaveWave(sounds / "demonvoice1.wav", Growl(1.2f, 85.0f, 6.0f));
-        ok &= SaveWave(sounds / "demonvoice2.wav", Growl(1.0f, 70.0f, 10.0f));
-        ok &= SaveWave(sounds / "demonvoice3.wav", Growl(1.4f, 60.0f, 4.0f));
-        ok &= SaveWave(sounds / "demonvoice4.wav", Growl(0.9f, 95.0f, 12.0f));
+        ok &= SaveWave(sounds / "blackhole5.wav", Sweep(5.0f, 200.0f, 25.0f, 0.3f));
+        ok &= SaveWave(sounds / "bigexplosion.wav", Thump(1.2f, 45.0f, 0.8f));
+        ok &= SaveWave(sounds / "bigfireball.wav", Whoosh());
+        for (int voice = 1; voice <= 4; ++voice)
+            ok &= SaveWave(sounds / ("voice" + std::to_string(voice) + ".wav"), Sweep(1.0f, 90.0f + 15.0f * voice, 70.0f, 0.2f));
         return ok;
     }
 }

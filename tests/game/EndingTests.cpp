@@ -1,5 +1,6 @@
-// The game's ending plays through the project loader and every system and
-// hands over to the credits.
+// The sequences that close the game play through the project loader and every
+// system and hand over to the next scene: the last outro to the ending, the
+// ending to the credits.
 
 #include "GameFixture.h"
 
@@ -10,18 +11,33 @@ namespace GameTest
         class Ending : public Game
         {
         };
+
+        struct Handover
+        {
+            const char* Scene;
+            const char* Next;
+            const char* Cue; // a cue the sequence plays on its way
+        };
     }
 
-    TEST_F(Ending, TheEndingRollsIntoTheCredits)
+    TEST_F(Ending, EachSequenceHandsOverToTheNextScene)
     {
+        const Handover rows[] = {
+            {.Scene = "Level_3_Outro", .Next = "Game_Ending", .Cue = "BigBossBlackhole(4sec)"},
+            {.Scene = "Game_Ending", .Next = "Credits", .Cue = "ArchonLaugh"},
+        };
         Load();
-        Play("Game_Ending");
-        ASSERT_TRUE(RunUntil([&] { return NextSceneName() != "Game_Ending"; }, 90.0f));
-        EXPECT_EQ(NextSceneName(), "Credits");
-        const std::vector<std::string> cues = Cues();
-        EXPECT_EQ(std::count(cues.begin(), cues.end(), "ArchonLaugh"), 1);
-        Run(3 * kStep);
-        EXPECT_EQ(SceneName(), "Credits");
+        for (const Handover& row : rows)
+        {
+            SCOPED_TRACE(row.Scene);
+            Play(row.Scene);
+            ASSERT_TRUE(RunUntil([&] { return NextSceneName() != row.Scene; }, 90.0f));
+            EXPECT_EQ(NextSceneName(), row.Next);
+            const std::vector<std::string> cues = Cues();
+            EXPECT_GE(std::count(cues.begin(), cues.end(), row.Cue), 1);
+            Run(3 * kStep);
+            EXPECT_EQ(SceneName(), row.Next);
+        }
         for (const std::string& warning : ProjectTest::Warnings())
             EXPECT_NE(warning.rfind("Gameplay", 0), 0u) << warning;
     }

@@ -44,6 +44,7 @@ namespace GameTest
             {.Text = "Game_Ending", .What = Kind::Scene},
             {.Text = "Credits", .What = Kind::Scene},
             {.Text = "Level_2_Outro", .What = Kind::Scene},
+            {.Text = "Level_3_Outro", .What = Kind::Scene},
 
             {.Text = "Boss1Projectile", .What = Kind::Prefab},
             {.Text = "Boss1Shockwave", .What = Kind::Prefab},
@@ -74,6 +75,12 @@ namespace GameTest
             {.Text = "MeteorTelegraph", .What = Kind::Prefab},
             {.Text = "RingExplosion", .What = Kind::Prefab},
             {.Text = "RingExplosionVFX", .What = Kind::Prefab},
+            {.Text = "Blackhole", .What = Kind::Prefab},
+            {.Text = "Boss3JumpTelegraph", .What = Kind::Prefab},
+            {.Text = "ExplodeVFX2", .What = Kind::Prefab},
+            {.Text = "HealingLine", .What = Kind::Prefab},
+            {.Text = "HealingSplash", .What = Kind::Prefab},
+            {.Text = "RipTideExplode", .What = Kind::Prefab},
 
             {.Text = "BossRoar", .What = Kind::Cue},
             {.Text = "BossFire", .What = Kind::Cue},
@@ -84,8 +91,16 @@ namespace GameTest
             {.Text = "ArchonLaugh", .What = Kind::Cue},
             {.Text = "MeteorHit", .What = Kind::Cue},
             {.Text = "MeteorLanding", .What = Kind::Cue},
+            {.Text = "EnergyBall", .What = Kind::Cue},
             {.Text = "EnergyBallHit(Tentative)", .What = Kind::Cue},
             {.Text = "NinjaMovement", .What = Kind::Cue},
+            {.Text = "BigBossBlackhole(5sec)", .What = Kind::Cue},
+            {.Text = "BigBossExplosion", .What = Kind::Cue},
+            {.Text = "BigBossFireball", .What = Kind::Cue},
+            {.Text = "DemonKingVoice1", .What = Kind::Cue},
+            {.Text = "DemonKingVoice2", .What = Kind::Cue},
+            {.Text = "DemonKingVoice3", .What = Kind::Cue},
+            {.Text = "DemonKingVoice4", .What = Kind::Cue},
 
             {.Text = "BossMarker", .What = Kind::Material},
 
@@ -102,21 +117,6 @@ namespace GameTest
             {.Text = "ShowDeathUI", .What = Kind::Variable, .Type = PinType::Bool},
             {.Text = "BossBannerID", .What = Kind::Variable, .Type = PinType::Int},
             {.Text = "FireParentID", .What = Kind::Variable, .Type = PinType::Int},
-
-            {.Text = "Level_3_Outro", .What = Kind::Scene},
-            {.Text = "ExplodeVFX2", .What = Kind::Prefab},
-            {.Text = "HealingLine", .What = Kind::Prefab},
-            {.Text = "HealingSplash", .What = Kind::Prefab},
-            {.Text = "Blackhole", .What = Kind::Prefab},
-            {.Text = "Boss3JumpTelegraph", .What = Kind::Prefab},
-            {.Text = "RipTideExplode", .What = Kind::Prefab},
-            {.Text = "BigBossFireball", .What = Kind::Cue},
-            {.Text = "BigBossExplosion", .What = Kind::Cue},
-            {.Text = "BigBossBlackhole(5sec)", .What = Kind::Cue},
-            {.Text = "DemonKingVoice1", .What = Kind::Cue},
-            {.Text = "DemonKingVoice2", .What = Kind::Cue},
-            {.Text = "DemonKingVoice3", .What = Kind::Cue},
-            {.Text = "DemonKingVoice4", .What = Kind::Cue},
         };
 
         // Words of the gameplay code that name no content: log texts and

@@ -35,6 +35,7 @@ namespace GameTest
         const LevelCase kLevels[] = {
             {.Scene = "Level_1", .Outro = "Level_1_Outro", .DeathState = 8, .Read = &StagesOf<Boss1>},
             {.Scene = "Level_2", .Outro = "Level_2_Outro", .DeathState = 9, .Read = &StagesOf<Boss2>},
+            {.Scene = "Level_3", .Outro = "Level_3_Outro", .DeathState = 10, .Read = &StagesOf<Boss3>},
         };
 
         class Level : public Game, public ::testing::WithParamInterface<LevelCase>
@@ -98,4 +99,40 @@ namespace GameTest
 
     INSTANTIATE_TEST_SUITE_P(Game, Level, ::testing::ValuesIn(kLevels),
                              [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.Scene); });
+}
+
+namespace GameTest
+{
+    namespace
+    {
+        class LevelContent : public Game
+        {
+        };
+    }
+
+    // The second boss teleports between at least nine points; the third leaps
+    // to its first waypoint and summons a minion at each of the others. Every
+    // point lies inside the arena the charges keep to.
+    TEST_F(LevelContent, TheBossesHaveTheirPoints)
+    {
+        using namespace Vantor::ECS;
+        Load();
+        auto inside = [](float x, float z) { return x > -8.48f && x < 27.0f && z > -45.0f && z < 0.3f; };
+
+        Play("Level_2");
+        const Boss2* archon = Get<Boss2>(Named("Boss"));
+        ASSERT_NE(archon, nullptr);
+        EXPECT_GE(archon->telepoints.size(), 9u);
+        for (const auto& point : archon->telepoints)
+            EXPECT_TRUE(inside(point.x, point.y)) << point.x << ", " << point.y;
+
+        Play("Level_3");
+        const EntityID warden = Named("Boss");
+        ASSERT_NE(Get<Boss3>(warden), nullptr);
+        const NavAgent* agent = Get<NavAgent>(warden);
+        ASSERT_NE(agent, nullptr);
+        EXPECT_GE(agent->Waypoints.size(), 3u);
+        for (const auto& point : agent->Waypoints)
+            EXPECT_TRUE(inside(point.x, point.z)) << point.x << ", " << point.z;
+    }
 }
