@@ -117,7 +117,12 @@ namespace GameTest
     {
         using namespace Vantor::ECS;
         Load();
-        auto inside = [](float x, float z) { return x > -8.48f && x < 27.0f && z > -45.0f && z < 0.3f; };
+        // Each level's arena lies where its boss's camera moves look; its
+        // walls bound it.
+        auto inside = [](float x, float z) {
+            auto wall = [](const char* name) { return Get<Transform>(Named(name))->Translation; };
+            return x > wall("WallWest").x && x < wall("WallEast").x && z > wall("WallNorth").z && z < wall("WallSouth").z;
+        };
 
         Play("Level_2");
         const Boss2* archon = Get<Boss2>(Named("Boss"));

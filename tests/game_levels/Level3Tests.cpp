@@ -1,0 +1,147 @@
+// The third level played through the project loader and every system: the
+// demon king's arena, its intro leap onto the first waypoint, an attack that
+// hurts the player, the summon of its minions at the other waypoints and the
+// heal they keep up, and its death into the level's outro.
+
+#include <algorithm>
+
+#include "LevelFixture.h"
+#include "Vantor/Systems/Scripting/GameplayCommon.h"
+
+namespace GameTest
+{
+    namespace
+    {
+        using namespace Vantor::ECS;
+
+        class Level3 : public Level
+        {
+        protected:
+            void SetUp() override
+            {
+                Game::SetUp();
+                Start("Level_3");
+            }
+
+            Boss3& Record() const { return *Get<Boss3>(boss); }
+            bool IntroOver() const { return Record().phase == 0 && Record().phaseStage == 1; }
+            const std::vector<vek::Vector3<float>>& Waypoints() const { return Get<NavAgent>(boss)->Waypoints; }
+
+            static bool Inside(const vek::Vector3<float>& at)
+            {
+                return at.x > Get<Transform>(Named("WallWest"))->Translation.x &&
+                       at.x < Get<Transform>(Named("WallEast"))->Translation.x &&
+                       at.z > Get<Transform>(Named("WallNorth"))->Translation.z &&
+                       at.z < Get<Transform>(Named("WallSouth"))->Translation.z;
+            }
+        };
+    }
+
+    TEST_F(Level3, TheLevelHoldsWhatTheFightReads)
+    {
+        // The leap point first, then a summon spot per minion; all in the arena,
+        // and the intro's stand for the player too.
+        ASSERT_GE(Waypoints().size(), 3u);
+        for (const auto& point : Waypoints())
+        {
+            SCOPED_TRACE(point.z);
+            EXPECT_TRUE(Inside(point));
+        }
+        EXPECT_TRUE(Inside({8.5f, 0.7f, -143.9f}));
+        const std::vector<EntityID> children = Children(boss);
+        ASSERT_GE(children.size(), 1u);
+        EXPECT_NE(Get<Collision>(children[0]), nullptr);
+        EXPECT_EQ(Get<NavAgent>(boss)->target, player);
+        ExpectClips(boss, {{.Number = 0, .Frames = 50},
+                           {.Number = 2, .Frames = 50},
+                           {.Number = 3, .Frames = 43},
+                           {.Number = 4, .Frames = 40},
+                           {.Number = 5, .Frames = 1},
+                           {.Number = 11, .Frames = 25},
+                           {.Number = 12, .Frames = 46},
+                           {.Number = 13, .Frames = 38}});
+    }
+
+    TEST_F(Level3, TheIntroLandsOnTheLeapPointAndAnAttackHurtsThePlayer)
+    {
+        ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 30.0f)) << "step " << Record().step;
+        EXPECT_FALSE(*GlobalValue<bool>("PAUSE"));
+        EXPECT_EQ(*GlobalValue<int32_t>("BOSS_TEXT_STATE"), 0);
+        const vek::Vector3<float> landed = Get<Transform>(boss)->GetGlobalPosition();
+        EXPECT_NEAR(landed.x, Waypoints()[0].x, 0.5f);
+        EXPECT_NEAR(landed.z, Waypoints()[0].z, 0.5f);
+        EXPECT_EQ(Get<Collision>(boss)->EntityType, EntityType::ENEMIES);
+        const std::vector<std::string> intro = Cues();
+        EXPECT_EQ(std::count(intro.begin(), intro.end(), "BossRoar"), 2);
+        EXPECT_EQ(std::count(intro.begin(), intro.end(), "DemonKingVoice4"), 1);
+
+        // The player stands between the two attack ranges; the boss's next
+        // choice is the black-hole slam, whose blast hurts where it lands.
+        Place(player, {landed.x - 7.0f, Get<Transform>(player)->Translation.y, landed.z + 7.0f});
+        const float before = PlayerHealth();
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                Record().nextState = Record().state == 0 ? 1 : Record().nextState;
+                return Record().state == 1;
+            },
+            5.0f));
+        const size_t earlier = Projectiles();
+        ASSERT_TRUE(RunUntil([&] { return Projectiles() > earlier; }, 8.0f)) << "step " << Record().step;
+        ASSERT_TRUE(RunUntil([&] { return PlayerHealth() < before; }, 15.0f)) << "step " << Record().step;
+        const std::vector<std::string> cues = Cues();
+        EXPECT_EQ(std::count(cues.begin(), cues.end(), "BigBossExplosion"), 1);
+        EXPECT_EQ(before - PlayerHealth(), 25.0f);
+        ExpectNoGameplayWarnings();
+    }
+
+    TEST_F(Level3, MinionsRiseOnTheSummonSpotsAndHealTheBossUntilDestroyed)
+    {
+        ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 30.0f));
+        Run(kStep);
+        // Drawing the summon only: the cooldown is over and the bag holds it.
+        Get<Health>(boss)->CurrentHealth = 200.0f;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                Record().nextState = Record().state == 0 ? 3 : Record().nextState;
+                return Record().state == 3;
+            },
+            3.0f));
+        ASSERT_TRUE(RunUntil([&] { return !Record().minions.empty(); }, 10.0f)) << "step " << Record().step;
+        ASSERT_EQ(Record().minions.size(), Waypoints().size() - 1);
+        for (size_t i = 0; i < Record().minions.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            const EntityID minion = Record().minions[i];
+            EXPECT_NE(Get<Minion>(minion), nullptr);
+            const vek::Vector3<float> at = Get<Transform>(minion)->GetGlobalPosition();
+            EXPECT_NEAR(at.x, Waypoints()[i + 1].x, 1e-3f);
+            EXPECT_NEAR(at.z, Waypoints()[i + 1].z, 1e-3f);
+        }
+        // The heal: shielded, health rising, homing shots at the player.
+        ASSERT_TRUE(RunUntil([&] { return Record().state == 8; }, 3.0f));
+        Run(2.5f);
+        EXPECT_GT(Get<Health>(boss)->CurrentHealth, 200.0f);
+        EXPECT_TRUE(Get<Collision>(boss)->isInvulnerable);
+        const std::vector<std::string> cues = Cues();
+        EXPECT_GE(std::count(cues.begin(), cues.end(), "BossFire"), 1);
+
+        // Every minion destroyed: the heal plays out and the boss is open again.
+        for (EntityID minion : Record().minions)
+            QueueForDeletion(minion);
+        ASSERT_TRUE(RunUntil([&] { return Record().state == 0; }, 6.0f));
+        EXPECT_FALSE(Get<Collision>(boss)->isInvulnerable);
+        EXPECT_EQ(Get<Collision>(boss)->EntityType, EntityType::ENEMIES);
+        ExpectNoGameplayWarnings();
+    }
+
+    TEST_F(Level3, TheBossDiesIntoTheOutro)
+    {
+        ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 30.0f));
+        Get<Health>(boss)->CurrentHealth = 0.0f;
+        ASSERT_TRUE(RunUntil([&] { return Record().state == 10; }, 8.0f)) << "state " << Record().state;
+        ASSERT_TRUE(RunUntil([&] { return NextSceneName() != "Level_3"; }, 3.0f));
+        EXPECT_EQ(NextSceneName(), "Level_3_Outro");
+        Run(3 * kStep);
+        EXPECT_EQ(SceneName(), "Level_3_Outro");
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+// A boss level of the shipped game, loaded and started: the boss and the
+// player by name, the spawns below the first layer, the boss's clips.
+
+#include <stdexcept>
+#include <string>
+
+#include "game/GameFixture.h"
+#include "Vantor/Animation/AnimationManager.h"
+#include "Vantor/EntityPool/EntityPool.h"
+
+namespace GameTest
+{
+    class Level : public Game
+    {
+    protected:
+        void Start(const std::string& scene)
+        {
+            Load();
+            Play(scene);
+            boss = Named("Boss");
+            player = Named("Player");
+            ASSERT_NE(boss, Vantor::ECS::NULL_ENTITY);
+            ASSERT_NE(player, Vantor::ECS::NULL_ENTITY);
+        }
+
+        // The main world's system of that type.
+        template <typename S>
+        static S& SystemOf()
+        {
+            for (Vantor::ECS::System* system : Vantor::ECS::g_ECSManager->GetSystems())
+                if (auto* found = dynamic_cast<S*>(system))
+                    return *found;
+            throw std::logic_error("no such system");
+        }
+
+        float PlayerHealth() const { return Get<Vantor::ECS::Health>(player)->CurrentHealth; }
+
+        // Live entities below the first layer (where spawns go) that carry a
+        // projectile record.
+        static size_t Projectiles()
+        {
+            const Vantor::ECS::EntityID layer = Vantor::System::g_EntityPool->Layers.front();
+            size_t count = 0;
+            for (Vantor::ECS::EntityID child : Get<Vantor::ECS::Meta>(layer)->children)
+                count += Get<Vantor::ECS::Projectile>(child) != nullptr;
+            return count;
+        }
+
+        struct Clip
+        {
+            size_t Number;
+            size_t Frames; // at least
+        };
+
+        // The entity's animation group has each clip with at least its frames.
+        static void ExpectClips(Vantor::ECS::EntityID entity, std::initializer_list<Clip> needs)
+        {
+            const auto group = Get<Vantor::ECS::Animator>(entity)->group;
+            ASSERT_TRUE(Vantor::System::g_AnimationManager->HasAnimationGroup(group));
+            const auto& clips = Vantor::System::g_AnimationManager->AnimationGroups.at(group).Animations;
+            for (const Clip& need : needs)
+            {
+                SCOPED_TRACE(need.Number);
+                ASSERT_LT(need.Number, clips.size());
+                EXPECT_GE(clips[need.Number].Frames.size(), need.Frames);
+            }
+        }
+
+        // Nothing the fight looked up was missing or of another type.
+        static void ExpectNoGameplayWarnings()
+        {
+            for (const std::string& warning : ProjectTest::Warnings())
+                EXPECT_NE(warning.rfind("Gameplay", 0), 0u) << warning;
+        }
+
+        Vantor::ECS::EntityID boss = Vantor::ECS::NULL_ENTITY;
+        Vantor::ECS::EntityID player = Vantor::ECS::NULL_ENTITY;
+    };
+}
