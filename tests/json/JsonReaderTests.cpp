@@ -561,6 +561,7 @@ TEST_F(JsonReaderTest, VectorMembers)
     const vek::Vector4<float> start{9, 9, 9, 9};
     const std::vector<Case> cases3 = {
         {"[1.0, 2.0, 3.0]", {1, 2, 3, 0}, false},
+        {"[1.0, 0.1000000000001, -3e0]", {1, 0.1f, -3, 0}, false},
         {"[1.0, 2.0]", {1, 2, 9, 0}, false},
         {"[1.5]", {1.5, 9, 9, 0}, false},
         {"[]", {9, 9, 9, 0}, false},

@@ -670,20 +670,55 @@ namespace Vantor
         return *this;
     }
 
+    bool JsonReader::ReadDoubleArray(float* values, uint32_t count)
+    {
+        State& s = *m_State;
+        if (s.Error || s.Stack.empty())
+            return false;
+        const Cursor& top = s.Stack.back();
+        if (top.State != CursorState::Unopened || !top.Value->IsArray() || top.Value->Size() != count)
+            return false;
+        const rapidjson::Value* elements = top.Value->Begin();
+        for (uint32_t i = 0; i < count; ++i)
+            if (!elements[i].IsDouble())
+                return false;
+        for (uint32_t i = 0; i < count; ++i)
+            values[i] = static_cast<float>(elements[i].GetDouble());
+        Next();
+        return true;
+    }
+
+    // Vectors as files hold them (short decimals, one per component) take the
+    // direct path; every other form is read element by element.
     JsonReader& operator&(JsonReader& reader, vek::Vector2<float>& value)
     {
+        if (float v[2]; reader.ReadDoubleArray(v, 2))
+        {
+            value = vek::Vector2<float>(v[0], v[1]);
+            return reader;
+        }
         reader.StartArray() & value.x & value.y;
         return reader.EndArray();
     }
 
     JsonReader& operator&(JsonReader& reader, vek::Vector3<float>& value)
     {
+        if (float v[3]; reader.ReadDoubleArray(v, 3))
+        {
+            value = vek::Vector3<float>(v[0], v[1], v[2]);
+            return reader;
+        }
         reader.StartArray() & value.x & value.y & value.z;
         return reader.EndArray();
     }
 
     JsonReader& operator&(JsonReader& reader, vek::Vector4<float>& value)
     {
+        if (float v[4]; reader.ReadDoubleArray(v, 4))
+        {
+            value = vek::Vector4<float>(v[0], v[1], v[2], v[3]);
+            return reader;
+        }
         reader.StartArray() & value.x & value.y & value.z & value.w;
         return reader.EndArray();
     }
