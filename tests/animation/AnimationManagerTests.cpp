@@ -33,11 +33,6 @@ namespace
         }
         void TearDown() override { Materials::Clear(); }
 
-        static void WriteFile(const std::filesystem::path& path, const std::string& text)
-        {
-            std::ofstream(path) << text;
-        }
-
         static std::vector<std::string> Warnings() { return VantorTest::Log().Messages(spdlog::level::warn); }
 
         // The id of the first group with that name, or -1.
@@ -155,9 +150,9 @@ TEST_F(AnimationGroups, LoadReadsEveryGroupFileAndSkipsTheBadOnes)
 {
     namespace fs = std::filesystem;
     const fs::path folder = VantorTest::MakeTempDir("anim-load");
-    WriteFile(folder / "Hero.json",
+    VantorTest::WriteFile(folder / "Hero.json",
               R"({"Metadata": {"Type": "AnimationGroup"}, "AnimationGroup": {"EntryAnimation": 0, "Animations": []}})");
-    WriteFile(folder / "a_run.json", R"({"Metadata": {"Type": "AnimationGroup"}, "AnimationGroup": {
+    VantorTest::WriteFile(folder / "a_run.json", R"({"Metadata": {"Type": "AnimationGroup"}, "AnimationGroup": {
         "Name": "Run", "EntryAnimation": 1, "Animations": [
           {"Name": "Idle", "Offset": [1.0, 2.0, 3.0],
            "Frames": [{"FrameDuration": 50.0, "Colour": [0.5, 0.5, 0.5, 1.0], "TexMin": [0.25, 0.0],
@@ -168,12 +163,13 @@ TEST_F(AnimationGroups, LoadReadsEveryGroupFileAndSkipsTheBadOnes)
            "StartColour": [1.0, 1.0, 1.0, 1.0], "EndColour": [1.0, 1.0, 1.0, 1.0]},
           {"Name": "Lost", "Offset": [0.0, 0.0, 0.0], "Frames": [], "Ranges": [],
            "StartColour": [1.0, 1.0, 1.0, 1.0], "EndColour": [1.0, 1.0, 1.0, 1.0], "Material": "Nope"}]}})");
-    WriteFile(folder / "b_broken.json", R"({"Metadata": {"Type": "AnimationGroup"}, )");
-    WriteFile(folder / "c_prefab.json", R"({"Metadata": {"Type": "Prefab"}, "AnimationGroup": {"Name": "X"}})");
+    VantorTest::WriteFile(folder / "b_broken.json", R"({"Metadata": {"Type": "AnimationGroup"}, )");
+    VantorTest::WriteFile(folder / "c_prefab.json",
+                          R"({"Metadata": {"Type": "Prefab"}, "AnimationGroup": {"Name": "X"}})");
     fs::create_directory(folder / "d_folder");
     fs::create_symlink(folder / "gone.json", folder / "d_link.json"); // names nothing
     // A second file may carry a name that is already in use.
-    WriteFile(folder / "e_twin.json",
+    VantorTest::WriteFile(folder / "e_twin.json",
               R"({"Metadata": {"Type": "AnimationGroup"}, "AnimationGroup": {"Name": "Run", "EntryAnimation": 0,
                  "Animations": []}})");
 
@@ -254,7 +250,7 @@ TEST_F(AnimationGroups, EntryAnimationOutsideTheAnimationsIsReset)
     {
         const std::filesystem::path folder = root / std::to_string(n++);
         std::filesystem::create_directory(folder);
-        WriteFile(folder / "Group.json", std::string(R"({"Metadata": {"Type": "AnimationGroup"},
+        VantorTest::WriteFile(folder / "Group.json", std::string(R"({"Metadata": {"Type": "AnimationGroup"},
             "AnimationGroup": {"Name": "G", )") + c.Group + "}}");
         AnimationManager local;
         VantorTest::Log().Clear();
@@ -291,7 +287,7 @@ TEST_F(AnimationGroups, ValueOfTheWrongKindStopsTheRestOfTheFile)
     {
         const std::filesystem::path folder = root / std::to_string(n++);
         std::filesystem::create_directory(folder);
-        WriteFile(folder / "Group.json", std::string(R"({"Metadata": {"Type": "AnimationGroup"},
+        VantorTest::WriteFile(folder / "Group.json", std::string(R"({"Metadata": {"Type": "AnimationGroup"},
             "AnimationGroup": {"Name": "G", )") + c.Group + "}}");
         AnimationManager local;
         local.Load(folder);

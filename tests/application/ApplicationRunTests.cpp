@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -26,6 +27,7 @@
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/EventQueue.h"
 #include "Vantor/Events/EventManager.h"
+#include "Vantor/Events/Events.h"
 #include "Vantor/GameState.h"
 #include "Vantor/Graphics/Camera.h"
 #include "Vantor/Graphics/RenderController.h"
@@ -99,7 +101,7 @@ namespace
 
     struct FrameRecord
     {
-        int32_t State = -1;
+        std::optional<System::PlayState> State;
         int64_t DeltaTime = 0;
         int32_t StepCount = 0;
         int64_t Accumulator = 0;
@@ -134,7 +136,7 @@ namespace
         bool InitialisedAtOnInit = true;
         bool QueueAtOnInit = false;
         std::set<std::string> ObjectsAtOnInit;
-        int32_t StateAtOnInit = -1;
+        std::optional<System::PlayState> StateAtOnInit;
         Rect ClientAtOnInit;
         SizeRecord SizeAtOnInit;
 
@@ -243,7 +245,8 @@ namespace
             s_Run.InitialisedAtOnInit = Initialised;
             s_Run.QueueAtOnInit = Queue != nullptr;
             s_Run.ObjectsAtOnInit = Existing();
-            s_Run.StateAtOnInit = System::g_GameStateMachine ? System::g_GameStateMachine->State : -1;
+            if (System::g_GameStateMachine)
+                s_Run.StateAtOnInit = System::g_GameStateMachine->State;
             GetClientRect(MainWindow(), s_Run.ClientAtOnInit);
             s_Run.SizeAtOnInit = CurrentSize();
             // What passes between the timer's creation and the first frame.
@@ -361,7 +364,7 @@ namespace
             case 10: PostMessage(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 1), 0); break;
             case 11: PostMessage(window, WM_ACTIVATE, WA_CLICKACTIVE, 0); break;
             case 12:
-                g_EventManager->Handlers[14] = CreateScope<HeldKeyRecorder>();
+                g_EventManager->Handlers[Vantor::KeyHeldEventType] = CreateScope<HeldKeyRecorder>();
                 AddLayerWithChild();
                 s_ForwardKeys = true;
                 SendMessage(window, WM_KEYDOWN, 'A', 0);
@@ -650,7 +653,7 @@ TEST_F(ApplicationRun, ActivationStartsPlayOnceAProjectIsOpenAndDeactivationPaus
     struct Expected
     {
         int Frame;
-        int32_t State;
+        System::PlayState State;
         int32_t PlayState;
     };
     const std::vector<Expected> expected = {

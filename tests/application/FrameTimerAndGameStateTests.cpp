@@ -83,9 +83,9 @@ namespace
     struct TransitionCase
     {
         const char* Name;
-        int32_t From;
+        Vantor::System::PlayState From;
         bool Resume; // false: Pause
-        int32_t To;
+        Vantor::System::PlayState To;
         bool ChannelPausedBefore;
         bool ChannelPausedAfter;
     };

@@ -86,7 +86,7 @@ TEST_F(EditorUpdateTest, SecondFrameLoadsTheDefaultProjectOnceAndStartsPlay)
     struct Frame
     {
         int Loads;
-        int32_t State;
+        Vantor::System::PlayState State;
     };
     // After frames 1 to 4: the load happens on frame 2 only; the engine (not
     // the editor) moves StartPlay on.

@@ -171,9 +171,10 @@ TEST_F(DeletionTest, RemovalClearsPairsTreeNavigationListenersAndScripts)
     int runs = 0;
     Vantor::NodeScript::g_NodeScriptManager->AddScript(doomed, 7, VantorTest::CountingScript(runs));
     Vantor::NodeScript::g_NodeScriptManager->AddScript(partner, 7, VantorTest::CountingScript(runs));
-    Vantor::g_EventManager->RegisterListener(11, Vantor::CreateScope<Vantor::GameEventListener>(7u, doomed));
-    Vantor::g_EventManager->RegisterListener(11, Vantor::CreateScope<Vantor::GameEventListener>(7u, partner));
-    Vantor::g_EventManager->Dispatch(11, Vantor::OnTickEvent());
+    const int32_t tick = Vantor::OnTickEvent::StaticType;
+    Vantor::g_EventManager->RegisterListener(tick, Vantor::CreateScope<Vantor::GameEventListener>(7u, doomed));
+    Vantor::g_EventManager->RegisterListener(tick, Vantor::CreateScope<Vantor::GameEventListener>(7u, partner));
+    Vantor::g_EventManager->Dispatch(tick, Vantor::OnTickEvent());
     ASSERT_EQ(runs, 2);
     VantorTest::Log().Clear();
 
@@ -193,7 +194,7 @@ TEST_F(DeletionTest, RemovalClearsPairsTreeNavigationListenersAndScripts)
     EXPECT_TRUE(Warnings().empty());
 
     runs = 0;
-    Vantor::g_EventManager->Dispatch(11, Vantor::OnTickEvent());
+    Vantor::g_EventManager->Dispatch(tick, Vantor::OnTickEvent());
     EXPECT_EQ(runs, 1);
 }
 

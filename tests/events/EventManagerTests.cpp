@@ -7,6 +7,8 @@ using EventTest::Runs;
 
 namespace
 {
+    constexpr int32_t kPressed = KeyPressedEvent::StaticType;
+
     class EventManagerTest : public EventTest::Fixture
     {
     protected:
@@ -76,7 +78,7 @@ TEST_F(EventManagerTest, RegisteringHandlersAgainWarnsAndKeepsTheFirstOnes)
 {
     Listen<InputEventListener>(12, 7u, 1u, uint8_t('A'));
     AddScript(1, 7);
-    IEventHandler* first = g_EventManager->Handlers.at(12).get();
+    IEventHandler* first = g_EventManager->Handlers.at(kPressed).get();
 
     g_EventManager->RegisterHandlers();
 
@@ -84,8 +86,8 @@ TEST_F(EventManagerTest, RegisteringHandlersAgainWarnsAndKeepsTheFirstOnes)
     ASSERT_EQ(warnings.size(), 29u);
     for (const auto& warning : warnings)
         EXPECT_EQ(warning, "EventManager::RegisterHandler<T> - Handler is already registered");
-    EXPECT_EQ(g_EventManager->Handlers.at(12).get(), first);
-    EXPECT_EQ(Dispatch(12, KeyPressedEvent('A', 0)), Runs{"1:7"});
+    EXPECT_EQ(g_EventManager->Handlers.at(kPressed).get(), first);
+    EXPECT_EQ(Dispatch(kPressed, KeyPressedEvent('A', 0)), Runs{"1:7"});
 }
 
 TEST_F(EventManagerTest, ListenerForUnknownTypeIsDiscardedWithWarning)
@@ -118,8 +120,8 @@ TEST_F(EventManagerTest, RemovingListenersWarnsOnlyForEntitiesThatNeverListened)
                               "EventManager::RemoveListeners - entity 4294967295 is not a listener!",
                               "EventManager::RemoveListeners - entity 0 is not a listener!",
                           }));
-    EXPECT_TRUE(Dispatch(11, OnTickEvent()).empty());
-    EXPECT_TRUE(g_EventManager->Handlers.at(11)->IsEmpty());
+    EXPECT_TRUE(Dispatch(OnTickEvent::StaticType, OnTickEvent()).empty());
+    EXPECT_TRUE(g_EventManager->Handlers.at(OnTickEvent::StaticType)->IsEmpty());
 }
 
 TEST_F(EventManagerTest, DispatchUnderTypeWithoutHandlerWarnsAndRunsNothing)
@@ -128,7 +130,7 @@ TEST_F(EventManagerTest, DispatchUnderTypeWithoutHandlerWarnsAndRunsNothing)
     Listen<InputEventListener>(13, 1u, 1u, uint8_t('A'));
     AddScript(1, 1);
 
-    EXPECT_TRUE(Dispatch(12, KeyPressedEvent('A', 0)).empty());
+    EXPECT_TRUE(Dispatch(kPressed, KeyPressedEvent('A', 0)).empty());
     EXPECT_TRUE(Dispatch(99, KeyReleasedEvent('A')).empty());
     EXPECT_EQ(Warnings(), (std::vector<std::string>{
                               "EventManager::Dispatch - Event type 12 is not registered",
@@ -197,10 +199,10 @@ TEST_F(EventManagerTest, ListenersRunInRegistrationOrderAndRemovalKeepsTheRest)
         Listen<InputEventListener>(12, uint64_t(entity * 10), entity, uint8_t('K'));
         AddScript(entity, entity * 10);
     }
-    EXPECT_EQ(Dispatch(12, KeyPressedEvent('K', 0)), (Runs{"1:10", "2:20", "3:30", "2:20", "4:40"}));
+    EXPECT_EQ(Dispatch(kPressed, KeyPressedEvent('K', 0)), (Runs{"1:10", "2:20", "3:30", "2:20", "4:40"}));
 
     g_EventManager->RemoveListeners(2);
-    EXPECT_EQ(Dispatch(12, KeyPressedEvent('K', 0)), (Runs{"1:10", "3:30", "4:40"}));
+    EXPECT_EQ(Dispatch(kPressed, KeyPressedEvent('K', 0)), (Runs{"1:10", "3:30", "4:40"}));
     EXPECT_TRUE(Warnings().empty());
 }
 
@@ -208,8 +210,8 @@ TEST_F(EventManagerTest, OwningDispatchRunsListenersAndDestroysTheEvent)
 {
     Listen<GameplayEventListener>(35, 1u, 8u);
     AddScript(8, 1);
-    g_EventManager->Dispatch(35, CreateScope<OnDeadEvent>(8));
-    g_EventManager->Dispatch(35, Scope<Event>());
+    g_EventManager->Dispatch(OnDeadEvent::StaticType, CreateScope<OnDeadEvent>(8));
+    g_EventManager->Dispatch(OnDeadEvent::StaticType, Scope<Event>());
     EXPECT_EQ(runs, Runs{"8:1"});
 }
 
@@ -237,7 +239,7 @@ TEST_F(EventManagerTest, ScriptsChangingListenersDoNotDisturbTheDispatchInProgre
         {"adds listeners, growing the sequence",
          [](EventManager& m) {
              for (int i = 0; i < 64; ++i)
-                 m.RegisterListener(12, CreateScope<InputEventListener>(5u, 5u, uint8_t('K')));
+                 m.RegisterListener(kPressed, CreateScope<InputEventListener>(5u, 5u, uint8_t('K')));
          },
          {"1:1", "2:2", "3:3", "4:4"},
          [] {
@@ -248,13 +250,13 @@ TEST_F(EventManagerTest, ScriptsChangingListenersDoNotDisturbTheDispatchInProgre
         {"rebuilds a later entity",
          [](EventManager& m) {
              m.RemoveListeners(3);
-             m.RegisterListener(12, CreateScope<InputEventListener>(3u, 3u, uint8_t('K')));
+             m.RegisterListener(kPressed, CreateScope<InputEventListener>(3u, 3u, uint8_t('K')));
          },
          {"1:1", "2:2", "4:4"}, {"1:1", "2:2", "4:4", "3:3"}},
         {"removes a later listener and dispatches again inside",
          [](EventManager& m) {
              m.RemoveListeners(2);
-             m.Dispatch(12, KeyPressedEvent('K', 0));
+             m.Dispatch(kPressed, KeyPressedEvent('K', 0));
          },
          {"1:1", "1:1", "3:3", "4:4", "3:3", "4:4"}, {"1:1", "3:3", "4:4"}},
     };
@@ -277,9 +279,9 @@ TEST_F(EventManagerTest, ScriptsChangingListenersDoNotDisturbTheDispatchInProgre
         }
         AddScript(5, 5);
 
-        EXPECT_EQ(Dispatch(12, KeyPressedEvent('K', 0)), c.FirstDispatch) << c.Name;
-        EXPECT_EQ(Dispatch(12, KeyPressedEvent('K', 0)), c.SecondDispatch) << c.Name;
-        EXPECT_EQ(g_EventManager->Handlers.at(12)->IsEmpty(), c.SecondDispatch.empty()) << c.Name;
+        EXPECT_EQ(Dispatch(kPressed, KeyPressedEvent('K', 0)), c.FirstDispatch) << c.Name;
+        EXPECT_EQ(Dispatch(kPressed, KeyPressedEvent('K', 0)), c.SecondDispatch) << c.Name;
+        EXPECT_EQ(g_EventManager->Handlers.at(kPressed)->IsEmpty(), c.SecondDispatch.empty()) << c.Name;
         TearDown();
     }
 }

@@ -36,7 +36,7 @@ namespace
     Step Key(Op op, char key) { return {op, key}; }
     Step Frame(float x, float y) { return {Op::Frame, 0, x, y}; }
     Step Mouse(Op op) { return {op}; }
-    Step State(int32_t state) { return {Op::State, state}; }
+    Step State(System::PlayState state) { return {Op::State, static_cast<int>(state)}; }
     Step View(float x, float y, float w, float h) { return {Op::View, 0, x, y, w, h}; }
 
     const Step Play = State(GameStateMachine::Playing);
@@ -83,7 +83,7 @@ namespace
                 case Op::RightDown: app->OnRightMouseDown(2, ignored); break;
                 case Op::RightUp: app->OnRightMouseUp(0, ignored); break;
                 case Op::RightDrag: app->OnRightMouseDrag(ignored); break;
-                case Op::State: System::g_GameStateMachine->State = step.Value; break;
+                case Op::State: System::g_GameStateMachine->State = static_cast<System::PlayState>(step.Value); break;
                 case Op::View: *System::g_ViewportRect = {step.X, step.Y, step.W, step.H, 1600.0f, 900.0f}; break;
                 }
             }

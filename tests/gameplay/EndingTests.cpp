@@ -180,6 +180,63 @@ namespace GameplayTest
         EXPECT_FALSE(Pool().IsMarkedForDeletion(bystander));
     }
 
+    TEST_F(Ending, ThePortalRaisesTheDeadBossAndItsCloudEndsInABurst)
+    {
+        for (const char* prefab : {"BlackPortal", "DeadBigBoss", "DeadBigBossParticles", "GameEndingParticlesBurst"})
+            MakePrefab(prefab, [](Entity&) {});
+        RegisterSound("BigBossBlackhole(4sec)");
+        RegisterSound("ArchonLaugh");
+        const auto expectAt = [](EntityID entity, Vec3 want) {
+            SCOPED_TRACE(Name(entity));
+            const Vec3 at = Get<Transform>(entity)->Translation;
+            EXPECT_NEAR(at.x, want.x, 1e-3f);
+            EXPECT_NEAR(at.y, want.y, 1e-3f);
+            EXPECT_NEAR(at.z, want.z, 1e-3f);
+        };
+
+        // Step 5: the flat portal and the dead boss come under the first layer.
+        At(5, 0.0f);
+        Step(Finale(), 1, 0.25f);
+        const EntityID portal = static_cast<EntityID>(Finale().portalEntity);
+        const EntityID boss = static_cast<EntityID>(Finale().deadBossEntity);
+        ASSERT_TRUE(Pool().HasEntity(portal));
+        ASSERT_TRUE(Pool().HasEntity(boss));
+        EXPECT_EQ(Children(layer), (std::vector<EntityID>{ending, portal, boss}));
+        expectAt(portal, {7.7f, 0.1f, -159.8f});
+        EXPECT_EQ(Get<Transform>(portal)->Scale, (Vec3{0.0f, 0.0f, 1.0f}));
+        expectAt(boss, {8.5f, 0.0f, -158.0f});
+        EXPECT_EQ(Cues(), (std::vector<Cue>{{"BigBossBlackhole(4sec)", 0.5f}, {"BigBossBlackhole(4sec)", 0.5f}}));
+        EXPECT_EQ(Get<GameEnding>(ending)->step, 6);
+
+        // Step 7: halfway through its second the boss has risen half of 7.7.
+        At(7, 0.25f);
+        Step(Finale(), 1, 0.25f);
+        expectAt(boss, {8.5f, 3.85f, -158.0f});
+
+        // Step 10: the cloud appears in front of the portal.
+        At(10, 0.0f);
+        Step(Finale(), 1, 0.25f);
+        const EntityID cloud = static_cast<EntityID>(Finale().particlesEntity);
+        ASSERT_TRUE(Pool().HasEntity(cloud));
+        EXPECT_NE(cloud, boss);
+        expectAt(cloud, {8.4f, 1.4f, -156.0f});
+        EXPECT_EQ(Get<GameEnding>(ending)->step, 11);
+
+        // Step 12: the cloud flies to the archon, then bursts there.
+        At(12, 0.25f);
+        Step(Finale(), 1, 0.25f);
+        expectAt(cloud, {7.35f, 6.025f, -178.65f});
+        At(12, 1.0f);
+        Step(Finale(), 1, 0.25f);
+        EXPECT_TRUE(Pool().IsMarkedForDeletion(cloud));
+        const EntityID burst = static_cast<EntityID>(Finale().particlesEntity);
+        ASSERT_TRUE(Pool().HasEntity(burst));
+        EXPECT_NE(burst, cloud);
+        expectAt(burst, {6.5f, 5.45f, -198.0f});
+        EXPECT_EQ(Cues().back(), (Cue{"ArchonLaugh", 3.0f}));
+        EXPECT_EQ(Get<GameEnding>(ending)->step, 13);
+    }
+
     class Restart : public Rig
     {
     };

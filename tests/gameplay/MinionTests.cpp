@@ -116,4 +116,80 @@ namespace GameplayTest
         EXPECT_EQ(Get<Animator>(minion)->currentAnimation, 4u);
         EXPECT_TRUE(Pool().HasEntity(minion));
     }
+    TEST_F(Minions, AnAttackEndsWithItsClipOrAtOnceWhenTheMinionIsKilled)
+    {
+        struct Row
+        {
+            const char* what;
+            float health;
+            uint64_t frame;
+            bool finished;
+            int32_t nextState;
+            int32_t shotCount;
+            size_t cues;
+        };
+        const Row rows[] = {
+            {.what = "fires in frame 23", .health = 10.0f, .frame = 23, .finished = false, .nextState = 1, .shotCount = 1, .cues = 1},
+            {.what = "no shot before frame 23", .health = 10.0f, .frame = 22, .finished = false, .nextState = 1, .shotCount = 0, .cues = 0},
+            {.what = "no shot after frame 25", .health = 10.0f, .frame = 26, .finished = false, .nextState = 1, .shotCount = 0, .cues = 0},
+            {.what = "killed in the firing frame", .health = 0.0f, .frame = 24, .finished = false, .nextState = 5, .shotCount = 0, .cues = 0},
+            {.what = "the clip ends", .health = 10.0f, .frame = 30, .finished = true, .nextState = 0, .shotCount = 0, .cues = 0},
+        };
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.what);
+            Vantor::ECS::Minion& record = *Get<Vantor::ECS::Minion>(minion);
+            record.state = record.nextState = 1;
+            record.stateStage = 1;
+            record.shotCount = 0;
+            Get<Health>(minion)->CurrentHealth = row.health;
+            Get<Animator>(minion)->currentFrame = row.frame;
+            Get<Animator>(minion)->finished = row.finished;
+            const size_t children = Children(layer).size();
+            const size_t cues = Cues().size();
+
+            Step(Shooter());
+
+            EXPECT_EQ(Get<Vantor::ECS::Minion>(minion)->nextState, row.nextState);
+            EXPECT_EQ(Get<Vantor::ECS::Minion>(minion)->shotCount, row.shotCount);
+            EXPECT_EQ(Cues().size(), cues + row.cues);
+            EXPECT_EQ(Children(layer).size(), children + row.cues) << "one shot per cue";
+        }
+    }
+
+    TEST_F(Minions, AMinionWhoseTimerRanOutDuringThePauseAttacksAsItEnds)
+    {
+        Step(Shooter()); // IDLE enters
+        SetVariable("GLOBAL_PAUSE", true);
+        Step(Shooter(), 3, 1.0f);
+        EXPECT_EQ(Get<Vantor::ECS::Minion>(minion)->nextState, 0);
+        EXPECT_FLOAT_EQ(Get<Vantor::ECS::Minion>(minion)->attack_timer, 3.0f + 1.0f / 64.0f);
+        *Variable("GLOBAL_PAUSE") = false;
+        Step(Shooter(), 1, 0.0f);
+        EXPECT_EQ(Get<Vantor::ECS::Minion>(minion)->nextState, 1);
+        EXPECT_EQ(Get<Vantor::ECS::Minion>(minion)->attack_timer, 0.0f);
+    }
+    TEST_F(Minions, EachFrameLogsTheChangeFlagAroundTheStateAndTheSwitch)
+    {
+        const std::vector<std::string> entering = {"stateChanged1 false", "MINION INIT IDLE", "stateChanged2 false"};
+        const std::vector<std::string> leaving = {"stateChanged1 true", "EXIT", "stateChanged2 true",
+                                                  "Setting next state"};
+        VantorTest::Log().Clear();
+        Step(Shooter());
+        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::info), entering);
+
+        Get<Health>(minion)->CurrentHealth = 0.0f;
+        Step(Shooter()); // the request
+        VantorTest::Log().Clear();
+        Step(Shooter());
+        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::info), leaving);
+
+        // Paused, no minion logs or changes anything.
+        SetVariable("GLOBAL_PAUSE", true);
+        VantorTest::Log().Clear();
+        Step(Shooter());
+        EXPECT_TRUE(VantorTest::Log().Messages(spdlog::level::info).empty());
+        EXPECT_EQ(Get<Vantor::ECS::Minion>(minion)->state, 5);
+        EXPECT_EQ(Get<Vantor::ECS::Minion>(minion)->stateStage, 0);
+    }
 }

@@ -39,6 +39,20 @@ namespace GameplayTest
 
         static PlayerSystem& Players_() { return System<PlayerSystem>(); }
 
+        // A global light of intensity 2, the camera offset (1, 2, 10) and the
+        // skill requested; the light's id.
+        EntityID RequestSkill()
+        {
+            const EntityID light = MakeEntity("Sun");
+            DirectionalLightSource sun;
+            sun.Intensity = 2.0f;
+            Add(light, sun);
+            SetVariable("GlobalLight", static_cast<int32_t>(light));
+            SetVariable("camera_offset", Vec3{1.0f, 2.0f, 10.0f});
+            SetVariable("isUsingSkill", true);
+            return light;
+        }
+
         EntityID player = NULL_ENTITY;
     };
 
@@ -143,13 +157,7 @@ namespace GameplayTest
 
     TEST_F(Players, TheSkillDimsTheLightAndDipsTheCamera)
     {
-        const EntityID light = MakeEntity("Sun");
-        DirectionalLightSource sun;
-        sun.Intensity = 2.0f;
-        Add(light, sun);
-        SetVariable("GlobalLight", static_cast<int32_t>(light));
-        SetVariable("camera_offset", Vec3{1.0f, 2.0f, 10.0f});
-        SetVariable("isUsingSkill", true);
+        const EntityID light = RequestSkill();
         const float dt = 0.25f;
         auto offsetZ = [] { return std::get<Vec3>(Variable("camera_offset")->Value).z; };
 
@@ -172,6 +180,44 @@ namespace GameplayTest
         EXPECT_EQ(Get<Player>(player)->nextState, 0);
         Step(Players_(), 1, dt);
         EXPECT_EQ(Get<Player>(player)->state, 0);
+    }
+
+    TEST_F(Players, WhileIsUsingSkillStaysTrueTheSkillStartsOverWithoutLeavingItsState)
+    {
+        RequestSkill();
+
+        Step(Players_(), 8, 0.25f); // change, enter, half a second down, one second back up
+        EXPECT_FALSE(Players_().shakeCamera);
+        EXPECT_EQ(Get<Player>(player)->step, 0);
+        EXPECT_EQ(Get<Player>(player)->nextState, 0) << "the end asks for state 0";
+
+        Step(Players_(), 1, 0.25f);
+        const Player& record = *Get<Player>(player);
+        EXPECT_EQ(record.state, 4);
+        EXPECT_EQ(record.stage, 1) << "no exit and no enter";
+        EXPECT_EQ(record.step, 1);
+        EXPECT_TRUE(Players_().shakeCamera);
+        // The light was last written a quarter second into the way back up.
+        EXPECT_FLOAT_EQ(Players_().savedLightIntensity, 1.0f);
+    }
+
+    TEST_F(Players, DyingInTheSkillsFirstStepSkipsTheFadeAndAsksForDeathAfterTwoSeconds)
+    {
+        Vantor::System::Project& project = MakeProject({"Level", "Death"});
+        SetVariable("isUsingSkill", true);
+        Step(Players_(), 2, 0.25f); // change, enter: the skill is in its step 1
+        ASSERT_EQ(Get<Player>(player)->step, 1);
+        *Variable("isUsingSkill") = false;
+        Get<Health>(player)->CurrentHealth = 0.0f;
+        Camera().HDR_whitePoint = 7.0f;
+
+        Step(Players_(), 2, 0.25f); // the change, then DYING enters at step 1
+        EXPECT_EQ(Get<Player>(player)->state, 1);
+        Step(Players_(), 7, 0.25f);
+        EXPECT_EQ(Camera().HDR_whitePoint, 7.0f) << "no fade";
+        EXPECT_EQ(project.NextScene, project.CurrentScene);
+        Step(Players_(), 1, 0.25f);
+        EXPECT_EQ(project.NextScene, project.Scenes["Death"].get());
     }
 
     TEST_F(Players, TheDeathScreenFadesInPlaysItsClipAndShowsTheMenu)

@@ -6,6 +6,7 @@
 #include "Vantor/ECS/Components/Sprite.h"
 #include "Vantor/Events/EventListener.h"
 #include "Vantor/Events/EventManager.h"
+#include "Vantor/Events/Events.h"
 #include "Vantor/NodeScript/NodeScriptManager/NodeScriptManager.h"
 #include "Vantor/Systems/HealthSystem.h"
 #include "support/TestScripts.h"
@@ -113,8 +114,9 @@ TEST_F(HealthNodeTest, KillingHitIsDeadThenEndAfterOneUpdateWithItsOwnEventOnly)
     auto& scripts = *Vantor::NodeScript::g_NodeScriptManager;
     scripts.AddScript(doomed, 900, VantorTest::CountingScript(doomedRuns));
     scripts.AddScript(bystander, 901, VantorTest::CountingScript(bystanderRuns));
-    Vantor::g_EventManager->RegisterListener(35, Vantor::CreateScope<Vantor::GameplayEventListener>(900u, doomed));
-    Vantor::g_EventManager->RegisterListener(35, Vantor::CreateScope<Vantor::GameplayEventListener>(901u, bystander));
+    const int32_t dead = Vantor::OnDeadEvent::StaticType;
+    Vantor::g_EventManager->RegisterListener(dead, Vantor::CreateScope<Vantor::GameplayEventListener>(900u, doomed));
+    Vantor::g_EventManager->RegisterListener(dead, Vantor::CreateScope<Vantor::GameplayEventListener>(901u, bystander));
 
     EXPECT_EQ(TrueTests(doomed), "IsAlive");
     INodeScript& damage = Bind(Bind(Script("Health", "DealDamage"), 0, doomed), 1, 10.0f);

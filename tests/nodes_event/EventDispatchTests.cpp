@@ -45,7 +45,7 @@ namespace NodesEventTest
         // frames: the press, then a held event every frame from the first.
         Dispatch(KeyPressedEvent::StaticType, KeyPressedEvent(32, 0));
         for (int frame = 0; frame < 3; ++frame)
-            Dispatch(14, KeyPressedEvent(32, 1));
+            Dispatch(KeyHeldEventType, KeyPressedEvent(32, 1));
         Dispatch(KeyReleasedEvent::StaticType, KeyReleasedEvent(32));
         EXPECT_EQ(TakeRuns(), (std::vector<std::string>{"pressed", "other pressed", "held", "held", "held", "released"}));
 
@@ -147,8 +147,8 @@ namespace NodesEventTest
         EXPECT_EQ(Output<uint32_t>(*enterScript, 0), 0u); // before the first run
 
         Dispatch(CollisionTrigger::StaticType, CollisionTrigger(trigger.ID, 9));
-        Dispatch(25, CollisionTrigger(trigger.ID, 9));
-        Dispatch(25, CollisionTrigger(7, trigger.ID)); // about another entity
+        Dispatch(CollisionStayEventType, CollisionTrigger(trigger.ID, 9));
+        Dispatch(CollisionStayEventType, CollisionTrigger(7, trigger.ID)); // about another entity
         EXPECT_EQ(TakeRuns(), (std::vector<std::string>{"enter", "staying"}));
         EXPECT_EQ(Output<uint32_t>(*enterScript, 0), trigger.ID);
         EXPECT_EQ(Output<uint32_t>(*enterScript, 1), 9u);

@@ -24,11 +24,7 @@ namespace
     using Vantor::ECS::EntityID;
     using namespace Vantor::ECS;
 
-    void WriteFile(const fs::path& path, const std::string& text)
-    {
-        std::ofstream stream(path, std::ios::out | std::ios::trunc);
-        stream << text;
-    }
+    using VantorTest::WriteFile;
 
     class Prefabs : public ::testing::Test
     {

@@ -8,6 +8,7 @@
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/Events/EventListener.h"
 #include "Vantor/Events/EventManager.h"
+#include "Vantor/Events/Events.h"
 #include "Vantor/Graphics/Material.h"
 #include "Vantor/NodeScript/NodeScriptManager/NodeScriptManager.h"
 #include "Vantor/ResourceManager/ResourceManager.h"
@@ -31,28 +32,6 @@ namespace ProjectTest
     bool HasGL()
     {
         return g_GL->HasGL();
-    }
-
-    std::string ReadFile(const fs::path& path)
-    {
-        std::ifstream stream(path);
-        return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-    }
-
-    void WriteFile(const fs::path& path, const std::string& text)
-    {
-        fs::create_directories(path.parent_path());
-        std::ofstream stream(path, std::ios::out | std::ios::trunc);
-        stream << text;
-    }
-
-    std::map<std::string, std::string> Tree(const fs::path& root)
-    {
-        std::map<std::string, std::string> tree;
-        for (const auto& entry : fs::recursive_directory_iterator(root))
-            tree[fs::relative(entry.path(), root).generic_string()] =
-                entry.is_directory() ? std::string("<dir>") : ReadFile(entry.path());
-        return tree;
     }
 
     fs::path CopyOrlinde(const std::string& name)
@@ -117,8 +96,10 @@ namespace ProjectTest
         auto& scripts = *NodeScript::g_NodeScriptManager;
         scripts.AddScript(ProbeEntity, BeginPlayNode, VantorTest::CountingScript(BeginPlayEvents));
         scripts.AddScript(ProbeEntity, TickNode, VantorTest::CountingScript(TickEvents));
-        g_EventManager->RegisterListener(9, CreateScope<GameEventListener>(BeginPlayNode, ProbeEntity));
-        g_EventManager->RegisterListener(11, CreateScope<GameEventListener>(TickNode, ProbeEntity));
+        g_EventManager->RegisterListener(BeginPlayEvent::StaticType,
+                                         CreateScope<GameEventListener>(BeginPlayNode, ProbeEntity));
+        g_EventManager->RegisterListener(OnTickEvent::StaticType,
+                                         CreateScope<GameEventListener>(TickNode, ProbeEntity));
     }
 
     void ProbeSystem::OnUpdate(float, Vantor::ECS::ComponentManager&)

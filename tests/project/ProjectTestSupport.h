@@ -30,11 +30,10 @@ namespace ProjectTest
     // manager exists.
     bool HasGL();
 
-    std::string ReadFile(const fs::path& path);
-    void WriteFile(const fs::path& path, const std::string& text);
-    // Every file and folder below the root (relative path -> content; folders
-    // map to "<dir>").
-    std::map<std::string, std::string> Tree(const fs::path& root);
+    using VantorTest::ReadFile;
+    using VantorTest::Tree;
+    using VantorTest::WriteFile;
+
     // Copies the repository's default project into a fresh temporary folder
     // and returns the path of its project file.
     fs::path CopyOrlinde(const std::string& name);

@@ -55,10 +55,10 @@ TEST_F(SceneRun, ResetEmptiesEveryRunTimeStructureAndAFreshReadWorksAfterIt)
     // Ids of this play come back for new entities, which must meet anew.
     ECS::g_PhysicsEngine->contactPairs = {{1, 2}, {2, 1}};
 
-    g_EventManager->RegisterListener(12, CreateScope<InputEventListener>(7, a, 'A'));
+    g_EventManager->RegisterListener(KeyPressedEvent::StaticType, CreateScope<InputEventListener>(7, a, 'A'));
     g_EventManager->Handlers[40] = CreateScope<MarkerHandler>();
-    g_EventManager->Handlers[11] = CreateScope<MarkerHandler>();
-    ASSERT_FALSE(g_EventManager->Handlers[12]->IsEmpty());
+    g_EventManager->Handlers[OnTickEvent::StaticType] = CreateScope<MarkerHandler>();
+    ASSERT_FALSE(g_EventManager->Handlers[KeyPressedEvent::StaticType]->IsEmpty());
 
     ECS::ECSManager& particles = *ECS::g_ParticleManager->World;
     for (int i = 0; i < 3; ++i)
@@ -243,8 +243,8 @@ TEST_F(SceneRun, OneFrameRunsTickThenMainSystemsThenParticlesThenDeletions)
     const EntityID keeper = AddEntity(layer, "Keeper");
     g_Doomed = AddEntity(layer, "Doomed");
     const EntityID child = AddEntity(g_Doomed, "Child");
-    g_EventManager->Handlers[11] = CreateScope<TraceHandler>();
-    g_EventManager->Handlers[12] = CreateScope<TraceHandler>();
+    g_EventManager->Handlers[OnTickEvent::StaticType] = CreateScope<TraceHandler>();
+    g_EventManager->Handlers[KeyPressedEvent::StaticType] = CreateScope<TraceHandler>();
     g_EventManager->ListenerIndex.emplace(g_Doomed, 12);
 
     ECS::ECSManager& particles = *ECS::g_ParticleManager->World;

@@ -43,28 +43,9 @@ namespace SceneTest
 
     using VantorTest::kEnd;
 
-    inline std::string ReadFile(const fs::path& path)
-    {
-        std::ifstream stream(path);
-        return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-    }
-
-    inline void WriteFile(const fs::path& path, const std::string& text)
-    {
-        std::ofstream stream(path, std::ios::out | std::ios::trunc);
-        stream << text;
-    }
-
-    // Every file and folder below the root (relative path -> content; folders
-    // map to "<dir>").
-    inline std::map<std::string, std::string> Tree(const fs::path& root)
-    {
-        std::map<std::string, std::string> tree;
-        for (const auto& entry : fs::recursive_directory_iterator(root))
-            tree[fs::relative(entry.path(), root).generic_string()] =
-                entry.is_directory() ? std::string("<dir>") : ReadFile(entry.path());
-        return tree;
-    }
+    using VantorTest::ReadFile;
+    using VantorTest::Tree;
+    using VantorTest::WriteFile;
 
     // The entry names of one folder, sorted.
     inline std::vector<std::string> Entries(const fs::path& folder)

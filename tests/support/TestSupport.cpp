@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "Vantor/Assert.h"
@@ -96,6 +98,30 @@ namespace VantorTest
     {
         const char* dir = std::getenv("VANTOR_SOURCE_DIR");
         return dir ? dir : VANTOR_TEST_SOURCE_DIR;
+    }
+
+    std::string ReadFile(const std::filesystem::path& path)
+    {
+        std::ifstream stream(path);
+        return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    }
+
+    void WriteFile(const std::filesystem::path& path, const std::string& text)
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        std::ofstream stream(path, std::ios::out | std::ios::trunc);
+        stream << text;
+    }
+
+    std::map<std::string, std::string> Tree(const std::filesystem::path& root)
+    {
+        namespace fs = std::filesystem;
+        std::map<std::string, std::string> tree;
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            tree[fs::relative(entry.path(), root).generic_string()] =
+                entry.is_directory() ? std::string("<dir>") : ReadFile(entry.path());
+        return tree;
     }
 
     std::string MakeTempDir(const std::string& name)

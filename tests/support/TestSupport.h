@@ -4,6 +4,7 @@
 // an assertion handler that throws, and paths of the source tree.
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -56,6 +57,14 @@ namespace VantorTest
     void ThrowOnStop();
     void RecordOnStop();
     std::vector<std::string>& RecordedStops();
+
+    // The whole text of a file ("" when it cannot be read).
+    std::string ReadFile(const std::filesystem::path& path);
+    // Writes a file whole, making its folders first.
+    void WriteFile(const std::filesystem::path& path, const std::string& text);
+    // Every file and folder below the root: relative path -> content, folders
+    // as "<dir>".
+    std::map<std::string, std::string> Tree(const std::filesystem::path& root);
 
     // The repository root and a fresh temporary folder for this test.
     std::string SourceDir();

@@ -1,13 +1,13 @@
 #include "Interface/EditorAssert.h"
 
-#include "Vantor/Log.h"
+#include "Vantor/Assert.h"
 
 namespace UI
 {
     bool EditorCheck(bool condition, std::string_view message)
     {
         if (!condition)
-            VANTOR_CORE_CRITICAL("Assertion Failed: {0}", message);
+            VANTOR_REPORT_ASSERTION("{}", message);
         return condition;
     }
 }

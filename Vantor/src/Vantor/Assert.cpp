@@ -42,10 +42,15 @@ namespace Vantor::Debug
 
     void Stop(const std::string& message) { s_Handler(message); }
 
-    void AssertionFailed(const std::string& message, const spdlog::source_loc& location)
+    void ReportAssertion(const std::string& message, const spdlog::source_loc& location)
     {
         if (Log::CoreLogger)
             Log::CoreLogger->log(location, spdlog::level::critical, "Assertion Failed: {0}", message);
+    }
+
+    void AssertionFailed(const std::string& message, const spdlog::source_loc& location)
+    {
+        ReportAssertion(message, location);
         Stop(message);
     }
 

@@ -7,17 +7,21 @@
 
 namespace Vantor::System
 {
-    // The process-wide game state. 2 and 3 are never set.
+    // The play states of the game. 2 and 3 are never set.
+    enum class PlayState : int32_t
+    {
+        StartPlay = 0,
+        Playing = 1,
+        Editing = 4,
+        Paused = 5,
+    };
+
+    // The process-wide game state.
     class GameStateMachine
     {
     public:
-        enum GameState : int32_t
-        {
-            StartPlay = 0,
-            Playing = 1,
-            Editing = 4,
-            Paused = 5,
-        };
+        // The states read as GameStateMachine::Playing and so on.
+        using enum PlayState;
 
         // Window activated or play requested: Editing -> StartPlay; Paused ->
         // Playing after un-pausing every live sound channel. Nothing in
@@ -27,7 +31,7 @@ namespace Vantor::System
         // whatever the state.
         void Pause();
 
-        int32_t State = Editing;
+        PlayState State = Editing;
     };
 
     // Frame time from the performance counter, in integer nanoseconds, with

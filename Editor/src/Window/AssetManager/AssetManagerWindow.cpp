@@ -71,12 +71,6 @@ namespace UI::Assets
         ImGui::SetCursorPosX(x);
     }
 
-    bool IsUsableFileName(const std::string& name)
-    {
-        constexpr std::string_view forbidden("/\\\0", 3);
-        return !name.empty() && name != "." && name != ".." && name.find_first_of(forbidden) == std::string::npos;
-    }
-
     bool IsInsideFolder(const std::string& path, const std::string& folder)
     {
         return !folder.empty() && path.compare(0, folder.size(), folder) == 0;

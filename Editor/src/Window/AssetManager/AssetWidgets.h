@@ -7,6 +7,8 @@
 
 #include <imgui.h>
 
+#include "Vantor/Utilities/FileUtilities.h"
+
 namespace Vantor::System
 {
     class Project;
@@ -38,9 +40,8 @@ namespace UI::Assets
         return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id));
     }
 
-    // Whether a typed name can become a file or folder name: not empty, not
-    // "." or "..", and free of '/', '\' and NUL.
-    bool IsUsableFileName(const std::string& name);
+    // Whether a typed name can become a file or folder name.
+    using Vantor::Utilities::IsUsableFileName;
 
     // Whether the path lies inside the folder: its text starts with the
     // folder's text (both with '/' separators; the folder ends with '/').

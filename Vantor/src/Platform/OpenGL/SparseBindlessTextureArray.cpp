@@ -109,9 +109,7 @@ namespace gv
         using PageCommitment = void (*)(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLboolean);
         static const auto texturePageCommitment =
             reinterpret_cast<PageCommitment>(Vantor::Platform::GetGLProcAddress("glTexturePageCommitmentEXT"));
-        VANTOR_ASSERT(texturePageCommitment != nullptr, "glTexturePageCommitmentEXT() is nullptr!");
-        if (texturePageCommitment == nullptr)
-            return;
+        VANTOR_ASSERT_OR_RETURN_VOID(texturePageCommitment != nullptr, "glTexturePageCommitmentEXT() is nullptr!");
         // Each region is a whole level of the slice, which always ends on the
         // level's edge, so no level is too small to commit.
         int32_t w = width;

@@ -91,9 +91,8 @@ namespace Vantor::ECS
         ComponentArray<T>* GetComponentArray()
         {
             const ComponentType type = Lookup(TypeIndex<T>());
-            VANTOR_ASSERT(type != NotRegistered, "ComponentManager: component {0} is not registered", TypeName<T>());
-            if (type == NotRegistered)
-                return nullptr;
+            VANTOR_ASSERT_OR_RETURN(type != NotRegistered, nullptr, "ComponentManager: component {0} is not registered",
+                                    TypeName<T>());
             return static_cast<ComponentArray<T>*>(m_Arrays[type].get());
         }
 

@@ -1,6 +1,6 @@
 #include "Vantor/ECS/EngineRegistry.h"
 
-#include "Vantor/ECS/Components/Components.h"
+#include "Vantor/ECS/Components/ComponentList.h"
 #include "Vantor/ECS/ECSManager.h"
 #include "Vantor/PhysicSystem/PhysicSystem.h"
 #include "Vantor/Systems/AnimationSystem.h"
@@ -46,36 +46,7 @@ namespace Vantor::ECS
 
     void RegisterEngineComponentsAndSystems(ECSManager& world)
     {
-        world.RegisterComponent<Script>();
-        world.RegisterComponent<Meta>();
-        world.RegisterComponent<Transform>();
-        world.RegisterComponent<Health>();
-        world.RegisterComponent<Sprite>();
-        world.RegisterComponent<ParticleEmitter>();
-        world.RegisterComponent<RigidBody>();
-        world.RegisterComponent<Collision>();
-        world.RegisterComponent<AudioSource>();
-        world.RegisterComponent<AudioListener>();
-        world.RegisterComponent<DirectionalLightSource>();
-        world.RegisterComponent<PointLightSource>();
-        world.RegisterComponent<SpotlightSource>();
-        world.RegisterComponent<Text>();
-        world.RegisterComponent<NavAgent>();
-        world.RegisterComponent<Animator>();
-        world.RegisterComponent<Button>();
-        world.RegisterComponent<Boss1>();
-        world.RegisterComponent<Boss2>();
-        world.RegisterComponent<Boss3>();
-        world.RegisterComponent<Projectile>();
-        world.RegisterComponent<Skill>();
-        world.RegisterComponent<Minion>();
-        world.RegisterComponent<Marker>();
-        world.RegisterComponent<PlayerDead>();
-        world.RegisterComponent<Player>();
-        world.RegisterComponent<Boss1Dead>();
-        world.RegisterComponent<Boss2Dead>();
-        world.RegisterComponent<Boss3Dead>();
-        world.RegisterComponent<GameEnding>();
+        ForEachComponentType([&world]<typename T>() { world.RegisterComponent<T>(); });
 
         world.RegisterSystem<ScriptSystem>();
         world.RegisterSystem<HealthSystem>();

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "Vantor/Assert.h"
-#include "Vantor/ECS/Components/Components.h"
+#include "Vantor/ECS/Components/ComponentList.h"
 #include "Vantor/Log.h"
 
 namespace Vantor::ECS
@@ -88,26 +88,13 @@ namespace Vantor::ECS
 
     void Entity::CopyComponentsFrom(EntityID source)
     {
-        // AudioListener, SpotlightSource and the boss, marker, player and ending
-        // records stay with the original. An AudioSource copy carries no channel.
+        // The component list says which records a copy takes. An AudioSource
+        // copy carries no channel.
         ComponentManager& components = g_ECSManager->GetComponentManager();
-        CopyIfPresent<Transform>(components, source, ID);
-        CopyIfPresent<Health>(components, source, ID);
-        CopyIfPresent<Sprite>(components, source, ID);
-        CopyIfPresent<RigidBody>(components, source, ID);
-        CopyIfPresent<Collision>(components, source, ID);
-        CopyIfPresent<ParticleEmitter>(components, source, ID);
-        CopyIfPresent<Animator>(components, source, ID);
-        CopyIfPresent<Button>(components, source, ID);
-        CopyIfPresent<Text>(components, source, ID);
-        CopyIfPresent<NavAgent>(components, source, ID);
-        CopyIfPresent<Script>(components, source, ID);
-        CopyIfPresent<AudioSource>(components, source, ID);
-        CopyIfPresent<Projectile>(components, source, ID);
-        CopyIfPresent<Skill>(components, source, ID);
-        CopyIfPresent<Minion>(components, source, ID);
-        CopyIfPresent<DirectionalLightSource>(components, source, ID);
-        CopyIfPresent<PointLightSource>(components, source, ID);
+        ForEachComponentType([&]<typename T>() {
+            if constexpr (ComponentKey<T>::Copied)
+                CopyIfPresent<T>(components, source, ID);
+        });
     }
 
     Entity Entity::Clone() const

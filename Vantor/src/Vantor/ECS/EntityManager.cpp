@@ -19,7 +19,7 @@ namespace Vantor::ECS
         // id and keep running; callers refuse NULL_ENTITY.
         if (m_LivingCount >= MAX_ENTITIES || m_FreeCount == 0)
         {
-            VANTOR_CORE_CRITICAL("Assertion Failed: {0}", "EntityManager::CreateEntity Too many entities!");
+            VANTOR_REPORT_ASSERTION("EntityManager::CreateEntity Too many entities!");
             return NULL_ENTITY;
         }
 
@@ -33,9 +33,7 @@ namespace Vantor::ECS
 
     void EntityManager::Destroy(EntityID entity)
     {
-        VANTOR_ASSERT(entity < MAX_ENTITIES, "EntityManager::DestroyEntity invalid id!");
-        if (entity >= MAX_ENTITIES)
-            return;
+        VANTOR_ASSERT_OR_RETURN_VOID(entity < MAX_ENTITIES, "EntityManager::DestroyEntity invalid id!");
 
         if (!m_Active.test(entity))
         {
@@ -51,17 +49,13 @@ namespace Vantor::ECS
 
     Signature EntityManager::GetMask(EntityID entity) const
     {
-        VANTOR_ASSERT(entity < MAX_ENTITIES, "EntityManager::GetMask invalid id!");
-        if (entity >= MAX_ENTITIES)
-            return Signature{};
+        VANTOR_ASSERT_OR_RETURN(entity < MAX_ENTITIES, Signature{}, "EntityManager::GetMask invalid id!");
         return m_Signatures[entity];
     }
 
     void EntityManager::SetMask(EntityID entity, Signature signature)
     {
-        VANTOR_ASSERT(entity < MAX_ENTITIES, "EntityManager::SetMask invalid id!");
-        if (entity >= MAX_ENTITIES)
-            return;
+        VANTOR_ASSERT_OR_RETURN_VOID(entity < MAX_ENTITIES, "EntityManager::SetMask invalid id!");
         m_Signatures[entity] = signature;
     }
 }

@@ -41,9 +41,8 @@ namespace Vantor::ECS
         void SetMask(Signature signature)
         {
             const uint32_t position = Lookup(TypeIndex<T>());
-            VANTOR_ASSERT(position != NotRegistered, "SystemManager::SetSignature System is used before being registered.");
-            if (position == NotRegistered)
-                return;
+            VANTOR_ASSERT_OR_RETURN_VOID(position != NotRegistered,
+                                         "SystemManager::SetSignature System is used before being registered.");
             m_Masks[position] = static_cast<uint32_t>(signature.to_ulong());
         }
 

@@ -193,9 +193,7 @@ namespace Vantor::System
 
         auto& oldChildren = oldParentMeta->children;
         auto found = std::find(oldChildren.begin(), oldChildren.end(), entity);
-        VANTOR_ASSERT(found != oldChildren.end(), "Entity {0} not found!", entity);
-        if (found == oldChildren.end())
-            return false;
+        VANTOR_ASSERT_OR_RETURN(found != oldChildren.end(), false, "Entity {0} not found!", entity);
 
         const uint64_t oldIndex = static_cast<uint64_t>(found - oldChildren.begin());
         if (sameParent && oldIndex < position)
@@ -226,9 +224,7 @@ namespace Vantor::System
     EntityID EntityPool::DuplicateEntities(EntityID parent, uint64_t position, EntityID source)
     {
         auto found = Entities.find(source);
-        VANTOR_ASSERT(found != Entities.end(), "Entity {0} not found!", source);
-        if (found == Entities.end())
-            return ECS::NULL_ENTITY;
+        VANTOR_ASSERT_OR_RETURN(found != Entities.end(), ECS::NULL_ENTITY, "Entity {0} not found!", source);
 
         ECS::Entity copy;
         copy = found->second;
@@ -253,9 +249,7 @@ namespace Vantor::System
     EntityID EntityPool::DuplicateChild(EntityID newParent, EntityID source)
     {
         auto found = Entities.find(source);
-        VANTOR_ASSERT(found != Entities.end(), "Entity {0} not found!", source);
-        if (found == Entities.end())
-            return ECS::NULL_ENTITY;
+        VANTOR_ASSERT_OR_RETURN(found != Entities.end(), ECS::NULL_ENTITY, "Entity {0} not found!", source);
 
         ECS::Entity copy;
         copy = found->second;
@@ -296,9 +290,7 @@ namespace Vantor::System
 
         auto& children = parentMeta->children;
         auto found = std::find(children.begin(), children.end(), entity);
-        VANTOR_ASSERT(found != children.end(), "Entity {0} not found!", entity);
-        if (found == children.end())
-            return removed;
+        VANTOR_ASSERT_OR_RETURN(found != children.end(), removed, "Entity {0} not found!", entity);
 
         removed.Index = static_cast<uint64_t>(found - children.begin());
         removed.Parent = parent;
@@ -310,9 +302,7 @@ namespace Vantor::System
     void EntityPool::MoveEntityOut(EntityID entity, std::vector<ECS::Entity>& entities)
     {
         auto found = Entities.find(entity);
-        VANTOR_ASSERT(found != Entities.end(), "Entity {0} not found!", entity);
-        if (found == Entities.end())
-            return;
+        VANTOR_ASSERT_OR_RETURN_VOID(found != Entities.end(), "Entity {0} not found!", entity);
         ECS::Entity held(std::move(found->second));
 
         std::vector<EntityID> children;
@@ -328,18 +318,14 @@ namespace Vantor::System
 
     void EntityPool::MoveEntitiesIn(RemovedEntities removed)
     {
-        VANTOR_ASSERT(!removed.Entities.empty(), "Recreation Fail: not enough entities to recreate");
-        if (removed.Entities.empty())
-            return;
+        VANTOR_ASSERT_OR_RETURN_VOID(!removed.Entities.empty(), "Recreation Fail: not enough entities to recreate");
         AddChild(removed.Entities.back().ID, removed.Parent, removed.Index);
         MoveEntityIn(removed.Entities);
     }
 
     void EntityPool::MoveEntityIn(std::vector<ECS::Entity>& entities)
     {
-        VANTOR_ASSERT(!entities.empty(), "Recreation Fail: not enough entities to recreate");
-        if (entities.empty())
-            return;
+        VANTOR_ASSERT_OR_RETURN_VOID(!entities.empty(), "Recreation Fail: not enough entities to recreate");
         ECS::Entity entity(std::move(entities.back()));
         entities.pop_back();
 
@@ -356,9 +342,7 @@ namespace Vantor::System
 
     void EntityPool::MoveRootIn(std::vector<EntityID>& roots, RemovedRoot removed)
     {
-        VANTOR_ASSERT(!removed.Entities.empty(), "Recreation Fail: not enough entities to recreate");
-        if (removed.Entities.empty())
-            return;
+        VANTOR_ASSERT_OR_RETURN_VOID(!removed.Entities.empty(), "Recreation Fail: not enough entities to recreate");
         // A position past the end (the list shrank meanwhile) puts the root last.
         InsertAt(roots, removed.Index, removed.Root);
         MoveEntityIn(removed.Entities);

@@ -1,22 +1,30 @@
 #include "Vantor/Events/EventManager.h"
 
+#include "Vantor/Events/Events.h"
+
 namespace Vantor
 {
     Scope<EventManager> g_EventManager;
 
     void EventManager::RegisterHandlers()
     {
-        for (int32_t type : {9, 10, 11})
+        for (int32_t type : {BeginPlayEvent::StaticType, EndPlayEvent::StaticType, OnTickEvent::StaticType})
             RegisterHandler<GameEventListener>(type);
-        for (int32_t type : {36, 37, 35})
+        for (int32_t type : {OnDamagedEvent::StaticType, OnRecoveredEvent::StaticType, OnDeadEvent::StaticType})
             RegisterHandler<GameplayEventListener>(type);
         // Mouse buttons share the key handlers: a mouse listener is kept as a
-        // key listener with the same code.
-        for (int32_t type : {12, 13, 14, 15, 16, 17, 18, 22, 23, 19, 20, 21})
+        // key listener with the same code. Ids 18 to 23 have no sender of
+        // their own but take listeners like the others.
+        for (int32_t type : {KeyPressedEvent::StaticType, KeyReleasedEvent::StaticType, KeyHeldEventType,
+                             MouseButtonPressedEvent::StaticType, MouseButtonReleasedEvent::StaticType,
+                             MouseButtonHeldEvent::StaticType, 18, 22, 23, 19, 20, 21})
             RegisterHandler<InputEventListener>(type);
-        for (int32_t type : {28, 30, 29, 31, 32, 33, 34})
+        // Id 31 has no event class; its handler is kept with the button ones.
+        for (int32_t type : {UIButtonPressedEvent::StaticType, UIButtonReleasedEvent::StaticType,
+                             UIButtonHeldEvent::StaticType, 31, UIButtonHoverEnterEvent::StaticType,
+                             UIButtonHoverEvent::StaticType, UIButtonHoverExitEvent::StaticType})
             RegisterHandler<UIListener>(type);
-        for (int32_t type : {24, 25, 26, 27})
+        for (int32_t type : {CollisionTrigger::StaticType, CollisionStayEventType, 26, CollisionHit::StaticType})
             RegisterHandler<CollisionListener>(type);
     }
 

@@ -8,10 +8,15 @@
 
 // The engine's event classes. The type id a sender dispatches under decides
 // which listeners see an event; it is usually, but not always, the class's own
-// id (held keys go out as KeyPressedEvent under 14, lasting collisions as
-// CollisionTrigger under 25).
+// id (held keys go out as KeyPressedEvent under KeyHeldEventType, lasting
+// collisions as CollisionTrigger under CollisionStayEventType).
 namespace Vantor
 {
+    // A held key: a KeyPressedEvent with repeat count 1, once per update.
+    inline constexpr int32_t KeyHeldEventType = 14;
+    // A lasting trigger overlap: a CollisionTrigger on every collision pass.
+    inline constexpr int32_t CollisionStayEventType = 25;
+
     // Play begins or ends, a frame ticks.
     class GameEvent : public Event
     {

@@ -11,6 +11,7 @@
 
 #include "Platform/OpenGL/SparseBindlessTextureArray.h"
 #include "Vantor/Animation/Animation.h"
+#include "Vantor/Assert.h"
 #include "Vantor/ECS/Components/DirectionalLightSource.h"
 #include "Vantor/ECS/Components/PointLightSource.h"
 #include "Vantor/ECS/Components/Sprite.h"
@@ -233,7 +234,7 @@ namespace gv
         // light is reported once and drawn without shadows.
         if (light.CastShadows && light.shadowMap == nullptr && !m_WarnedShadowMap)
         {
-            VANTOR_CORE_CRITICAL("Assertion Failed: {0}", "Shadow map is invalid!");
+            VANTOR_REPORT_ASSERTION("Shadow map is invalid!");
             m_WarnedShadowMap = true;
         }
         if (light.CastShadows && light.shadowMap != nullptr)

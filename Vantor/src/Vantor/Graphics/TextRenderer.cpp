@@ -89,7 +89,7 @@ namespace gv
         if (FT_New_Face(handle.library, path.c_str(), 0, &handle.face) != 0)
         {
             handle.face = nullptr;
-            VANTOR_CORE_CRITICAL("Assertion Failed: {0}", "Could not load face!");
+            VANTOR_REPORT_ASSERTION("Could not load face!");
             VANTOR_CORE_ERROR("TextRenderer: font {0} could not be opened", path);
             return false;
         }

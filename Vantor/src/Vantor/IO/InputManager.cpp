@@ -12,9 +12,6 @@ namespace Vantor::System
 
     namespace
     {
-        // Held keys go out as pressed events (repeat count 1) under this id.
-        constexpr int32_t KeyHeldType = 14;
-
         // Events are sent from the stack: each is destroyed right after its dispatch.
         void Send(int32_t type, const Event& event)
         {
@@ -61,7 +58,7 @@ namespace Vantor::System
     {
         VANTOR_PROFILE_SCOPE_NAMED(keysScope, "Events", "Vantor::System::InputManager::DispatchKeyHeldInputs");
         for (uint8_t key : HeldKeys)
-            Send(KeyHeldType, KeyPressedEvent(key, 1));
+            Send(KeyHeldEventType, KeyPressedEvent(key, 1));
         keysScope.End();
 
         for (uint8_t button : HeldButtons)

@@ -28,10 +28,6 @@ namespace Vantor::ECS
         Vec2 ToPlaneXZ(const Vec3& world) { return {world.x, world.z}; }
         Vec3 ToWorldXZ(const Vec2& plane) { return {plane.x, 0.0f, plane.y}; }
 
-        // Type id under which a lasting trigger contact is reported on every
-        // sub-step (its first one goes out under CollisionTrigger's own id).
-        constexpr int32_t kTriggerStay = 25;
-
         void Send(int32_t type, const Event& event)
         {
             if (g_EventManager)
@@ -109,7 +105,7 @@ namespace Vantor::ECS
                 {
                     if (contactPairs.insert({e, l}).second)
                         Send(CollisionTrigger::StaticType, CollisionTrigger(e, l));
-                    Send(kTriggerStay, CollisionTrigger(e, l));
+                    Send(CollisionStayEventType, CollisionTrigger(e, l));
                     // The listeners' scripts may have changed components and
                     // moved entities.
                     NewStamp();

@@ -13,6 +13,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "Vantor/AI/GridMesh.h"
+#include "Vantor/Assert.h"
 #include "Vantor/Blueprint/BlueprintManager.h"
 #include "Vantor/ECS/ECSManager.h"
 #include "Vantor/EntityPool/EntityPool.h"
@@ -24,6 +25,7 @@
 #include "Vantor/Scene/Scene.h"
 #include "Vantor/Serializer/Public/JsonReader.h"
 #include "Vantor/Utilities/FileSystem.h"
+#include "Vantor/Utilities/FileUtilities.h"
 #include "Vantor/Utilities/UniqueName.h"
 
 namespace fs = std::filesystem;
@@ -34,22 +36,12 @@ namespace Vantor::System
 
     namespace
     {
-        // Scene names become folder names inside "Scenes": a name must name
-        // exactly one entry there and never reach outside it.
-        bool IsUsableSceneName(const std::string& name)
-        {
-            constexpr std::string_view forbidden("/\\\0", 3);
-            return !name.empty() && name != "." && name != ".." && name.find_first_of(forbidden) == std::string::npos;
-        }
 
         // The last component of a folder path given with or without a
         // trailing separator, in either separator style.
         std::string LastComponent(const fs::path& folder)
         {
-            std::string text = Utilities::NormalizePath(folder.string());
-            while (text.size() > 1 && text.back() == '/')
-                text.pop_back();
-            return fs::path(text).filename().string();
+            return fs::path(Utilities::TrimFolder(folder.string())).filename().string();
         }
 
         // Whether inner is outer itself or lies somewhere below it.
@@ -180,7 +172,7 @@ namespace Vantor::System
     Scene* Project::CreateScene(const std::string& requested)
     {
         const std::string name = GetUniqueSceneName(requested);
-        if (!IsUsableSceneName(name))
+        if (!Utilities::IsUsableFileName(name))
         {
             VANTOR_CORE_WARN("Project::CreateScene - Refused scene name \"{0}\"", name);
             return nullptr;
@@ -332,13 +324,12 @@ namespace Vantor::System
             // The asset manager reaches this with an editor action: the
             // assertion's message is logged and the rename fails instead of
             // stopping the editor.
-            VANTOR_CORE_CRITICAL("Assertion Failed: {0}",
-                                 fmt::format("Project::RenameScene - Unable to rename {0}", oldName));
+            VANTOR_REPORT_ASSERTION("Project::RenameScene - Unable to rename {0}", oldName);
             return false;
         }
         if (newName == oldName)
             return true;
-        if (!IsUsableSceneName(newName) || HasScene(newName) ||
+        if (!Utilities::IsUsableFileName(newName) || HasScene(newName) ||
             std::find(SceneNames.begin(), SceneNames.end(), newName) != SceneNames.end())
         {
             VANTOR_CORE_WARN("Project::RenameScene - Unable to rename {0} to \"{1}\"", oldName, newName);
@@ -357,13 +348,10 @@ namespace Vantor::System
 
     void Project::ImportScene(const fs::path& path)
     {
-        std::string folderText = Utilities::NormalizePath(path.string());
-        while (folderText.size() > 1 && folderText.back() == '/')
-            folderText.pop_back();
-        const fs::path source(folderText);
+        const fs::path source(Utilities::TrimFolder(path.string()));
 
         std::string name = LastComponent(source);
-        if (!Utilities::IsDirectory(source) || !IsUsableSceneName(name))
+        if (!Utilities::IsDirectory(source) || !Utilities::IsUsableFileName(name))
         {
             VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}", path.string());
             return;
@@ -408,14 +396,9 @@ namespace Vantor::System
             }
         }
 
-        // Only a regular file is read: a folder of that name opens, but
-        // reading it fails with an exception.
-        std::ifstream stream;
-        if (Utilities::IsRegularFile(dest / (name + ".json")))
-            stream.open(dest / (name + ".json"), std::ios::in);
-        if (!stream.is_open() || !stream.good())
+        std::string text;
+        if (Utilities::ReadWholeFile(dest / (name + ".json"), text) != Utilities::FileRead::Done)
             return;
-        const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
         rapidjson::Document document;
         document.Parse(text.c_str());
         if (!document.HasParseError() && document.IsObject() && document.HasMember("Scene"))
@@ -425,16 +408,10 @@ namespace Vantor::System
     bool Project::UpdateSceneFile(const fs::path& file, const fs::path& folder, const std::string& name)
     {
         std::string text;
+        if (Utilities::ReadWholeFile(file, text) != Utilities::FileRead::Done)
         {
-            std::ifstream stream;
-            if (Utilities::IsRegularFile(file))
-                stream.open(file, std::ios::in);
-            if (!stream.is_open() || !stream.good())
-            {
-                VANTOR_CORE_INFO("Project::RenameScene - Unable to open {0}", file.string());
-                return false;
-            }
-            text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+            VANTOR_CORE_INFO("Project::RenameScene - Unable to open {0}", file.string());
+            return false;
         }
 
         // Full precision, so that the numbers the rewrite keeps come out as
@@ -590,7 +567,7 @@ namespace Vantor::System
         if (g_EventManager)
         {
             BeginPlayEvent event;
-            g_EventManager->Dispatch(9, event);
+            g_EventManager->Dispatch(BeginPlayEvent::StaticType, event);
         }
     }
 }

@@ -27,6 +27,7 @@
 #include "Vantor/Serializer/Public/JsonReader.h"
 #include "Vantor/Serializer/Public/JsonSerializer.h"
 #include "Vantor/Utilities/FileSystem.h"
+#include "Vantor/Utilities/FileUtilities.h"
 #include "Vantor/Utilities/TypeName.h"
 
 namespace fs = std::filesystem;
@@ -44,11 +45,6 @@ namespace Vantor::System
         // particle manager, with the engine's three default images.
         constexpr const char* EngineMaterials[] = {"DEFAULT", "PARTICLE_DEFAULT"};
 
-        // Material names become file names inside "data/Materials".
-        bool IsPlainFileName(const std::string& name)
-        {
-            return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
-        }
 
         // Everything outside the material registry that points into it and
         // outlives a project change: components of entities kept outside the
@@ -286,7 +282,7 @@ namespace Vantor::System
 
         for (const auto& [name, material] : Materials::Registry())
         {
-            if (!IsPlainFileName(name))
+            if (!Utilities::IsUsableFileName(name))
                 continue;
             const fs::path file = folder / (name + ".json");
             std::ofstream stream;

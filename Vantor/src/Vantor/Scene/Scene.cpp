@@ -23,6 +23,7 @@
 #include "Vantor/Serializer/Public/JsonSerializer.h"
 #include "Vantor/Serializer/Public/JsonWriter.h"
 #include "Vantor/Utilities/FileSystem.h"
+#include "Vantor/Utilities/FileUtilities.h"
 
 namespace fs = std::filesystem;
 
@@ -35,13 +36,6 @@ namespace Vantor::System
         // "Index" of a layer file that has none: after every real index.
         constexpr uint64_t kNoIndex = (uint64_t{1} << 60) - 1;
 
-        // Scene and layer names become folder and file names that are written
-        // and cleaned: they must name exactly one entry inside their folder.
-        bool IsUsableName(const std::string& name)
-        {
-            constexpr std::string_view forbidden("/\\\0", 3);
-            return !name.empty() && name != "." && name != ".." && name.find_first_of(forbidden) == std::string::npos;
-        }
 
         // Whether the path is, or is the same file as, one of the files written.
         bool IsWritten(const fs::path& path, const std::vector<fs::path>& written)
@@ -78,7 +72,7 @@ namespace Vantor::System
 
     bool Scene::IsWritableSceneFolder(const char* caller) const
     {
-        if (!IsUsableName(Name))
+        if (!Utilities::IsUsableFileName(Name))
         {
             VANTOR_CORE_WARN("{0} - Refused to save scene \"{1}\": not a usable folder name", caller, Name);
             return false;
@@ -86,7 +80,8 @@ namespace Vantor::System
         // Saving removes every foreign entry of the folder: only a folder
         // directly inside a "Scenes" folder is ever cleaned. (A deleted current
         // scene is named "*" and its old name while its Path stays.)
-        if (!IsUsableName(Path.filename().string()) || Path.parent_path().filename() != fs::path("Scenes"))
+        if (!Utilities::IsUsableFileName(Path.filename().string()) ||
+            Path.parent_path().filename() != fs::path("Scenes"))
         {
             VANTOR_CORE_WARN("{0} - Refused to save scene {1}: {2} is not its folder in the project's Scenes folder",
                              caller, Name, Path.string());
@@ -147,7 +142,7 @@ namespace Vantor::System
             if (!EntityPool->HasEntity(id))
                 continue;
             ECS::Entity& root = EntityPool->GetEntity(id);
-            if (!IsUsableName(root.Name))
+            if (!Utilities::IsUsableFileName(root.Name))
             {
                 VANTOR_CORE_WARN("Scene::SaveLayers - Refused to save layer \"{0}\" of scene {1}: not a usable file name",
                                  root.Name, Name);
@@ -206,7 +201,7 @@ namespace Vantor::System
     {
         if (!EntityPool || !IsWritableSceneFolder("Scene::SaveLayer"))
             return;
-        if (!IsUsableName(root.Name))
+        if (!Utilities::IsUsableFileName(root.Name))
         {
             VANTOR_CORE_WARN("Scene::SaveLayer - Refused to save layer \"{0}\" of scene {1}: not a usable file name",
                              root.Name, Name);
@@ -442,7 +437,7 @@ namespace Vantor::System
             if (g_EventManager)
             {
                 OnTickEvent tick;
-                g_EventManager->Dispatch(11, tick);
+                g_EventManager->Dispatch(OnTickEvent::StaticType, tick);
             }
         }
 

@@ -1,6 +1,7 @@
 #include "Vantor/Utilities/FileSystem.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "Vantor/Log.h"
 
@@ -18,6 +19,51 @@ namespace Vantor::Utilities
         if (path.empty() || path.back() != '/')
             path.push_back('/');
         return path;
+    }
+
+    std::string TrimFolder(std::string path)
+    {
+        path = NormalizePath(std::move(path));
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        return path;
+    }
+
+    FileRead ReadWholeFile(const std::filesystem::path& path, std::string& content)
+    {
+        content.clear();
+        try
+        {
+            // A folder opens as a stream on this platform but fails, or
+            // throws, on the first read, and a pipe would wait for a writer.
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(path, error) || error)
+                return FileRead::NotAFile;
+            std::ifstream stream(path, std::ios::in | std::ios::binary);
+            if (!stream.good())
+                return FileRead::CannotOpen;
+
+            // One read of the size the file has now; whatever it has grown by
+            // since (or all of it, when its size is unknown) follows.
+            const std::uintmax_t size = std::filesystem::file_size(path, error);
+            content.resize(error ? 0 : static_cast<size_t>(size));
+            stream.read(content.data(), static_cast<std::streamsize>(content.size()));
+            content.resize(static_cast<size_t>(stream.gcount()));
+            char rest[4096];
+            while (stream.good() && (stream.read(rest, sizeof(rest)), stream.gcount() > 0))
+                content.append(rest, static_cast<size_t>(stream.gcount()));
+            if (stream.bad())
+            {
+                content.clear();
+                return FileRead::Failed;
+            }
+            return FileRead::Done;
+        }
+        catch (const std::exception&)
+        {
+            content.clear();
+            return FileRead::Failed;
+        }
     }
 
     bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries,

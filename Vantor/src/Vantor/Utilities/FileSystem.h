@@ -13,6 +13,23 @@ namespace Vantor::Utilities
     // A folder path as the project code keeps it: normalised and ending with '/'.
     std::string NormalizeFolder(std::string path);
 
+    // A folder path normalised and without trailing separators ("a/b//" gives
+    // "a/b"; "/" stays "/").
+    std::string TrimFolder(std::string path);
+
+    // How reading a whole file went.
+    enum class FileRead
+    {
+        Done,
+        NotAFile,   // missing, a folder, a pipe or anything but a regular file (or a link to one)
+        CannotOpen, // a regular file that does not open
+        Failed,     // opened, then a read failed
+    };
+
+    // The whole content of a file in one string; content is empty unless the
+    // result is Done. Never throws, never blocks on a pipe.
+    FileRead ReadWholeFile(const std::filesystem::path& path, std::string& content);
+
     // The entries of a folder, sorted by file name (byte order). A missing or
     // unreadable folder logs "{caller} - Unable to open folder {path}" as a
     // warning and gives false with an empty list.

@@ -68,6 +68,12 @@ namespace Vantor::Utilities
         return FileNameOf(text);
     }
 
+    bool IsUsableFileName(std::string_view name)
+    {
+        constexpr std::string_view forbidden("/\\\0", 3);
+        return !name.empty() && name != "." && name != ".." && name.find_first_of(forbidden) == std::string_view::npos;
+    }
+
     std::string ReplaceSpaces(const std::string& text)
     {
         std::string out = text;

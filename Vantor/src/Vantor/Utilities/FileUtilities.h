@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,11 @@ namespace Vantor::Utilities
     // that folder; otherwise (or with no project open) the path's file name.
     // Separators are '/' in the result.
     std::string GetRelativePath(const std::filesystem::path& path);
+
+    // Whether a name that becomes a file or folder name (scenes, layers,
+    // materials, blueprints, prefabs, groups) names exactly one entry inside
+    // its folder: not empty, not "." or "..", and free of '/', '\' and NUL.
+    bool IsUsableFileName(std::string_view name);
 
     // A copy with every blank (character 32) replaced by '_'.
     std::string ReplaceSpaces(const std::string& text);

@@ -16,9 +16,6 @@ namespace Vantor
         using OverlapResult = std::tuple<uint32_t, uint32_t>;
         using HitResult = std::tuple<uint32_t, uint32_t, Vec3, Vec3>;
 
-        // A trigger contact that lasts is sent every frame under this id.
-        constexpr int32_t kTriggerOverlappingType = 25;
-
         // This = the owner, Other = the entity its collider last touched.
         OverlapResult Overlap(uint32_t owner)
         {
@@ -84,7 +81,7 @@ namespace Vantor
         case Type::EventOverlapEnter:
         case Type::EventOverlapping:
             script = NodeScript::MakeNodeScript<OverlapResult()>([entity] { return Overlap(entity); });
-            eventType = Kind == Type::EventOverlapEnter ? CollisionTrigger::StaticType : kTriggerOverlappingType;
+            eventType = Kind == Type::EventOverlapEnter ? CollisionTrigger::StaticType : CollisionStayEventType;
             break;
         case Type::EventHit:
             script = NodeScript::MakeNodeScript<HitResult()>([entity] { return Hit(entity); });

@@ -16,12 +16,9 @@ namespace Vantor
             int32_t Event;
         };
 
-        // A held key goes out every frame as a KeyPressedEvent under this id.
-        constexpr int32_t kKeyHeldType = 14;
-
         // By kind, in the order of InputEventNode::Type.
         constexpr KeyKind kKeyKinds[] = {
-            {"On Key Hold ", kKeyHeldType},
+            {"On Key Hold ", KeyHeldEventType},
             {"On Key Pressed ", KeyPressedEvent::StaticType},
             {"On Key Released ", KeyReleasedEvent::StaticType},
         };

@@ -16,22 +16,35 @@
 #include "Vantor/Serializer/Public/JsonWriter.h"
 #include "Vantor/Utilities/EnumNames.h"
 
+// Each stored record's fields are listed once, in file order, by a template
+// that both the reader (Archive = JsonReader, a record to fill) and the writer
+// (Archive = JsonWriter, a const record) run. Keys, kinds and fallbacks that
+// need more than a plain member stay written out in the reader and writer.
 namespace Vantor::Audio
 {
+    namespace
+    {
+        template <typename Archive, typename Definition>
+        void SoundDefinitionFields(Archive& archive, Definition& definition)
+        {
+            archive.Member("Volume", definition.Volume);
+            archive.Member("Pitch", definition.Pitch);
+            archive.Member("FadeIn", definition.FadeIn);
+            archive.Member("FadeOut", definition.FadeOut);
+            archive.Member("Position", definition.Position);
+            archive.Member("MinDistance", definition.MinDistance);
+            archive.Member("MaxDistance", definition.MaxDistance);
+            archive.Member("IsMute", definition.IsMute);
+            archive.Member("IsLooped", definition.IsLooped);
+            archive.Member("ByPassOnFilters", definition.ByPassOnFilters);
+            archive.Member("PlayOnAwake", definition.PlayOnAwake);
+        }
+    }
+
     JsonReader& operator&(JsonReader& reader, SoundDefinition& definition)
     {
         reader.StartObject();
-        reader.Member("Volume", definition.Volume);
-        reader.Member("Pitch", definition.Pitch);
-        reader.Member("FadeIn", definition.FadeIn);
-        reader.Member("FadeOut", definition.FadeOut);
-        reader.Member("Position", definition.Position);
-        reader.Member("MinDistance", definition.MinDistance);
-        reader.Member("MaxDistance", definition.MaxDistance);
-        reader.Member("IsMute", definition.IsMute);
-        reader.Member("IsLooped", definition.IsLooped);
-        reader.Member("ByPassOnFilters", definition.ByPassOnFilters);
-        reader.Member("PlayOnAwake", definition.PlayOnAwake);
+        SoundDefinitionFields(reader, definition);
         return reader.EndObject();
     }
 }
@@ -94,6 +107,196 @@ namespace Vantor::ECS
             return reader.EndObject();
         }
 
+        // ---- Field lists -------------------------------------------------
+
+        template <typename Archive, typename T>
+        void TransformFields(Archive& archive, T& transform)
+        {
+            archive.Member("Translation", transform.Translation);
+            archive.Member("Rotation", transform.Rotation);
+            archive.Member("Scale", transform.Scale);
+            archive.Member("InScreenSpace", transform.InScreenSpace);
+        }
+
+        // The plain values in front of the health bar.
+        template <typename Archive, typename T>
+        void HealthFields(Archive& archive, T& health)
+        {
+            archive.Member("CurrentHealth", health.CurrentHealth);
+            archive.Member("MaxHealth", health.MaxHealth);
+            archive.Member("Regen", health.Regen);
+            archive.Member("ShowHealthBar", health.ShowHealthBar);
+            archive.Member("CantTouchThis", health.CantTouchThis);
+        }
+
+        template <typename Archive, typename T>
+        void MetaFields(Archive& archive, T& meta)
+        {
+            archive.Member("Active", meta.Active);
+        }
+
+        // The collider object of each shape kind.
+        template <typename Archive, typename T>
+        void ColliderFields(Archive& archive, T& collider)
+        {
+            using Shape = std::remove_const_t<T>;
+            if constexpr (std::is_same_v<Shape, AABBShape>)
+                archive.RequiredMember("Extents", collider.Extents);
+            else if constexpr (std::is_same_v<Shape, CircleShape>)
+                archive.Member("Radius", collider.Radius);
+            else
+            {
+                archive.Vector("Vertices", collider.Vertices);
+                archive.RequiredMember("Centroid", collider.Centroid);
+                archive.RequiredMember("Offset", collider.Offset);
+                archive.Member("Rotation", collider.Rotation);
+            }
+        }
+
+        template <typename Archive, typename T>
+        void RigidBodyFields(Archive& archive, T& body)
+        {
+            archive.Member("Position", body.Position);
+            archive.Member("Prev Posiiton", body.PrevPosition);
+            archive.Member("Velocity", body.Velocity);
+            archive.Member("Acceleration", body.Acceleration);
+            archive.Member("Accumulated Force", body.AccumulatedForce);
+            archive.Member("Mass", body.Mass);
+            archive.Member("InvMass", body.InvMass);
+            archive.Member("Restitution", body.Restitution);
+            archive.Member("Friction", body.Friction);
+            archive.Member("Damping", body.Damping);
+            archive.Member("Gravity", body.Gravity);
+            archive.Member("IsStatic", body.IsStatic);
+        }
+
+        // The emitter's plain values, up to its two kinds.
+        template <typename Archive, typename T>
+        void ParticleEmitterFields(Archive& archive, T& emitter)
+        {
+            archive.Member("Paused", emitter.Paused);
+            archive.Member("RandomiseRotation", emitter.RandomiseRotation);
+            archive.Member("EmissionRate", emitter.EmissionRate);
+            archive.Member("Variance", emitter.Variance);
+            archive.Member("Interval", emitter.Interval);
+            archive.Member("BurstInterval", emitter.BurstInterval);
+            archive.Member("LoopBurst", emitter.LoopBurst);
+            archive.Member("BurstCycle", emitter.BurstCycle);
+            archive.Member("MinBurstParticleCount", emitter.MinBurstParticleCount);
+            archive.Member("MaxBurstParticleCount", emitter.MaxBurstParticleCount);
+            archive.Member("LifeTime", emitter.LifeTime);
+            archive.Member("Offset", emitter.Offset);
+            archive.Member("Speed", emitter.Speed);
+            archive.Member("Force", emitter.Force);
+            archive.Member("Velocity", emitter.Velocity);
+            archive.Member("Rotation", emitter.Rotation);
+            archive.Member("Scale", emitter.Scale);
+            archive.Member("EndSize", emitter.EndSize);
+            archive.Member("StartSize", emitter.StartSize);
+            archive.Member("StartColour1", emitter.StartColour1);
+            archive.Member("StartColour2", emitter.StartColour2);
+            archive.Member("EndColour", emitter.EndColour);
+            archive.Member("SeparateAxes", emitter.SeparateAxes);
+            archive.Member("NoiseStrengtgh", emitter.NoiseStrength);
+            archive.Member("NoiseFrequency", emitter.NoiseFrequency);
+            archive.Member("NoiseOctaves", emitter.NoiseOctaves);
+            archive.Member("EnableNoise", emitter.EnableNoise);
+            archive.Member("EnableColor", emitter.EnableColor);
+            archive.Member("EnableBurst", emitter.EnableBurst);
+            archive.Member("EnableSizeOverLifetime", emitter.EnableSizeOverLifetime);
+            // The object holds these two keys twice; the first occurrence is read again.
+            archive.Member("StartSize", emitter.StartSize);
+            archive.Member("EndSize", emitter.EndSize);
+            archive.Member("CurrentAttractor", emitter.CurrentAttractor);
+            archive.Member("CurrentType", emitter.CurrentType);
+        }
+
+        // The shape object of each emitter shape kind.
+        template <typename Archive, typename T>
+        void EmitterShapeFields(Archive& archive, T& shape)
+        {
+            using Shape = std::remove_const_t<T>;
+            if constexpr (std::is_same_v<Shape, EmitterPoint>)
+            {
+                archive.Member("MinRange", shape.MinRange);
+                archive.Member("MaxRange", shape.MaxRange);
+            }
+            else if constexpr (std::is_same_v<Shape, EmitterBox>)
+            {
+                archive.Member("MinRange", shape.MinRange);
+                archive.Member("MaxRange", shape.MaxRange);
+                archive.Member("MinPoint", shape.MinPoint);
+                archive.Member("MaxPoint", shape.MaxPoint);
+            }
+            else if constexpr (std::is_same_v<Shape, EmitterSphere>)
+            {
+                archive.Member("Radius", shape.Radius);
+                archive.Member("RadiusRange", shape.RadiusRange);
+                archive.Member("Randomizer", shape.Randomizer);
+                archive.Member("EmitFromCentre", shape.EmitFromCentre);
+            }
+            else if constexpr (std::is_same_v<Shape, EmitterCone>)
+            {
+                archive.Member("EmitFromSpawnOnly", shape.EmitFromSpawnOnly);
+                archive.Member("Radius", shape.Radius);
+                archive.Member("Angle", shape.Angle);
+                archive.Member("RadiusRange", shape.RadiusRange);
+                archive.Member("HeightRange", shape.HeightRange);
+                archive.Member("Randomizer", shape.Randomizer);
+            }
+            else
+            {
+                archive.Member("EmitFromEdge", shape.EmitFromEdge);
+                archive.Member("Radius", shape.Radius);
+                archive.Member("Arc", shape.Arc);
+                archive.Member("RandomiseDirection", shape.RandomiseDirection);
+            }
+        }
+
+        template <typename Archive, typename T>
+        void PointLightFields(Archive& archive, T& light)
+        {
+            archive.RequiredMember("Offset", light.Offset);
+            archive.RequiredMember("Diffuse Color", light.DiffuseColor);
+            archive.Member("Radius", light.Radius);
+            archive.Member("Intensity", light.Intensity);
+            archive.Member("Cast Shadows", light.CastShadows);
+        }
+
+        template <typename Archive, typename T>
+        void DirectionalLightFields(Archive& archive, T& light)
+        {
+            archive.RequiredMember("Direction", light.Direction);
+            archive.RequiredMember("Diffuse Color", light.DiffuseColor);
+            archive.Member("Intensity", light.Intensity);
+            archive.Member("Shadow Size", light.ShadowSize);
+            archive.Member("Cast Shadows", light.CastShadows);
+        }
+
+        template <typename Archive, typename T>
+        void TextFields(Archive& archive, T& text)
+        {
+            archive.Member("String", text.String);
+            archive.Member("Offset", text.Offset);
+            archive.Member("Scale", text.Scale);
+        }
+
+        template <typename Archive, typename T>
+        void ButtonFields(Archive& archive, T& button)
+        {
+            archive.Member("Scale", button.Scale);
+        }
+
+        template <typename Archive, typename T>
+        void NavAgentFields(Archive& archive, T& agent)
+        {
+            archive.Member("AgentType", agent.AgentType);
+            archive.Member("Bounds", agent.Bounds);
+            archive.Member("Offset", agent.Offset);
+            archive.Vector("Waypoints", agent.Waypoints);
+            archive.Member("Speed", agent.Speed);
+        }
+
         template <typename E>
         JsonReader& ReadNumberedKind(JsonReader& reader, E& value)
         {
@@ -138,10 +341,7 @@ namespace Vantor::ECS
     JsonReader& operator&(JsonReader& reader, Transform& transform)
     {
         reader.StartObject();
-        reader.Member("Translation", transform.Translation);
-        reader.Member("Rotation", transform.Rotation);
-        reader.Member("Scale", transform.Scale);
-        reader.Member("InScreenSpace", transform.InScreenSpace);
+        TransformFields(reader, transform);
         return reader.EndObject();
     }
 
@@ -150,23 +350,18 @@ namespace Vantor::ECS
     JsonReader& operator&(JsonReader& reader, Health& health)
     {
         reader.StartObject();
-        reader.Member("CurrentHealth", health.CurrentHealth);
-        reader.Member("MaxHealth", health.MaxHealth);
-        reader.Member("Regen", health.Regen);
-        reader.Member("ShowHealthBar", health.ShowHealthBar);
-        reader.Member("CantTouchThis", health.CantTouchThis);
+        HealthFields(reader, health);
         reader.Member("Transform", health.barTransform);
         reader.Member("Sprite", health.barSprite,
                       [](JsonReader& bar, Sprite& sprite) { ReadSprite(bar, sprite, true); });
-        reader.Member("ToggleColour");
-        reader & health.ToggleColour;
+        reader.RequiredMember("ToggleColour", health.ToggleColour);
         return reader.EndObject();
     }
 
     JsonReader& operator&(JsonReader& reader, Meta& meta)
     {
         reader.StartObject();
-        reader.Member("Active", meta.Active);
+        MetaFields(reader, meta);
         return reader.EndObject();
     }
 
@@ -201,31 +396,10 @@ namespace Vantor::ECS
 
         reader.Member("Collider");
         reader.StartObject();
-        std::visit(
-            [&reader](auto& collider) {
-                using T = std::decay_t<decltype(collider)>;
-                if constexpr (std::is_same_v<T, AABBShape>)
-                {
-                    reader.Member("Extents");
-                    reader & collider.Extents;
-                }
-                else if constexpr (std::is_same_v<T, CircleShape>)
-                    reader.Member("Radius", collider.Radius);
-                else
-                {
-                    reader.Vector("Vertices", collider.Vertices);
-                    reader.Member("Centroid");
-                    reader & collider.Centroid;
-                    reader.Member("Offset");
-                    reader & collider.Offset;
-                    reader.Member("Rotation", collider.Rotation);
-                }
-            },
-            collision.Collider);
+        std::visit([&reader](auto& collider) { ColliderFields(reader, collider); }, collision.Collider);
         reader.EndObject();
 
-        reader.Member("Offset");
-        reader & collision.Offset;
+        reader.RequiredMember("Offset", collision.Offset);
         reader.Member("IsTrigger", collision.IsTrigger);
         return reader.EndObject();
     }
@@ -233,59 +407,14 @@ namespace Vantor::ECS
     JsonReader& operator&(JsonReader& reader, RigidBody& body)
     {
         reader.StartObject();
-        reader.Member("Position", body.Position);
-        reader.Member("Prev Posiiton", body.PrevPosition);
-        reader.Member("Velocity", body.Velocity);
-        reader.Member("Acceleration", body.Acceleration);
-        reader.Member("Accumulated Force", body.AccumulatedForce);
-        reader.Member("Mass", body.Mass);
-        reader.Member("InvMass", body.InvMass);
-        reader.Member("Restitution", body.Restitution);
-        reader.Member("Friction", body.Friction);
-        reader.Member("Damping", body.Damping);
-        reader.Member("Gravity", body.Gravity);
-        reader.Member("IsStatic", body.IsStatic);
+        RigidBodyFields(reader, body);
         return reader.EndObject();
     }
 
     JsonReader& operator&(JsonReader& reader, ParticleEmitter& emitter)
     {
         reader.StartObject();
-        reader.Member("Paused", emitter.Paused);
-        reader.Member("RandomiseRotation", emitter.RandomiseRotation);
-        reader.Member("EmissionRate", emitter.EmissionRate);
-        reader.Member("Variance", emitter.Variance);
-        reader.Member("Interval", emitter.Interval);
-        reader.Member("BurstInterval", emitter.BurstInterval);
-        reader.Member("LoopBurst", emitter.LoopBurst);
-        reader.Member("BurstCycle", emitter.BurstCycle);
-        reader.Member("MinBurstParticleCount", emitter.MinBurstParticleCount);
-        reader.Member("MaxBurstParticleCount", emitter.MaxBurstParticleCount);
-        reader.Member("LifeTime", emitter.LifeTime);
-        reader.Member("Offset", emitter.Offset);
-        reader.Member("Speed", emitter.Speed);
-        reader.Member("Force", emitter.Force);
-        reader.Member("Velocity", emitter.Velocity);
-        reader.Member("Rotation", emitter.Rotation);
-        reader.Member("Scale", emitter.Scale);
-        reader.Member("EndSize", emitter.EndSize);
-        reader.Member("StartSize", emitter.StartSize);
-        reader.Member("StartColour1", emitter.StartColour1);
-        reader.Member("StartColour2", emitter.StartColour2);
-        reader.Member("EndColour", emitter.EndColour);
-        reader.Member("SeparateAxes", emitter.SeparateAxes);
-        reader.Member("NoiseStrengtgh", emitter.NoiseStrength);
-        reader.Member("NoiseFrequency", emitter.NoiseFrequency);
-        reader.Member("NoiseOctaves", emitter.NoiseOctaves);
-        reader.Member("EnableNoise", emitter.EnableNoise);
-        reader.Member("EnableColor", emitter.EnableColor);
-        reader.Member("EnableBurst", emitter.EnableBurst);
-        reader.Member("EnableSizeOverLifetime", emitter.EnableSizeOverLifetime);
-        // The object holds these two keys twice; the first occurrence is read again.
-        reader.Member("StartSize", emitter.StartSize);
-        reader.Member("EndSize", emitter.EndSize);
-        reader.Member("CurrentAttractor", emitter.CurrentAttractor);
-        reader.Member("CurrentType", emitter.CurrentType);
+        ParticleEmitterFields(reader, emitter);
 
         // The kinds select the alternatives read below; a number outside the
         // kinds falls back to the first kind, and the stored kind follows the
@@ -331,46 +460,7 @@ namespace Vantor::ECS
         reader.Member("EnableShape", emitter.EnableShape);
         reader.Member("Shape");
         reader.StartObject();
-        std::visit(
-            [&reader](auto& shape) {
-                using T = std::decay_t<decltype(shape)>;
-                if constexpr (std::is_same_v<T, EmitterPoint>)
-                {
-                    reader.Member("MinRange", shape.MinRange);
-                    reader.Member("MaxRange", shape.MaxRange);
-                }
-                else if constexpr (std::is_same_v<T, EmitterBox>)
-                {
-                    reader.Member("MinRange", shape.MinRange);
-                    reader.Member("MaxRange", shape.MaxRange);
-                    reader.Member("MinPoint", shape.MinPoint);
-                    reader.Member("MaxPoint", shape.MaxPoint);
-                }
-                else if constexpr (std::is_same_v<T, EmitterSphere>)
-                {
-                    reader.Member("Radius", shape.Radius);
-                    reader.Member("RadiusRange", shape.RadiusRange);
-                    reader.Member("Randomizer", shape.Randomizer);
-                    reader.Member("EmitFromCentre", shape.EmitFromCentre);
-                }
-                else if constexpr (std::is_same_v<T, EmitterCone>)
-                {
-                    reader.Member("EmitFromSpawnOnly", shape.EmitFromSpawnOnly);
-                    reader.Member("Radius", shape.Radius);
-                    reader.Member("Angle", shape.Angle);
-                    reader.Member("RadiusRange", shape.RadiusRange);
-                    reader.Member("HeightRange", shape.HeightRange);
-                    reader.Member("Randomizer", shape.Randomizer);
-                }
-                else
-                {
-                    reader.Member("EmitFromEdge", shape.EmitFromEdge);
-                    reader.Member("Radius", shape.Radius);
-                    reader.Member("Arc", shape.Arc);
-                    reader.Member("RandomiseDirection", shape.RandomiseDirection);
-                }
-            },
-            emitter.Shape);
+        std::visit([&reader](auto& shape) { EmitterShapeFields(reader, shape); }, emitter.Shape);
         reader.EndObject();
         return reader.EndObject();
     }
@@ -397,13 +487,7 @@ namespace Vantor::ECS
     JsonReader& operator&(JsonReader& reader, PointLightSource& light)
     {
         reader.StartObject();
-        reader.Member("Offset");
-        reader & light.Offset;
-        reader.Member("Diffuse Color");
-        reader & light.DiffuseColor;
-        reader.Member("Radius", light.Radius);
-        reader.Member("Intensity", light.Intensity);
-        reader.Member("Cast Shadows", light.CastShadows);
+        PointLightFields(reader, light);
         if (light.CastShadows)
             light.CreateShadowMap();
         return reader.EndObject();
@@ -412,29 +496,21 @@ namespace Vantor::ECS
     JsonReader& operator&(JsonReader& reader, DirectionalLightSource& light)
     {
         reader.StartObject();
-        reader.Member("Direction");
-        reader & light.Direction;
-        reader.Member("Diffuse Color");
-        reader & light.DiffuseColor;
-        reader.Member("Intensity", light.Intensity);
-        reader.Member("Shadow Size", light.ShadowSize);
-        reader.Member("Cast Shadows", light.CastShadows);
+        DirectionalLightFields(reader, light);
         return reader.EndObject();
     }
 
     JsonReader& operator&(JsonReader& reader, Text& text)
     {
         reader.StartObject();
-        reader.Member("String", text.String);
-        reader.Member("Offset", text.Offset);
-        reader.Member("Scale", text.Scale);
+        TextFields(reader, text);
         return reader.EndObject();
     }
 
     JsonReader& operator&(JsonReader& reader, Button& button)
     {
         reader.StartObject();
-        reader.Member("Scale", button.Scale);
+        ButtonFields(reader, button);
         return reader.EndObject();
     }
 
@@ -461,11 +537,7 @@ namespace Vantor::ECS
     JsonReader& operator&(JsonReader& reader, NavAgent& agent)
     {
         reader.StartObject();
-        reader.Member("AgentType", agent.AgentType);
-        reader.Member("Bounds", agent.Bounds);
-        reader.Member("Offset", agent.Offset);
-        reader.Vector("Waypoints", agent.Waypoints);
-        reader.Member("Speed", agent.Speed);
+        NavAgentFields(reader, agent);
         return reader.EndObject();
     }
 
@@ -485,14 +557,7 @@ namespace Vantor::ECS
     {
         writer.Key("Transform");
         writer.StartObject();
-        writer.Key("Translation");
-        WriteVector3(writer, transform.Translation);
-        writer.Key("Rotation");
-        WriteVector3(writer, transform.Rotation);
-        writer.Key("Scale");
-        WriteVector3(writer, transform.Scale);
-        writer.Key("InScreenSpace");
-        writer.Bool(transform.InScreenSpace);
+        TransformFields(writer, transform);
         writer.EndObject();
     }
 
@@ -512,36 +577,16 @@ namespace Vantor::ECS
     void SerializeHealth(JsonWriter& writer, const Health& health)
     {
         writer.StartObject();
-        writer.Key("CurrentHealth");
-        writer.Double(health.CurrentHealth);
-        writer.Key("MaxHealth");
-        writer.Double(health.MaxHealth);
-        writer.Key("Regen");
-        writer.Double(health.Regen);
-        writer.Key("ShowHealthBar");
-        writer.Bool(health.ShowHealthBar);
-        writer.Key("CantTouchThis");
-        writer.Double(health.CantTouchThis);
+        HealthFields(writer, health);
         SerializeTransform(writer, health.barTransform);
         SerializeSprite(writer, health.barSprite);
-        writer.Key("ToggleColour");
-        WriteVector4(writer, health.ToggleColour);
+        writer.RequiredMember("ToggleColour", health.ToggleColour);
         writer.EndObject();
     }
 
     void SerializePolygon(JsonWriter& writer, const PolygonShape& polygon)
     {
-        writer.Key("Vertices");
-        writer.StartArray();
-        for (const vek::Vector2<float>& vertex : polygon.Vertices)
-            WriteVector2(writer, vertex);
-        writer.EndArray();
-        writer.Key("Centroid");
-        WriteVector2(writer, polygon.Centroid);
-        writer.Key("Offset");
-        WriteVector2(writer, polygon.Offset);
-        writer.Key("Rotation");
-        writer.Double(polygon.Rotation);
+        ColliderFields(writer, polygon);
     }
 
     void SerializeCollision(JsonWriter& writer, const Collision& collision)
@@ -555,58 +600,17 @@ namespace Vantor::ECS
         writer.Bool(collision.isInvulnerable);
         writer.Key("Collider");
         writer.StartObject();
-        std::visit(
-            [&writer](const auto& collider) {
-                using T = std::decay_t<decltype(collider)>;
-                if constexpr (std::is_same_v<T, AABBShape>)
-                {
-                    writer.Key("Extents");
-                    WriteVector2(writer, collider.Extents);
-                }
-                else if constexpr (std::is_same_v<T, CircleShape>)
-                {
-                    writer.Key("Radius");
-                    writer.Double(collider.Radius);
-                }
-                else
-                    SerializePolygon(writer, collider);
-            },
-            collision.Collider);
+        std::visit([&writer](const auto& collider) { ColliderFields(writer, collider); }, collision.Collider);
         writer.EndObject();
-        writer.Key("Offset");
-        WriteVector3(writer, collision.Offset);
-        writer.Key("IsTrigger");
-        writer.Bool(collision.IsTrigger);
+        writer.RequiredMember("Offset", collision.Offset);
+        writer.Member("IsTrigger", collision.IsTrigger);
         writer.EndObject();
     }
 
     void SerializeRigidBody(JsonWriter& writer, const RigidBody& body)
     {
         writer.StartObject();
-        writer.Key("Position");
-        WriteVector3(writer, body.Position);
-        writer.Key("Prev Posiiton");
-        WriteVector3(writer, body.PrevPosition);
-        writer.Key("Velocity");
-        WriteVector3(writer, body.Velocity);
-        writer.Key("Acceleration");
-        WriteVector3(writer, body.Acceleration);
-        writer.Key("Accumulated Force");
-        WriteVector3(writer, body.AccumulatedForce);
-        writer.Key("Mass");
-        writer.Double(body.Mass);
-        writer.Key("InvMass");
-        writer.Double(body.InvMass);
-        writer.Key("Restitution");
-        writer.Double(body.Restitution);
-        writer.Key("Friction");
-        writer.Double(body.Friction);
-        writer.Key("Damping");
-        writer.Double(body.Damping);
-        writer.Key("Gravity");
-        writer.Bool(body.Gravity);
-        writer.Key("IsStatic");
-        writer.Bool(body.IsStatic);
+        RigidBodyFields(writer, body);
         writer.EndObject();
     }
 
@@ -639,124 +643,19 @@ namespace Vantor::ECS
     void SerializeEmitterShape(JsonWriter& writer, const EmitterShapeVariant& shape)
     {
         writer.StartObject();
-        std::visit(
-            [&writer](const auto& alternative) {
-                using T = std::decay_t<decltype(alternative)>;
-                auto number = [&writer](const char* key, float value) {
-                    writer.Key(key);
-                    writer.Double(value);
-                };
-                auto flag = [&writer](const char* key, bool value) {
-                    writer.Key(key);
-                    writer.Bool(value);
-                };
-                auto vector = [&writer](const char* key, const vek::Vector3<float>& value) {
-                    writer.Key(key);
-                    WriteVector3(writer, value);
-                };
-                if constexpr (std::is_same_v<T, EmitterPoint>)
-                {
-                    vector("MinRange", alternative.MinRange);
-                    vector("MaxRange", alternative.MaxRange);
-                }
-                else if constexpr (std::is_same_v<T, EmitterBox>)
-                {
-                    vector("MinRange", alternative.MinRange);
-                    vector("MaxRange", alternative.MaxRange);
-                    vector("MinPoint", alternative.MinPoint);
-                    vector("MaxPoint", alternative.MaxPoint);
-                }
-                else if constexpr (std::is_same_v<T, EmitterSphere>)
-                {
-                    number("Radius", alternative.Radius);
-                    number("RadiusRange", alternative.RadiusRange);
-                    number("Randomizer", alternative.Randomizer);
-                    flag("EmitFromCentre", alternative.EmitFromCentre);
-                }
-                else if constexpr (std::is_same_v<T, EmitterCone>)
-                {
-                    flag("EmitFromSpawnOnly", alternative.EmitFromSpawnOnly);
-                    number("Radius", alternative.Radius);
-                    number("Angle", alternative.Angle);
-                    number("RadiusRange", alternative.RadiusRange);
-                    number("HeightRange", alternative.HeightRange);
-                    number("Randomizer", alternative.Randomizer);
-                }
-                else
-                {
-                    flag("EmitFromEdge", alternative.EmitFromEdge);
-                    number("Radius", alternative.Radius);
-                    number("Arc", alternative.Arc);
-                    flag("RandomiseDirection", alternative.RandomiseDirection);
-                }
-            },
-            shape);
+        std::visit([&writer](const auto& alternative) { EmitterShapeFields(writer, alternative); }, shape);
         writer.EndObject();
     }
 
     void SerializeParticleEmitter(JsonWriter& writer, const ParticleEmitter& emitter)
     {
-        auto number = [&writer](const char* key, float value) {
-            writer.Key(key);
-            writer.Double(value);
-        };
-        auto integer = [&writer](const char* key, int value) {
-            writer.Key(key);
-            writer.Int(value);
-        };
-        auto flag = [&writer](const char* key, bool value) {
-            writer.Key(key);
-            writer.Bool(value);
-        };
-        auto vector3 = [&writer](const char* key, const vek::Vector3<float>& value) {
-            writer.Key(key);
-            WriteVector3(writer, value);
-        };
-        auto vector4 = [&writer](const char* key, const vek::Vector4<float>& value) {
-            writer.Key(key);
-            WriteVector4(writer, value);
-        };
-
         writer.StartObject();
-        flag("Paused", emitter.Paused);
-        flag("RandomiseRotation", emitter.RandomiseRotation);
-        integer("EmissionRate", emitter.EmissionRate);
-        number("Variance", emitter.Variance);
-        number("Interval", emitter.Interval);
-        number("BurstInterval", emitter.BurstInterval);
-        flag("LoopBurst", emitter.LoopBurst);
-        integer("BurstCycle", emitter.BurstCycle);
-        integer("MinBurstParticleCount", emitter.MinBurstParticleCount);
-        integer("MaxBurstParticleCount", emitter.MaxBurstParticleCount);
-        number("LifeTime", emitter.LifeTime);
-        vector3("Offset", emitter.Offset);
-        number("Speed", emitter.Speed);
-        vector3("Force", emitter.Force);
-        vector3("Velocity", emitter.Velocity);
-        vector3("Rotation", emitter.Rotation);
-        vector3("Scale", emitter.Scale);
-        vector3("EndSize", emitter.EndSize);
-        vector3("StartSize", emitter.StartSize);
-        vector4("StartColour1", emitter.StartColour1);
-        vector4("StartColour2", emitter.StartColour2);
-        vector4("EndColour", emitter.EndColour);
-        flag("SeparateAxes", emitter.SeparateAxes);
-        number("NoiseStrengtgh", emitter.NoiseStrength);
-        number("NoiseFrequency", emitter.NoiseFrequency);
-        integer("NoiseOctaves", emitter.NoiseOctaves);
-        flag("EnableNoise", emitter.EnableNoise);
-        flag("EnableColor", emitter.EnableColor);
-        flag("EnableBurst", emitter.EnableBurst);
-        flag("EnableSizeOverLifetime", emitter.EnableSizeOverLifetime);
-        vector3("StartSize", emitter.StartSize);
-        vector3("EndSize", emitter.EndSize);
-        integer("CurrentAttractor", static_cast<int>(emitter.CurrentAttractor));
-        integer("CurrentType", static_cast<int>(emitter.CurrentType));
+        ParticleEmitterFields(writer, emitter);
         WriteMaterialName(writer, emitter.Material, emitter.UnresolvedMaterial);
-        flag("EnableAttractor", emitter.EnableAttractor);
+        writer.Member("EnableAttractor", emitter.EnableAttractor);
         writer.Key("Attractor");
         SerializeAttractor(writer, emitter.Attractor);
-        flag("EnableShape", emitter.EnableShape);
+        writer.Member("EnableShape", emitter.EnableShape);
         writer.Key("Shape");
         SerializeEmitterShape(writer, emitter.Shape);
         writer.EndObject();
@@ -766,28 +665,7 @@ namespace Vantor::ECS
     {
         writer.Key("Sound Definition");
         writer.StartObject();
-        writer.Key("Volume");
-        writer.Double(definition.Volume);
-        writer.Key("Pitch");
-        writer.Double(definition.Pitch);
-        writer.Key("FadeIn");
-        writer.Double(definition.FadeIn);
-        writer.Key("FadeOut");
-        writer.Double(definition.FadeOut);
-        writer.Key("Position");
-        WriteVector3(writer, definition.Position);
-        writer.Key("MinDistance");
-        writer.Double(definition.MinDistance);
-        writer.Key("MaxDistance");
-        writer.Double(definition.MaxDistance);
-        writer.Key("IsMute");
-        writer.Bool(definition.IsMute);
-        writer.Key("IsLooped");
-        writer.Bool(definition.IsLooped);
-        writer.Key("ByPassOnFilters");
-        writer.Bool(definition.ByPassOnFilters);
-        writer.Key("PlayOnAwake");
-        writer.Bool(definition.PlayOnAwake);
+        Audio::SoundDefinitionFields(writer, definition);
         writer.EndObject();
     }
 
@@ -816,32 +694,14 @@ namespace Vantor::ECS
     void SerializePointLightSource(JsonWriter& writer, const PointLightSource& light)
     {
         writer.StartObject();
-        writer.Key("Offset");
-        WriteVector3(writer, light.Offset);
-        writer.Key("Diffuse Color");
-        WriteVector3(writer, light.DiffuseColor);
-        writer.Key("Radius");
-        writer.Double(light.Radius);
-        writer.Key("Intensity");
-        writer.Double(light.Intensity);
-        writer.Key("Cast Shadows");
-        writer.Bool(light.CastShadows);
+        PointLightFields(writer, light);
         writer.EndObject();
     }
 
     void SerializeDirectionalLightSource(JsonWriter& writer, const DirectionalLightSource& light)
     {
         writer.StartObject();
-        writer.Key("Direction");
-        WriteVector3(writer, light.Direction);
-        writer.Key("Diffuse Color");
-        WriteVector3(writer, light.DiffuseColor);
-        writer.Key("Intensity");
-        writer.Double(light.Intensity);
-        writer.Key("Shadow Size");
-        writer.Double(light.ShadowSize);
-        writer.Key("Cast Shadows");
-        writer.Bool(light.CastShadows);
+        DirectionalLightFields(writer, light);
         writer.EndObject();
     }
 
@@ -849,12 +709,7 @@ namespace Vantor::ECS
     {
         writer.Key("Text");
         writer.StartObject();
-        writer.Key("String");
-        writer.String(text.String);
-        writer.Key("Offset");
-        WriteVector3(writer, text.Offset);
-        writer.Key("Scale");
-        WriteVector3(writer, text.Scale);
+        TextFields(writer, text);
         writer.EndObject();
     }
 
@@ -877,19 +732,7 @@ namespace Vantor::ECS
     void SerializeNavAgent(JsonWriter& writer, const NavAgent& agent)
     {
         writer.StartObject();
-        writer.Key("AgentType");
-        writer.Int(static_cast<int>(agent.AgentType));
-        writer.Key("Bounds");
-        WriteVector2(writer, agent.Bounds);
-        writer.Key("Offset");
-        WriteVector3(writer, agent.Offset);
-        writer.Key("Waypoints");
-        writer.StartArray();
-        for (const vek::Vector3<float>& point : agent.Waypoints)
-            WriteVector3(writer, point);
-        writer.EndArray();
-        writer.Key("Speed");
-        writer.Double(agent.Speed);
+        NavAgentFields(writer, agent);
         writer.EndObject();
     }
 
@@ -906,6 +749,20 @@ namespace Vantor::ECS
             writer.Key("BlueprintName");
             writer.String(*name);
         }
+        writer.EndObject();
+    }
+
+    void SerializeMeta(JsonWriter& writer, const Meta& meta)
+    {
+        writer.StartObject();
+        MetaFields(writer, meta);
+        writer.EndObject();
+    }
+
+    void SerializeButton(JsonWriter& writer, const Button& button)
+    {
+        writer.StartObject();
+        ButtonFields(writer, button);
         writer.EndObject();
     }
 }

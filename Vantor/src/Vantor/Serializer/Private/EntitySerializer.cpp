@@ -1,9 +1,8 @@
 #include "Vantor/Serializer/Public/EntitySerializer.h"
 
+#include <array>
 #include <cstdint>
-#include <iterator>
 #include <string_view>
-#include <type_traits>
 
 #include "Vantor/AI/GridMesh.h"
 
@@ -11,75 +10,138 @@ namespace Vantor::ECS
 {
     namespace
     {
-        template <typename... T>
-        struct ComponentKeys
+        // The member of one stored component: its key, then its object.
+        template <typename T>
+        void WriteKeyed(JsonWriter& writer, const T& record, void (*writeObject)(JsonWriter&, const T&))
         {
-            static constexpr std::string_view Names[] = {ComponentKey<T>::Name...};
+            writer.Key(ComponentKey<T>::Name);
+            writeObject(writer, record);
+        }
 
-            template <typename U>
-            static constexpr size_t IndexOf()
-            {
-                size_t index = 0;
-                bool found = false;
-                ((found = found || std::is_same_v<U, T>, index += found ? 0 : 1), ...);
-                return index;
-            }
+        // Records stored without fields.
+        template <typename T>
+        void WriteEmpty(JsonWriter& writer, const T&)
+        {
+            writer.StartObject();
+            writer.EndObject();
+        }
+
+        // Writers of the components whose writer also writes the key.
+        void WriteMember(JsonWriter& w, const Transform& r) { SerializeTransform(w, r); }
+        void WriteMember(JsonWriter& w, const Sprite& r) { SerializeSprite(w, r); }
+        void WriteMember(JsonWriter& w, const AudioSource& r) { SerializeAudioSource(w, r); }
+        void WriteMember(JsonWriter& w, const Text& r) { SerializeText(w, r); }
+        void WriteMember(JsonWriter& w, const Animator& r) { SerializeAnimator(w, r); }
+        void WriteMember(JsonWriter& w, const Script& r) { SerializeScript(w, r); }
+        void WriteMember(JsonWriter& w, const Projectile& r) { SerializeProjectile(w, r); }
+        void WriteMember(JsonWriter& w, const PlayerDead& r) { SerializePlayerDead(w, r); }
+        // The rest: key from the component list, then the object.
+        void WriteMember(JsonWriter& w, const Health& r) { WriteKeyed(w, r, SerializeHealth); }
+        void WriteMember(JsonWriter& w, const Meta& r) { WriteKeyed(w, r, SerializeMeta); }
+        void WriteMember(JsonWriter& w, const Collision& r) { WriteKeyed(w, r, SerializeCollision); }
+        void WriteMember(JsonWriter& w, const RigidBody& r) { WriteKeyed(w, r, SerializeRigidBody); }
+        void WriteMember(JsonWriter& w, const ParticleEmitter& r) { WriteKeyed(w, r, SerializeParticleEmitter); }
+        void WriteMember(JsonWriter& w, const AudioListener& r) { WriteKeyed(w, r, WriteEmpty<AudioListener>); }
+        void WriteMember(JsonWriter& w, const PointLightSource& r) { WriteKeyed(w, r, SerializePointLightSource); }
+        void WriteMember(JsonWriter& w, const DirectionalLightSource& r)
+        {
+            WriteKeyed(w, r, SerializeDirectionalLightSource);
+        }
+        void WriteMember(JsonWriter& w, const Button& r) { WriteKeyed(w, r, SerializeButton); }
+        void WriteMember(JsonWriter& w, const NavAgent& r) { WriteKeyed(w, r, SerializeNavAgent); }
+        void WriteMember(JsonWriter& w, const Boss1& r) { WriteKeyed<Boss1>(w, r, SerializeBoss); }
+        void WriteMember(JsonWriter& w, const Boss2& r) { WriteKeyed(w, r, SerializeBoss2); }
+        void WriteMember(JsonWriter& w, const Boss3& r) { WriteKeyed<Boss3>(w, r, SerializeBoss); }
+        void WriteMember(JsonWriter& w, const Minion& r) { WriteKeyed(w, r, WriteEmpty<Minion>); }
+        void WriteMember(JsonWriter& w, const Marker& r) { WriteKeyed(w, r, WriteEmpty<Marker>); }
+        void WriteMember(JsonWriter& w, const Player& r) { WriteKeyed(w, r, WriteEmpty<Player>); }
+        void WriteMember(JsonWriter& w, const Boss1Dead& r) { WriteKeyed(w, r, WriteEmpty<Boss1Dead>); }
+        void WriteMember(JsonWriter& w, const Boss2Dead& r) { WriteKeyed(w, r, WriteEmpty<Boss2Dead>); }
+        void WriteMember(JsonWriter& w, const Boss3Dead& r) { WriteKeyed(w, r, WriteEmpty<Boss3Dead>); }
+        void WriteMember(JsonWriter& w, const GameEnding& r) { WriteKeyed(w, r, WriteEmpty<GameEnding>); }
+
+        // One stored component: its key and how to read and write it.
+        struct StoredComponent
+        {
+            std::string_view Key;
+            bool (*Read)(JsonReader& reader, Entity& entity, bool present) = nullptr;
+            void (*Write)(JsonWriter& writer, Entity& entity) = nullptr;
         };
 
-        // Every stored component, in the order the entity reader reads them.
-        using StoredKeys = ComponentKeys<Transform, Sprite, Health, Meta, Collision, RigidBody, ParticleEmitter,
-                                         AudioSource, AudioListener, PointLightSource, DirectionalLightSource, Text,
-                                         Button, Animator, NavAgent, Script, Boss1, Boss2, Boss3, Projectile, Minion,
-                                         Marker, PlayerDead, Player, Boss1Dead, Boss2Dead, Boss3Dead, GameEnding>;
-        static_assert(std::size(StoredKeys::Names) <= 64);
-
-        // The object's members are looked at once per entity instead of once
-        // per component kind; a kind counts as present only while the reader
-        // could still answer HasMember for it.
         template <typename T>
-        bool Read(JsonReader& reader, Entity& entity, uint64_t present)
+        bool ReadStored(JsonReader& reader, Entity& entity, bool present)
         {
-            const bool has = reader.IsInOpenObject() && (present >> StoredKeys::IndexOf<T>() & 1u) != 0;
-            return entity.DeserializeComponent<T>(reader, has);
+            return entity.DeserializeComponent<T>(reader, present);
         }
+
+        template <typename T>
+        void WriteStored(JsonWriter& writer, Entity& entity)
+        {
+            if (const T* record = entity.GetComponent<T>())
+                WriteMember(writer, *record);
+        }
+
+        constexpr size_t CountStored()
+        {
+            size_t count = 0;
+#define VANTOR_COUNT_STORED(Type, Key, Slot, Copy) count += (Slot != kNotStored) ? 1 : 0;
+            VANTOR_COMPONENT_TYPES(VANTOR_COUNT_STORED)
+#undef VANTOR_COUNT_STORED
+            return count;
+        }
+
+        constexpr size_t kStoredCount = CountStored();
+        static_assert(kStoredCount <= 64, "the member mask has 64 bits");
+
+        // The stored components by slot, from the component list.
+        constexpr std::array<StoredComponent, kStoredCount> MakeStoredTable()
+        {
+            std::array<StoredComponent, kStoredCount> table{};
+#define VANTOR_STORE_SLOT(Type, KeyText, Slot, Copy) \
+    if constexpr (Slot != kNotStored)                \
+        table[Slot] = StoredComponent{KeyText, &ReadStored<Type>, &WriteStored<Type>};
+            VANTOR_COMPONENT_TYPES(VANTOR_STORE_SLOT)
+#undef VANTOR_STORE_SLOT
+            return table;
+        }
+
+        constexpr std::array<StoredComponent, kStoredCount> kStored = MakeStoredTable();
+
+        constexpr std::array<std::string_view, kStoredCount> MakeStoredKeys()
+        {
+            std::array<std::string_view, kStoredCount> keys{};
+            for (size_t slot = 0; slot < kStoredCount; ++slot)
+                keys[slot] = kStored[slot].Key;
+            return keys;
+        }
+
+        constexpr std::array<std::string_view, kStoredCount> kStoredKeys = MakeStoredKeys();
+
+        // Every slot is taken exactly once.
+        constexpr bool SlotsAreComplete()
+        {
+            for (const StoredComponent& stored : kStored)
+                if (stored.Key.empty())
+                    return false;
+            return true;
+        }
+        static_assert(SlotsAreComplete(), "the stored slots of the component list run from 0 without gaps");
     }
 
     JsonReader& operator&(JsonReader& reader, Entity& entity)
     {
         reader.Member("Name", entity.Name);
-        const uint64_t present = reader.MemberMask(StoredKeys::Names, std::size(StoredKeys::Names));
-
-        Read<Transform>(reader, entity, present);
-        Read<Sprite>(reader, entity, present);
-        Read<Health>(reader, entity, present);
-        Read<Meta>(reader, entity, present);
-        Read<Collision>(reader, entity, present);
-        Read<RigidBody>(reader, entity, present);
-        Read<ParticleEmitter>(reader, entity, present);
-        Read<AudioSource>(reader, entity, present);
-        Read<AudioListener>(reader, entity, present);
-        Read<PointLightSource>(reader, entity, present);
-        Read<DirectionalLightSource>(reader, entity, present);
-        Read<Text>(reader, entity, present);
-        Read<Button>(reader, entity, present);
-        Read<Animator>(reader, entity, present);
-        Read<NavAgent>(reader, entity, present);
+        // The object's members are looked at once per entity instead of once
+        // per component kind; a kind counts as present only while the reader
+        // could still answer HasMember for it.
+        const uint64_t present = reader.MemberMask(kStoredKeys.data(), kStoredKeys.size());
+        for (size_t slot = 0; slot < kStoredCount; ++slot)
+        {
+            const bool has = reader.IsInOpenObject() && (present >> slot & 1u) != 0;
+            kStored[slot].Read(reader, entity, has);
+        }
         if (entity.GetComponent<NavAgent>() != nullptr && AI::g_GridMesh)
             AI::g_GridMesh->agents.push_back(entity.ID);
-        Read<Script>(reader, entity, present);
-
-        Read<Boss1>(reader, entity, present);
-        Read<Boss2>(reader, entity, present);
-        Read<Boss3>(reader, entity, present);
-        Read<Projectile>(reader, entity, present);
-        Read<Minion>(reader, entity, present);
-        Read<Marker>(reader, entity, present);
-        Read<PlayerDead>(reader, entity, present);
-        Read<Player>(reader, entity, present);
-        Read<Boss1Dead>(reader, entity, present);
-        Read<Boss2Dead>(reader, entity, present);
-        Read<Boss3Dead>(reader, entity, present);
-        Read<GameEnding>(reader, entity, present);
         return reader;
     }
 
@@ -87,103 +149,8 @@ namespace Vantor::ECS
     {
         writer.Key("Name");
         writer.String(entity.Name);
-
-        if (const Transform* transform = entity.GetComponent<Transform>())
-            SerializeTransform(writer, *transform);
-        if (const Sprite* sprite = entity.GetComponent<Sprite>())
-            SerializeSprite(writer, *sprite);
-        if (const Health* health = entity.GetComponent<Health>())
-        {
-            writer.Key("Health");
-            SerializeHealth(writer, *health);
-        }
-        if (const Meta* meta = entity.GetComponent<Meta>())
-        {
-            writer.Key("Meta");
-            writer.StartObject();
-            writer.Key("Active");
-            writer.Bool(meta->Active);
-            writer.EndObject();
-        }
-        if (const Collision* collision = entity.GetComponent<Collision>())
-        {
-            writer.Key("Collision");
-            SerializeCollision(writer, *collision);
-        }
-        if (const RigidBody* body = entity.GetComponent<RigidBody>())
-        {
-            writer.Key("RigidBody");
-            SerializeRigidBody(writer, *body);
-        }
-        if (const ParticleEmitter* emitter = entity.GetComponent<ParticleEmitter>())
-        {
-            writer.Key("ParticleEmitter");
-            SerializeParticleEmitter(writer, *emitter);
-        }
-        if (const AudioSource* source = entity.GetComponent<AudioSource>())
-            SerializeAudioSource(writer, *source);
-        if (entity.GetComponent<AudioListener>() != nullptr)
-        {
-            writer.Key("Audio Listener");
-            writer.StartObject();
-            writer.EndObject();
-        }
-        if (const PointLightSource* light = entity.GetComponent<PointLightSource>())
-        {
-            writer.Key("Point Light Source");
-            SerializePointLightSource(writer, *light);
-        }
-        if (const DirectionalLightSource* light = entity.GetComponent<DirectionalLightSource>())
-        {
-            writer.Key("Directional Light Source");
-            SerializeDirectionalLightSource(writer, *light);
-        }
-        if (const Text* text = entity.GetComponent<Text>())
-            SerializeText(writer, *text);
-        if (const Button* button = entity.GetComponent<Button>())
-        {
-            writer.Key("Button");
-            writer.StartObject();
-            writer.Key("Scale");
-            WriteVector3(writer, button->Scale);
-            writer.EndObject();
-        }
-        if (const Animator* animator = entity.GetComponent<Animator>())
-            SerializeAnimator(writer, *animator);
-        if (const NavAgent* agent = entity.GetComponent<NavAgent>())
-        {
-            writer.Key("NavAgent");
-            SerializeNavAgent(writer, *agent);
-        }
-        if (const Script* script = entity.GetComponent<Script>())
-            SerializeScript(writer, *script);
-
-        if (const Boss1* boss = entity.GetComponent<Boss1>())
-        {
-            writer.Key("Boss1");
-            SerializeBoss(writer, *boss);
-        }
-        if (const Boss2* boss = entity.GetComponent<Boss2>())
-        {
-            writer.Key("Boss2");
-            SerializeBoss2(writer, *boss);
-        }
-        if (const Boss3* boss = entity.GetComponent<Boss3>())
-        {
-            writer.Key("Boss3");
-            SerializeBoss(writer, *boss);
-        }
-        if (const Projectile* projectile = entity.GetComponent<Projectile>())
-            SerializeProjectile(writer, *projectile);
-        entity.SerializeComponent<Minion>(writer);
-        entity.SerializeComponent<Marker>(writer);
-        if (const PlayerDead* record = entity.GetComponent<PlayerDead>())
-            SerializePlayerDead(writer, *record);
-        entity.SerializeComponent<Player>(writer);
-        entity.SerializeComponent<Boss1Dead>(writer);
-        entity.SerializeComponent<Boss2Dead>(writer);
-        entity.SerializeComponent<Boss3Dead>(writer);
-        entity.SerializeComponent<GameEnding>(writer);
+        for (const StoredComponent& stored : kStored)
+            stored.Write(writer, entity);
         return writer;
     }
 }

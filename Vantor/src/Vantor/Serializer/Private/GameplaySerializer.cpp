@@ -7,44 +7,71 @@ namespace Vantor::ECS
 {
     namespace
     {
-        // Boss1 and Boss3 share their eleven stored tuning values and keys.
+        // The fields of each record, in file order, for the reader and the
+        // writer alike. All three bosses open with the same five values and
+        // share the four attack distances; Boss1 and Boss3 store the same
+        // eleven tuning values.
+        template <typename Archive, typename B>
+        void BossOpeningFields(Archive& archive, B& boss)
+        {
+            archive.Member("speed", boss.speed);
+            archive.Member("health", boss.health);
+            archive.Member("attack", boss.attack);
+            archive.Member("attack_speed", boss.attack_speed);
+            archive.Member("nav_range", boss.nav_range);
+        }
+
+        template <typename Archive, typename B>
+        void BossDistanceFields(Archive& archive, B& boss)
+        {
+            archive.Member("charge_max_distance", boss.charge_max_distance);
+            archive.Member("first_attack_range", boss.first_attack_range);
+            archive.Member("second_attack_radius", boss.second_attack_radius);
+            archive.Member("second_attack_range", boss.second_attack_range);
+        }
+
+        template <typename Archive, typename B>
+        void BossTuningFields(Archive& archive, B& boss)
+        {
+            BossOpeningFields(archive, boss);
+            archive.Member("charge_speed", boss.charge_speed);
+            archive.Member("charge_duration", boss.charge_duration);
+            BossDistanceFields(archive, boss);
+        }
+
+        template <typename Archive, typename B>
+        void Boss2Fields(Archive& archive, B& boss)
+        {
+            BossOpeningFields(archive, boss);
+            archive.Member("teleport_speed", boss.teleport_speed);
+            BossDistanceFields(archive, boss);
+            archive.Member("projectile_dmg", boss.projectile_dmg);
+            archive.Vector("telepoints", boss.telepoints);
+        }
+
+        template <typename Archive, typename P>
+        void ProjectileFields(Archive& archive, P& projectile)
+        {
+            archive.Member("LifeSpan", projectile.LifeSpan);
+            archive.Member("HitRadius", projectile.HitRadius);
+            archive.Member("ScaleModifier", projectile.ScaleModifier);
+            archive.Member("VelocityModifier", projectile.VelocityModifier);
+            archive.Member("EnableGravity", projectile.EnableGravity);
+        }
+
         template <typename B>
         JsonReader& ReadBossTuning(JsonReader& reader, B& boss)
         {
             reader.StartObject();
-            reader.Member("speed", boss.speed);
-            reader.Member("health", boss.health);
-            reader.Member("attack", boss.attack);
-            reader.Member("attack_speed", boss.attack_speed);
-            reader.Member("nav_range", boss.nav_range);
-            reader.Member("charge_speed", boss.charge_speed);
-            reader.Member("charge_duration", boss.charge_duration);
-            reader.Member("charge_max_distance", boss.charge_max_distance);
-            reader.Member("first_attack_range", boss.first_attack_range);
-            reader.Member("second_attack_radius", boss.second_attack_radius);
-            reader.Member("second_attack_range", boss.second_attack_range);
+            BossTuningFields(reader, boss);
             return reader.EndObject();
         }
 
         template <typename B>
         void WriteBossTuning(JsonWriter& writer, const B& boss)
         {
-            auto number = [&writer](const char* key, float value) {
-                writer.Key(key);
-                writer.Double(value);
-            };
             writer.StartObject();
-            number("speed", boss.speed);
-            number("health", boss.health);
-            number("attack", boss.attack);
-            number("attack_speed", boss.attack_speed);
-            number("nav_range", boss.nav_range);
-            number("charge_speed", boss.charge_speed);
-            number("charge_duration", boss.charge_duration);
-            number("charge_max_distance", boss.charge_max_distance);
-            number("first_attack_range", boss.first_attack_range);
-            number("second_attack_radius", boss.second_attack_radius);
-            number("second_attack_range", boss.second_attack_range);
+            BossTuningFields(writer, boss);
             writer.EndObject();
         }
 
@@ -68,29 +95,14 @@ namespace Vantor::ECS
     JsonReader& operator&(JsonReader& reader, Boss2& boss)
     {
         reader.StartObject();
-        reader.Member("speed", boss.speed);
-        reader.Member("health", boss.health);
-        reader.Member("attack", boss.attack);
-        reader.Member("attack_speed", boss.attack_speed);
-        reader.Member("nav_range", boss.nav_range);
-        reader.Member("teleport_speed", boss.teleport_speed);
-        reader.Member("charge_max_distance", boss.charge_max_distance);
-        reader.Member("first_attack_range", boss.first_attack_range);
-        reader.Member("second_attack_radius", boss.second_attack_radius);
-        reader.Member("second_attack_range", boss.second_attack_range);
-        reader.Member("projectile_dmg", boss.projectile_dmg);
-        reader.Vector("telepoints", boss.telepoints);
+        Boss2Fields(reader, boss);
         return reader.EndObject();
     }
 
     JsonReader& operator&(JsonReader& reader, Projectile& projectile)
     {
         reader.StartObject();
-        reader.Member("LifeSpan", projectile.LifeSpan);
-        reader.Member("HitRadius", projectile.HitRadius);
-        reader.Member("ScaleModifier", projectile.ScaleModifier);
-        reader.Member("VelocityModifier", projectile.VelocityModifier);
-        reader.Member("EnableGravity", projectile.EnableGravity);
+        ProjectileFields(reader, projectile);
         return reader.EndObject();
     }
 
@@ -115,32 +127,8 @@ namespace Vantor::ECS
 
     void SerializeBoss2(JsonWriter& writer, const Boss2& boss)
     {
-        auto number = [&writer](const char* key, float value) {
-            writer.Key(key);
-            writer.Double(value);
-        };
         writer.StartObject();
-        number("speed", boss.speed);
-        number("health", boss.health);
-        number("attack", boss.attack);
-        number("attack_speed", boss.attack_speed);
-        number("nav_range", boss.nav_range);
-        number("teleport_speed", boss.teleport_speed);
-        number("charge_max_distance", boss.charge_max_distance);
-        number("first_attack_range", boss.first_attack_range);
-        number("second_attack_radius", boss.second_attack_radius);
-        number("second_attack_range", boss.second_attack_range);
-        number("projectile_dmg", boss.projectile_dmg);
-        writer.Key("telepoints");
-        writer.StartArray();
-        for (const vek::Vector2<float>& point : boss.telepoints)
-        {
-            writer.StartArray();
-            writer.Double(point.x);
-            writer.Double(point.y);
-            writer.EndArray();
-        }
-        writer.EndArray();
+        Boss2Fields(writer, boss);
         writer.EndObject();
     }
 
@@ -148,16 +136,7 @@ namespace Vantor::ECS
     {
         writer.Key("Projectile");
         writer.StartObject();
-        writer.Key("LifeSpan");
-        writer.Double(projectile.LifeSpan);
-        writer.Key("HitRadius");
-        writer.Double(projectile.HitRadius);
-        writer.Key("ScaleModifier");
-        writer.Double(projectile.ScaleModifier);
-        writer.Key("VelocityModifier");
-        writer.Double(projectile.VelocityModifier);
-        writer.Key("EnableGravity");
-        writer.Bool(projectile.EnableGravity);
+        ProjectileFields(writer, projectile);
         writer.EndObject();
     }
 

@@ -65,11 +65,13 @@ namespace Vantor::ECS
 
     // Object only; the caller has written the key.
     void SerializeHealth(JsonWriter& writer, const Health& health);
+    void SerializeMeta(JsonWriter& writer, const Meta& meta);
     void SerializeCollision(JsonWriter& writer, const Collision& collision);
     void SerializeRigidBody(JsonWriter& writer, const RigidBody& body);
     void SerializeParticleEmitter(JsonWriter& writer, const ParticleEmitter& emitter);
     void SerializePointLightSource(JsonWriter& writer, const PointLightSource& light);
     void SerializeDirectionalLightSource(JsonWriter& writer, const DirectionalLightSource& light);
+    void SerializeButton(JsonWriter& writer, const Button& button);
     void SerializeNavAgent(JsonWriter& writer, const NavAgent& agent);
 
     // Sub-writers.

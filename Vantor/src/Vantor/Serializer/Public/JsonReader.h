@@ -101,6 +101,13 @@ namespace Vantor
         template <typename T>
         bool Member(const char* name, T& value);
 
+        // Reads one named member that files always hold, without the
+        // missing-member warning: when it is absent the read meets the open
+        // object instead, fails as a value of the wrong kind does, and closing
+        // the object sets the error flag.
+        template <typename T>
+        JsonReader& RequiredMember(const char* name, T& value);
+
         // Member<T> with the value read by read(reader, value) instead of
         // the reader operation for T.
         template <typename T, typename Read>
@@ -163,6 +170,13 @@ namespace Vantor
         }
         WarnMissingMember(name, TypeName<T>());
         return false;
+    }
+
+    template <typename T>
+    JsonReader& JsonReader::RequiredMember(const char* name, T& value)
+    {
+        Member(name);
+        return *this & value;
     }
 
     template <typename T, typename Read>
