@@ -397,6 +397,38 @@ TEST_F(JsonReaderTest, DeepNestingDoesNotExhaustTheStack)
     EXPECT_TRUE(JsonReader(open.c_str()).HasError());
 }
 
+// Around the nesting where parsing changes method: the text's escaped
+// strings, short and long, its number texts and its duplicate-free members read
+// alike at every depth, and a nesting that does not close fails at every depth.
+TEST_F(JsonReaderTest, NestingOfEveryDepthReadsAlike)
+{
+    for (size_t depth : {1u, 1022u, 1023u, 1024u, 1025u, 1026u, 5000u})
+    {
+        SCOPED_TRACE(depth);
+        const std::string head = "{\"s\": \"a\\nb\", \"long\": \"tab\\there and a long tail\", \"x\": 0.1000000000001, ";
+        const std::string text = head + "\"n\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
+        JsonReader reader(text.c_str());
+        EXPECT_FALSE(reader.HasError());
+        std::string s;
+        std::string tail;
+        double x = 0.0;
+        reader.StartObject();
+        reader.Member("s", s);
+        reader.Member("long", tail);
+        reader.Member("x", x);
+        reader.Member("n");
+        size_t size = 0;
+        reader.StartArray(&size);
+        EXPECT_EQ(size, depth > 1 ? 1u : 0u);
+        EXPECT_EQ(s, "a\nb");
+        EXPECT_EQ(tail, "tab\there and a long tail");
+        EXPECT_EQ(x, 0.1000000000001);
+
+        const std::string open = head + "\"n\": " + std::string(depth, '[') + std::string(depth - 1, ']') + "}";
+        EXPECT_TRUE(JsonReader(open.c_str()).HasError());
+    }
+}
+
 TEST_F(JsonReaderTest, AcceptedWhitespace)
 {
     JsonReader reader("\t\r\n {\"a\":\r\n\t1 }\n");
@@ -529,6 +561,7 @@ TEST_F(JsonReaderTest, VectorMembers)
     const vek::Vector4<float> start{9, 9, 9, 9};
     const std::vector<Case> cases3 = {
         {"[1.0, 2.0, 3.0]", {1, 2, 3, 0}, false},
+        {"[1.0, 0.1000000000001, -3e0]", {1, 0.1f, -3, 0}, false},
         {"[1.0, 2.0]", {1, 2, 9, 0}, false},
         {"[1.5]", {1.5, 9, 9, 0}, false},
         {"[]", {9, 9, 9, 0}, false},

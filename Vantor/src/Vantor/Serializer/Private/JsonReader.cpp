@@ -69,7 +69,10 @@ namespace Vantor
         class NumberTextHandler
         {
         public:
-            explicit NumberTextHandler(rapidjson::Document& document) : m_Document(document)
+            // depthLimit: the deepest nesting of objects and arrays taken; a
+            // deeper one stops the parse (TooDeep) instead of the stack.
+            NumberTextHandler(rapidjson::Document& document, uint32_t depthLimit)
+                : m_Document(document), m_DepthLimit(depthLimit)
             {
                 m_Objects.reserve(16);
                 m_Keys.reserve(64);
@@ -97,17 +100,27 @@ namespace Vantor
             }
             bool StartObject()
             {
+                if (!Enter())
+                    return false;
                 m_Objects.push_back(ObjectKeys{0, static_cast<uint32_t>(m_Keys.size())});
                 return m_Document.StartObject();
             }
             bool EndObject(rapidjson::SizeType count)
             {
+                --m_Depth;
                 m_Keys.resize(m_Objects.back().FirstKey);
                 m_Objects.pop_back();
                 return m_Document.EndObject(count);
             }
-            bool StartArray() { return m_Document.StartArray(); }
-            bool EndArray(rapidjson::SizeType count) { return m_Document.EndArray(count); }
+            bool StartArray() { return Enter() && m_Document.StartArray(); }
+            bool EndArray(rapidjson::SizeType count)
+            {
+                --m_Depth;
+                return m_Document.EndArray(count);
+            }
+
+            // Whether the text nests deeper than the limit (the parse stopped).
+            bool TooDeep() const { return m_TooDeep; }
 
             bool RawNumber(const char* text, rapidjson::SizeType length, bool)
             {
@@ -166,7 +179,18 @@ namespace Vantor
                 m_Keys.push_back(key);
             }
 
+            bool Enter()
+            {
+                if (++m_Depth <= m_DepthLimit)
+                    return true;
+                m_TooDeep = true;
+                return false;
+            }
+
             rapidjson::Document& m_Document;
+            uint32_t m_Depth = 0;
+            uint32_t m_DepthLimit = 0;
+            bool m_TooDeep = false;
             std::vector<ObjectKeys> m_Objects; // the open objects, innermost last
             std::vector<std::string_view> m_Keys; // the open objects' keys, in the text
             bool m_Duplicates = false;
@@ -307,20 +331,39 @@ namespace Vantor
         // The text ends at its first NUL character, as a C string would.
         s.Text = std::move(json);
         s.TextSize = std::strlen(s.Text.c_str()) + 1;
-        // Strict JSON as the library's default flags accept it; the iterative
-        // parser keeps a deeply nested file from exhausting the stack.
+        // Strict JSON as the library's default flags accept it. The recursive
+        // parser is the faster one; it takes nesting up to kRecursiveDepth, far
+        // beyond any file the engine writes and well within the stack. A text
+        // that nests deeper is parsed again, from a copy kept for that, by the
+        // iterative parser, so that no nesting can exhaust the stack. A text
+        // shorter than the limit cannot nest beyond it and needs no copy.
+        constexpr uint32_t kRecursiveDepth = 1024;
+        constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+        std::string original;
+        if (s.TextSize > kRecursiveDepth)
+            original.assign(s.Text.data(), s.TextSize);
         bool parsed = false;
-        auto parse = [&](rapidjson::Document& document) {
-            NumberTextHandler handler(document);
-            rapidjson::InsituStringStream stream(s.Text.data());
-            rapidjson::Reader reader;
-            constexpr unsigned flags =
-                rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
-            parsed = !reader.Parse<flags>(stream, handler).IsError();
-            s.DuplicateKeys = handler.HasDuplicateKeys();
-            return parsed;
+        bool tooDeep = false;
+        auto parseWith = [&](auto flags, uint32_t depthLimit) {
+            return [&, depthLimit](rapidjson::Document& document) {
+                NumberTextHandler handler(document, depthLimit);
+                rapidjson::InsituStringStream stream(s.Text.data());
+                rapidjson::Reader reader;
+                parsed = !reader.Parse<decltype(flags)::value>(stream, handler).IsError();
+                tooDeep = handler.TooDeep();
+                s.DuplicateKeys = handler.HasDuplicateKeys();
+                return parsed;
+            };
         };
-        s.Document.Populate(parse);
+        auto recursive = parseWith(std::integral_constant<unsigned, kFlags>(), kRecursiveDepth);
+        s.Document.Populate(recursive);
+        if (tooDeep)
+        {
+            std::memcpy(s.Text.data(), original.data(), original.size());
+            auto iterative = parseWith(std::integral_constant<unsigned, kFlags | rapidjson::kParseIterativeFlag>(),
+                                       std::numeric_limits<uint32_t>::max());
+            s.Document.Populate(iterative);
+        }
         if (!parsed)
         {
             s.Error = true;
@@ -627,20 +670,55 @@ namespace Vantor
         return *this;
     }
 
+    bool JsonReader::ReadDoubleArray(float* values, uint32_t count)
+    {
+        State& s = *m_State;
+        if (s.Error || s.Stack.empty())
+            return false;
+        const Cursor& top = s.Stack.back();
+        if (top.State != CursorState::Unopened || !top.Value->IsArray() || top.Value->Size() != count)
+            return false;
+        const rapidjson::Value* elements = top.Value->Begin();
+        for (uint32_t i = 0; i < count; ++i)
+            if (!elements[i].IsDouble())
+                return false;
+        for (uint32_t i = 0; i < count; ++i)
+            values[i] = static_cast<float>(elements[i].GetDouble());
+        Next();
+        return true;
+    }
+
+    // Vectors as files hold them (short decimals, one per component) take the
+    // direct path; every other form is read element by element.
     JsonReader& operator&(JsonReader& reader, vek::Vector2<float>& value)
     {
+        if (float v[2]; reader.ReadDoubleArray(v, 2))
+        {
+            value = vek::Vector2<float>(v[0], v[1]);
+            return reader;
+        }
         reader.StartArray() & value.x & value.y;
         return reader.EndArray();
     }
 
     JsonReader& operator&(JsonReader& reader, vek::Vector3<float>& value)
     {
+        if (float v[3]; reader.ReadDoubleArray(v, 3))
+        {
+            value = vek::Vector3<float>(v[0], v[1], v[2]);
+            return reader;
+        }
         reader.StartArray() & value.x & value.y & value.z;
         return reader.EndArray();
     }
 
     JsonReader& operator&(JsonReader& reader, vek::Vector4<float>& value)
     {
+        if (float v[4]; reader.ReadDoubleArray(v, 4))
+        {
+            value = vek::Vector4<float>(v[0], v[1], v[2], v[3]);
+            return reader;
+        }
         reader.StartArray() & value.x & value.y & value.z & value.w;
         return reader.EndArray();
     }

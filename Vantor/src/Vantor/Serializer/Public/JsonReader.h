@@ -119,7 +119,15 @@ namespace Vantor
         JsonReader& Vector(const char* name, std::vector<T>& values);
 
     private:
+        friend JsonReader& operator&(JsonReader& reader, vek::Vector2<float>& value);
+        friend JsonReader& operator&(JsonReader& reader, vek::Vector3<float>& value);
+        friend JsonReader& operator&(JsonReader& reader, vek::Vector4<float>& value);
+
         void Parse(std::string&& json);
+        // The current value, when it is an unopened array of exactly count
+        // numbers held as doubles, read into values and consumed as reading
+        // it element by element would; false, changing nothing, otherwise.
+        bool ReadDoubleArray(float* values, uint32_t count);
         // HasMember and Member in one look-up: true when the member was found
         // and its value made current.
         bool EnterMember(const char* name);
