@@ -114,7 +114,7 @@ namespace BlueprintTest
         g_EventManager->Dispatch(UIButtonPressedEvent::StaticType, UIButtonPressedEvent(start));
         for (int i = 0; i < 3; ++i)
             Frame(project);
-        EXPECT_EQ(project.CurrentScene->Name, "Level1");
+        EXPECT_EQ(project.CurrentScene->Name, "Level_1");
         for (const std::string& warning : VantorTest::Log().Messages(spdlog::level::warn))
             EXPECT_EQ(warning.find("IGraph"), std::string::npos) << warning;
         project.CurrentScene->Reset();
