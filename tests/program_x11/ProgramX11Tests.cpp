@@ -25,9 +25,12 @@ extern char** environ;
 
 // The editor program as a person starts it: the built binary, working folder
 // Editor/ of the repository, on an X display (ctest runs this program under
-// Xvfb). It must cover the screen with its window, take a close request from
-// the window system and end with exit code 0. The screen is saved as
-// "program_x11_screenshot.png" in the working folder for a person to look at.
+// Xvfb). It must cover the screen with its window, show the menu, open the
+// first boss level when its start button is clicked, take a close request from
+// the window system and end with exit code 0. The screens are saved as
+// "program_x11_screenshot.png" (the menu) and
+// "program_x11_level_screenshot.png" (the level) in the working folder for a
+// person to look at.
 
 namespace
 {
@@ -170,6 +173,26 @@ namespace
         return pixels;
     }
 
+    // A press or release of the left mouse button at a point of the window.
+    void SendClick(Display* display, Window window, int x, int y, int type)
+    {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = window;
+        event.xbutton.root = DefaultRootWindow(display);
+        event.xbutton.time = CurrentTime;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.x_root = x;
+        event.xbutton.y_root = y;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.button = Button1;
+        event.xbutton.same_screen = True;
+        XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+        XFlush(display);
+    }
+
     // What the window system sends when the user closes a window.
     void RequestClose(Display* display, Window window)
     {
@@ -268,11 +291,14 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
     // picture holds many colours, the middle of the screen (the menu's lit
     // ground and emblem) is not black, and the button and title show.
     const size_t middle = (static_cast<size_t>(screenHeight / 2) * screenWidth + screenWidth / 2) * 3;
-    std::set<uint32_t> colours;
-    for (size_t i = 0; i + 2 < picture.size(); i += 3 * 97)
-        colours.insert(static_cast<uint32_t>(picture[i] << 16 | picture[i + 1] << 8 | picture[i + 2]));
-    EXPECT_GT(colours.size(), 50u) << "distinct colours in a sample of the screen";
-    EXPECT_GT(picture[middle] + picture[middle + 1] + picture[middle + 2], 0);
+    auto expectDrawnScene = [&] {
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i + 2 < picture.size(); i += 3 * 97)
+            colours.insert(static_cast<uint32_t>(picture[i] << 16 | picture[i + 1] << 8 | picture[i + 2]));
+        EXPECT_GT(colours.size(), 50u) << "distinct colours in a sample of the screen";
+        EXPECT_GT(picture[middle] + picture[middle + 1] + picture[middle + 2], 0);
+    };
+    expectDrawnScene();
     EXPECT_TRUE(showsButton()) << "the start button's face";
     int whiteTitle = 0;
     for (int y = 176; y < 236; ++y)
@@ -282,6 +308,37 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
             whiteTitle += c[0] == 255 && c[1] == 255 && c[2] == 255;
         }
     EXPECT_GT(whiteTitle, 500) << "white pixels of the title";
+
+    // A click on the start button opens the first boss level. The pointer
+    // moves onto the button's middle first, so the button is hovered before
+    // the press and released after it, as under a person's hand.
+    const int buttonX = 192 * screenWidth / 1600;
+    const int buttonY = screenHeight - 1 - 96 * screenHeight / 900;
+    XWarpPointer(display, None, window, 0, 0, 0, 0, buttonX, buttonY);
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    SendClick(display, window, buttonX, buttonY, ButtonPress);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    SendClick(display, window, buttonX, buttonY, ButtonRelease);
+
+    const auto opened = Clock::now() + std::chrono::seconds(180);
+    do
+    {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ASSERT_EQ(editor.WaitForExit(std::chrono::seconds(0)), -1) << "the editor ended while running";
+        picture = Screenshot(display, screenWidth, screenHeight);
+        ASSERT_EQ(picture.size(), static_cast<size_t>(screenWidth) * screenHeight * 3);
+    } while (showsButton() && Clock::now() < opened);
+    std::this_thread::sleep_for(std::chrono::seconds(4)); // the level's first frames
+    picture = Screenshot(display, screenWidth, screenHeight);
+    ASSERT_EQ(picture.size(), static_cast<size_t>(screenWidth) * screenHeight * 3);
+    EXPECT_NE(stbi_write_png("program_x11_level_screenshot.png", screenWidth, screenHeight, 3, picture.data(),
+                             screenWidth * 3),
+              0);
+    // The level is drawn in place of the menu: its lit arena fills the
+    // screen, and the menu's button is gone.
+    EXPECT_FALSE(showsButton()) << "the menu is gone";
+    expectDrawnScene();
 
     RequestClose(display, window);
     EXPECT_EQ(editor.WaitForExit(std::chrono::seconds(120)), 0);
