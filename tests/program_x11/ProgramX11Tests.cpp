@@ -275,14 +275,19 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
     // Let it run until the menu shows: the second frame loads the default
     // project, the third starts play. The renderer builds its programs before
     // the first frame, which takes a while on software GL.
-    const auto drawn = Clock::now() + std::chrono::seconds(180);
-    do
-    {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        ASSERT_EQ(editor.WaitForExit(std::chrono::seconds(0)), -1) << "the editor ended while running";
-        picture = Screenshot(display, screenWidth, screenHeight);
-        ASSERT_EQ(picture.size(), static_cast<size_t>(screenWidth) * screenHeight * 3);
-    } while (!showsButton() && Clock::now() < drawn);
+    // Screens are taken every two seconds while the editor runs, until the
+    // screen shows what is waited for or the time is up.
+    auto captureUntil = [&](const auto& done, std::chrono::seconds limit) {
+        const auto end = Clock::now() + limit;
+        do
+        {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            ASSERT_EQ(editor.WaitForExit(std::chrono::seconds(0)), -1) << "the editor ended while running";
+            picture = Screenshot(display, screenWidth, screenHeight);
+            ASSERT_EQ(picture.size(), static_cast<size_t>(screenWidth) * screenHeight * 3);
+        } while (!done() && Clock::now() < end);
+    };
+    ASSERT_NO_FATAL_FAILURE(captureUntil(showsButton, std::chrono::seconds(180)));
     EXPECT_NE(stbi_write_png("program_x11_screenshot.png", screenWidth, screenHeight, 3, picture.data(),
                              screenWidth * 3),
               0);
@@ -321,17 +326,21 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
     std::this_thread::sleep_for(std::chrono::seconds(2));
     SendClick(display, window, buttonX, buttonY, ButtonRelease);
 
-    const auto opened = Clock::now() + std::chrono::seconds(180);
-    do
-    {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        ASSERT_EQ(editor.WaitForExit(std::chrono::seconds(0)), -1) << "the editor ended while running";
-        picture = Screenshot(display, screenWidth, screenHeight);
-        ASSERT_EQ(picture.size(), static_cast<size_t>(screenWidth) * screenHeight * 3);
-    } while (showsButton() && Clock::now() < opened);
-    std::this_thread::sleep_for(std::chrono::seconds(4)); // the level's first frames
-    picture = Screenshot(display, screenWidth, screenHeight);
-    ASSERT_EQ(picture.size(), static_cast<size_t>(screenWidth) * screenHeight * 3);
+    ASSERT_NO_FATAL_FAILURE(captureUntil([&] { return !showsButton(); }, std::chrono::seconds(180)));
+    // The boss walks out of its lair into the camera's view during its
+    // intro; its sprite's deep blue backing stands out against the green
+    // floor and the lavender beyond the arena's edge.
+    auto bossBlue = [&] {
+        int count = 0;
+        for (int y = 0; y < 900; y += 4)
+            for (int x = 0; x < 1600; x += 4)
+            {
+                const std::array<int, 3> c = pixelAt(x, y);
+                count += c[2] > c[0] + 60 && c[2] > c[1] + 50;
+            }
+        return count;
+    };
+    ASSERT_NO_FATAL_FAILURE(captureUntil([&] { return bossBlue() >= 1000; }, std::chrono::seconds(120)));
     EXPECT_NE(stbi_write_png("program_x11_level_screenshot.png", screenWidth, screenHeight, 3, picture.data(),
                              screenWidth * 3),
               0);
@@ -339,6 +348,18 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
     // screen, and the menu's button is gone.
     EXPECT_FALSE(showsButton()) << "the menu is gone";
     expectDrawnScene();
+    // The camera follows the player, so the hero's red disc stands where the
+    // follow offset puts it, above the middle of the screen, against the
+    // arena's green floor.
+    int heroRed = 0;
+    for (int y = 600; y < 740; ++y)
+        for (int x = 720; x < 920; ++x)
+        {
+            const std::array<int, 3> c = pixelAt(x, y);
+            heroRed += c[0] > c[1] + 40 && c[0] > c[2];
+        }
+    EXPECT_GT(heroRed, 1000) << "red pixels of the hero";
+    EXPECT_GE(bossBlue(), 1000) << "blue pixels of the boss, in a sample of every fourth pixel";
 
     RequestClose(display, window);
     EXPECT_EQ(editor.WaitForExit(std::chrono::seconds(120)), 0);
