@@ -2,7 +2,8 @@
 
 // A test base for the inspector: the editor's scene objects, a layer with the
 // entity "Hero" selected, the inspector window drawn through the headless
-// interface, and helpers that find a sub-window and click its parts.
+// interface, and helpers that find a sub-window and click its buttons,
+// menus and fields.
 
 #include <algorithm>
 #include <string>

@@ -70,7 +70,8 @@ namespace UI
 
         // The pane of the entity's T, when it has one: the pane may clear the
         // shown flag through its close button, and the component is then
-        // removed after the step that must come before.
+        // removed, after beforeRemoval has let go of what the record holds
+        // (an audio source's channel).
         template <typename T, typename Draw, typename BeforeRemoval>
         void ComponentPane(EntityID entity, bool& shown, bool prefab, Draw&& draw, BeforeRemoval&& beforeRemoval)
         {
