@@ -5,7 +5,7 @@
 // health, collider and body; the player stands in the physics tree with a
 // collider, full health and a body.
 
-#include "gameplay/GameplayRig.h"
+#include "support/GameplayRig.h"
 
 #include "Vantor/ECS/Components/Animator.h"
 #include "Vantor/ECS/Components/Boss1.h"

@@ -11,7 +11,7 @@
 #include "Vantor/ECS/Components/Animator.h"
 #include "Vantor/ECS/Components/Boss2.h"
 #include "Vantor/Systems/Scripting/Boss2System.h"
-#include "gameplay/GameplayRig.h"
+#include "support/GameplayRig.h"
 
 namespace Boss2Test
 {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../gameplay/GameplayRig.h"
+#include "support/GameplayRig.h"
 #include "Vantor/ECS/Components/Animator.h"
 #include "Vantor/ECS/Components/Boss3.h"
 #include "Vantor/ECS/Components/Collision.h"

@@ -2,7 +2,7 @@
 // system and hand over to the next scene: the last outro to the ending, the
 // ending to the credits.
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
 namespace GameTest
 {

@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "Vantor/Audio/AudioEngine.h"
 #include "Vantor/Audio/SoundManager.h"
 #include "Vantor/Blueprint/Utilities/VariableManager.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "Vantor/Animation/AnimationManager.h"
 #include "Vantor/Blueprint/Utilities/VariableManager.h"
 #include "Vantor/EntityPool/EntityPool.h"

@@ -2,7 +2,7 @@
 // intro ends and the boss hurts a player standing near it; the boss's death
 // leads to the level's outro and the player's death to the death scene.
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
 
 namespace GameTest

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/GameFixture.h"
+#include "support/GameFixture.h"
 #include "Vantor/Animation/AnimationManager.h"
 #include "Vantor/EntityPool/EntityPool.h"
 

@@ -1,4 +1,4 @@
-#include "GameplayRig.h"
+#include "support/GameplayRig.h"
 
 #include "Vantor/ECS/Components/Animator.h"
 #include "Vantor/ECS/Components/Boss1Dead.h"

@@ -1,4 +1,4 @@
-#include "ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/Scene/Scene.h"

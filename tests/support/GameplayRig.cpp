@@ -1,4 +1,4 @@
-#include "GameplayRig.h"
+#include "support/GameplayRig.h"
 
 #include <algorithm>
 #include <ostream>

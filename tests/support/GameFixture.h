@@ -10,7 +10,7 @@
 
 #include "Vantor/ECS/Components/Components.h"
 #include "Vantor/Project/Project.h"
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 
 namespace GameTest
 {

@@ -1,2 +1,0 @@
-// The gameplay tests' rig, built into this program as well.
-#include "gameplay/GameplayRig.cpp"
