@@ -67,8 +67,8 @@ namespace GameTest
         };
         const Row rows[] = {
             {.Name = "meteor", .Code = 0, .State = 1, .Cue = "MeteorLanding", .Hurts = true},
-            {.Name = "ring", .Code = 1, .State = 2, .Cue = "Explosion", .Hurts = false},
-            {.Name = "volley", .Code = 2, .State = 3, .Cue = "EnergyBall", .Hurts = false},
+            {.Name = "ring", .Code = 1, .State = 2, .Cue = "Explosion", .Hurts = true},
+            {.Name = "volley", .Code = 2, .State = 3, .Cue = "EnergyBall", .Hurts = true},
         };
         ASSERT_TRUE(RunUntil([&] { return IntroOver(0); }, 12.0f)) << "step " << Record().step;
         EXPECT_FALSE(*GlobalValue<bool>("PAUSE"));

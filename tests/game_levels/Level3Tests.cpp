@@ -76,7 +76,9 @@ namespace GameTest
         EXPECT_EQ(std::count(intro.begin(), intro.end(), "DemonKingVoice4"), 1);
 
         // The player stands between the two attack ranges; the boss's next
-        // choice is the black-hole slam, whose blast hurts where it lands.
+        // choice is the black-hole slam, whose blast hurts where it lands (the
+        // hole pulls the player into the orbs, whose touch is left out here).
+        WithoutContactDamage();
         Place(player, {landed.x - 7.0f, Get<Transform>(player)->Translation.y, landed.z + 7.0f});
         const float before = PlayerHealth();
         ASSERT_TRUE(RunUntil(

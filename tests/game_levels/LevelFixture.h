@@ -8,6 +8,7 @@
 
 #include "support/GameFixture.h"
 #include "Vantor/Animation/AnimationManager.h"
+#include "Vantor/Blueprint/Utilities/VariableManager.h"
 #include "Vantor/EntityPool/EntityPool.h"
 
 namespace GameTest
@@ -36,6 +37,16 @@ namespace GameTest
         }
 
         float PlayerHealth() const { return Get<Vantor::ECS::Health>(player)->CurrentHealth; }
+
+        // Enemy projectiles touching the player no longer hurt it (its
+        // blueprint's hit cooldown never runs out), so that only the attack a
+        // test looks at deals damage.
+        void WithoutContactDamage() const
+        {
+            Vantor::VariableData* cooldown = Vantor::g_VariableManager->GetLocalVariable(player, "HitCooldown");
+            ASSERT_NE(cooldown, nullptr);
+            cooldown->Value = 1e9f;
+        }
 
         // Live entities below the first layer (where spawns go) that carry a
         // projectile record.
