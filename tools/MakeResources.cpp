@@ -38,11 +38,19 @@ namespace
         return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
     }
 
+    constexpr Colour kOpaqueBlack = Rgb(0, 0, 0);
+    // The background of sprites: what the shapes leave uncovered is cut away
+    // when the sprite is drawn.
+    constexpr Colour kClear = Rgb(0, 0, 0, 0);
+
     // An RGBA image with straight alpha and shapes drawn with 4x4 supersampling.
     class Canvas
     {
     public:
-        Canvas(int width, int height) : m_Width(width), m_Height(height), m_Pixels(size_t(width) * height) {}
+        Canvas(int width, int height, const Colour& background = kOpaqueBlack)
+            : m_Width(width), m_Height(height), m_Pixels(size_t(width) * height, background)
+        {
+        }
 
         int Width() const { return m_Width; }
         int Height() const { return m_Height; }
@@ -307,11 +315,11 @@ namespace
 
     // The boss's sheet: 8 x 8 cells of 64 pixels, one pose per row (idle,
     // walk, slam, charge, roar, recovery, cast, hurt); the columns step the
-    // pose through its motion.
+    // pose through its motion. A deep blue brute on a clear background.
     Canvas BossSheet()
     {
-        Canvas canvas(512, 512);
-        const Colour hide = Rgb(70, 36, 48), belly = Rgb(150, 70, 60), horn = Rgb(235, 220, 200), eye = Rgb(255, 200, 60);
+        Canvas canvas(512, 512, kClear);
+        const Colour hide = Rgb(34, 52, 150), belly = Rgb(96, 126, 220), horn = Rgb(235, 220, 200), eye = Rgb(255, 200, 60);
         for (int row = 0; row < 8; ++row)
             for (int column = 0; column < 8; ++column)
             {
@@ -340,7 +348,7 @@ namespace
     // A glowing ball of fire: white core, orange body, soft red edge.
     Canvas Fireball()
     {
-        Canvas canvas(64, 64);
+        Canvas canvas(64, 64, kClear);
         canvas.DrawShaded(Circle(32, 32, 30), [](float x, float y) {
             const float r = std::sqrt((x - 32) * (x - 32) + (y - 32) * (y - 32)) / 30.0f;
             Colour c = r < 0.4f ? Mix(Rgb(255, 250, 220), Rgb(255, 170, 40), r / 0.4f)
@@ -353,7 +361,7 @@ namespace
     // The off-screen marker and ground telegraph: a red ring around a dot.
     Canvas Marker()
     {
-        Canvas canvas(64, 64);
+        Canvas canvas(64, 64, kClear);
         canvas.Draw(Ring(32, 32, 30, 24), Rgb(255, 60, 60));
         canvas.Draw(Circle(32, 32, 8), Rgb(255, 120, 100));
         return canvas;

@@ -328,8 +328,8 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
 
     ASSERT_NO_FATAL_FAILURE(captureUntil([&] { return !showsButton(); }, std::chrono::seconds(180)));
     // The boss walks out of its lair into the camera's view during its
-    // intro; its sprite's deep blue backing stands out against the green
-    // floor and the lavender beyond the arena's edge.
+    // intro; its deep blue hide (the sheet around it is clear) stands out
+    // against the green floor and the lavender beyond the arena's edge.
     auto bossBlue = [&] {
         int count = 0;
         for (int y = 0; y < 900; y += 4)
