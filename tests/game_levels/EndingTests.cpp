@@ -1,7 +1,9 @@
-// After the last boss: its outro leads to the ending, and the ending to the
-// credits, each scene asking for the next by itself.
+// After each boss its outro leads on: the first two to the next level once
+// their banner has shown a while, the last to the ending, and the ending to
+// the credits, each scene asking for the next by itself.
 
 #include "LevelFixture.h"
+#include "Vantor/Systems/Scripting/GameplayCommon.h"
 
 namespace GameTest
 {
@@ -26,5 +28,43 @@ namespace GameTest
         // The credits stay.
         Run(2.0f);
         EXPECT_EQ(SceneName(), "Credits");
+    }
+}
+
+namespace GameTest
+{
+    TEST_F(Ending, TheFirstOutrosLeadOnToTheNextLevelAfterTheirBanner)
+    {
+        struct Row
+        {
+            const char* Outro;
+            const char* Next;
+        };
+        const Row rows[] = {
+            {.Outro = "Level_1_Outro", .Next = "Level_2"},
+            {.Outro = "Level_2_Outro", .Next = "Level_3"},
+        };
+        Load();
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.Outro);
+            // Played one after the other, the second outro starts with the
+            // banner flag the first one raised; it waits for its own.
+            Play(row.Outro);
+            const bool* banner = Vantor::ECS::GlobalValue<bool>("ShowDeathUI");
+            ASSERT_NE(banner, nullptr);
+            EXPECT_FALSE(*banner);
+            ASSERT_TRUE(RunUntil([&] { return *banner; }, 60.0f));
+            // The banner holds for three seconds, then the next level is asked for.
+            Run(2.9f);
+            EXPECT_EQ(NextSceneName(), row.Outro);
+            ASSERT_TRUE(RunUntil([&] { return NextSceneName() == row.Next; }, 0.2f)) << "next " << NextSceneName();
+            Run(3 * kStep);
+            ASSERT_EQ(SceneName(), row.Next);
+            EXPECT_NE(Named("Boss"), Vantor::ECS::NULL_ENTITY);
+            EXPECT_NE(Named("Player"), Vantor::ECS::NULL_ENTITY);
+        }
+        for (const std::string& warning : ProjectTest::Warnings())
+            EXPECT_NE(warning.rfind("Gameplay", 0), 0u) << warning;
     }
 }
