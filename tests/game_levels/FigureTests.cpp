@@ -8,6 +8,7 @@
 
 #include "LevelFixture.h"
 #include "Vantor/Graphics/Camera.h"
+#include "Vantor/Prefab/PrefabManager.h"
 
 namespace GameTest
 {
@@ -41,6 +42,15 @@ namespace GameTest
             // be drawn over it.
             EXPECT_NE(Get<Animator>(boss), nullptr);
             EXPECT_EQ(Get<Sprite>(boss), nullptr);
+        }
+        // The figures the bosses call up stand the same way.
+        for (const char* prefab : {"Boss2Clone", "Boss3Minion"})
+        {
+            SCOPED_TRACE(prefab);
+            Vantor::ECS::Entity* figure = Vantor::g_PrefabManager->GetPrefab(prefab);
+            ASSERT_NE(figure, nullptr);
+            EXPECT_EQ(figure->GetComponent<Sprite>(), nullptr);
+            EXPECT_FLOAT_EQ(figure->GetComponent<Transform>()->Rotation.x, Get<Transform>(boss)->Rotation.x);
         }
     }
 }
