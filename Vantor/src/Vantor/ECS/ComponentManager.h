@@ -84,6 +84,17 @@ namespace Vantor::ECS
             return array ? array->GetData(entity) : nullptr;
         }
 
+        // Whether the entity has a record of T: GetComponent<T> != null
+        // without reaching T's array where the holder bits answer.
+        template <typename T>
+        bool HoldsRecord(EntityID entity)
+        {
+            const ComponentType type = Lookup(TypeIndex<T>());
+            if (type < MAX_COMPONENTS && entity < MAX_ENTITIES)
+                return (m_Holders[entity] >> type & 1u) != 0;
+            return GetComponent<T>(entity) != nullptr;
+        }
+
         // Every array that holds a record of the entity drops it.
         void EntityDestroyed(EntityID entity);
 

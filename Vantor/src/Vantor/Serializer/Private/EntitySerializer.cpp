@@ -1,6 +1,7 @@
 #include "Vantor/Serializer/Public/EntitySerializer.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -65,6 +66,9 @@ namespace Vantor::ECS
         {
             std::string_view Key;
             bool (*Read)(JsonReader& reader, Entity& entity, bool present) = nullptr;
+            // Whether the entity already has the component (it is then read
+            // even when the object lacks its member, which warns).
+            bool (*Held)(ComponentManager& components, EntityID entity) = nullptr;
             void (*Write)(JsonWriter& writer, Entity& entity) = nullptr;
         };
 
@@ -72,6 +76,12 @@ namespace Vantor::ECS
         bool ReadStored(JsonReader& reader, Entity& entity, bool present)
         {
             return entity.DeserializeComponent<T>(reader, present);
+        }
+
+        template <typename T>
+        bool HeldStored(ComponentManager& components, EntityID entity)
+        {
+            return components.HoldsRecord<T>(entity);
         }
 
         template <typename T>
@@ -99,7 +109,7 @@ namespace Vantor::ECS
             std::array<StoredComponent, kStoredCount> table{};
 #define VANTOR_STORE_SLOT(Type, KeyText, Slot, Copy) \
     if constexpr (Slot != kNotStored)                \
-        table[Slot] = StoredComponent{KeyText, &ReadStored<Type>, &WriteStored<Type>};
+        table[Slot] = StoredComponent{KeyText, &ReadStored<Type>, &HeldStored<Type>, &WriteStored<Type>};
             VANTOR_COMPONENT_TYPES(VANTOR_STORE_SLOT)
 #undef VANTOR_STORE_SLOT
             return table;
@@ -135,8 +145,15 @@ namespace Vantor::ECS
         // per component kind; a kind counts as present only while the reader
         // could still answer HasMember for it.
         const uint64_t present = reader.MemberMask(kStoredKeys.data(), kStoredKeys.size());
+        // A kind neither in the object nor on the entity has nothing to read.
+        uint64_t visit = present;
+        ComponentManager& components = g_ECSManager->GetComponentManager();
         for (size_t slot = 0; slot < kStoredCount; ++slot)
+            if ((visit >> slot & 1u) == 0 && kStored[slot].Held(components, entity.ID))
+                visit |= uint64_t{1} << slot;
+        for (; visit != 0; visit &= visit - 1)
         {
+            const size_t slot = static_cast<size_t>(std::countr_zero(visit));
             const bool has = reader.IsInOpenObject() && (present >> slot & 1u) != 0;
             kStored[slot].Read(reader, entity, has);
         }

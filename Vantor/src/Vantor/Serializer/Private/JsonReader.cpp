@@ -245,23 +245,39 @@ namespace Vantor
 
     namespace
     {
-        // Whether the key is the NUL-terminated name, compared character by
-        // character: names are short and most keys differ at the first one.
-        bool KeyIs(const rapidjson::Value& key, const char* name)
+        uint64_t Load8(const char* at)
         {
+            uint64_t word = 0;
+            std::memcpy(&word, at, sizeof(word));
+            return word;
+        }
+
+        // Whether the key is the name of that length: lengths first, since
+        // most keys of an object differ in length from the name looked for,
+        // then the text in 8-byte words (names are short).
+        bool KeyIs(const rapidjson::Value& key, const char* name, size_t length)
+        {
+            if (key.GetStringLength() != length)
+                return false;
             const char* text = key.GetString();
-            const rapidjson::SizeType length = key.GetStringLength();
-            for (rapidjson::SizeType i = 0; i < length; ++i)
-                if (name[i] == '\0' || name[i] != text[i])
-                    return false;
-            return name[length] == '\0';
+            if (length < 8)
+            {
+                for (size_t i = 0; i < length; ++i)
+                    if (text[i] != name[i])
+                        return false;
+                return true;
+            }
+            // The first and the last eight characters (overlapping when
+            // shorter than 16), and whatever lies between.
+            return Load8(text) == Load8(name) && Load8(text + length - 8) == Load8(name + length - 8) &&
+                   (length <= 16 || std::memcmp(text + 8, name + 8, length - 16) == 0);
         }
 
         // The value of the object's first member of that name, or null. The
         // search starts at the cursor's next member and wraps around; when the
         // document names some member twice it starts at the first member, so
         // that the first of two equal names is found.
-        const rapidjson::Value* FindMemberValue(const JsonReader::Cursor& cursor, const char* name,
+        const rapidjson::Value* FindMemberValue(const JsonReader::Cursor& cursor, const char* name, size_t length,
                                                 bool duplicateKeys, uint32_t* found = nullptr)
         {
             const rapidjson::Value& object = *cursor.Value;
@@ -273,7 +289,7 @@ namespace Vantor
             uint32_t index = start;
             do
             {
-                if (KeyIs(members[index].name, name))
+                if (KeyIs(members[index].name, name, length))
                 {
                     if (found)
                         *found = index;
@@ -443,7 +459,7 @@ namespace Vantor
             s.Error = true;
             return *this;
         }
-        EnterMember(name);
+        EnterMember(name, std::strlen(name));
         return *this;
     }
 
@@ -455,7 +471,7 @@ namespace Vantor
         const Cursor& top = s.Stack.back();
         if (!top.Value->IsObject() || top.State != CursorState::Opened)
             return false;
-        return FindMemberValue(top, name, s.DuplicateKeys) != nullptr;
+        return FindMemberValue(top, name, std::strlen(name), s.DuplicateKeys) != nullptr;
     }
 
     bool JsonReader::IsInOpenObject() const
@@ -487,7 +503,7 @@ namespace Vantor
         return mask;
     }
 
-    bool JsonReader::EnterMember(const char* name)
+    bool JsonReader::EnterMember(const char* name, size_t length)
     {
         State& s = *m_State;
         if (s.Error || s.Stack.empty() || name == nullptr)
@@ -496,7 +512,7 @@ namespace Vantor
         if (!top.Value->IsObject() || top.State != CursorState::Opened)
             return false;
         uint32_t index = 0;
-        const rapidjson::Value* value = FindMemberValue(top, name, s.DuplicateKeys, &index);
+        const rapidjson::Value* value = FindMemberValue(top, name, length, s.DuplicateKeys, &index);
         if (value == nullptr)
             return false;
         top.NextMember = index + 1;

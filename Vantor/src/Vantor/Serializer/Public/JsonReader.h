@@ -129,8 +129,13 @@ namespace Vantor
         // it element by element would; false, changing nothing, otherwise.
         bool ReadDoubleArray(float* values, uint32_t count);
         // HasMember and Member in one look-up: true when the member was found
-        // and its value made current.
-        bool EnterMember(const char* name);
+        // and its value made current. length is the name's.
+        bool EnterMember(const char* name, size_t length);
+        // A name's length, worked out where the name is a literal.
+        static constexpr size_t NameLength(const char* name)
+        {
+            return name ? std::char_traits<char>::length(name) : 0;
+        }
         void Next();
         template <typename T>
         JsonReader& ReadScalar(T& out);
@@ -163,7 +168,7 @@ namespace Vantor
     template <typename T>
     bool JsonReader::Member(const char* name, T& value)
     {
-        if (EnterMember(name))
+        if (EnterMember(name, NameLength(name)))
         {
             *this & value;
             return true;
@@ -182,7 +187,7 @@ namespace Vantor
     template <typename T, typename Read>
     bool JsonReader::Member(const char* name, T& value, Read&& read)
     {
-        if (EnterMember(name))
+        if (EnterMember(name, NameLength(name)))
         {
             read(*this, value);
             return true;
@@ -194,7 +199,7 @@ namespace Vantor
     template <typename T>
     JsonReader& JsonReader::Vector(const char* name, std::vector<T>& values)
     {
-        if (!EnterMember(name))
+        if (!EnterMember(name, NameLength(name)))
         {
             WarnMissingVector(name);
             return *this;
