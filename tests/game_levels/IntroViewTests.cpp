@@ -2,7 +2,8 @@
 // positions, so each level's arena has to lie where those views look, and
 // the player's camera follow has to wait while an intro holds its view. At
 // the view that ends each intro (or, for the second boss's second phase, the
-// view in which the boss reappears, a hold) the boss stands inside the
+// view in which the boss reappears, and for the third boss's second phase,
+// the view held over its fly-by until it lands) the boss stands inside the
 // picture, and where the level's arena fits in one view its walls are all in
 // it. The first boss's opening intro is not among them: it ends looking at
 // the near end of an arena whose bounds the boss's charge fixes, and the boss
@@ -119,6 +120,14 @@ namespace GameTest
                  [&] {
                      RunUntilShown<Boss3>(
                          [](const Boss3& b) { return b.phase == 0 && b.phaseStage == 0 && b.step == 14; }, 40.0f);
+                 },
+             .WholeArena = true},
+            {.Name = "third boss, phase 2",
+             .Scene = "Level_3",
+             .Reach =
+                 [&] {
+                     EnterPhase<Boss3>(1);
+                     RunUntilShown<Boss3>([](const Boss3& b) { return b.phase == 1 && b.step == 6; }, 40.0f);
                  },
              .WholeArena = true},
             {.Name = "third boss, phase 3",
