@@ -503,20 +503,32 @@ namespace Vantor
         return mask;
     }
 
-    bool JsonReader::EnterMember(const char* name, size_t length)
+    const rapidjson::Value* JsonReader::FindMember(const char* name, size_t length)
     {
         State& s = *m_State;
         if (s.Error || s.Stack.empty() || name == nullptr)
-            return false;
+            return nullptr;
         Cursor& top = s.Stack.back();
         if (!top.Value->IsObject() || top.State != CursorState::Opened)
-            return false;
+            return nullptr;
         uint32_t index = 0;
         const rapidjson::Value* value = FindMemberValue(top, name, length, s.DuplicateKeys, &index);
+        if (value != nullptr)
+            top.NextMember = index + 1;
+        return value;
+    }
+
+    void JsonReader::Enter(const rapidjson::Value* value)
+    {
+        m_State->Stack.push_back(Cursor{0, value, CursorState::Unopened});
+    }
+
+    bool JsonReader::EnterMember(const char* name, size_t length)
+    {
+        const rapidjson::Value* value = FindMember(name, length);
         if (value == nullptr)
             return false;
-        top.NextMember = index + 1;
-        s.Stack.push_back(Cursor{0, value, CursorState::Unopened});
+        Enter(value);
         return true;
     }
 
@@ -660,6 +672,90 @@ namespace Vantor
     JsonReader& JsonReader::operator&(double& out) { return ReadFloating(out); }
     JsonReader& JsonReader::operator&(float& out) { return ReadFloating(out); }
 
+    // Direct reads take exactly what the typed reads below take.
+    namespace
+    {
+        template <typename T>
+        bool ReadDirectScalar(const rapidjson::Value& member, T& value)
+        {
+            if (!member.template Is<T>())
+                return false;
+            value = member.template Get<T>();
+            return true;
+        }
+
+        // An array of exactly count numbers held as doubles (see ReadDoubleArray).
+        bool ReadDirectDoubles(const rapidjson::Value& member, float* values, uint32_t count)
+        {
+            if (!member.IsArray() || member.Size() != count)
+                return false;
+            const rapidjson::Value* elements = member.Begin();
+            for (uint32_t i = 0; i < count; ++i)
+                if (!elements[i].IsDouble())
+                    return false;
+            for (uint32_t i = 0; i < count; ++i)
+                values[i] = static_cast<float>(elements[i].GetDouble());
+            return true;
+        }
+    }
+
+    bool JsonReader::ReadDirect(const rapidjson::Value& m, bool& v) const { return ReadDirectScalar(m, v); }
+    bool JsonReader::ReadDirect(const rapidjson::Value& m, int& v) const { return ReadDirectScalar(m, v); }
+    bool JsonReader::ReadDirect(const rapidjson::Value& m, unsigned& v) const { return ReadDirectScalar(m, v); }
+    bool JsonReader::ReadDirect(const rapidjson::Value& m, int64_t& v) const { return ReadDirectScalar(m, v); }
+    bool JsonReader::ReadDirect(const rapidjson::Value& m, uint64_t& v) const { return ReadDirectScalar(m, v); }
+
+    bool JsonReader::ReadDirect(const rapidjson::Value& m, float& v) const
+    {
+        if (!m.IsDouble())
+            return false;
+        v = static_cast<float>(m.GetDouble());
+        return true;
+    }
+
+    bool JsonReader::ReadDirect(const rapidjson::Value& m, double& v) const
+    {
+        if (!m.IsDouble())
+            return false;
+        v = m.GetDouble();
+        return true;
+    }
+
+    bool JsonReader::ReadDirect(const rapidjson::Value& m, std::string& v) const
+    {
+        if (!IsText(m))
+            return false;
+        v = m.GetString();
+        return true;
+    }
+
+    bool JsonReader::ReadDirect(const rapidjson::Value& m, vek::Vector2<float>& v) const
+    {
+        float values[2];
+        if (!ReadDirectDoubles(m, values, 2))
+            return false;
+        v = vek::Vector2<float>(values[0], values[1]);
+        return true;
+    }
+
+    bool JsonReader::ReadDirect(const rapidjson::Value& m, vek::Vector3<float>& v) const
+    {
+        float values[3];
+        if (!ReadDirectDoubles(m, values, 3))
+            return false;
+        v = vek::Vector3<float>(values[0], values[1], values[2]);
+        return true;
+    }
+
+    bool JsonReader::ReadDirect(const rapidjson::Value& m, vek::Vector4<float>& v) const
+    {
+        float values[4];
+        if (!ReadDirectDoubles(m, values, 4))
+            return false;
+        v = vek::Vector4<float>(values[0], values[1], values[2], values[3]);
+        return true;
+    }
+
     bool JsonReader::IsText(const rapidjson::Value& value) const
     {
         return value.IsString() && m_State->NumberText(value).empty();
@@ -692,14 +788,8 @@ namespace Vantor
         if (s.Error || s.Stack.empty())
             return false;
         const Cursor& top = s.Stack.back();
-        if (top.State != CursorState::Unopened || !top.Value->IsArray() || top.Value->Size() != count)
+        if (top.State != CursorState::Unopened || !ReadDirectDoubles(*top.Value, values, count))
             return false;
-        const rapidjson::Value* elements = top.Value->Begin();
-        for (uint32_t i = 0; i < count; ++i)
-            if (!elements[i].IsDouble())
-                return false;
-        for (uint32_t i = 0; i < count; ++i)
-            values[i] = static_cast<float>(elements[i].GetDouble());
         Next();
         return true;
     }

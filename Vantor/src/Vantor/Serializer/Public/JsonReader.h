@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -131,6 +132,32 @@ namespace Vantor
         // HasMember and Member in one look-up: true when the member was found
         // and its value made current. length is the name's.
         bool EnterMember(const char* name, size_t length);
+        // The member EnterMember would make current, noted as the object's
+        // last member read but not made current; null where it would fail.
+        const rapidjson::Value* FindMember(const char* name, size_t length);
+        // Makes a value that FindMember gave current, as EnterMember does.
+        void Enter(const rapidjson::Value* value);
+        // A plain value read straight from the member FindMember gave, when
+        // it is of the accepted kind: what making it current, reading it and
+        // moving on would do, without the cursor. False, changing nothing,
+        // for any other kind (the cursor path then reads it).
+        bool ReadDirect(const rapidjson::Value& member, bool& value) const;
+        bool ReadDirect(const rapidjson::Value& member, int& value) const;
+        bool ReadDirect(const rapidjson::Value& member, unsigned& value) const;
+        bool ReadDirect(const rapidjson::Value& member, int64_t& value) const;
+        bool ReadDirect(const rapidjson::Value& member, uint64_t& value) const;
+        bool ReadDirect(const rapidjson::Value& member, float& value) const;
+        bool ReadDirect(const rapidjson::Value& member, double& value) const;
+        bool ReadDirect(const rapidjson::Value& member, std::string& value) const;
+        bool ReadDirect(const rapidjson::Value& member, vek::Vector2<float>& value) const;
+        bool ReadDirect(const rapidjson::Value& member, vek::Vector3<float>& value) const;
+        bool ReadDirect(const rapidjson::Value& member, vek::Vector4<float>& value) const;
+        template <typename T>
+        static constexpr bool kReadsDirect =
+            std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, unsigned> ||
+            std::is_same_v<T, int64_t> || std::is_same_v<T, uint64_t> || std::is_same_v<T, float> ||
+            std::is_same_v<T, double> || std::is_same_v<T, std::string> || std::is_same_v<T, vek::Vector2<float>> ||
+            std::is_same_v<T, vek::Vector3<float>> || std::is_same_v<T, vek::Vector4<float>>;
         // A name's length, worked out where the name is a literal.
         static constexpr size_t NameLength(const char* name)
         {
@@ -168,8 +195,12 @@ namespace Vantor
     template <typename T>
     bool JsonReader::Member(const char* name, T& value)
     {
-        if (EnterMember(name, NameLength(name)))
+        if (const rapidjson::Value* member = FindMember(name, NameLength(name)))
         {
+            if constexpr (kReadsDirect<T>)
+                if (ReadDirect(*member, value))
+                    return true;
+            Enter(member);
             *this & value;
             return true;
         }
