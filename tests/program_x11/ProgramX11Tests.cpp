@@ -340,7 +340,22 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
             }
         return count;
     };
-    ASSERT_NO_FATAL_FAILURE(captureUntil([&] { return bossBlue() >= 1000; }, std::chrono::seconds(120)));
+    // Once the intro is over the camera follows the player, so the hero's red
+    // disc stands where the follow offset puts it, above the middle of the
+    // screen, against the arena's green floor. During the intro the camera
+    // looks elsewhere: the screen is taken when both fighters are in view.
+    auto heroRed = [&] {
+        int count = 0;
+        for (int y = 600; y < 740; ++y)
+            for (int x = 720; x < 920; ++x)
+            {
+                const std::array<int, 3> c = pixelAt(x, y);
+                count += c[0] > c[1] + 40 && c[0] > c[2];
+            }
+        return count;
+    };
+    ASSERT_NO_FATAL_FAILURE(
+        captureUntil([&] { return bossBlue() >= 1000 && heroRed() > 1000; }, std::chrono::seconds(120)));
     EXPECT_NE(stbi_write_png("program_x11_level_screenshot.png", screenWidth, screenHeight, 3, picture.data(),
                              screenWidth * 3),
               0);
@@ -348,17 +363,7 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
     // screen, and the menu's button is gone.
     EXPECT_FALSE(showsButton()) << "the menu is gone";
     expectDrawnScene();
-    // The camera follows the player, so the hero's red disc stands where the
-    // follow offset puts it, above the middle of the screen, against the
-    // arena's green floor.
-    int heroRed = 0;
-    for (int y = 600; y < 740; ++y)
-        for (int x = 720; x < 920; ++x)
-        {
-            const std::array<int, 3> c = pixelAt(x, y);
-            heroRed += c[0] > c[1] + 40 && c[0] > c[2];
-        }
-    EXPECT_GT(heroRed, 1000) << "red pixels of the hero";
+    EXPECT_GT(heroRed(), 1000) << "red pixels of the hero";
     EXPECT_GE(bossBlue(), 1000) << "blue pixels of the boss, in a sample of every fourth pixel";
 
     RequestClose(display, window);
