@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include "Gizmo/Gizmo.h"
+#include "editor_viewport/GizmoGeometry.h"
 #include "support/InterfaceRig.h"
 
 // The gizmo layer on its own: decomposition, and the handles in a window of
@@ -17,6 +18,7 @@
 namespace
 {
     using VantorTest::InterfaceRig;
+    using ViewportTest::ShareAlong;
 
     TEST(GizmoDecompose, GivesTranslationEulerDegreesAndAxisLengths)
     {
@@ -104,38 +106,10 @@ namespace
                           50.0f + (0.5f - clip.y / clip.w * 0.5f) * 300.0f);
         }
 
-        // The interface takes the mouse at whole pixels.
-        static ImVec2 Pixel(ImVec2 mouse) { return ImVec2(std::floor(mouse.x), std::floor(mouse.y)); }
-
-        // The angle in degrees about the unit axis that the mouse sweeps from
-        // one point to the other, measured in the plane through the origin
-        // perpendicular to the axis.
         float SweptDegrees(ImVec2 from, ImVec2 to, const glm::vec3& origin, const glm::vec3& axis) const
         {
-            const glm::mat4 inverse = glm::inverse(Projection * View);
-            auto onPlane = [&](ImVec2 mouse) {
-                const ImVec2 pixel = Pixel(mouse);
-                const float x = (pixel.x - 50.0f) / 200.0f - 1.0f, y = 1.0f - (pixel.y - 50.0f) / 150.0f;
-                const glm::vec4 nearPoint = inverse * glm::vec4(x, y, -1.0f, 1.0f);
-                const glm::vec4 farPoint = inverse * glm::vec4(x, y, 1.0f, 1.0f);
-                const glm::vec3 start = glm::vec3(nearPoint) / nearPoint.w;
-                const glm::vec3 direction = glm::vec3(farPoint) / farPoint.w - start;
-                return start + direction * (glm::dot(origin - start, axis) / glm::dot(direction, axis)) - origin;
-            };
-            const glm::vec3 a = onPlane(from), b = onPlane(to);
-            return glm::degrees(std::atan2(glm::dot(glm::cross(a, b), axis), glm::dot(a, b)));
-        }
-
-        // How far along the axis's handle the mouse is, in handle lengths,
-        // measured on the screen: the distance along the axis where the
-        // projection keeps the screen's proportions along lines (orthographic,
-        // or an axis across the view).
-        static float ShareAlong(const UI::Gizmo::Handles& handles, int axis, ImVec2 mouse)
-        {
-            const ImVec2 pixel = Pixel(mouse);
-            const ImVec2 handle(handles.AxisEnd[axis].x - handles.Origin.x, handles.AxisEnd[axis].y - handles.Origin.y);
-            return ((pixel.x - handles.Origin.x) * handle.x + (pixel.y - handles.Origin.y) * handle.y)
-                   / (handle.x * handle.x + handle.y * handle.y);
+            return ViewportTest::SweptDegrees(Projection * View, ImVec4(50.0f, 50.0f, 400.0f, 300.0f), from, to,
+                                              origin, axis);
         }
 
         static void ExpectNear(const glm::mat4& actual, const glm::mat4& expected, float tolerance)
