@@ -235,6 +235,24 @@ TEST_F(GizmoTest, ClearingTheStatesEndsADrag)
     EXPECT_EQ(Model, glm::mat4(1.0f));
 }
 
+TEST_F(GizmoTest, ChoosingAnotherOperationEndsADrag)
+{
+    const InterfaceRig::Body scale = Frame(UI::Gizmo::Scale, UI::Gizmo::World);
+    Rig.Frame(scale);
+    const ImVec2 grab = Along(UI::Gizmo::LastHandles(), 0, 0.6f);
+    Rig.MoveMouse(grab);
+    Rig.Frame(scale);
+    Rig.SetMouseButton(0, true);
+    Rig.Frame(scale);
+    ASSERT_TRUE(UI::Gizmo::IsUsing());
+    bool changed = false;
+    Rig.MoveMouse(ImVec2(grab.x + 20.0f, grab.y));
+    Rig.Frame(Frame(UI::Gizmo::Translate, UI::Gizmo::World, &changed));
+    EXPECT_FALSE(UI::Gizmo::IsUsing());
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(Model, glm::mat4(1.0f));
+}
+
 TEST_F(GizmoTest, AModelBehindTheCameraShowsNoHandles)
 {
     Model = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, 20.0f));
@@ -258,14 +276,19 @@ TEST_F(GizmoTest, DraggingARingTurnsTheModelAboutTheAxisByTheSweptAngle)
     };
     const glm::mat4 identity(1.0f);
     const glm::mat4 turned = glm::rotate(identity, glm::radians(40.0f), glm::normalize(glm::vec3(1, 1, 0)));
+    View = glm::lookAt(glm::vec3(4.0f, 3.0f, 8.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    // The model's x axis points at the camera, its y axis right and its z axis up.
+    const glm::mat4 camera = glm::inverse(View);
+    const glm::mat4 facing(camera[2], camera[0], camera[1], glm::vec4(0, 0, 0, 1));
     const Case cases[] = {
         {.Name = "WorldX", .Mode = UI::Gizmo::World, .Axis = 0, .Model = identity, .From = 2, .To = 10},
         {.Name = "WorldYOfATurnedModel", .Mode = UI::Gizmo::World, .Axis = 1, .Model = turned, .From = 4, .To = 20},
         {.Name = "WorldZBackwards", .Mode = UI::Gizmo::World, .Axis = 2, .Model = glm::translate(identity, {1.0f, 0.5f, 0.0f}), .From = 18, .To = 6},
         {.Name = "LocalX", .Mode = UI::Gizmo::Local, .Axis = 0, .Model = glm::scale(glm::translate(identity, {1.0f, 0.0f, -1.0f}) * turned, {1.0f, 2.0f, 1.0f}), .From = 3, .To = 13},
         {.Name = "LocalZPastPointZero", .Mode = UI::Gizmo::Local, .Axis = 2, .Model = glm::rotate(identity, glm::radians(30.0f), {0, 1, 0}), .From = 60, .To = 4},
+        // The x handle is a point on the screen; its ring faces the viewer.
+        {.Name = "LocalXAtTheViewer", .Mode = UI::Gizmo::Local, .Axis = 0, .Model = facing, .From = 2, .To = 10},
     };
-    View = glm::lookAt(glm::vec3(4.0f, 3.0f, 8.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);

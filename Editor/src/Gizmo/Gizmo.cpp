@@ -217,7 +217,9 @@ namespace UI::Gizmo
             int Operation = Translate;
             glm::vec3 Origin{0.0f};
             std::array<glm::vec3, 3> Axes;
-            // Rotate: how squarely each ring faces the viewer, 0 (edge on) to 1.
+            // Rotate: the rings' radius on the screen, and how squarely each
+            // ring faces the viewer, 0 (edge on) to 1.
+            float RingPixels = 0.0f;
             std::array<float, 3> RingFacing{};
             Handles Shown;
         };
@@ -226,8 +228,6 @@ namespace UI::Gizmo
         int HandleUnder(const Frame& frame, ImVec2 mouse)
         {
             const Handles& handles = frame.Shown;
-            const float radiusPixels =
-                std::hypot(handles.AxisEnd[0].x - handles.Origin.x, handles.AxisEnd[0].y - handles.Origin.y);
             float nearest = kPickDistance;
             int hovered = -1;
             for (int axis = 0; axis < 3; ++axis)
@@ -238,7 +238,7 @@ namespace UI::Gizmo
                 {
                     // A ring seen edge on is a line through the origin whose
                     // plane the mouse ray can hardly meet.
-                    if (2.0f * frame.RingFacing[axis] * radiusPixels >= kMinPickablePixels)
+                    if (2.0f * frame.RingFacing[axis] * frame.RingPixels >= kMinPickablePixels)
                         distance = DistanceToRing(mouse, handles.Ring[axis]);
                 }
                 else if (std::hypot(end.x - handles.Origin.x, end.y - handles.Origin.y) >= kMinPickablePixels)
@@ -279,7 +279,7 @@ namespace UI::Gizmo
                     const glm::vec3 c(model[column]);
                     const glm::vec3 in = c - direction * glm::dot(c, direction);
                     const float across = glm::length(in) / std::max(glm::length(c), 1e-30f);
-                    if (across > best && glm::length(in) > 0.0f)
+                    if (across > best)
                     {
                         best = across;
                         state.DragReference = column;
@@ -449,7 +449,8 @@ namespace UI::Gizmo
             Handles& handles = frame.Shown;
             handles.Operation = operation;
             handles.Origin = *originOnScreen;
-            handles.WorldLength = std::max(kMinHandlePixels, kHandleShare * s_State.Rect.w) / pixelsPerUnit;
+            frame.RingPixels = std::max(kMinHandlePixels, kHandleShare * s_State.Rect.w);
+            handles.WorldLength = frame.RingPixels / pixelsPerUnit;
             for (int axis = 0; axis < 3; ++axis)
             {
                 const glm::vec3 end = frame.Origin + frame.Axes[axis] * handles.WorldLength;
