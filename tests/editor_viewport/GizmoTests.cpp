@@ -77,13 +77,19 @@ namespace
             };
         }
 
-        // Presses on the point, moves by the offset over two frames and releases.
-        void Drag(const InterfaceRig::Body& body, ImVec2 from, ImVec2 offset)
+        // Moves onto the point and presses there.
+        void Press(const InterfaceRig::Body& body, ImVec2 at)
         {
-            Rig.MoveMouse(from);
+            Rig.MoveMouse(at);
             Rig.Frame(body);
             Rig.SetMouseButton(0, true);
             Rig.Frame(body);
+        }
+
+        // Presses on the point, moves by the offset over two frames and releases.
+        void Drag(const InterfaceRig::Body& body, ImVec2 from, ImVec2 offset)
+        {
+            Press(body, from);
             Rig.MoveMouse(ImVec2(from.x + offset.x * 0.5f, from.y + offset.y * 0.5f));
             Rig.Frame(body);
             Rig.MoveMouse(ImVec2(from.x + offset.x, from.y + offset.y));
@@ -221,10 +227,7 @@ TEST_F(GizmoTest, ClearingTheStatesEndsADrag)
 {
     const InterfaceRig::Body body = Frame(UI::Gizmo::Translate, UI::Gizmo::World);
     Rig.Frame(body);
-    Rig.MoveMouse(Along(UI::Gizmo::LastHandles(), 0, 0.6f));
-    Rig.Frame(body);
-    Rig.SetMouseButton(0, true);
-    Rig.Frame(body);
+    Press(body, Along(UI::Gizmo::LastHandles(), 0, 0.6f));
     ASSERT_TRUE(UI::Gizmo::IsUsing());
     ASSERT_TRUE(UI::Gizmo::IsOver());
     UI::Gizmo::ClearStates();
@@ -240,10 +243,7 @@ TEST_F(GizmoTest, ChoosingAnotherOperationEndsADrag)
     const InterfaceRig::Body scale = Frame(UI::Gizmo::Scale, UI::Gizmo::World);
     Rig.Frame(scale);
     const ImVec2 grab = Along(UI::Gizmo::LastHandles(), 0, 0.6f);
-    Rig.MoveMouse(grab);
-    Rig.Frame(scale);
-    Rig.SetMouseButton(0, true);
-    Rig.Frame(scale);
+    Press(scale, grab);
     ASSERT_TRUE(UI::Gizmo::IsUsing());
     bool changed = false;
     Rig.MoveMouse(ImVec2(grab.x + 20.0f, grab.y));
@@ -398,10 +398,7 @@ TEST_F(GizmoTest, AFramesDeltaHoldsThatFramesTurnOrScaleAlone)
         const bool rotate = c.Operation == UI::Gizmo::Rotate;
         const ImVec2 from = rotate ? handles.Ring[c.Axis][2] : Along(handles, c.Axis, 0.4f);
         const ImVec2 to = rotate ? handles.Ring[c.Axis][10] : Along(handles, c.Axis, 0.8f);
-        Rig.MoveMouse(from);
-        Rig.Frame(body);
-        Rig.SetMouseButton(0, true);
-        Rig.Frame(body);
+        Press(body, from);
         ASSERT_TRUE(UI::Gizmo::IsUsing());
         EXPECT_FALSE(changed);
         Rig.MoveMouse(to);
