@@ -217,9 +217,9 @@ namespace UI::Gizmo
             int Operation = Translate;
             glm::vec3 Origin{0.0f};
             std::array<glm::vec3, 3> Axes;
-            // Rotate: the rings' radius on the screen, and how squarely each
-            // ring faces the viewer, 0 (edge on) to 1.
-            float RingPixels = 0.0f;
+            // The handles' length on the screen, which is also the rings'
+            // radius, and how squarely each ring faces the viewer, 0 (edge on) to 1.
+            float HandlePixels = 0.0f;
             std::array<float, 3> RingFacing{};
             Handles Shown;
         };
@@ -238,7 +238,7 @@ namespace UI::Gizmo
                 {
                     // A ring seen edge on is a line through the origin whose
                     // plane the mouse ray can hardly meet.
-                    if (2.0f * frame.RingFacing[axis] * frame.RingPixels >= kMinPickablePixels)
+                    if (2.0f * frame.RingFacing[axis] * frame.HandlePixels >= kMinPickablePixels)
                         distance = DistanceToRing(mouse, handles.Ring[axis]);
                 }
                 else if (std::hypot(end.x - handles.Origin.x, end.y - handles.Origin.y) >= kMinPickablePixels)
@@ -449,8 +449,8 @@ namespace UI::Gizmo
             Handles& handles = frame.Shown;
             handles.Operation = operation;
             handles.Origin = *originOnScreen;
-            frame.RingPixels = std::max(kMinHandlePixels, kHandleShare * s_State.Rect.w);
-            handles.WorldLength = frame.RingPixels / pixelsPerUnit;
+            frame.HandlePixels = std::max(kMinHandlePixels, kHandleShare * s_State.Rect.w);
+            handles.WorldLength = frame.HandlePixels / pixelsPerUnit;
             for (int axis = 0; axis < 3; ++axis)
             {
                 const glm::vec3 end = frame.Origin + frame.Axes[axis] * handles.WorldLength;
