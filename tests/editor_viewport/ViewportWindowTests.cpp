@@ -4,11 +4,15 @@
 #include <string>
 #include <vector>
 
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/euler_angles.hpp>
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "Vantor/Log.h"
+#include "editor_viewport/GizmoGeometry.h"
 #include "editor_viewport/ViewportFixture.h"
 
 // The viewport window driven through the headless interface: mouse mapping,
@@ -270,6 +274,112 @@ TEST_F(ViewportWindowTest, DraggingTheGizmosXHandleMovesTheEntityByTheDraggedAmo
     // The gizmo state carries the model and the view it was drawn with.
     EXPECT_NEAR(UI::g_GizmoState->Translation.x, transform.Translation.x, 1e-5f);
     EXPECT_EQ(UI::g_GizmoState->View, Camera().viewMatrix);
+}
+
+TEST_F(ViewportWindowTest, TurningOrScalingThroughTheGizmoChangesTheEntitysRotationOrScale)
+{
+    struct Case
+    {
+        const char* Name;
+        int Operation;
+        int Mode;
+        glm::vec3 Rotation; // radians
+        glm::vec3 Scale;
+        int Axis;
+        // Rotate: ring points; Scale: shares of the handle.
+        float From, To;
+    };
+    const Case cases[] = {
+        {.Name = "TurnAboutWorldZ", .Operation = UI::GizmoState::Rotate, .Mode = UI::GizmoState::World, .Rotation = {0, 0, 0}, .Scale = {1, 1, 1}, .Axis = 2, .From = 2, .To = 10},
+        {.Name = "TurnBackAboutWorldZ", .Operation = UI::GizmoState::Rotate, .Mode = UI::GizmoState::World, .Rotation = {0.2f, -0.4f, 0.7f}, .Scale = {1, 2, 1}, .Axis = 2, .From = 18, .To = 6},
+        {.Name = "TurnAboutLocalX", .Operation = UI::GizmoState::Rotate, .Mode = UI::GizmoState::Local, .Rotation = {0.3f, 0.5f, 0.0f}, .Scale = {1, 1, 1}, .Axis = 0, .From = 3, .To = 11},
+        {.Name = "ScaleY", .Operation = UI::GizmoState::Scale, .Mode = UI::GizmoState::Local, .Rotation = {0, 0, 0}, .Scale = {1, 1, 1}, .Axis = 1, .From = 0.4f, .To = 0.8f},
+        // The entity's x axis points up; scaling follows it in world mode too.
+        {.Name = "ScaleXOfATurnedEntity", .Operation = UI::GizmoState::Scale, .Mode = UI::GizmoState::World, .Rotation = {0, 0, glm::radians(90.0f)}, .Scale = {2, 3, 1}, .Axis = 0, .From = 0.4f, .To = 0.8f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const EntityID id = EntityAt({0.5f, -0.25f, 0.0f});
+        Vantor::ECS::Transform& transform = *Get<Vantor::ECS::Transform>(id);
+        transform.Rotation = {c.Rotation.x, c.Rotation.y, c.Rotation.z};
+        transform.Scale = {c.Scale.x, c.Scale.y, c.Scale.z};
+        transform.UpdateModelMatrix();
+        const glm::mat4 before = transform.model;
+        Selection() = {id};
+        Moved = {id};
+        UI::g_GizmoState->CurrentOperation = c.Operation;
+        UI::g_GizmoState->CurrentMode = c.Mode;
+        Rig.Settle(Body);
+        const UI::Gizmo::Handles handles = UI::Gizmo::LastHandles();
+        ASSERT_TRUE(handles.Visible);
+
+        const bool rotate = c.Operation == UI::GizmoState::Rotate;
+        auto onScreen = [&](float at) {
+            return rotate ? handles.Ring[c.Axis][static_cast<int>(at)]
+                          : ImVec2(handles.Origin.x + (handles.AxisEnd[c.Axis].x - handles.Origin.x) * at,
+                                   handles.Origin.y + (handles.AxisEnd[c.Axis].y - handles.Origin.y) * at);
+        };
+        const ImVec2 from = onScreen(c.From), to = onScreen(c.To);
+        Rig.MoveMouse(from);
+        Rig.Frame(Body);
+        Rig.SetMouseButton(0, true);
+        Rig.Frame(Body);
+        EXPECT_TRUE(UI::Gizmo::IsUsing());
+        Rig.MoveMouse(ImVec2((from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f));
+        Rig.Frame(Body);
+        Rig.MoveMouse(to);
+        Rig.Frame(Body);
+        Rig.Frame(Body);
+        Rig.SetMouseButton(0, false);
+        Rig.Frame(Body);
+        EXPECT_FALSE(UI::Gizmo::IsUsing());
+
+        // What the mouse swept: a turn about the axis through the entity, or a
+        // ratio of distances along the axis.
+        const glm::mat4 turn = glm::eulerAngleYXZ(c.Rotation.y, c.Rotation.x, c.Rotation.z);
+        glm::mat4 expectedTurn = turn;
+        glm::vec3 expectedScale = c.Scale;
+        if (rotate)
+        {
+            const UI::GizmoState& gizmo = *UI::g_GizmoState;
+            const glm::vec3 axis = c.Mode == UI::GizmoState::World ? glm::vec3(glm::mat4(1.0f)[c.Axis])
+                                                                   : glm::vec3(turn[c.Axis]);
+            const float sweep = ViewportTest::SweptDegrees(
+                gizmo.Projection * gizmo.View,
+                ImVec4(gizmo.ViewportX, gizmo.ViewportY, gizmo.ViewportWidth, gizmo.ViewportHeight), from, to,
+                glm::vec3(before[3]), axis);
+            const float pointsSwept = (c.To - c.From) / UI::Gizmo::Handles::kRingPoints;
+            EXPECT_NEAR(sweep, std::remainder(360.0f * pointsSwept, 360.0f), 8.0f);
+            expectedTurn = glm::rotate(glm::mat4(1.0f), glm::radians(sweep), axis) * turn;
+        }
+        else
+        {
+            const float factor = ViewportTest::ShareAlong(handles, c.Axis, to) / ViewportTest::ShareAlong(handles, c.Axis, from);
+            EXPECT_NEAR(factor, 2.0f, 0.1f);
+            expectedScale[c.Axis] *= factor;
+        }
+
+        const glm::mat4 turned = glm::eulerAngleYXZ(transform.Rotation.y, transform.Rotation.x, transform.Rotation.z);
+        const glm::mat4 expectedModel = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(before[3])) * expectedTurn, expectedScale);
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 4; ++row)
+            {
+                EXPECT_NEAR(turned[column][row], expectedTurn[column][row], 1e-4f) << column << ", " << row;
+                // The transform was marked dirty, so its matrix followed.
+                EXPECT_NEAR(transform.model[column][row], expectedModel[column][row], 1e-4f) << column << ", " << row;
+            }
+        const glm::vec3 scale(transform.Scale.x, transform.Scale.y, transform.Scale.z);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(scale[axis], expectedScale[axis], 1e-4f);
+        EXPECT_EQ(transform.Translation, (vek::Vector3<float>{0.5f, -0.25f, 0.0f}));
+        if (!rotate)
+        {
+            EXPECT_EQ(transform.Rotation, (vek::Vector3<float>{c.Rotation.x, c.Rotation.y, c.Rotation.z}));
+        }
+        EXPECT_EQ(Selection(), std::vector<EntityID>{id});
+        Pool().DeleteEntity(Get<Vantor::ECS::Meta>(id)->parent);
+    }
 }
 
 TEST_F(ViewportWindowTest, TheGizmoIsDrawnOnlyForOneSelectedEntityWhileEnabled)

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <imgui_internal.h>
@@ -17,11 +19,22 @@ namespace UI::Gizmo
         // Handle length on the screen as a share of the rectangle's height, with a floor.
         constexpr float kHandleShare = 0.15f;
         constexpr float kMinHandlePixels = 40.0f;
-        // How close the mouse must come to a handle, and the shortest handle that can be taken.
+        // How close the mouse must come to a handle, and the shortest handle
+        // (or thinnest ring) that can be taken.
         constexpr float kPickDistance = 6.0f;
         constexpr float kMinPickablePixels = 8.0f;
         // Below this the camera is taken to be in the model's plane.
         constexpr float kMinClipW = 1e-6f;
+        // The share of a scale handle next to the origin that does not take
+        // the mouse: a press there would make the starting distance, and with
+        // it every ratio, unusable.
+        constexpr float kScaleGrabStart = 0.25f;
+        // A scale drag never shrinks the axis below this share of its length at the press.
+        constexpr float kMinScaleRatio = 0.01f;
+        // Steps at or below these (radians, factor minus one) are rounding and change nothing.
+        constexpr float kMinTurn = 1e-5f;
+        constexpr float kMinScaleStep = 1e-6f;
+        constexpr float kScaleSquareHalf = 4.0f;
 
         const std::array<ImU32, 3> kAxisColours = {IM_COL32(230, 50, 60, 255), IM_COL32(60, 200, 60, 255),
                                                    IM_COL32(50, 100, 240, 255)};
@@ -36,11 +49,24 @@ namespace UI::Gizmo
             int DraggedAxis = -1;
             // The interface item the drag holds active.
             ImGuiID ActiveId = 0;
-            // The drag's axis, the model origin and the parameter along the axis where it began.
+            // The drag's operation, axis and the model origin at the press.
+            int DragOperation = Translate;
             glm::vec3 DragDirection{0.0f};
-            glm::vec3 DragPlane{0.0f};
             glm::vec3 DragOrigin{0.0f};
+            // Translate and scale: the plane the mouse ray meets and the
+            // parameter along the axis where the drag began. Scale: the
+            // dragged axis column's length at the press.
+            glm::vec3 DragPlane{0.0f};
             float DragStart = 0.0f;
+            float DragStartLength = 0.0f;
+            // Rotate: the unit vector from the origin to the press in the
+            // ring's plane, the ring's radius, and the model column that
+            // tells how far the model has turned (with its direction in the
+            // plane at the press).
+            glm::vec3 DragStartVector{0.0f};
+            float DragRadius = 0.0f;
+            int DragReference = 0;
+            glm::vec3 DragReferenceStart{0.0f};
             Handles Last;
         };
         State s_State;
@@ -102,10 +128,10 @@ namespace UI::Gizmo
             return normal / length;
         }
 
-        // Where along the axis (origin + t * axis, axis of unit length) the
-        // mouse ray meets the drag plane; nothing when the ray runs along it.
-        std::optional<float> ParameterAlong(const Projection& projection, const glm::vec3& origin,
-                                            const glm::vec3& axis, const glm::vec3& planeNormal, ImVec2 mouse)
+        // Where the mouse ray meets the plane through the point; nothing when
+        // the ray runs along it.
+        std::optional<glm::vec3> PlanePoint(const Projection& projection, const glm::vec3& point,
+                                            const glm::vec3& planeNormal, ImVec2 mouse)
         {
             glm::vec3 rayOrigin, rayDirection;
             if (!projection.Ray(mouse, rayOrigin, rayDirection))
@@ -113,9 +139,38 @@ namespace UI::Gizmo
             const float facing = glm::dot(rayDirection, planeNormal);
             if (!(std::abs(facing) > 1e-6f * glm::length(rayDirection)))
                 return std::nullopt;
-            const float along = glm::dot(origin - rayOrigin, planeNormal) / facing;
-            const float t = glm::dot(rayOrigin + rayDirection * along - origin, axis);
-            return std::isfinite(t) ? std::optional<float>(t) : std::nullopt;
+            const float along = glm::dot(point - rayOrigin, planeNormal) / facing;
+            const glm::vec3 hit = rayOrigin + rayDirection * along;
+            return std::isfinite(hit.x + hit.y + hit.z) ? std::optional<glm::vec3>(hit) : std::nullopt;
+        }
+
+        // Where along the axis (origin + t * axis, axis of unit length) the
+        // mouse ray meets the drag plane; nothing when the ray runs along it.
+        std::optional<float> ParameterAlong(const Projection& projection, const glm::vec3& origin,
+                                            const glm::vec3& axis, const glm::vec3& planeNormal, ImVec2 mouse)
+        {
+            const std::optional<glm::vec3> hit = PlanePoint(projection, origin, planeNormal, mouse);
+            return hit ? std::optional<float>(glm::dot(*hit - origin, axis)) : std::nullopt;
+        }
+
+        // The direction in the plane perpendicular to the unit axis nearest
+        // to the hint; another when the hint runs along the axis.
+        glm::vec3 Perpendicular(const glm::vec3& axis, const glm::vec3& hint)
+        {
+            for (const glm::vec3& candidate : {hint, glm::vec3(1, 0, 0), glm::vec3(0, 1, 0)})
+            {
+                const glm::vec3 in = candidate - axis * glm::dot(candidate, axis);
+                const float length = glm::length(in);
+                if (length > 0.1f)
+                    return in / length;
+            }
+            return glm::vec3(0, 0, 1);
+        }
+
+        // The angle from a to b about the unit axis, both in the plane perpendicular to it.
+        float SignedAngle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& axis)
+        {
+            return std::atan2(glm::dot(glm::cross(a, b), axis), glm::dot(a, b));
         }
 
         float DistanceToSegment(ImVec2 point, ImVec2 a, ImVec2 b)
@@ -126,6 +181,19 @@ namespace UI::Gizmo
             t = std::clamp(t, 0.0f, 1.0f);
             const float dx = point.x - (a.x + ab.x * t), dy = point.y - (a.y + ab.y * t);
             return std::sqrt(dx * dx + dy * dy);
+        }
+
+        ImVec2 Lerp(ImVec2 a, ImVec2 b, float share)
+        {
+            return ImVec2(a.x + (b.x - a.x) * share, a.y + (b.y - a.y) * share);
+        }
+
+        float DistanceToRing(ImVec2 point, const ImVec2 (&ring)[Handles::kRingPoints])
+        {
+            float nearest = std::numeric_limits<float>::max();
+            for (int k = 0; k < Handles::kRingPoints; ++k)
+                nearest = std::min(nearest, DistanceToSegment(point, ring[k], ring[(k + 1) % Handles::kRingPoints]));
+            return nearest;
         }
 
         bool MouseInRect(ImVec2 mouse)
@@ -142,13 +210,188 @@ namespace UI::Gizmo
             s_State.DraggedAxis = -1;
         }
 
+        // What one Manipulate call works with.
+        struct Frame
+        {
+            Projection View;
+            int Operation = Translate;
+            glm::vec3 Origin{0.0f};
+            std::array<glm::vec3, 3> Axes;
+            // The handles' length on the screen, which is also the rings'
+            // radius, and how squarely each ring faces the viewer, 0 (edge on) to 1.
+            float HandlePixels = 0.0f;
+            std::array<float, 3> RingFacing{};
+            Handles Shown;
+        };
+
+        // The handle under the mouse, -1 for none: the nearest within the pick distance.
+        int HandleUnder(const Frame& frame, ImVec2 mouse)
+        {
+            const Handles& handles = frame.Shown;
+            float nearest = kPickDistance;
+            int hovered = -1;
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const ImVec2 end = handles.AxisEnd[axis];
+                float distance = std::numeric_limits<float>::max();
+                if (frame.Operation == Rotate)
+                {
+                    // A ring seen edge on is a line through the origin whose
+                    // plane the mouse ray can hardly meet.
+                    if (2.0f * frame.RingFacing[axis] * frame.HandlePixels >= kMinPickablePixels)
+                        distance = DistanceToRing(mouse, handles.Ring[axis]);
+                }
+                else if (std::hypot(end.x - handles.Origin.x, end.y - handles.Origin.y) >= kMinPickablePixels)
+                {
+                    const ImVec2 from =
+                        frame.Operation == Scale ? Lerp(handles.Origin, end, kScaleGrabStart) : handles.Origin;
+                    distance = DistanceToSegment(mouse, from, end);
+                }
+                if (distance <= nearest)
+                {
+                    nearest = distance;
+                    hovered = axis;
+                }
+            }
+            return hovered;
+        }
+
+        // Starts a drag of the axis's handle at the mouse; false when the
+        // press cannot be followed (the axis points at the viewer, the ring
+        // is seen edge on, the model has no extent along the axis).
+        bool BeginDrag(const Frame& frame, const glm::mat4& model, int axis, ImVec2 mouse)
+        {
+            State& state = s_State;
+            const glm::vec3 direction = frame.Axes[axis];
+            if (frame.Operation == Rotate)
+            {
+                const std::optional<glm::vec3> hit = PlanePoint(frame.View, frame.Origin, direction, mouse);
+                if (!hit || !frame.View.ToScreen(*hit))
+                    return false;
+                const glm::vec3 start = *hit - frame.Origin;
+                const float length = glm::length(start);
+                if (!(length > 1e-3f * frame.Shown.WorldLength))
+                    return false;
+                // The model column lying most across the axis shows the turn best.
+                float best = 0.0f;
+                for (int column = 0; column < 3; ++column)
+                {
+                    const glm::vec3 c(model[column]);
+                    const glm::vec3 in = c - direction * glm::dot(c, direction);
+                    const float across = glm::length(in) / std::max(glm::length(c), 1e-30f);
+                    if (across > best)
+                    {
+                        best = across;
+                        state.DragReference = column;
+                        state.DragReferenceStart = glm::normalize(in);
+                    }
+                }
+                if (best <= 0.0f)
+                    return false;
+                state.DragStartVector = start / length;
+                state.DragRadius = frame.Shown.WorldLength;
+            }
+            else
+            {
+                const std::optional<glm::vec3> plane = DragPlaneNormal(frame.View, frame.Shown.Origin, direction);
+                const std::optional<float> start =
+                    plane ? ParameterAlong(frame.View, frame.Origin, direction, *plane, mouse) : std::nullopt;
+                if (!start)
+                    return false;
+                if (frame.Operation == Scale)
+                {
+                    const float length = glm::length(glm::vec3(model[axis]));
+                    if (!(length > 0.0f) || !std::isfinite(length)
+                        || !(*start > 0.5f * kScaleGrabStart * frame.Shown.WorldLength))
+                        return false;
+                    state.DragStartLength = length;
+                }
+                state.DragPlane = *plane;
+                state.DragStart = *start;
+            }
+            state.DragOperation = frame.Operation;
+            state.DragDirection = direction;
+            state.DragOrigin = frame.Origin;
+            return true;
+        }
+
+        // This frame's change of a drag, measured from the matrix as given
+        // this frame so that a model that follows the drag changes once.
+        // Writes the changed model and the change; false for none.
+        bool FollowDrag(const Frame& frame, ImVec2 mouse, glm::mat4& model, glm::mat4& delta)
+        {
+            const State& state = s_State;
+            const glm::vec3 axis = state.DragDirection;
+            if (state.DragOperation == Rotate)
+            {
+                const std::optional<glm::vec3> hit = PlanePoint(frame.View, state.DragOrigin, axis, mouse);
+                if (!hit || !frame.View.ToScreen(*hit))
+                    return false;
+                const glm::vec3 now = *hit - state.DragOrigin;
+                if (!(glm::length(now) > 1e-3f * state.DragRadius))
+                    return false;
+                const glm::vec3 reference(model[state.DragReference]);
+                const glm::vec3 referenceIn = reference - axis * glm::dot(reference, axis);
+                if (!(glm::length(referenceIn) > 0.0f))
+                    return false;
+                const float swept = SignedAngle(state.DragStartVector, now, axis);
+                const float turned = SignedAngle(state.DragReferenceStart, referenceIn, axis);
+                // The step the shorter way round: past half a turn the sweep's sign flips.
+                const float step = std::remainder(swept - turned, glm::two_pi<float>());
+                if (!(std::abs(step) > kMinTurn))
+                    return false;
+                delta = glm::rotate(glm::mat4(1.0f), step, axis);
+                for (int column = 0; column < 3; ++column)
+                    model[column] = delta * model[column];
+                return true;
+            }
+
+            const std::optional<float> along = ParameterAlong(frame.View, state.DragOrigin, axis, state.DragPlane, mouse);
+            if (!along)
+                return false;
+            if (state.DragOperation == Scale)
+            {
+                const int column = state.DraggedAxis;
+                const float ratio = std::max(*along / state.DragStart, kMinScaleRatio);
+                const float length = glm::length(glm::vec3(model[column]));
+                const float factor = state.DragStartLength * ratio / length;
+                if (!(length > 0.0f) || !std::isfinite(factor) || !(std::abs(factor - 1.0f) > kMinScaleStep))
+                    return false;
+                glm::vec3 factors(1.0f);
+                factors[column] = factor;
+                delta = glm::scale(glm::mat4(1.0f), factors);
+                model[column] *= factor;
+                return true;
+            }
+
+            const glm::vec3 target = state.DragOrigin + axis * (*along - state.DragStart);
+            const glm::vec3 moved = target - frame.Origin;
+            if (moved == glm::vec3(0.0f) || !std::isfinite(moved.x + moved.y + moved.z))
+                return false;
+            model[3] += glm::vec4(moved, 0.0f);
+            delta = glm::translate(glm::mat4(1.0f), moved);
+            return true;
+        }
+
         void DrawHandles(ImDrawList& draw, const Handles& handles, int highlighted)
         {
             for (int axis = 0; axis < 3; ++axis)
             {
                 const ImU32 colour = axis == highlighted ? kActiveColour : kAxisColours[axis];
+                if (handles.Operation == Rotate)
+                {
+                    draw.AddPolyline(handles.Ring[axis], Handles::kRingPoints, colour, ImDrawFlags_Closed, 2.5f);
+                    continue;
+                }
                 const ImVec2 from = handles.Origin, to = handles.AxisEnd[axis];
                 draw.AddLine(from, to, colour, 3.0f);
+                if (handles.Operation == Scale)
+                {
+                    const ImVec2 half(kScaleSquareHalf, kScaleSquareHalf);
+                    draw.AddRectFilled(ImVec2(to.x - half.x, to.y - half.y), ImVec2(to.x + half.x, to.y + half.y),
+                                       colour);
+                    continue;
+                }
                 const float dx = to.x - from.x, dy = to.y - from.y;
                 const float length = std::sqrt(dx * dx + dy * dy);
                 if (length < 1.0f)
@@ -160,6 +403,87 @@ namespace UI::Gizmo
                                        ImVec2(to.x + uy * 5.0f, to.y - ux * 5.0f), colour);
             }
             draw.AddCircleFilled(handles.Origin, 4.0f, IM_COL32(255, 255, 255, 255));
+        }
+
+        // Projects the gizmo of the operation for the model; false when none can be shown.
+        bool Prepare(const float* view, const float* projectionMatrix, int operation, int mode, const glm::mat4& model,
+                     Frame& frame)
+        {
+            Projection& projection = frame.View;
+            projection.Rect = s_State.Rect;
+            projection.ViewProjection = glm::make_mat4(projectionMatrix) * glm::make_mat4(view);
+            const float determinant = glm::determinant(projection.ViewProjection);
+            if (!IsFinite(projection.ViewProjection) || !IsFinite(model) || !std::isfinite(determinant)
+                || determinant == 0.0f || s_State.Rect.z <= 0.0f || s_State.Rect.w <= 0.0f)
+                return false;
+            projection.Inverse = glm::inverse(projection.ViewProjection);
+
+            frame.Operation = operation;
+            frame.Origin = glm::vec3(model[3]);
+            const std::optional<ImVec2> originOnScreen = projection.ToScreen(frame.Origin);
+            if (!originOnScreen)
+                return false;
+
+            // The handles are as long in model units as kHandleShare of the
+            // rectangle is in pixels, measured along the camera's right axis.
+            const glm::vec3 cameraRight =
+                glm::normalize(glm::vec3(projection.Inverse * glm::vec4(1.0f, 0.0f, 0.0f, 0.0f)));
+            const std::optional<ImVec2> rightOnScreen = projection.ToScreen(frame.Origin + cameraRight);
+            const float pixelsPerUnit = rightOnScreen ? std::hypot(rightOnScreen->x - originOnScreen->x,
+                                                                   rightOnScreen->y - originOnScreen->y)
+                                                      : 0.0f;
+            if (!(pixelsPerUnit > 0.0f) || !std::isfinite(pixelsPerUnit))
+                return false;
+
+            // Scaling is always along the model's own axes.
+            frame.Axes = {glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)};
+            if (mode == Local || operation == Scale)
+                for (int axis = 0; axis < 3; ++axis)
+                {
+                    const glm::vec3 column(model[axis]);
+                    const float length = glm::length(column);
+                    if (length > 0.0f && std::isfinite(length))
+                        frame.Axes[axis] = column / length;
+                }
+
+            Handles& handles = frame.Shown;
+            handles.Operation = operation;
+            handles.Origin = *originOnScreen;
+            frame.HandlePixels = std::max(kMinHandlePixels, kHandleShare * s_State.Rect.w);
+            handles.WorldLength = frame.HandlePixels / pixelsPerUnit;
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const glm::vec3 end = frame.Origin + frame.Axes[axis] * handles.WorldLength;
+                handles.AxisEnd[axis] = projection.ToScreen(end).value_or(handles.Origin);
+            }
+            if (operation == Rotate)
+            {
+                glm::vec3 rayOrigin, towardsOrigin;
+                if (!projection.Ray(handles.Origin, rayOrigin, towardsOrigin))
+                    return false;
+                towardsOrigin = glm::normalize(towardsOrigin);
+                for (int axis = 0; axis < 3; ++axis)
+                {
+                    const glm::vec3 normal = frame.Axes[axis];
+                    frame.RingFacing[axis] = std::abs(glm::dot(normal, towardsOrigin));
+                    // Point 0 lies towards the next axis; the points run about the axis.
+                    const glm::vec3 u = Perpendicular(normal, frame.Axes[(axis + 1) % 3]);
+                    const glm::vec3 v = glm::cross(normal, u);
+                    for (int k = 0; k < Handles::kRingPoints; ++k)
+                    {
+                        const float angle = glm::two_pi<float>() * static_cast<float>(k) / Handles::kRingPoints;
+                        const glm::vec3 point =
+                            frame.Origin + (u * std::cos(angle) + v * std::sin(angle)) * handles.WorldLength;
+                        const std::optional<ImVec2> onScreen = projection.ToScreen(point);
+                        // A ring reaching behind the camera (a very wide view) cannot be drawn.
+                        if (!onScreen)
+                            return false;
+                        handles.Ring[axis][k] = *onScreen;
+                    }
+                }
+            }
+            handles.Visible = true;
+            return true;
         }
     }
 
@@ -179,104 +503,35 @@ namespace UI::Gizmo
         s_State.Over = false;
         s_State.HoveredAxis = -1;
         s_State.Last = Handles{};
-        if (!view || !projectionMatrix || !matrix || !ImGui::GetCurrentContext() || operation != Translate)
+        const bool known = operation == Translate || operation == Rotate || operation == Scale;
+        Frame frame;
+        glm::mat4 model = matrix ? glm::make_mat4(matrix) : glm::mat4(1.0f);
+        if (!view || !projectionMatrix || !matrix || !ImGui::GetCurrentContext() || !known
+            || !Prepare(view, projectionMatrix, operation, mode, model, frame))
         {
             EndDrag();
             return false;
         }
-
-        Projection projection;
-        projection.Rect = s_State.Rect;
-        projection.ViewProjection = glm::make_mat4(projectionMatrix) * glm::make_mat4(view);
-        const float determinant = glm::determinant(projection.ViewProjection);
-        glm::mat4 model = glm::make_mat4(matrix);
-        if (!IsFinite(projection.ViewProjection) || !IsFinite(model) || !std::isfinite(determinant)
-            || determinant == 0.0f || s_State.Rect.z <= 0.0f || s_State.Rect.w <= 0.0f)
-        {
+        // A drag ends when another operation is chosen.
+        if (s_State.Using && s_State.DragOperation != operation)
             EndDrag();
-            return false;
-        }
-        projection.Inverse = glm::inverse(projection.ViewProjection);
-
-        const glm::vec3 origin(model[3]);
-        const std::optional<ImVec2> originOnScreen = projection.ToScreen(origin);
-        if (!originOnScreen)
-        {
-            EndDrag();
-            return false;
-        }
-
-        // The handles are as long in model units as kHandleShare of the
-        // rectangle is in pixels, measured along the camera's right axis.
-        const glm::vec3 cameraRight = glm::normalize(glm::vec3(projection.Inverse * glm::vec4(1.0f, 0.0f, 0.0f, 0.0f)));
-        const std::optional<ImVec2> rightOnScreen = projection.ToScreen(origin + cameraRight);
-        const float pixelsPerUnit = rightOnScreen ? std::hypot(rightOnScreen->x - originOnScreen->x,
-                                                               rightOnScreen->y - originOnScreen->y)
-                                                  : 0.0f;
-        if (!(pixelsPerUnit > 0.0f) || !std::isfinite(pixelsPerUnit))
-        {
-            EndDrag();
-            return false;
-        }
-
-        std::array<glm::vec3, 3> axes = {glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)};
-        if (mode == Local)
-            for (int axis = 0; axis < 3; ++axis)
-            {
-                const glm::vec3 column(model[axis]);
-                const float length = glm::length(column);
-                if (length > 0.0f && std::isfinite(length))
-                    axes[axis] = column / length;
-            }
-
-        Handles handles;
-        handles.Origin = *originOnScreen;
-        handles.WorldLength = std::max(kMinHandlePixels, kHandleShare * s_State.Rect.w) / pixelsPerUnit;
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            const glm::vec3 end = origin + axes[axis] * handles.WorldLength;
-            handles.AxisEnd[axis] = projection.ToScreen(end).value_or(handles.Origin);
-        }
-        handles.Visible = true;
-        s_State.Last = handles;
+        s_State.Last = frame.Shown;
 
         const ImVec2 mouse = ImGui::GetIO().MousePos;
         const ImGuiID id = ImGui::GetID("##Gizmo");
         // Only the window being drawn into takes the mouse, not one lying over it.
         if (!s_State.Using && MouseInRect(mouse) && ImGui::IsWindowHovered())
         {
-            float nearest = kPickDistance;
-            for (int axis = 0; axis < 3; ++axis)
-            {
-                const ImVec2 end = handles.AxisEnd[axis];
-                if (std::hypot(end.x - handles.Origin.x, end.y - handles.Origin.y) < kMinPickablePixels)
-                    continue;
-                const float distance = DistanceToSegment(mouse, handles.Origin, end);
-                if (distance <= nearest)
-                {
-                    nearest = distance;
-                    s_State.HoveredAxis = axis;
-                }
-            }
+            s_State.HoveredAxis = HandleUnder(frame, mouse);
             s_State.Over = s_State.HoveredAxis >= 0;
-            if (s_State.Over && ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+            if (s_State.Over && ImGui::IsMouseClicked(ImGuiMouseButton_Left)
+                && BeginDrag(frame, model, s_State.HoveredAxis, mouse))
             {
-                const glm::vec3 direction = axes[s_State.HoveredAxis];
-                const std::optional<glm::vec3> plane = DragPlaneNormal(projection, handles.Origin, direction);
-                const std::optional<float> start =
-                    plane ? ParameterAlong(projection, origin, direction, *plane, mouse) : std::nullopt;
-                if (start)
-                {
-                    s_State.Using = true;
-                    s_State.DraggedAxis = s_State.HoveredAxis;
-                    s_State.DragDirection = direction;
-                    s_State.DragOrigin = origin;
-                    s_State.DragPlane = *plane;
-                    s_State.DragStart = *start;
-                    s_State.ActiveId = id;
-                    // Holding the active item keeps the window from moving with the drag.
-                    ImGui::SetActiveID(id, ImGui::GetCurrentWindow());
-                }
+                s_State.Using = true;
+                s_State.DraggedAxis = s_State.HoveredAxis;
+                s_State.ActiveId = id;
+                // Holding the active item keeps the window from moving with the drag.
+                ImGui::SetActiveID(id, ImGui::GetCurrentWindow());
             }
         }
 
@@ -289,31 +544,19 @@ namespace UI::Gizmo
             {
                 s_State.Over = true;
                 ImGui::KeepAliveID(id);
-                const std::optional<float> along =
-                    ParameterAlong(projection, s_State.DragOrigin, s_State.DragDirection, s_State.DragPlane, mouse);
-                if (along)
+                glm::mat4 delta(1.0f);
+                changed = FollowDrag(frame, mouse, model, delta);
+                if (changed)
                 {
-                    // The change is measured from the matrix as given this
-                    // frame, so a model that follows the drag moves once.
-                    const glm::vec3 target = s_State.DragOrigin + s_State.DragDirection * (*along - s_State.DragStart);
-                    const glm::vec3 delta = target - origin;
-                    if (delta != glm::vec3(0.0f) && std::isfinite(delta.x + delta.y + delta.z))
-                    {
-                        model[3] += glm::vec4(delta, 0.0f);
-                        std::copy_n(glm::value_ptr(model), 16, matrix);
-                        if (deltaMatrix)
-                        {
-                            const glm::mat4 deltaTranslation = glm::translate(glm::mat4(1.0f), delta);
-                            std::copy_n(glm::value_ptr(deltaTranslation), 16, deltaMatrix);
-                        }
-                        changed = true;
-                    }
+                    std::copy_n(glm::value_ptr(model), 16, matrix);
+                    if (deltaMatrix)
+                        std::copy_n(glm::value_ptr(delta), 16, deltaMatrix);
                 }
             }
         }
 
         if (ImDrawList* draw = ImGui::GetWindowDrawList())
-            DrawHandles(*draw, handles, s_State.Using ? s_State.DraggedAxis : s_State.HoveredAxis);
+            DrawHandles(*draw, frame.Shown, s_State.Using ? s_State.DraggedAxis : s_State.HoveredAxis);
         return changed;
     }
 

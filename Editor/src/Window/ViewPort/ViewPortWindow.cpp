@@ -7,8 +7,10 @@
 #include <limits>
 #include <vector>
 
+#define GLM_ENABLE_EXPERIMENTAL
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/euler_angles.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <imgui.h>
 
@@ -269,6 +271,25 @@ namespace UI
         {
             transform->dirty = true;
             transform->Translation = transform->Translation + vek::Vector3<float>(moved.x, moved.y, moved.z);
+        }
+        // The entity turns by the rotation about its origin: the delta comes first.
+        if (glm::dot(turned, turned) > kNoChange)
+        {
+            const vek::Vector3<float>& rotation = transform->Rotation;
+            const glm::mat4 turnedRotation =
+                glm::mat4(glm::mat3(gizmo.Delta)) * glm::eulerAngleYXZ(rotation.y, rotation.x, rotation.z);
+            float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;
+            glm::extractEulerAngleYXZ(turnedRotation, yaw, pitch, roll);
+            if (std::isfinite(yaw + pitch + roll))
+                transform->Rotation = {pitch, yaw, roll};
+        }
+        // The scale factors are along the entity's own axes, as its Scale is.
+        if (scaled != glm::vec3(1.0f) && glm::all(glm::greaterThan(scaled, glm::vec3(0.0f)))
+            && std::isfinite(scaled.x + scaled.y + scaled.z))
+        {
+            transform->dirty = true;
+            transform->Scale = {transform->Scale.x * scaled.x, transform->Scale.y * scaled.y,
+                                transform->Scale.z * scaled.z};
         }
     }
 

@@ -18,9 +18,10 @@ namespace Vantor::System
 namespace UI
 {
     // The rendered scene, where entities are picked and moved: while the game
-    // is not playing a left click picks an entity, the gizmo moves the single
-    // selected one, the middle button pans the camera and the wheel dollies
-    // it. Every drawing tells the engine where the scene image lies.
+    // is not playing a left click picks an entity, the gizmo moves, turns or
+    // scales the single selected one, the middle button pans the camera and
+    // the wheel dollies it. Every drawing tells the engine where the scene
+    // image lies.
     class ViewPortWindow : public Window
     {
     public:
