@@ -5,9 +5,8 @@
 // view in which the boss reappears, and for the third boss's second phase,
 // the view held over its fly-by until it lands) the boss stands inside the
 // picture, and where the level's arena fits in one view its walls are all in
-// it. The first boss's opening intro is not among them: it ends looking at
-// the near end of an arena whose bounds the boss's charge fixes, and the boss
-// waits deeper in and walks into view once the fight begins.
+// it. The first boss's arena, whose bounds its charge fixes, is deeper than
+// one view: its boss waits at the near end, where the opening intro looks.
 
 #include <cmath>
 #include <functional>
@@ -90,6 +89,14 @@ namespace GameTest
             bool WholeArena; // the first level's arena is deeper than one view
         };
         const Row rows[] = {
+            {.Name = "first boss, phase 1",
+             .Scene = "Level_1",
+             .Reach =
+                 [&] {
+                     RunUntilShown<Boss1>(
+                         [](const Boss1& b) { return b.phase == 0 && b.phaseStage == 0 && b.step == 3; }, 20.0f);
+                 },
+             .WholeArena = false},
             {.Name = "first boss, phase 2",
              .Scene = "Level_1",
              .Reach =
