@@ -75,6 +75,23 @@ namespace GameTest
                 RunUntilShown<B>([](const B& b) { return b.phase == 0 && b.phaseStage == 1; }, 40.0f);
                 Get<B>(boss)->nextPhase = phase;
             }
+
+            // Runs the level to the view looked at: `step` of the boss's
+            // `phase` (a later phase is asked for once the first intro is
+            // over), still in the phase's intro stage when `inIntro`.
+            template <typename B>
+            std::function<void()> ViewAt(int32_t phase, int32_t step, bool inIntro, float seconds)
+            {
+                return [this, phase, step, inIntro, seconds] {
+                    if (phase > 0)
+                        EnterPhase<B>(phase);
+                    RunUntilShown<B>(
+                        [=](const B& b) {
+                            return b.phase == phase && b.step == step && (!inIntro || b.phaseStage == 0);
+                        },
+                        seconds);
+                };
+            }
         };
     }
 
@@ -89,62 +106,19 @@ namespace GameTest
             bool WholeArena; // the first level's arena is deeper than one view
         };
         const Row rows[] = {
-            {.Name = "first boss, phase 1",
-             .Scene = "Level_1",
-             .Reach =
-                 [&] {
-                     RunUntilShown<Boss1>(
-                         [](const Boss1& b) { return b.phase == 0 && b.phaseStage == 0 && b.step == 3; }, 20.0f);
-                 },
+            {.Name = "first boss, phase 1", .Scene = "Level_1", .Reach = ViewAt<Boss1>(0, 3, true, 20.0f),
              .WholeArena = false},
-            {.Name = "first boss, phase 2",
-             .Scene = "Level_1",
-             .Reach =
-                 [&] {
-                     EnterPhase<Boss1>(1);
-                     RunUntilShown<Boss1>([](const Boss1& b) { return b.phase == 1 && b.step == 6; }, 20.0f);
-                 },
+            {.Name = "first boss, phase 2", .Scene = "Level_1", .Reach = ViewAt<Boss1>(1, 6, false, 20.0f),
              .WholeArena = false},
-            {.Name = "second boss, phase 1",
-             .Scene = "Level_2",
-             .Reach =
-                 [&] {
-                     RunUntilShown<Boss2>(
-                         [](const Boss2& b) { return b.phase == 0 && b.phaseStage == 0 && b.step == 4; }, 20.0f);
-                 },
+            {.Name = "second boss, phase 1", .Scene = "Level_2", .Reach = ViewAt<Boss2>(0, 4, true, 20.0f),
              .WholeArena = true},
-            {.Name = "second boss, phase 2",
-             .Scene = "Level_2",
-             .Reach =
-                 [&] {
-                     EnterPhase<Boss2>(1);
-                     RunUntilShown<Boss2>([](const Boss2& b) { return b.phase == 1 && b.step == 3; }, 20.0f);
-                 },
+            {.Name = "second boss, phase 2", .Scene = "Level_2", .Reach = ViewAt<Boss2>(1, 3, false, 20.0f),
              .WholeArena = true},
-            {.Name = "third boss, phase 1",
-             .Scene = "Level_3",
-             .Reach =
-                 [&] {
-                     RunUntilShown<Boss3>(
-                         [](const Boss3& b) { return b.phase == 0 && b.phaseStage == 0 && b.step == 14; }, 40.0f);
-                 },
+            {.Name = "third boss, phase 1", .Scene = "Level_3", .Reach = ViewAt<Boss3>(0, 14, true, 40.0f),
              .WholeArena = true},
-            {.Name = "third boss, phase 2",
-             .Scene = "Level_3",
-             .Reach =
-                 [&] {
-                     EnterPhase<Boss3>(1);
-                     RunUntilShown<Boss3>([](const Boss3& b) { return b.phase == 1 && b.step == 6; }, 40.0f);
-                 },
+            {.Name = "third boss, phase 2", .Scene = "Level_3", .Reach = ViewAt<Boss3>(1, 6, false, 40.0f),
              .WholeArena = true},
-            {.Name = "third boss, phase 3",
-             .Scene = "Level_3",
-             .Reach =
-                 [&] {
-                     EnterPhase<Boss3>(2);
-                     RunUntilShown<Boss3>(
-                         [](const Boss3& b) { return b.phase == 2 && b.phaseStage == 0 && b.step == 16; }, 40.0f);
-                 },
+            {.Name = "third boss, phase 3", .Scene = "Level_3", .Reach = ViewAt<Boss3>(2, 16, true, 40.0f),
              .WholeArena = true},
         };
         for (const Row& row : rows)
