@@ -19,8 +19,8 @@
 #include "editor_inspector/InspectorTest.h"
 #include "support/TestSupport.h"
 
-// The panes of the components that refer to assets: the sprite sheet, the
-// animation group, the blueprint and the sound.
+// Components that point at assets, edited through the inspector: a sprite's
+// sheet, an animator's group, a script's blueprint and an audio source's sound.
 namespace
 {
     using namespace InspectorTest;
@@ -150,7 +150,7 @@ TEST_F(AssetPaneTest, AnimatorAndScriptShowNoneForUnknownIdsAndTakeDrops)
     EXPECT_EQ(Get<Animator>(Hero)->group, walk);
     EXPECT_NE(ShownText(body).find("Walk"), std::string::npos);
 
-    // The script pane takes a blueprint id the same way.
+    // A script takes a dropped blueprint id the same way.
     const uint32_t blueprint = 12;
     const InterfaceRig::Body blueprintSource = [&] {
         Body();

@@ -9,8 +9,8 @@
 #include "Vantor/ECS/Components/Components.h"
 #include "editor_inspector/InspectorTest.h"
 
-// The component panes drawn by the inspector: edits, resets and the side
-// effects of some rows.
+// Editing components through the inspector: typed values, reset buttons,
+// and the rows whose change also does something else.
 namespace
 {
     using namespace InspectorTest;

@@ -1,9 +1,8 @@
 #pragma once
 
 // A test base for the inspector: the editor's scene objects, a layer with the
-// entity "Hero" selected, the inspector window drawn through the headless
-// interface, and helpers that find a sub-window and click its buttons,
-// menus and fields.
+// entity "Hero" selected, the Inspector drawn through the headless interface,
+// and helpers that find a sub-window and click its buttons, menus and fields.
 
 #include <algorithm>
 #include <string>
@@ -73,7 +72,7 @@ namespace InspectorTest
             Rig.Settle(Body);
         }
 
-        // Clicks the close button at the right end of a pane's header.
+        // Clicks the close button at the right end of a component's header.
         bool ClosePane(const std::string& window, const char* header)
         {
             const VantorTest::ItemRect* item = Rig.FindItem(window, header);
@@ -88,8 +87,8 @@ namespace InspectorTest
 
         // Opens the "Add Component(s)" menu of the sub-window and clicks the
         // item, then clicks an empty place: the item acts as the button goes
-        // down, and the pane it adds can move the menu away from the mouse
-        // before the button comes up, which leaves the menu open.
+        // down, and the component it adds can push the menu away from the
+        // mouse before the button comes up, which leaves the menu open.
         bool AddFromMenu(const std::string& window, const char* item)
         {
             if (!Rig.Click(window, "Add Component(s)", Body) || !Rig.Click("", item, Body))

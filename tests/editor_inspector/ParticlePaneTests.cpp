@@ -8,8 +8,8 @@
 #include "Vantor/ECS/ParticleManager.h"
 #include "editor_inspector/InspectorTest.h"
 
-// The particle emitter pane: play, pause and clear, the kind combos that reset
-// their parameters, and the switchable sections.
+// Particle emitters in the inspector: play, pause and clear, the kind combos
+// that reset their parameters, and the settings groups that switch on and off.
 namespace
 {
     using namespace InspectorTest;

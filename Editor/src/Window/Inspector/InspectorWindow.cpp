@@ -44,11 +44,10 @@ namespace UI
             return sprite;
         }
 
-        // A menu item checked while its component is present. It adds the
-        // component (made by make) only when the component is absent and the
-        // item was clicked with the left button in this frame; a prefab's
-        // entity is then disabled again, so that it joins no system. True
-        // when it added.
+        // A menu entry, ticked while the entity has a T. A left click on an
+        // unticked entry in this frame gives the entity the T that make
+        // builds; a prefab's entity is disabled again afterwards, so that no
+        // system picks it up. True when a T was added.
         template <typename T, typename Make>
         bool AddItem(const char* label, Entity& entity, bool shown, bool prefab, Make&& make)
         {
@@ -68,10 +67,9 @@ namespace UI
             return AddItem<T>(label, entity, shown, prefab, [] { return T{}; });
         }
 
-        // The pane of the entity's T, when it has one: the pane may clear the
-        // shown flag through its close button, and the component is then
-        // removed, after beforeRemoval has let go of what the record holds
-        // (an audio source's channel).
+        // Draws the entity's T, if it has one. Closing its header clears
+        // `shown`; the T is then deleted, once beforeRemoval has released
+        // what the record holds (an audio source's channel).
         template <typename T, typename Draw, typename BeforeRemoval>
         void ComponentPane(EntityID entity, bool& shown, bool prefab, Draw&& draw, BeforeRemoval&& beforeRemoval)
         {
@@ -94,7 +92,7 @@ namespace UI
             ComponentPane<T>(entity, shown, prefab, std::forward<Draw>(draw), [](T&) {});
         }
 
-        // Components without a pane of their own: the header alone.
+        // Components without fields: only a header that can be closed.
         template <typename T>
         void TagPane(EntityID entity, bool& shown, bool prefab, const char* label)
         {
@@ -108,8 +106,9 @@ namespace UI
             return entity.Name + ": " + id + "###" + id;
         }
 
-        // The "Add Component(s)" entry; true while its menu is open. It is
-        // reported only while closed: the open menu is the current window then.
+        // Begins the "Add Component(s)" menu; true while it is open. The test
+        // probe records the entry only while the menu is closed, because an
+        // open menu is itself the current window.
         bool BeginAddMenu()
         {
             const bool open = ImGui::BeginMenu("Add Component(s)");

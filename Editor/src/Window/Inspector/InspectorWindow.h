@@ -15,11 +15,12 @@ namespace Vantor::ECS
 
 namespace UI
 {
-    // The components of every selected entity and prefab, one docked
-    // sub-window each: name and id, the active check box (entities only), one
-    // pane per component in a fixed order, whose close button removes the
-    // component, and a menu that adds components with their starting values.
-    // Selected ids and names that no longer exist leave the selection.
+    // Shows what each selected entity and prefab is made of, in a docked
+    // sub-window per selection: its name and id, whether an entity is
+    // active, a collapsible block for every component it has, always in the
+    // same order (closing a block deletes that component), and a menu that
+    // gives it more components with default values. A selection whose entity
+    // or prefab is gone is dropped.
     class InspectorWindow : public Window
     {
     public:
@@ -64,14 +65,14 @@ namespace UI
 
         void ShowEntity(Vantor::ECS::Entity& entity);
         void ShowPrefab(Vantor::ECS::Entity& prefab);
-        // The panes of the entity's components. A prefab's entity stays out of
-        // every system when a pane removes one of its components.
+        // Draws a block per component of the entity. Deleting a component of a
+        // prefab's entity keeps that entity out of every system.
         void ShowComponents(Vantor::ECS::Entity& entity, bool prefab = false);
         void ShowAddComponentMenu(Vantor::ECS::Entity& entity);
         void ShowAddPrefabComponentMenu(Vantor::ECS::Entity& prefab);
 
-        // Menu items that add one component when it is absent and the item is
-        // clicked; the flag tells whether it is present.
+        // Each puts a menu entry that gives the entity that component on a
+        // click; the entry is ticked, and does nothing, while *shown is set.
         static void AddParticles(Vantor::ECS::Entity& entity, const bool* shown);
         static void AddBoss2(Vantor::ECS::Entity& entity, const bool* shown);
         static void AddBoss3(Vantor::ECS::Entity& entity, const bool* shown);
@@ -86,7 +87,7 @@ namespace UI
         // The id of the dock space the sub-windows dock into.
         ImGuiID DockSpaceId = 0;
         // Whether the entity drawn last has each kind of component; shared by
-        // every sub-window, cleared by a pane's close button.
+        // every sub-window, cleared when a component's block is closed.
         std::array<bool, KindCount> Shown{};
 
     private:
