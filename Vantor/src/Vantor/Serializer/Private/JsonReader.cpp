@@ -630,16 +630,68 @@ namespace Vantor
         return s.Stack.back().Value;
     }
 
+    // A value of the accepted kind stored into the target; false, changing
+    // nothing, for any other kind. The typed and the direct reads share them.
+    namespace
+    {
+        template <typename T>
+        bool ReadDirectScalar(const rapidjson::Value& member, T& value)
+        {
+            if (!member.template Is<T>())
+                return false;
+            value = member.template Get<T>();
+            return true;
+        }
+
+        template <typename V>
+        constexpr uint32_t kComponentCount = 0;
+        template <>
+        constexpr uint32_t kComponentCount<vek::Vector2<float>> = 2;
+        template <>
+        constexpr uint32_t kComponentCount<vek::Vector3<float>> = 3;
+        template <>
+        constexpr uint32_t kComponentCount<vek::Vector4<float>> = 4;
+
+        // A vector read from an array of exactly as many numbers held as
+        // doubles as it has components, in the order x, y, z, w.
+        template <typename V>
+        bool ReadDirectVector(const rapidjson::Value& member, V& value)
+        {
+            constexpr uint32_t count = kComponentCount<V>;
+            if (!member.IsArray() || member.Size() != count)
+                return false;
+            const rapidjson::Value* elements = member.Begin();
+            for (uint32_t i = 0; i < count; ++i)
+                if (!elements[i].IsDouble())
+                    return false;
+            auto at = [elements](uint32_t i) { return static_cast<float>(elements[i].GetDouble()); };
+            if constexpr (count == 2)
+                value = V(at(0), at(1));
+            else if constexpr (count == 3)
+                value = V(at(0), at(1), at(2));
+            else
+                value = V(at(0), at(1), at(2), at(3));
+            return true;
+        }
+
+        // Only short decimals are held as doubles, exact for both targets.
+        template <typename T>
+        bool ReadDirectFloating(const rapidjson::Value& member, T& value)
+        {
+            if (!member.IsDouble())
+                return false;
+            value = static_cast<T>(member.GetDouble());
+            return true;
+        }
+    }
+
     // Typed reads: the current value is stored and consumed only when it is of
     // the accepted kind; otherwise nothing changes and it stays current.
     template <typename T>
     JsonReader& JsonReader::ReadScalar(T& out)
     {
-        if (const rapidjson::Value* v = Readable(); v && v->template Is<T>())
-        {
-            out = v->template Get<T>();
+        if (const rapidjson::Value* v = Readable(); v && ReadDirectScalar(*v, out))
             Next();
-        }
         return *this;
     }
 
@@ -658,12 +710,8 @@ namespace Vantor
         const rapidjson::Value* v = Readable();
         if (v == nullptr)
             return *this;
-        if (v->IsDouble())
-        {
-            // Only short decimals are held as doubles, exact for both targets.
-            out = static_cast<T>(v->GetDouble());
+        if (ReadDirectFloating(*v, out))
             Next();
-        }
         else if (const std::string_view text = m_State->NumberText(*v); !text.empty() && ConvertNumberText(text, out))
             Next();
         return *this;
@@ -672,87 +720,22 @@ namespace Vantor
     JsonReader& JsonReader::operator&(double& out) { return ReadFloating(out); }
     JsonReader& JsonReader::operator&(float& out) { return ReadFloating(out); }
 
-    // Direct reads take exactly what the typed reads below take.
-    namespace
-    {
-        template <typename T>
-        bool ReadDirectScalar(const rapidjson::Value& member, T& value)
-        {
-            if (!member.template Is<T>())
-                return false;
-            value = member.template Get<T>();
-            return true;
-        }
-
-        // An array of exactly count numbers held as doubles (see ReadDoubleArray).
-        bool ReadDirectDoubles(const rapidjson::Value& member, float* values, uint32_t count)
-        {
-            if (!member.IsArray() || member.Size() != count)
-                return false;
-            const rapidjson::Value* elements = member.Begin();
-            for (uint32_t i = 0; i < count; ++i)
-                if (!elements[i].IsDouble())
-                    return false;
-            for (uint32_t i = 0; i < count; ++i)
-                values[i] = static_cast<float>(elements[i].GetDouble());
-            return true;
-        }
-    }
-
     bool JsonReader::ReadDirect(const rapidjson::Value& m, bool& v) const { return ReadDirectScalar(m, v); }
     bool JsonReader::ReadDirect(const rapidjson::Value& m, int& v) const { return ReadDirectScalar(m, v); }
     bool JsonReader::ReadDirect(const rapidjson::Value& m, unsigned& v) const { return ReadDirectScalar(m, v); }
     bool JsonReader::ReadDirect(const rapidjson::Value& m, int64_t& v) const { return ReadDirectScalar(m, v); }
     bool JsonReader::ReadDirect(const rapidjson::Value& m, uint64_t& v) const { return ReadDirectScalar(m, v); }
-
-    bool JsonReader::ReadDirect(const rapidjson::Value& m, float& v) const
-    {
-        if (!m.IsDouble())
-            return false;
-        v = static_cast<float>(m.GetDouble());
-        return true;
-    }
-
-    bool JsonReader::ReadDirect(const rapidjson::Value& m, double& v) const
-    {
-        if (!m.IsDouble())
-            return false;
-        v = m.GetDouble();
-        return true;
-    }
+    bool JsonReader::ReadDirect(const rapidjson::Value& m, float& v) const { return ReadDirectFloating(m, v); }
+    bool JsonReader::ReadDirect(const rapidjson::Value& m, double& v) const { return ReadDirectFloating(m, v); }
+    bool JsonReader::ReadDirect(const rapidjson::Value& m, vek::Vector2<float>& v) const { return ReadDirectVector(m, v); }
+    bool JsonReader::ReadDirect(const rapidjson::Value& m, vek::Vector3<float>& v) const { return ReadDirectVector(m, v); }
+    bool JsonReader::ReadDirect(const rapidjson::Value& m, vek::Vector4<float>& v) const { return ReadDirectVector(m, v); }
 
     bool JsonReader::ReadDirect(const rapidjson::Value& m, std::string& v) const
     {
         if (!IsText(m))
             return false;
         v = m.GetString();
-        return true;
-    }
-
-    bool JsonReader::ReadDirect(const rapidjson::Value& m, vek::Vector2<float>& v) const
-    {
-        float values[2];
-        if (!ReadDirectDoubles(m, values, 2))
-            return false;
-        v = vek::Vector2<float>(values[0], values[1]);
-        return true;
-    }
-
-    bool JsonReader::ReadDirect(const rapidjson::Value& m, vek::Vector3<float>& v) const
-    {
-        float values[3];
-        if (!ReadDirectDoubles(m, values, 3))
-            return false;
-        v = vek::Vector3<float>(values[0], values[1], values[2]);
-        return true;
-    }
-
-    bool JsonReader::ReadDirect(const rapidjson::Value& m, vek::Vector4<float>& v) const
-    {
-        float values[4];
-        if (!ReadDirectDoubles(m, values, 4))
-            return false;
-        v = vek::Vector4<float>(values[0], values[1], values[2], values[3]);
         return true;
     }
 
@@ -764,11 +747,8 @@ namespace Vantor
     // Text up to the first NUL character.
     JsonReader& JsonReader::operator&(std::string& out)
     {
-        if (const rapidjson::Value* v = Readable(); v && IsText(*v))
-        {
-            out = v->GetString();
+        if (const rapidjson::Value* v = Readable(); v && ReadDirect(*v, out))
             Next();
-        }
         return *this;
     }
 
@@ -782,13 +762,14 @@ namespace Vantor
         return *this;
     }
 
-    bool JsonReader::ReadDoubleArray(float* values, uint32_t count)
+    template <typename V>
+    bool JsonReader::ReadCurrentVector(V& value)
     {
         State& s = *m_State;
         if (s.Error || s.Stack.empty())
             return false;
         const Cursor& top = s.Stack.back();
-        if (top.State != CursorState::Unopened || !ReadDirectDoubles(*top.Value, values, count))
+        if (top.State != CursorState::Unopened || !ReadDirectVector(*top.Value, value))
             return false;
         Next();
         return true;
@@ -798,33 +779,24 @@ namespace Vantor
     // direct path; every other form is read element by element.
     JsonReader& operator&(JsonReader& reader, vek::Vector2<float>& value)
     {
-        if (float v[2]; reader.ReadDoubleArray(v, 2))
-        {
-            value = vek::Vector2<float>(v[0], v[1]);
+        if (reader.ReadCurrentVector(value))
             return reader;
-        }
         reader.StartArray() & value.x & value.y;
         return reader.EndArray();
     }
 
     JsonReader& operator&(JsonReader& reader, vek::Vector3<float>& value)
     {
-        if (float v[3]; reader.ReadDoubleArray(v, 3))
-        {
-            value = vek::Vector3<float>(v[0], v[1], v[2]);
+        if (reader.ReadCurrentVector(value))
             return reader;
-        }
         reader.StartArray() & value.x & value.y & value.z;
         return reader.EndArray();
     }
 
     JsonReader& operator&(JsonReader& reader, vek::Vector4<float>& value)
     {
-        if (float v[4]; reader.ReadDoubleArray(v, 4))
-        {
-            value = vek::Vector4<float>(v[0], v[1], v[2], v[3]);
+        if (reader.ReadCurrentVector(value))
             return reader;
-        }
         reader.StartArray() & value.x & value.y & value.z & value.w;
         return reader.EndArray();
     }

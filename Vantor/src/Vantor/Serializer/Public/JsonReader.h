@@ -125,10 +125,12 @@ namespace Vantor
         friend JsonReader& operator&(JsonReader& reader, vek::Vector4<float>& value);
 
         void Parse(std::string&& json);
-        // The current value, when it is an unopened array of exactly count
-        // numbers held as doubles, read into values and consumed as reading
-        // it element by element would; false, changing nothing, otherwise.
-        bool ReadDoubleArray(float* values, uint32_t count);
+        // The current value, when it is an unopened array of as many numbers
+        // held as doubles as the vector has components, read into value and
+        // consumed as reading it element by element would; false, changing
+        // nothing, otherwise. For the three vector kinds below.
+        template <typename V>
+        bool ReadCurrentVector(V& value);
         // HasMember and Member in one look-up: true when the member was found
         // and its value made current. length is the name's.
         bool EnterMember(const char* name, size_t length);
