@@ -341,12 +341,12 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
         return count;
     };
     // Once the intro is over the camera follows the player, so the hero's red
-    // disc stands where the follow offset puts it, above the middle of the
+    // disc stands where the follow offset puts it, in the middle of the
     // screen, against the arena's green floor. During the intro the camera
     // looks elsewhere: the screen is taken when both fighters are in view.
     auto heroRed = [&] {
         int count = 0;
-        for (int y = 600; y < 740; ++y)
+        for (int y = 370; y < 500; ++y)
             for (int x = 720; x < 920; ++x)
             {
                 const std::array<int, 3> c = pixelAt(x, y);
