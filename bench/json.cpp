@@ -1,6 +1,6 @@
 // Reading a layer-sized document of entities: the engine's cursor reader
-// (parse plus a full walk with typed member reads) against the library's own
-// document parse of the same text.
+// (parse plus a full walk with typed member reads, and the parse alone)
+// against the library's own document parse of the same text.
 
 #include <benchmark/benchmark.h>
 
@@ -191,6 +191,17 @@ namespace
         state.counters["MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
     }
 
+    void ReaderParse(benchmark::State& state)
+    {
+        const std::string& text = Document();
+        for (auto _ : state)
+        {
+            Vantor::JsonReader reader(text.c_str());
+            benchmark::DoNotOptimize(reader.HasError());
+        }
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    }
+
     template <unsigned Flags>
     void DomParse(benchmark::State& state)
     {
@@ -208,6 +219,7 @@ namespace
 }
 
 BENCHMARK(ReaderWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReaderParse)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(DomParse, rapidjson::kParseDefaultFlags)->Name("DomParse/default")->Unit(benchmark::kMillisecond);
 // The flags the engine's reader parses with.
 BENCHMARK_TEMPLATE(DomParse, rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag)

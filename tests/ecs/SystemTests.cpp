@@ -282,3 +282,58 @@ TEST_F(World, UpdateRunsEverySystemInRegistrationOrder)
                                                  "1:0.250000", "2:0.250000", "3:0.250000", "4:0.250000"}));
     EXPECT_EQ(gamma->Seen, &world->GetComponentManager());
 }
+
+namespace
+{
+    // Seventy systems, so that membership takes two words, each needing a few
+    // bits spread over all four bytes of a signature.
+    constexpr int kManySystems = 70;
+
+    uint32_t ManyMask(int n)
+    {
+        uint32_t mask = 0;
+        for (int k = 0; k < n % 4; ++k)
+            mask |= uint32_t{1} << ((n * 7 + k * 11) % 32);
+        return mask;
+    }
+
+    template <int... N>
+    std::vector<System*> RegisterMany(SystemManager& systems, std::integer_sequence<int, N...>)
+    {
+        std::vector<System*> made{systems.RegisterSystem<ProbeSystem<100 + N>>()...};
+        (systems.SetMask<ProbeSystem<100 + N>>(Signature{ManyMask(N)}), ...);
+        return made;
+    }
+}
+
+// Every system holds exactly the entities whose last announced signature
+// contains its own, for signatures over all four bytes and across both words
+// of membership, as the signatures of an entity come and go.
+TEST(SystemManagerMembership, ManySystemsHoldTheEntitiesWhoseSignatureContainsTheirs)
+{
+    SystemManager systems;
+    const std::vector<System*> made = RegisterMany(systems, std::make_integer_sequence<int, kManySystems>());
+    uint32_t state = 12345;
+    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    std::vector<uint32_t> last(8, 0);
+    std::vector<bool> announced(last.size(), false);
+    for (int step = 0; step < 400; ++step)
+    {
+        const EntityID entity = next() % last.size();
+        // Sparse and dense signatures alike.
+        const uint32_t signature = step % 3 == 0 ? next() | next() : next() & next() & next();
+        last[entity] = signature;
+        announced[entity] = true;
+        systems.EntitySignatureChanged(entity, Signature{signature});
+        for (int n = 0; n < kManySystems; ++n)
+            for (EntityID e = 0; e < last.size(); ++e)
+            {
+                const bool wanted = announced[e] && (last[e] & ManyMask(n)) == ManyMask(n);
+                ASSERT_EQ(made[n]->Entities.count(e) != 0, wanted)
+                    << "system " << n << ", entity " << e << ", step " << step;
+            }
+    }
+    systems.EntityDestroyed(3);
+    for (System* system : made)
+        EXPECT_EQ(system->Entities.count(3), 0u);
+}

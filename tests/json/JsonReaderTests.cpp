@@ -397,15 +397,29 @@ TEST_F(JsonReaderTest, DeepNestingDoesNotExhaustTheStack)
     EXPECT_TRUE(JsonReader(open.c_str()).HasError());
 }
 
-// Around the nesting where parsing changes method: the text's escaped
-// strings, short and long, its number texts and its duplicate-free members read
-// alike at every depth, and a nesting that does not close fails at every depth.
+// Around the nesting where parsing changes method: the text's strings, short
+// and long, with escapes and without, its number texts and its duplicate-free
+// members read alike at every depth, and a nesting that does not close fails
+// at every depth.
 TEST_F(JsonReaderTest, NestingOfEveryDepthReadsAlike)
 {
+    struct Head
+    {
+        const char* Text;
+        const char* S;
+        const char* Long;
+    };
+    const Head heads[] = {
+        {"{\"s\": \"a\\nb\", \"long\": \"tab\\there and a long tail\", \"x\": 0.1000000000001, ", "a\nb",
+         "tab\there and a long tail"},
+        {"{\"s\": \"a b\", \"long\": \"plain, and a long tail\", \"x\": 0.1000000000001, ", "a b",
+         "plain, and a long tail"},
+    };
+    for (const Head& given : heads)
     for (size_t depth : {1u, 1022u, 1023u, 1024u, 1025u, 1026u, 5000u})
     {
-        SCOPED_TRACE(depth);
-        const std::string head = "{\"s\": \"a\\nb\", \"long\": \"tab\\there and a long tail\", \"x\": 0.1000000000001, ";
+        SCOPED_TRACE(std::string(given.S) + " at depth " + std::to_string(depth));
+        const std::string head = given.Text;
         const std::string text = head + "\"n\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
         JsonReader reader(text.c_str());
         EXPECT_FALSE(reader.HasError());
@@ -420,13 +434,30 @@ TEST_F(JsonReaderTest, NestingOfEveryDepthReadsAlike)
         size_t size = 0;
         reader.StartArray(&size);
         EXPECT_EQ(size, depth > 1 ? 1u : 0u);
-        EXPECT_EQ(s, "a\nb");
-        EXPECT_EQ(tail, "tab\there and a long tail");
+        EXPECT_EQ(s, given.S);
+        EXPECT_EQ(tail, given.Long);
         EXPECT_EQ(x, 0.1000000000001);
 
         const std::string open = head + "\"n\": " + std::string(depth, '[') + std::string(depth - 1, ']') + "}";
         EXPECT_TRUE(JsonReader(open.c_str()).HasError());
     }
+}
+
+// Which of the given names the open object has: names of one length, names
+// longer than most, names the object lacks, and no object open.
+TEST_F(JsonReaderTest, MemberMaskMarksTheNamesTheObjectHas)
+{
+    const std::string longName(40, 'q');
+    const std::string longOther(40, 'r');
+    const std::string text = "{\"Meta\": 1, \"Name\": 2, \"" + longName + "\": 3, \"Sprite\": {\"Node\": 4}}";
+    const std::string_view names[] = {"Name", "Node", "Meta", longOther, longName, "Sprites", "Sprite"};
+    JsonReader reader(text.c_str());
+    EXPECT_EQ(reader.MemberMask(names, std::size(names)), 0u) << "no object open yet";
+    reader.StartObject();
+    EXPECT_EQ(reader.MemberMask(names, std::size(names)), 0b1010101u);
+    reader.Member("Sprite").StartObject();
+    EXPECT_EQ(reader.MemberMask(names, std::size(names)), 0b10u) << "the inner object";
+    EXPECT_EQ(reader.MemberMask(names, 1), 0u) << "only the first name asked about";
 }
 
 TEST_F(JsonReaderTest, AcceptedWhitespace)

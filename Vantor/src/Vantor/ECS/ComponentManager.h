@@ -95,6 +95,14 @@ namespace Vantor::ECS
             return GetComponent<T>(entity) != nullptr;
         }
 
+        // Bit t set while the array of type t holds a record of the entity, for
+        // the types below MAX_COMPONENTS; 0 for ids of MAX_ENTITIES or more.
+        uint32_t HolderBits(EntityID entity) const { return entity < MAX_ENTITIES ? m_Holders[entity] : 0u; }
+
+        // The type id of the component whose TypeIndex is given, or
+        // MAX_COMPONENTS or more when it is not registered.
+        ComponentType TypeOfIndex(uint32_t typeIndex) const { return Lookup(typeIndex); }
+
         // Every array that holds a record of the entity drops it.
         void EntityDestroyed(EntityID entity);
 

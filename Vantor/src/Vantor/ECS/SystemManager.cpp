@@ -5,16 +5,38 @@
 
 namespace Vantor::ECS
 {
+    namespace
+    {
+        constexpr size_t kBytes = 4;      // bytes of a signature
+        constexpr size_t kByteValues = 256;
+        constexpr size_t kWithinPerWord = kBytes * kByteValues;
+    }
+
     void SystemManager::SystemAdded()
     {
         const uint32_t words = static_cast<uint32_t>((m_Systems.size() + WordBits - 1) / WordBits);
-        if (words == m_Words)
-            return;
-        std::vector<uint64_t> wider(size_t(MAX_ENTITIES) * words, 0);
-        for (size_t entity = 0; entity < MAX_ENTITIES; ++entity)
-            std::copy_n(m_Membership.begin() + entity * m_Words, m_Words, wider.begin() + entity * words);
-        m_Membership = std::move(wider);
-        m_Words = words;
+        if (words != m_Words)
+        {
+            std::vector<uint64_t> wider(size_t(MAX_ENTITIES) * words, 0);
+            for (size_t entity = 0; entity < MAX_ENTITIES; ++entity)
+                std::copy_n(m_Membership.begin() + entity * m_Words, m_Words, wider.begin() + entity * words);
+            m_Membership = std::move(wider);
+            m_Words = words;
+            m_Within.resize(size_t(words) * kWithinPerWord, 0);
+        }
+        NoteMask(static_cast<uint32_t>(m_Systems.size() - 1));
+    }
+
+    void SystemManager::NoteMask(uint32_t position)
+    {
+        const uint64_t bit = uint64_t{1} << (position % WordBits);
+        uint64_t* within = &m_Within[size_t(position / WordBits) * kWithinPerWord];
+        for (size_t byte = 0; byte < kBytes; ++byte, within += kByteValues)
+        {
+            const uint32_t needed = m_Masks[position] >> (8 * byte) & 0xFFu;
+            for (uint32_t value = 0; value < kByteValues; ++value)
+                within[value] = (needed & ~value) == 0 ? within[value] | bit : within[value] & ~bit;
+        }
     }
 
     void SystemManager::EntitySignatureChanged(EntityID entity, Signature signature)
@@ -22,15 +44,14 @@ namespace Vantor::ECS
         if (entity >= MAX_ENTITIES || m_Words == 0)
             return;
         const uint32_t entityMask = static_cast<uint32_t>(signature.to_ulong());
-        const uint32_t count = static_cast<uint32_t>(m_Systems.size());
         uint64_t* held = &m_Membership[size_t(entity) * m_Words];
-        for (uint32_t word = 0; word < m_Words; ++word)
+        const uint64_t* within = m_Within.data();
+        for (uint32_t word = 0; word < m_Words; ++word, within += kWithinPerWord)
         {
             const uint32_t first = word * WordBits;
-            const uint32_t last = std::min(count, first + WordBits);
-            uint64_t wanted = 0;
-            for (uint32_t position = first; position < last; ++position)
-                wanted |= uint64_t((entityMask & m_Masks[position]) == m_Masks[position]) << (position - first);
+            const uint64_t wanted = within[entityMask & 0xFFu] & within[kByteValues + (entityMask >> 8 & 0xFFu)] &
+                                    within[2 * kByteValues + (entityMask >> 16 & 0xFFu)] &
+                                    within[3 * kByteValues + (entityMask >> 24)];
             for (uint64_t changed = wanted ^ held[word]; changed != 0; changed &= changed - 1)
             {
                 const uint32_t bit = static_cast<uint32_t>(std::countr_zero(changed));

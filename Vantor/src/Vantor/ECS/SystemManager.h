@@ -44,6 +44,7 @@ namespace Vantor::ECS
             VANTOR_ASSERT_OR_RETURN_VOID(position != NotRegistered,
                                          "SystemManager::SetSignature System is used before being registered.");
             m_Masks[position] = static_cast<uint32_t>(signature.to_ulong());
+            NoteMask(position);
         }
 
         template <typename T>
@@ -70,6 +71,8 @@ namespace Vantor::ECS
         }
         // Widens the membership table when the new system needs another word.
         void SystemAdded();
+        // Enters the mask of the system at that position into m_Within.
+        void NoteMask(uint32_t position);
 
         std::vector<uint32_t> m_PositionOfIndex; // by TypeIndex<T>(): T's position in m_Systems
         std::vector<Scope<System>> m_Systems;     // in registration order
@@ -78,5 +81,10 @@ namespace Vantor::ECS
         // at position p; m_Words words per entity.
         std::vector<uint64_t> m_Membership;
         uint32_t m_Words = 0;
+        // For each membership word, each byte b of a signature and each value v
+        // of that byte: the systems of the word whose mask has in byte b only
+        // bits that v has. The systems a signature satisfies are the systems
+        // in all four entries its bytes pick. 1024 entries per word.
+        std::vector<uint64_t> m_Within;
     };
 }

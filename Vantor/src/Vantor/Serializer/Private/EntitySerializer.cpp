@@ -70,6 +70,7 @@ namespace Vantor::ECS
             // even when the object lacks its member, which warns).
             bool (*Held)(ComponentManager& components, EntityID entity) = nullptr;
             void (*Write)(JsonWriter& writer, Entity& entity) = nullptr;
+            uint32_t (*Index)() = nullptr; // the component's TypeIndex
         };
 
         template <typename T>
@@ -109,7 +110,7 @@ namespace Vantor::ECS
             std::array<StoredComponent, kStoredCount> table{};
 #define VANTOR_STORE_SLOT(Type, KeyText, Slot, Copy) \
     if constexpr (Slot != kNotStored)                \
-        table[Slot] = StoredComponent{KeyText, &ReadStored<Type>, &HeldStored<Type>, &WriteStored<Type>};
+        table[Slot] = StoredComponent{KeyText, &ReadStored<Type>, &HeldStored<Type>, &WriteStored<Type>, &TypeIndex<Type>};
             VANTOR_COMPONENT_TYPES(VANTOR_STORE_SLOT)
 #undef VANTOR_STORE_SLOT
             return table;
@@ -136,6 +137,31 @@ namespace Vantor::ECS
             return true;
         }
         static_assert(SlotsAreComplete(), "the stored slots of the component list run from 0 without gaps");
+
+        // Bit s set when the entity already has a record of the kind in slot
+        // s: read from the holder bits where the kind's type is tracked there.
+        // The slots in known are not asked about and come back set.
+        uint64_t HeldSlots(ComponentManager& components, EntityID entity, uint64_t known)
+        {
+            static const std::array<uint32_t, kStoredCount> indices = [] {
+                std::array<uint32_t, kStoredCount> byslot{};
+                for (size_t slot = 0; slot < kStoredCount; ++slot)
+                    byslot[slot] = kStored[slot].Index();
+                return byslot;
+            }();
+            const uint32_t holders = components.HolderBits(entity);
+            uint64_t held = known;
+            for (size_t slot = 0; slot < kStoredCount; ++slot)
+            {
+                if (known >> slot & 1u)
+                    continue;
+                const ComponentType type = components.TypeOfIndex(indices[slot]);
+                const bool holds = type < MAX_COMPONENTS && entity < MAX_ENTITIES ? (holders >> type & 1u) != 0
+                                                                                  : kStored[slot].Held(components, entity);
+                held |= uint64_t{holds} << slot;
+            }
+            return held;
+        }
     }
 
     JsonReader& operator&(JsonReader& reader, Entity& entity)
@@ -146,11 +172,7 @@ namespace Vantor::ECS
         // could still answer HasMember for it.
         const uint64_t present = reader.MemberMask(kStoredKeys.data(), kStoredKeys.size());
         // A kind neither in the object nor on the entity has nothing to read.
-        uint64_t visit = present;
-        ComponentManager& components = g_ECSManager->GetComponentManager();
-        for (size_t slot = 0; slot < kStoredCount; ++slot)
-            if ((visit >> slot & 1u) == 0 && kStored[slot].Held(components, entity.ID))
-                visit |= uint64_t{1} << slot;
+        uint64_t visit = HeldSlots(g_ECSManager->GetComponentManager(), entity.ID, present);
         for (; visit != 0; visit &= visit - 1)
         {
             const size_t slot = static_cast<size_t>(std::countr_zero(visit));

@@ -21,40 +21,56 @@ namespace Vantor
 {
     namespace
     {
+        // What one pass over a number text (valid JSON) finds: its digits as
+        // an integer, how many there are and how many follow the point (-1
+        // without a point). The pass stops as soon as the number can only be
+        // kept as text: at an exponent, past 7 digits with a point, past 20
+        // digits (beyond 64 bits).
+        struct NumberDigits
+        {
+            bool Negative = false;
+            bool AsText = false;
+            int Count = 0;
+            int Fraction = -1;
+            uint64_t Digits = 0;
+        };
+
+        NumberDigits ScanNumber(const char* at, const char* end)
+        {
+            NumberDigits number;
+            number.Negative = at != end && *at == '-';
+            at += number.Negative ? 1 : 0;
+            const char* digits = at;
+            for (; at != end && *at >= '0' && *at <= '9' && at - digits < 20; ++at)
+                number.Digits = number.Digits * 10 + static_cast<uint64_t>(*at - '0');
+            number.Count = static_cast<int>(at - digits);
+            if (at != end && *at == '.')
+            {
+                const char* point = ++at;
+                for (; at != end && *at >= '0' && *at <= '9' && number.Count < 8; ++at, ++number.Count)
+                    number.Digits = number.Digits * 10 + static_cast<uint64_t>(*at - '0');
+                number.Fraction = static_cast<int>(at - point);
+            }
+            number.AsText = at != end || (number.Fraction >= 0 && number.Count > 7);
+            return number;
+        }
+
         // A short decimal without an exponent (1.5, -0.25, 100.0, at most 7
         // digits and at most 10 after the point) as a double, for numbers that
         // float and double reads take alike: its digits and its power of ten
         // are both exact floats, so one double division is the correctly
         // rounded double, and since a double carries more than twice a
         // float's precision, rounding that double to float is the correctly
-        // rounded float as well. False for every other text.
-        bool ShortDecimal(std::string_view text, double& out)
+        // rounded float as well. False for every other number.
+        bool ShortDecimal(const NumberDigits& number, double& out)
         {
             constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-            const char* at = text.data();
-            const char* end = at + text.size();
-            const bool negative = at != end && *at == '-';
-            at += negative ? 1 : 0;
-            uint32_t digits = 0;
-            int count = 0;     // digits taken
-            int fraction = -1; // digits after the point, -1 before it
-            for (; at != end; ++at)
-            {
-                if (*at == '.' && fraction < 0)
-                {
-                    fraction = 0;
-                    continue;
-                }
-                if (*at < '0' || *at > '9' || ++count > 7)
-                    return false;
-                digits = digits * 10 + static_cast<uint32_t>(*at - '0');
-                fraction += fraction >= 0 ? 1 : 0;
-            }
             // Seven digits stay below 2^24; the shortest text is a digit.
-            if (count == 0 || fraction > 10)
+            if (number.AsText || number.Count == 0 || number.Count > 7 || number.Fraction > 10)
                 return false;
-            const double value = static_cast<double>(digits) / powers[fraction < 0 ? 0 : fraction];
-            out = negative ? -value : value;
+            const double value =
+                static_cast<double>(number.Digits) / powers[number.Fraction < 0 ? 0 : number.Fraction];
+            out = number.Negative ? -value : value;
             return true;
         }
 
@@ -125,14 +141,21 @@ namespace Vantor
             bool RawNumber(const char* text, rapidjson::SizeType length, bool)
             {
                 const char* end = text + length;
-                const bool negative = length > 0 && text[0] == '-';
-                if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end)
+                const NumberDigits number = ScanNumber(text, end);
+                if (!number.AsText && number.Fraction < 0)
                 {
-                    uint64_t magnitude = 0;
-                    auto [last, error] = std::from_chars(text + (negative ? 1 : 0), end, magnitude);
-                    if (error == std::errc() && last == end)
+                    // An integer: nineteen digits always fit in 64 bits, twenty
+                    // only up to the largest 64-bit number (Digits wraps).
+                    uint64_t magnitude = number.Digits;
+                    bool fits = true;
+                    if (number.Count == 20)
                     {
-                        if (!negative)
+                        auto [last, error] = std::from_chars(text + (number.Negative ? 1 : 0), end, magnitude);
+                        fits = error == std::errc() && last == end;
+                    }
+                    if (fits)
+                    {
+                        if (!number.Negative)
                             return magnitude <= std::numeric_limits<uint32_t>::max()
                                        ? m_Document.Uint(static_cast<uint32_t>(magnitude))
                                        : m_Document.Uint64(magnitude);
@@ -144,7 +167,7 @@ namespace Vantor
                     // Beyond 64 bits: held as floating point, like any number
                     // with a fraction or an exponent.
                 }
-                if (double value = 0.0; ShortDecimal(std::string_view(text, length), value))
+                if (double value = 0.0; ShortDecimal(number, value))
                     return m_Document.Double(value);
                 return m_Document.String(text, length, false);
             }
@@ -350,13 +373,19 @@ namespace Vantor
         // Strict JSON as the library's default flags accept it. The recursive
         // parser is the faster one; it takes nesting up to kRecursiveDepth, far
         // beyond any file the engine writes and well within the stack. A text
-        // that nests deeper is parsed again, from a copy kept for that, by the
+        // that nests deeper is parsed again, from its original form, by the
         // iterative parser, so that no nesting can exhaust the stack. A text
-        // shorter than the limit cannot nest beyond it and needs no copy.
+        // shorter than the limit cannot nest beyond it.
+        //
+        // Parsing in place changes the text only where a string ends (a NUL
+        // in place of its closing quote) and inside strings with escapes. A
+        // text without a backslash is therefore made whole again by putting
+        // its quotes back; only a text with one is copied before the parse.
         constexpr uint32_t kRecursiveDepth = 1024;
         constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+        const size_t length = s.TextSize - 1;
         std::string original;
-        if (s.TextSize > kRecursiveDepth)
+        if (s.TextSize > kRecursiveDepth && std::memchr(s.Text.data(), '\\', length) != nullptr)
             original.assign(s.Text.data(), s.TextSize);
         bool parsed = false;
         bool tooDeep = false;
@@ -375,7 +404,10 @@ namespace Vantor
         s.Document.Populate(recursive);
         if (tooDeep)
         {
-            std::memcpy(s.Text.data(), original.data(), original.size());
+            if (original.empty())
+                std::replace(s.Text.data(), s.Text.data() + length, '\0', '"');
+            else
+                std::memcpy(s.Text.data(), original.data(), original.size());
             auto iterative = parseWith(std::integral_constant<unsigned, kFlags | rapidjson::kParseIterativeFlag>(),
                                        std::numeric_limits<uint32_t>::max());
             s.Document.Populate(iterative);
