@@ -1,5 +1,8 @@
 // Saving a scene to its layer files and reading it back.
 
+#include <algorithm>
+#include <thread>
+
 #include <fmt/format.h>
 
 #include "SceneTestSupport.h"
@@ -169,6 +172,43 @@ TEST_F(SceneFiles, ReadingOrdersLayersByIndexAndSkipsEverythingElse)
             << skipped;
     }
     EXPECT_TRUE(Logged("JsonReader::Member - Unable to find member SceneName when loading std::string"));
+}
+
+// More layer files than the machine has threads, listed in the reverse of
+// their index order and mixed with files that are no layers: every layer and
+// its entity loads, in index order, and the other files are reported in the
+// listing's order.
+TEST_F(SceneFiles, ManyLayerFilesLoadInIndexOrderAndTheRestIsReportedInListingOrder)
+{
+    const int layers = 3 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) + 2;
+    std::vector<std::string> expected;
+    std::vector<std::string> skipped;
+    for (int i = 0; i < layers; ++i)
+    {
+        const std::string name = fmt::format("L{:03}", i);
+        WriteFile(Folder() / (name + ".json"),
+                  fmt::format(R"({{"Metadata": {{"Type": "Layer", "Index": {}}}, "Entities": [{{"Name": "E{}"}}]}})",
+                              layers - i, name));
+        expected.insert(expected.begin(), name);
+        if (i % 5 == 0)
+        {
+            const std::string other = name + "x.json";
+            WriteFile(Folder() / other, R"({"Metadata": {"Type": "Prefab"}})");
+            skipped.push_back("Scene::LoadLayer - Type (Prefab) is not Layer in " + (Folder() / other).string());
+        }
+    }
+    auto scene = MakeScene("Level");
+
+    Read(*scene);
+
+    ASSERT_EQ(Names(Pool().Layers), expected);
+    for (const EntityID layer : Pool().Layers)
+        EXPECT_EQ(Names(Children(layer)), std::vector<std::string>{"E" + Pool().GetEntity(layer).Name});
+    std::vector<std::string> reported;
+    for (const std::string& message : VantorTest::Log().Messages())
+        if (message.find("is not Layer") != std::string::npos)
+            reported.push_back(message);
+    EXPECT_EQ(reported, skipped);
 }
 
 TEST_F(SceneFiles, AMissingSceneFolderLoadsNothing)

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "Vantor/AI/GridMesh.h"
 #include "Vantor/Audio/AudioEngine.h"
@@ -59,6 +62,44 @@ namespace Vantor::System
             std::string Name;
             Scope<JsonReader> File; // the parsed file, read again from its start by LoadLayer
         };
+    }
+
+    namespace
+    {
+        // The texts parsed, each into its own reader; those marked in skip are
+        // left null. The texts are independent, so they are spread over a few
+        // threads that do nothing but parse (no messages, nothing shared):
+        // the calling thread parses its share, waits for the others, and
+        // parses whatever a thread that could not be started left.
+        std::vector<Scope<JsonReader>> ParseAll(std::vector<std::string>& texts, const std::vector<bool>& skip)
+        {
+            const size_t count = texts.size();
+            std::vector<Scope<JsonReader>> readers(count);
+            auto parseShare = [&texts, &skip, &readers, count](size_t first, size_t step) {
+                for (size_t i = first; i < count; i += step)
+                    if (!skip[i])
+                        readers[i] = CreateScope<JsonReader>(std::move(texts[i]));
+            };
+            const size_t shares = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+            std::vector<std::thread> helpers;
+            try
+            {
+                helpers.reserve(shares);
+                for (size_t share = 1; share < shares; ++share)
+                    helpers.emplace_back(parseShare, share, shares);
+            }
+            catch (const std::exception&)
+            {
+                // Fewer threads: the shares not started are parsed below.
+            }
+            parseShare(0, std::max<size_t>(shares, 1));
+            for (std::thread& helper : helpers)
+                helper.join();
+            for (size_t i = 0; i < count; ++i)
+                if (!skip[i] && !readers[i])
+                    readers[i] = CreateScope<JsonReader>(std::move(texts[i]));
+            return readers;
+        }
     }
 
     Scene::Scene(std::string name, System::EntityPool* pool) : Name(std::move(name)), EntityPool(pool) {}
@@ -277,16 +318,24 @@ namespace Vantor::System
         std::vector<fs::directory_entry> entries;
         Utilities::ListFolder(scene.Path, entries, "Scene::LoadLayer");
 
-        std::vector<LayerEntry> layers;
-        for (const fs::directory_entry& entry : entries)
-        {
-            // Only regular files are read: a sub-folder or anything else reads
-            // as an empty text, which is no layer.
-            std::string text;
-            if (Utilities::IsRegularFile(entry.path()))
-                text = JsonSerializer::GetJson(entry.path());
+        // Only regular files are read: a sub-folder or anything else reads as
+        // an empty text, which is no layer. A file that cannot be read is left
+        // to the listing-order pass below, which reads it again and reports it
+        // where it stands among the other files' messages.
+        std::vector<std::string> texts(entries.size());
+        std::vector<bool> unread(entries.size(), false);
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (Utilities::IsRegularFile(entries[i].path()))
+                unread[i] = Utilities::ReadWholeFile(entries[i].path(), texts[i]) != Utilities::FileRead::Done;
+        std::vector<Scope<JsonReader>> files = ParseAll(texts, unread);
 
-            auto file = CreateScope<JsonReader>(std::move(text));
+        std::vector<LayerEntry> layers;
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            const fs::directory_entry& entry = entries[i];
+            Scope<JsonReader> file = std::move(files[i]);
+            if (unread[i])
+                file = CreateScope<JsonReader>(JsonSerializer::GetJson(entry.path()));
             std::string type;
             uint64_t index = kNoIndex;
             file->StartObject();
