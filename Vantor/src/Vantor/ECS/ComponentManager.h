@@ -110,12 +110,23 @@ namespace Vantor::ECS
         ComponentArray<T>* GetComponentArray()
         {
             const ComponentType type = Lookup(TypeIndex<T>());
-            VANTOR_ASSERT_OR_RETURN(type != NotRegistered, nullptr, "ComponentManager: component {0} is not registered",
-                                    TypeName<T>());
+            if (type == NotRegistered) [[unlikely]]
+                return NotRegisteredArray<T>();
             return static_cast<ComponentArray<T>*>(m_Arrays[type].get());
         }
 
     private:
+        // Reports a look-up of a type no array was registered for. Kept out of
+        // line, so that the look-up inlined into a system's loop holds no
+        // message formatting.
+        template <typename T>
+        [[gnu::noinline, gnu::cold]] static ComponentArray<T>* NotRegisteredArray()
+        {
+            VANTOR_ASSERT_OR_RETURN(false, nullptr, "ComponentManager: component {0} is not registered",
+                                    TypeName<T>());
+            return nullptr;
+        }
+
         static constexpr ComponentType NotRegistered = 0xFFFFFFFFu;
 
         ComponentType Lookup(uint32_t typeIndex) const

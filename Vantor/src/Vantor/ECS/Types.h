@@ -21,6 +21,8 @@ namespace Vantor::ECS
 
     namespace Detail
     {
+        inline constexpr uint32_t kNoTypeIndex = 0xFFFFFFFFu;
+
         inline uint32_t NextTypeIndex()
         {
             static uint32_t next = 0;
@@ -30,11 +32,17 @@ namespace Vantor::ECS
 
     // A small number of its own for each type that asks, counted from 0 in the
     // order of first use within this run; worlds index their tables of
-    // component types and systems with it instead of hashing a key.
+    // component types and systems with it instead of hashing a key. The
+    // number is kept in a constant-initialised variable and given on first
+    // use by the one thread that runs the worlds, so that asking for it
+    // (on every component look-up) costs a load and a compare, no guarded
+    // initialisation and no call.
     template <typename T>
     uint32_t TypeIndex()
     {
-        static const uint32_t index = Detail::NextTypeIndex();
+        static uint32_t index = Detail::kNoTypeIndex;
+        if (index == Detail::kNoTypeIndex) [[unlikely]]
+            index = Detail::NextTypeIndex();
         return index;
     }
 
