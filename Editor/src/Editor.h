@@ -49,6 +49,6 @@ public:
 
 namespace UI
 {
-    // The bold interface font, pushed by the inspector panes around their headers.
+    // The bold interface font, pushed by the inspector blocks around their headers.
     extern ImFont* g_BoldFont;
 }

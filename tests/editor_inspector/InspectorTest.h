@@ -33,7 +33,7 @@ namespace InspectorTest
             EditorSceneTest::SetUp();
             UI::g_SelectedPrefabs = Vantor::CreateScope<std::vector<std::string>>();
             UI::g_GizmoState = Vantor::CreateScope<UI::GizmoState>();
-            UI::DrawComponent::Panes() = {};
+            UI::DrawComponent::Blocks() = {};
             Layer = AddLayer("Layer");
             Hero = Pool().CreateEntity(Layer, VantorTest::kEnd, "Hero");
             Selection() = {Hero};
@@ -73,7 +73,7 @@ namespace InspectorTest
         }
 
         // Clicks the close button at the right end of a component's header.
-        bool ClosePane(const std::string& window, const char* header)
+        bool CloseBlock(const std::string& window, const char* header)
         {
             const VantorTest::ItemRect* item = Rig.FindItem(window, header);
             if (!item)

@@ -77,7 +77,7 @@ TEST_F(InspectorWindowTest, AnEntityWithoutMetaGetsOneAndTheActiveBoxReachesEver
     EXPECT_TRUE(meta->Active);
 }
 
-TEST_F(InspectorWindowTest, AddingACollisionPutsACircleIntoTheQuadTreeAndClosingItsPaneTakesItOut)
+TEST_F(InspectorWindowTest, AddingACollisionPutsACircleIntoTheQuadTreeAndClosingItsBlockTakesItOut)
 {
     const std::string window = SubWindow(Hero);
     ASSERT_TRUE(AddFromMenu(window, "Collision"));
@@ -90,13 +90,13 @@ TEST_F(InspectorWindowTest, AddingACollisionPutsACircleIntoTheQuadTreeAndClosing
 
     Rig.Settle(Body);
     ASSERT_TRUE(Window.Shown[UI::InspectorWindow::CollisionKind]);
-    ASSERT_TRUE(ClosePane(window, "Collision##CollisionHeader"));
+    ASSERT_TRUE(CloseBlock(window, "Collision##CollisionHeader"));
     EXPECT_EQ(Get<Collision>(Hero), nullptr);
     EXPECT_FALSE(InQuadTree(Hero));
     EXPECT_FALSE(Window.Shown[UI::InspectorWindow::CollisionKind]);
 }
 
-TEST_F(InspectorWindowTest, ANavAgentJoinsTheGridsAgentsAndLeavesThemWithItsPane)
+TEST_F(InspectorWindowTest, ANavAgentJoinsTheGridsAgentsAndLeavesThemWithItsBlock)
 {
     const std::string window = SubWindow(Hero);
     ASSERT_TRUE(AddFromMenu(window, "Nav Agent"));
@@ -104,7 +104,7 @@ TEST_F(InspectorWindowTest, ANavAgentJoinsTheGridsAgentsAndLeavesThemWithItsPane
     EXPECT_EQ(std::count(Vantor::AI::g_GridMesh->agents.begin(), Vantor::AI::g_GridMesh->agents.end(), Hero), 1);
 
     Rig.Settle(Body);
-    ASSERT_TRUE(ClosePane(window, "Nav Agent##NavHeader"));
+    ASSERT_TRUE(CloseBlock(window, "Nav Agent##NavHeader"));
     EXPECT_EQ(Get<NavAgent>(Hero), nullptr);
     EXPECT_FALSE(IsAgent(Hero));
 }
@@ -154,7 +154,7 @@ TEST_F(InspectorWindowTest, RemovingAnAudioSourceAsksItsChannelToStop)
     Get<AudioSource>(Hero)->channelId = channel;
     Rig.Settle(Body);
 
-    ASSERT_TRUE(ClosePane(SubWindow(Hero), "Audio Source##AudioHeader"));
+    ASSERT_TRUE(CloseBlock(SubWindow(Hero), "Audio Source##AudioHeader"));
     EXPECT_EQ(Get<AudioSource>(Hero), nullptr);
     const Vantor::Audio::ChannelInstance* instance = audio.FindChannel(channel);
     ASSERT_NE(instance, nullptr);
@@ -187,7 +187,7 @@ TEST_F(InspectorWindowTest, AddingToAPrefabLeavesItDisabledWithoutQuadTreeOrAgen
 
     // Removing a component does not let the prefab join a system either.
     Rig.Settle(Body);
-    ASSERT_TRUE(ClosePane(window, "Nav Agent##NavHeader"));
+    ASSERT_TRUE(CloseBlock(window, "Nav Agent##NavHeader"));
     EXPECT_EQ(Get<NavAgent>(prefab->ID), nullptr);
     EXPECT_FALSE(InSystem<Boss1System>(prefab->ID));
 }
@@ -199,10 +199,10 @@ TEST_F(InspectorWindowTest, TagComponentsShowAHeaderThatRemovesThem)
     Rig.Settle(Body);
     const std::string window = SubWindow(Hero);
     EXPECT_NE(Rig.FindItem(window, "Marker##Marker"), nullptr);
-    ASSERT_TRUE(ClosePane(window, "Player##Player"));
+    ASSERT_TRUE(CloseBlock(window, "Player##Player"));
     EXPECT_EQ(Get<Player>(Hero), nullptr);
     EXPECT_NE(Get<Marker>(Hero), nullptr);
     // The Transform header has no close button.
-    ASSERT_TRUE(ClosePane(window, "Transform##TransformHeader"));
+    ASSERT_TRUE(CloseBlock(window, "Transform##TransformHeader"));
     EXPECT_NE(Get<Transform>(Hero), nullptr);
 }

@@ -9,7 +9,7 @@
 namespace UI
 {
     // What the viewport's transform gizmo works with; the inspector's
-    // Transform pane chooses the operation and mode.
+    // Transform block chooses the operation and mode.
     struct GizmoState
     {
         enum Operation : int32_t
@@ -37,7 +37,7 @@ namespace UI
         float ViewportY = 0.0f;
         float ViewportWidth = 0.0f;
         float ViewportHeight = 0.0f;
-        // Set while the inspector's Transform pane is open.
+        // Set while the inspector's Transform block is open.
         bool Enabled = true;
     };
 

@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-// Row widgets of the inspector panes and the other editor windows: a label in
+// Row widgets of the inspector blocks and the other editor windows: a label in
 // a column of fixed width followed by drag controls. Each draws one row in the
 // current frame, edits the caller's values in place and returns whether a
 // value changed in this frame (by a drag or a reset button). "id" is the
@@ -34,7 +34,7 @@ namespace UI
     bool Vec3Drag(const char* id, float* values, float resetValue, float speed, float min, float max);
     bool Vec2Drag(const char* id, float* values, float resetValue, float speed, float min, float max);
 
-    // The "Scale" row of the Transform pane. While its link box is ticked, a
+    // The "Scale" row of the Transform block. While its link box is ticked, a
     // drag of one axis scales the other two by the same factor.
     bool LinkedScaleDrag(const ImVec2& column, float* values);
     // The process-wide link flag of LinkedScaleDrag, shared by every row drawn with it.

@@ -26,21 +26,21 @@ namespace Vantor::ECS
     struct Transform;
 }
 
-// The inspector's component panes. Each pane draws its component's rows under
+// The inspector's component blocks. Each block draws its component's rows under
 // a collapsing header and edits the record in place, without undo. The close
-// button of a header clears the pane's close flag; the inspector then removes
+// button of a header clears the block's close flag; the inspector then removes
 // the component.
 namespace UI::DrawComponent
 {
-    // Process-wide values of the panes, shared by every entity, never saved.
-    struct PaneState
+    // Process-wide values of the blocks, shared by every entity, never saved.
+    struct BlockState
     {
         // Lock flags of the lockable two-axis rows.
         bool ButtonScaleLocked = false;
         bool CollisionExtentsLocked = false;
         bool TextScaleLocked = false;
 
-        // The Sprite pane's sprite sheet: the cell size as a share of the
+        // The Sprite block's sprite sheet: the cell size as a share of the
         // texture, the cell counts that follow from it (computed on first use
         // and after every change of the strides), the cell index last entered
         // and whether the material picker is open.
@@ -51,9 +51,9 @@ namespace UI::DrawComponent
         int SheetIndex = 0;
         bool MaterialPickerOpen = false;
     };
-    PaneState& Panes();
+    BlockState& Blocks();
 
-    // The Transform pane has no close button; while its header is open the
+    // The Transform block has no close button; while its header is open the
     // gizmo is enabled.
     void visit(Vantor::ECS::Transform& transform);
     void visit(Vantor::ECS::RigidBody& body, bool* open);
@@ -82,7 +82,7 @@ namespace UI::DrawComponent
     void DrawShape(float column, Vantor::ECS::EmitterCircle& shape);
     void DrawAttractor(float column, Vantor::ECS::AttractorParameters& parameters);
 
-    // The panes of the components that refer to assets. The sprite's entity
+    // The blocks of the components that refer to assets. The sprite's entity
     // id is not used.
     void visit(Vantor::ECS::Sprite& sprite, Vantor::ECS::EntityID entity, bool* open);
     void visit(Vantor::ECS::Animator& animator, bool* open);

@@ -18,7 +18,7 @@
 #include "Vantor/Prefab/PrefabManager.h"
 #include "Vantor/ResourceManager/ResourceManager.h"
 #include "Window/DrawComponent/DrawComponent.h"
-#include "Window/DrawComponent/PaneRows.h"
+#include "Window/DrawComponent/BlockRows.h"
 
 namespace UI
 {
@@ -71,7 +71,7 @@ namespace UI
         // `shown`; the T is then deleted, once beforeRemoval has released
         // what the record holds (an audio source's channel).
         template <typename T, typename Draw, typename BeforeRemoval>
-        void ComponentPane(EntityID entity, bool& shown, bool prefab, Draw&& draw, BeforeRemoval&& beforeRemoval)
+        void ComponentBlock(EntityID entity, bool& shown, bool prefab, Draw&& draw, BeforeRemoval&& beforeRemoval)
         {
             T* component = ComponentOf<T>(entity);
             shown = component != nullptr;
@@ -87,16 +87,16 @@ namespace UI
         }
 
         template <typename T, typename Draw>
-        void ComponentPane(EntityID entity, bool& shown, bool prefab, Draw&& draw)
+        void ComponentBlock(EntityID entity, bool& shown, bool prefab, Draw&& draw)
         {
-            ComponentPane<T>(entity, shown, prefab, std::forward<Draw>(draw), [](T&) {});
+            ComponentBlock<T>(entity, shown, prefab, std::forward<Draw>(draw), [](T&) {});
         }
 
         // Components without fields: only a header that can be closed.
         template <typename T>
-        void TagPane(EntityID entity, bool& shown, bool prefab, const char* label)
+        void TagBlock(EntityID entity, bool& shown, bool prefab, const char* label)
         {
-            ComponentPane<T>(entity, shown, prefab,
+            ComponentBlock<T>(entity, shown, prefab,
                              [label](T&, bool* open) { DrawComponent::Rows::Header(label, open, true); });
         }
 
@@ -253,57 +253,57 @@ namespace UI
 
     void InspectorWindow::ShowComponents(Entity& entity, bool prefab)
     {
-        namespace Pane = DrawComponent;
+        namespace Block = DrawComponent;
         const EntityID id = entity.ID;
-        const auto plain = [](auto& component, bool* open) { Pane::visit(component, open); };
-        const auto withId = [id](auto& component, bool* open) { Pane::visit(component, id, open); };
+        const auto plain = [](auto& component, bool* open) { Block::visit(component, open); };
+        const auto withId = [id](auto& component, bool* open) { Block::visit(component, id, open); };
 
-        ComponentPane<Transform>(id, Shown[TransformKind], prefab,
-                                 [](Transform& transform, bool*) { Pane::visit(transform); });
-        ComponentPane<Sprite>(id, Shown[SpriteKind], prefab, withId);
-        ComponentPane<RigidBody>(id, Shown[RigidBodyKind], prefab, plain);
-        ComponentPane<ParticleEmitter>(id, Shown[ParticleEmitterKind], prefab, withId);
-        ComponentPane<Collision>(id, Shown[CollisionKind], prefab, plain, [id](Collision&) {
+        ComponentBlock<Transform>(id, Shown[TransformKind], prefab,
+                                 [](Transform& transform, bool*) { Block::visit(transform); });
+        ComponentBlock<Sprite>(id, Shown[SpriteKind], prefab, withId);
+        ComponentBlock<RigidBody>(id, Shown[RigidBodyKind], prefab, plain);
+        ComponentBlock<ParticleEmitter>(id, Shown[ParticleEmitterKind], prefab, withId);
+        ComponentBlock<Collision>(id, Shown[CollisionKind], prefab, plain, [id](Collision&) {
             if (g_PhysicsEngine)
                 g_PhysicsEngine->root.Remove(id);
         });
         // The source lets go of its channel as it goes; the stop request is
         // set first, so that the channel stops whatever becomes of the record.
-        ComponentPane<AudioSource>(id, Shown[AudioSourceKind], prefab, plain, [](AudioSource& source) {
+        ComponentBlock<AudioSource>(id, Shown[AudioSourceKind], prefab, plain, [](AudioSource& source) {
             if (Vantor::Audio::g_AudioEngine)
                 Vantor::Audio::g_AudioEngine->RequestStop(source.channelId);
         });
-        ComponentPane<AudioListener>(id, Shown[AudioListenerKind], prefab, [](AudioListener&, bool* open) {
-            if (!Pane::Rows::Header("Audio Listener", open, false))
+        ComponentBlock<AudioListener>(id, Shown[AudioListenerKind], prefab, [](AudioListener&, bool* open) {
+            if (!Block::Rows::Header("Audio Listener", open, false))
                 return;
             ImGui::TextUnformatted("Nothing here at the moment");
             ImGui::TextUnformatted("Future:");
             ImGui::TextUnformatted("Attenuation Position (Probably yes)");
             ImGui::TextUnformatted("Relative Position (should be achievable with child)");
         });
-        ComponentPane<PointLightSource>(id, Shown[PointLightSourceKind], prefab, plain);
-        ComponentPane<DirectionalLightSource>(id, Shown[DirectionalLightSourceKind], prefab, plain);
-        ComponentPane<Text>(id, Shown[TextKind], prefab, plain);
-        ComponentPane<NavAgent>(id, Shown[NavAgentKind], prefab, plain, [id](NavAgent&) {
+        ComponentBlock<PointLightSource>(id, Shown[PointLightSourceKind], prefab, plain);
+        ComponentBlock<DirectionalLightSource>(id, Shown[DirectionalLightSourceKind], prefab, plain);
+        ComponentBlock<Text>(id, Shown[TextKind], prefab, plain);
+        ComponentBlock<NavAgent>(id, Shown[NavAgentKind], prefab, plain, [id](NavAgent&) {
             if (Vantor::AI::g_GridMesh)
                 EraseFirst(Vantor::AI::g_GridMesh->agents, id);
         });
-        ComponentPane<Animator>(id, Shown[AnimatorKind], prefab, plain);
-        ComponentPane<Button>(id, Shown[ButtonKind], prefab, plain);
-        ComponentPane<Health>(id, Shown[HealthKind], prefab, plain);
-        ComponentPane<Script>(id, Shown[ScriptKind], prefab, plain);
-        ComponentPane<Boss1>(id, Shown[Boss1Kind], prefab, plain);
-        ComponentPane<Boss2>(id, Shown[Boss2Kind], prefab, withId);
-        ComponentPane<Boss3>(id, Shown[Boss3Kind], prefab, plain);
-        ComponentPane<Projectile>(id, Shown[ProjectileKind], prefab, plain);
-        TagPane<Minion>(id, Shown[MinionKind], prefab, "Minion##Minion");
-        TagPane<Marker>(id, Shown[MarkerKind], prefab, "Marker##Marker");
-        TagPane<PlayerDead>(id, Shown[PlayerDeadKind], prefab, "PlayerDead##PlayerDead");
-        TagPane<Player>(id, Shown[PlayerKind], prefab, "Player##Player");
-        TagPane<Boss1Dead>(id, Shown[Boss1DeadKind], prefab, "Boss1Dead##Boss1Dead");
-        TagPane<Boss2Dead>(id, Shown[Boss2DeadKind], prefab, "Boss2Dead##Boss2Dead");
-        TagPane<Boss3Dead>(id, Shown[Boss3DeadKind], prefab, "Boss3Dead##Boss3Dead");
-        TagPane<GameEnding>(id, Shown[GameEndingKind], prefab, "GameEnding##GameEnding");
+        ComponentBlock<Animator>(id, Shown[AnimatorKind], prefab, plain);
+        ComponentBlock<Button>(id, Shown[ButtonKind], prefab, plain);
+        ComponentBlock<Health>(id, Shown[HealthKind], prefab, plain);
+        ComponentBlock<Script>(id, Shown[ScriptKind], prefab, plain);
+        ComponentBlock<Boss1>(id, Shown[Boss1Kind], prefab, plain);
+        ComponentBlock<Boss2>(id, Shown[Boss2Kind], prefab, withId);
+        ComponentBlock<Boss3>(id, Shown[Boss3Kind], prefab, plain);
+        ComponentBlock<Projectile>(id, Shown[ProjectileKind], prefab, plain);
+        TagBlock<Minion>(id, Shown[MinionKind], prefab, "Minion##Minion");
+        TagBlock<Marker>(id, Shown[MarkerKind], prefab, "Marker##Marker");
+        TagBlock<PlayerDead>(id, Shown[PlayerDeadKind], prefab, "PlayerDead##PlayerDead");
+        TagBlock<Player>(id, Shown[PlayerKind], prefab, "Player##Player");
+        TagBlock<Boss1Dead>(id, Shown[Boss1DeadKind], prefab, "Boss1Dead##Boss1Dead");
+        TagBlock<Boss2Dead>(id, Shown[Boss2DeadKind], prefab, "Boss2Dead##Boss2Dead");
+        TagBlock<Boss3Dead>(id, Shown[Boss3DeadKind], prefab, "Boss3Dead##Boss3Dead");
+        TagBlock<GameEnding>(id, Shown[GameEndingKind], prefab, "GameEnding##GameEnding");
     }
 
     void InspectorWindow::ShowAddComponentMenu(Entity& entity)

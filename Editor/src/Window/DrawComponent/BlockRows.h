@@ -10,7 +10,7 @@ namespace gv
     class Material;
 }
 
-// Rows and parts shared by the inspector's panes: a label in a column of
+// Rows and parts shared by the inspector's blocks: a label in a column of
 // fixed width followed by one control. Drags keep typed values finite and,
 // unless the range is 0..0, within it. Every control is reported to the item
 // probe under its label.

@@ -24,7 +24,7 @@
 #include "Vantor/Graphics/Material.h"
 #include "Vantor/ResourceManager/ResourceManager.h"
 #include "Window/DrawComponent/DragWidgets.h"
-#include "Window/DrawComponent/PaneRows.h"
+#include "Window/DrawComponent/BlockRows.h"
 
 namespace UI::DrawComponent
 {
@@ -37,7 +37,7 @@ namespace UI::DrawComponent
         constexpr float s_PickerCell = 75.0f;
 
         // The cell counts of the sheet from its strides; at least one each.
-        void CountCells(PaneState& state)
+        void CountCells(BlockState& state)
         {
             state.SheetColumns = std::max(1, static_cast<int>(std::floor(1.0f / state.SheetStrides[0])));
             state.SheetRows = std::max(1, static_cast<int>(std::floor(1.0f / state.SheetStrides[1])));
@@ -46,7 +46,7 @@ namespace UI::DrawComponent
 
         // The texture rectangle of the sheet cell, cells numbered row by row
         // from the top left.
-        void SetCell(const PaneState& state, Vantor::AnimationFrame& frame)
+        void SetCell(const BlockState& state, Vantor::AnimationFrame& frame)
         {
             const int column = state.SheetIndex % state.SheetColumns;
             const int row = state.SheetIndex / state.SheetColumns;
@@ -69,7 +69,7 @@ namespace UI::DrawComponent
 
         // Every material of the registry as an icon with its name; a click
         // gives it to the sprite. The window closes when it loses focus.
-        void MaterialPicker(PaneState& state, Vantor::ECS::Sprite& sprite)
+        void MaterialPicker(BlockState& state, Vantor::ECS::Sprite& sprite)
         {
             if (ImGui::Begin("Materials##SpriteMaterialPopup", &state.MaterialPickerOpen))
             {
@@ -134,7 +134,7 @@ namespace UI::DrawComponent
     {
         if (!Header("Sprite##SpriteHeader", open, true))
             return;
-        PaneState& state = Panes();
+        BlockState& state = Blocks();
         const ImVec2 column(80.0f, 0.0f);
 
         LabelColumn(ICON_F1B3 " Material ", column);

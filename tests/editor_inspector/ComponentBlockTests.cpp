@@ -16,14 +16,14 @@ namespace
     using namespace InspectorTest;
     using namespace Vantor::ECS;
 
-    class ComponentPaneTest : public InspectorFixture
+    class ComponentBlockTest : public InspectorFixture
     {
     protected:
         std::string HeroWindow() const { return SubWindow(Hero); }
     };
 }
 
-TEST_F(ComponentPaneTest, RotationTypedInDegreesIsStoredInRadiansAndMarksTheTransformDirty)
+TEST_F(ComponentBlockTest, RotationTypedInDegreesIsStoredInRadiansAndMarksTheTransformDirty)
 {
     Transform& transform = *Get<Transform>(Hero);
     transform.Rotation = {0.0f, 0.25f, 0.0f};
@@ -40,7 +40,7 @@ TEST_F(ComponentPaneTest, RotationTypedInDegreesIsStoredInRadiansAndMarksTheTran
     EXPECT_TRUE(transform.dirty);
 }
 
-TEST_F(ComponentPaneTest, TheTransformPaneDrivesTheGizmo)
+TEST_F(ComponentBlockTest, TheTransformBlockDrivesTheGizmo)
 {
     ASSERT_TRUE(Rig.Click(HeroWindow(), "Scale##TransformScale", Body));
     EXPECT_EQ(UI::g_GizmoState->CurrentOperation, UI::GizmoState::Scale);
@@ -54,7 +54,7 @@ TEST_F(ComponentPaneTest, TheTransformPaneDrivesTheGizmo)
     EXPECT_FALSE(UI::g_GizmoState->Enabled);
 }
 
-TEST_F(ComponentPaneTest, EditingHealthSetsCurrentAndMaximum)
+TEST_F(ComponentBlockTest, EditingHealthSetsCurrentAndMaximum)
 {
     Health health;
     health.CurrentHealth = 3.0f;
@@ -68,7 +68,7 @@ TEST_F(ComponentPaneTest, EditingHealthSetsCurrentAndMaximum)
     EXPECT_EQ(Get<Health>(Hero)->CurrentHealth, 1000.0f);
 }
 
-TEST_F(ComponentPaneTest, TheHealthBarColourShowsOnlyForAnExistingFrame)
+TEST_F(ComponentBlockTest, TheHealthBarColourShowsOnlyForAnExistingFrame)
 {
     struct Case
     {
@@ -97,7 +97,7 @@ TEST_F(ComponentPaneTest, TheHealthBarColourShowsOnlyForAnExistingFrame)
     }
 }
 
-TEST_F(ComponentPaneTest, MassEditsKeepTheInverseMass)
+TEST_F(ComponentBlockTest, MassEditsKeepTheInverseMass)
 {
     Give<RigidBody>(Hero);
     Rig.Settle(Body);
@@ -121,7 +121,7 @@ TEST_F(ComponentPaneTest, MassEditsKeepTheInverseMass)
     }
 }
 
-TEST_F(ComponentPaneTest, ChoosingAColliderKindResetsItToThatKindsDefaultSize)
+TEST_F(ComponentBlockTest, ChoosingAColliderKindResetsItToThatKindsDefaultSize)
 {
     struct Case
     {
@@ -159,7 +159,7 @@ TEST_F(ComponentPaneTest, ChoosingAColliderKindResetsItToThatKindsDefaultSize)
     }
 }
 
-TEST_F(ComponentPaneTest, WayPointsAreAddedAndErasedWithTheSelectionInRange)
+TEST_F(ComponentBlockTest, WayPointsAreAddedAndErasedWithTheSelectionInRange)
 {
     Give<NavAgent>(Hero);
     Rig.Settle(Body);
@@ -195,7 +195,7 @@ TEST_F(ComponentPaneTest, WayPointsAreAddedAndErasedWithTheSelectionInRange)
     EXPECT_EQ(agent.Waypoints.size(), 1u);
 }
 
-TEST_F(ComponentPaneTest, ABoss2TelePointIsTakenFromTheWorldPosition)
+TEST_F(ComponentBlockTest, ABoss2TelePointIsTakenFromTheWorldPosition)
 {
     Transform& transform = *Get<Transform>(Hero);
     transform.parentTranslation = {1.0f, 0.0f, 2.0f};
@@ -216,16 +216,16 @@ TEST_F(ComponentPaneTest, ABoss2TelePointIsTakenFromTheWorldPosition)
     EXPECT_EQ(Get<Boss2>(Hero)->lastTelepoint, 0u);
 }
 
-TEST_F(ComponentPaneTest, LockedTextScaleKeepsItsRatio)
+TEST_F(ComponentBlockTest, LockedTextScaleKeepsItsRatio)
 {
     Text text;
     text.Scale = {4.0f, 2.0f, 0.0f};
     Give(Hero, std::move(text));
     Rig.Settle(Body);
-    UI::DrawComponent::Panes().TextScaleLocked = true;
+    UI::DrawComponent::Blocks().TextScaleLocked = true;
     Rig.Settle(Body);
     ASSERT_TRUE(Rig.EnterValue(HeroWindow(), "##TextScalefirst", "6", Body));
     EXPECT_FLOAT_EQ(Get<Text>(Hero)->Scale.x, 6.0f);
     EXPECT_FLOAT_EQ(Get<Text>(Hero)->Scale.y, 3.0f);
-    EXPECT_FALSE(UI::DrawComponent::Panes().ButtonScaleLocked);
+    EXPECT_FALSE(UI::DrawComponent::Blocks().ButtonScaleLocked);
 }

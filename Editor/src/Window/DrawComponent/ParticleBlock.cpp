@@ -12,7 +12,7 @@
 #include "Vantor/Graphics/Material.h"
 #include "Vantor/ResourceManager/ResourceManager.h"
 #include "Window/DrawComponent/DragWidgets.h"
-#include "Window/DrawComponent/PaneRows.h"
+#include "Window/DrawComponent/BlockRows.h"
 
 namespace UI::DrawComponent
 {

@@ -32,7 +32,7 @@
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
 #include "Vantor/Systems/Scripting/Boss2Debug.h"
 #include "Window/DrawComponent/DragWidgets.h"
-#include "Window/DrawComponent/PaneRows.h"
+#include "Window/DrawComponent/BlockRows.h"
 
 namespace UI::DrawComponent
 {
@@ -157,7 +157,7 @@ namespace UI::DrawComponent
             ImGui::PopItemWidth();
         }
 
-        // The rows the boss panes share, ids made of the prefix and a suffix.
+        // The rows the boss blocks share, ids made of the prefix and a suffix.
         template <typename Boss>
         void BossRows(Boss& boss, const char* prefix)
         {
@@ -226,9 +226,9 @@ namespace UI::DrawComponent
         }
     }
 
-    PaneState& Panes()
+    BlockState& Blocks()
     {
-        static PaneState state;
+        static BlockState state;
         return state;
     }
 
@@ -321,7 +321,7 @@ namespace UI::DrawComponent
 
         if (auto* box = std::get_if<AABBShape>(&collision.Collider))
             LabelledLockableVec2Drag("Extends", "##collideruniformscaleid", ImVec2(12.0f, 0.0f),
-                                     &Panes().CollisionExtentsLocked, &box->Extents.x, 1.0f, 1.0f, 0.0f, 0.0f);
+                                     &Blocks().CollisionExtentsLocked, &box->Extents.x, 1.0f, 1.0f, 0.0f, 0.0f);
         if (auto* circle = std::get_if<CircleShape>(&collision.Collider))
             Drag("Radius", "##CollisionCRad", 60.0f, &circle->Radius, 0.1f, 0.0f, 100.0f);
 
@@ -390,7 +390,7 @@ namespace UI::DrawComponent
             return;
         PlainDisabledText plain;
         LabelledVec3Drag("OffSet", "##TextOffSet", ImVec2(76.0f, 0.0f), &text.Offset.x, 1.0f);
-        LabelledLockableVec2Drag("Scale", "##TextScale", ImVec2(12.0f, 0.0f), &Panes().TextScaleLocked,
+        LabelledLockableVec2Drag("Scale", "##TextScale", ImVec2(12.0f, 0.0f), &Blocks().TextScaleLocked,
                                  &text.Scale.x, 1.0f, 1.0f, 1.0f, 100000.0f);
         struct Row
         {
@@ -413,7 +413,7 @@ namespace UI::DrawComponent
     {
         if (!Header("Button", open, false))
             return;
-        LabelledLockableVec2Drag("Scale", "##ButtonScaleDrag", ImVec2(12.0f, 0.0f), &Panes().ButtonScaleLocked,
+        LabelledLockableVec2Drag("Scale", "##ButtonScaleDrag", ImVec2(12.0f, 0.0f), &Blocks().ButtonScaleLocked,
                                  &button.Scale.x, 0.01f, 0.01f, 0.1f, 3.0f);
     }
 

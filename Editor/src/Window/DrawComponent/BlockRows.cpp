@@ -1,4 +1,4 @@
-#include "Window/DrawComponent/PaneRows.h"
+#include "Window/DrawComponent/BlockRows.h"
 
 #include <cstring>
 #include <filesystem>

@@ -15,7 +15,7 @@ namespace
     using namespace InspectorTest;
     using namespace Vantor::ECS;
 
-    class ParticlePaneTest : public InspectorFixture
+    class ParticleBlockTest : public InspectorFixture
     {
     protected:
         void SetUp() override
@@ -30,7 +30,7 @@ namespace
     };
 }
 
-TEST_F(ParticlePaneTest, ClearDestroysOnlyThisEmittersParticlesAndKeepsTheOthersInOrder)
+TEST_F(ParticleBlockTest, ClearDestroysOnlyThisEmittersParticlesAndKeepsTheOthersInOrder)
 {
     ParticleManager& particles = *g_ParticleManager;
     ASSERT_TRUE(particles.World);
@@ -65,7 +65,7 @@ TEST_F(ParticlePaneTest, ClearDestroysOnlyThisEmittersParticlesAndKeepsTheOthers
     particles.Clear();
 }
 
-TEST_F(ParticlePaneTest, ChoosingAKindGivesItsDefaultParameters)
+TEST_F(ParticleBlockTest, ChoosingAKindGivesItsDefaultParameters)
 {
     ASSERT_TRUE(Rig.Click(HeroWindow(), "Shape", Body));
     std::get<EmitterPoint>(Emitter().Shape).MaxRange = {9.0f, 9.0f, 9.0f};
@@ -90,7 +90,7 @@ TEST_F(ParticlePaneTest, ChoosingAKindGivesItsDefaultParameters)
     EXPECT_NE(Rig.FindItem(HeroWindow(), "##" + limits[0].Name + "limits"), nullptr);
 }
 
-TEST_F(ParticlePaneTest, ADisabledSectionIgnoresInputUntilItIsTicked)
+TEST_F(ParticleBlockTest, ADisabledSectionIgnoresInputUntilItIsTicked)
 {
     ASSERT_TRUE(Rig.Click(HeroWindow(), "Burst", Body));
     const VantorTest::ItemRect* interval = Rig.FindItem(HeroWindow(), "##BurstInterval");
@@ -106,7 +106,7 @@ TEST_F(ParticlePaneTest, ADisabledSectionIgnoresInputUntilItIsTicked)
     EXPECT_FLOAT_EQ(Emitter().BurstInterval, 2.0f);
 }
 
-TEST_F(ParticlePaneTest, OctavesStayWithinZeroToTen)
+TEST_F(ParticleBlockTest, OctavesStayWithinZeroToTen)
 {
     Emitter().EnableNoise = true;
     ASSERT_TRUE(Rig.Click(HeroWindow(), "Noise", Body));

@@ -26,7 +26,7 @@ namespace
     using namespace InspectorTest;
     using namespace Vantor::ECS;
 
-    class AssetPaneTest : public InspectorFixture
+    class AssetBlockTest : public InspectorFixture
     {
     protected:
         std::string HeroWindow() const { return SubWindow(Hero); }
@@ -47,7 +47,7 @@ namespace
     };
 }
 
-TEST_F(AssetPaneTest, SheetCellsFollowTheStridesRowByRow)
+TEST_F(AssetBlockTest, SheetCellsFollowTheStridesRowByRow)
 {
     struct Case
     {
@@ -74,20 +74,20 @@ TEST_F(AssetPaneTest, SheetCellsFollowTheStridesRowByRow)
     for (const Case& row : cases)
     {
         SCOPED_TRACE(row.Name);
-        UI::DrawComponent::PaneState& panes = UI::DrawComponent::Panes();
-        panes.SheetStrides[0] = row.Strides[0];
-        panes.SheetStrides[1] = row.Strides[1];
-        panes.SheetCountsKnown = false;
-        panes.SheetIndex = 2;
+        UI::DrawComponent::BlockState& blocks = UI::DrawComponent::Blocks();
+        blocks.SheetStrides[0] = row.Strides[0];
+        blocks.SheetStrides[1] = row.Strides[1];
+        blocks.SheetCountsKnown = false;
+        blocks.SheetIndex = 2;
         Rig.Settle(Body);
         TypeInto("##SpriteIndexxxx", row.Typed);
-        EXPECT_EQ(panes.SheetIndex, row.Index);
+        EXPECT_EQ(blocks.SheetIndex, row.Index);
         EXPECT_EQ(Frame().TexMin, row.Min);
         EXPECT_EQ(Frame().TexMax, row.Max);
     }
 }
 
-TEST_F(AssetPaneTest, FlippingTwiceRestoresTheRectangle)
+TEST_F(AssetBlockTest, FlippingTwiceRestoresTheRectangle)
 {
     Sprite sprite;
     Vantor::AnimationFrame frame;
@@ -106,7 +106,7 @@ TEST_F(AssetPaneTest, FlippingTwiceRestoresTheRectangle)
     EXPECT_EQ(Frame().TexMax, (vek::Vector2<float>{0.5f, 1.0f}));
 }
 
-TEST_F(AssetPaneTest, ASpriteWithoutACurrentFrameOffersNoFrameRows)
+TEST_F(AssetBlockTest, ASpriteWithoutACurrentFrameOffersNoFrameRows)
 {
     Sprite sprite;
     sprite.CurrentFrame = 1;
@@ -120,7 +120,7 @@ TEST_F(AssetPaneTest, ASpriteWithoutACurrentFrameOffersNoFrameRows)
     EXPECT_EQ(Get<Sprite>(Hero)->Frames[0].TexMax, (vek::Vector2<float>{1.0f, 1.0f}));
 }
 
-TEST_F(AssetPaneTest, AnimatorAndScriptShowNoneForUnknownIdsAndTakeDrops)
+TEST_F(AssetBlockTest, AnimatorAndScriptShowNoneForUnknownIdsAndTakeDrops)
 {
     auto& animations = *Vantor::System::g_AnimationManager;
     const Vantor::AnimationGroupID walk = animations.CreateAnimationGroup("Walk");
@@ -163,7 +163,7 @@ TEST_F(AssetPaneTest, AnimatorAndScriptShowNoneForUnknownIdsAndTakeDrops)
     EXPECT_EQ(Get<Script>(Hero)->blueprint, 12u);
 }
 
-TEST_F(AssetPaneTest, TheSoundComboPreviewsNoSoundAndPicksARegisteredName)
+TEST_F(AssetBlockTest, TheSoundComboPreviewsNoSoundAndPicksARegisteredName)
 {
     auto& sounds = *Vantor::Audio::g_SoundManager;
     auto& audio = *Vantor::Audio::g_AudioEngine;
@@ -194,12 +194,12 @@ namespace
 
     // Two registered materials and the picker's icon, as a texture without a
     // GL object; all gone again after the test.
-    class MaterialPaneTest : public AssetPaneTest
+    class MaterialBlockTest : public AssetBlockTest
     {
     protected:
         void SetUp() override
         {
-            AssetPaneTest::SetUp();
+            AssetBlockTest::SetUp();
             Stone = MaterialRegistry::Create("Materials/Stone.json");
             Grass = MaterialRegistry::Create("Materials/Grass.json");
             TextureRegistry::Create("../res/icons/MaterialIcon.png");
@@ -210,7 +210,7 @@ namespace
             MaterialRegistry::Registry().erase("Materials/Stone.json");
             MaterialRegistry::Registry().erase("Materials/Grass.json");
             TextureRegistry::Registry().erase("../res/icons/MaterialIcon.png");
-            AssetPaneTest::TearDown();
+            AssetBlockTest::TearDown();
         }
 
         gv::Material* Stone = nullptr;
@@ -218,7 +218,7 @@ namespace
     };
 }
 
-TEST_F(MaterialPaneTest, ThePickerAndADroppedReferenceSetTheSpritesMaterial)
+TEST_F(MaterialBlockTest, ThePickerAndADroppedReferenceSetTheSpritesMaterial)
 {
     Sprite sprite;
     sprite.Frames.emplace_back();
@@ -228,12 +228,12 @@ TEST_F(MaterialPaneTest, ThePickerAndADroppedReferenceSetTheSpritesMaterial)
     EXPECT_NE(ShownText().find("Grass.json"), std::string::npos);
 
     ASSERT_TRUE(Rig.Click(HeroWindow(), ICON_F1CE "##SpriteShowMat", Body));
-    EXPECT_TRUE(UI::DrawComponent::Panes().MaterialPickerOpen);
+    EXPECT_TRUE(UI::DrawComponent::Blocks().MaterialPickerOpen);
     ASSERT_TRUE(Rig.Click("", "Materials/Stone.json##SpriteMatName", Body));
     EXPECT_EQ(Get<Sprite>(Hero)->Material, Stone);
     // The picker closes once it is no longer the focused window.
     ASSERT_TRUE(Rig.Click(HeroWindow(), "##SpriteIndexxxx", Body));
-    EXPECT_FALSE(UI::DrawComponent::Panes().MaterialPickerOpen);
+    EXPECT_FALSE(UI::DrawComponent::Blocks().MaterialPickerOpen);
 
     gv::Material* offered = Grass;
     const InterfaceRig::Body body = [&] {
