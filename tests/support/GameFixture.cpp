@@ -2,26 +2,12 @@
 
 #include <algorithm>
 
-#include "Platform/Audio/AudioLayer.h"
 #include "Vantor/GameState.h"
 #include "Vantor/Audio/AudioEngine.h"
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
 #include "Vantor/Scene/Scene.h"
-#include "Vantor/Systems/Scripting/Boss1DeadSystem.h"
-#include "Vantor/Systems/Scripting/Boss1System.h"
-#include "Vantor/Systems/Scripting/Boss2DeadSystem.h"
-#include "Vantor/Systems/Scripting/Boss2System.h"
-#include "Vantor/Systems/Scripting/Boss3DeadSystem.h"
-#include "Vantor/Systems/Scripting/Boss3System.h"
-#include "Vantor/Systems/Scripting/GameEndingSystem.h"
-#include "Vantor/Systems/Scripting/GameplayCommon.h"
-#include "Vantor/Systems/Scripting/MarkerSystem.h"
-#include "Vantor/Systems/Scripting/MinionSystem.h"
-#include "Vantor/Systems/Scripting/PlayerDeadSystem.h"
-#include "Vantor/Systems/Scripting/PlayerSystem.h"
-#include "Vantor/Systems/Scripting/ProjectileSystem.h"
-#include "Vantor/Systems/Scripting/SkillsSystem.h"
+#include "support/GameplayReset.h"
 
 namespace GameTest
 {
@@ -30,46 +16,12 @@ namespace GameTest
         // The game's clock: each frame is one step of the test.
         int64_t s_Now = 0;
         int64_t TestClock() { return s_Now; }
-
-        // The main world's system of that type starts each test as a new one.
-        template <typename S>
-        void Renew()
-        {
-            for (Vantor::ECS::System* system : Vantor::ECS::g_ECSManager->GetSystems())
-                if (auto* found = dynamic_cast<S*>(system))
-                {
-                    Vantor::ECS::EntitySet entities = found->Entities;
-                    *found = S{};
-                    found->Entities = entities;
-                }
-        }
     }
 
     void Game::SetUp()
     {
-        namespace Layer = Vantor::Platform::AudioLayer;
-        Layer::SystemOptions options;
-        options.Trace = true;
-        options.ManualClock = 0;
-        Layer::SetSystemOptions(options);
-        ProjectFixture::SetUp();
-        Layer::SetSystemOptions(Layer::SystemOptions{});
-
-        using namespace Vantor::ECS;
-        Renew<Boss1System>();
-        Renew<Boss2System>();
-        Renew<Boss3System>();
-        Renew<ProjectileSystem>();
-        Renew<SkillsSystem>();
-        Renew<MinionSystem>();
-        Renew<MarkerSystem>();
-        Renew<PlayerDeadSystem>();
-        Renew<PlayerSystem>();
-        Renew<Boss1DeadSystem>();
-        Renew<Boss2DeadSystem>();
-        Renew<Boss3DeadSystem>();
-        Renew<GameEndingSystem>();
-        ResetGameplayWarnings();
+        VantorTest::WithTracedAudio([this] { ProjectFixture::SetUp(); });
+        VantorTest::RenewGameplaySystems();
 
         // The frame timer counts the physics steps of each frame, as the
         // program's loop does, on a clock that moves one step per frame.

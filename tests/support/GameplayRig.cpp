@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <ostream>
 
-#include "Platform/Audio/AudioLayer.h"
 #include "Vantor/Audio/AudioEngine.h"
 #include "Vantor/Audio/SoundManager.h"
 #include "Vantor/Blueprint/Utilities/VariableManager.h"
@@ -12,20 +11,10 @@
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/Graphics/Submissions.h"
 #include "Vantor/Prefab/PrefabManager.h"
-#include "Vantor/Systems/Scripting/Boss1DeadSystem.h"
-#include "Vantor/Systems/Scripting/Boss1System.h"
-#include "Vantor/Systems/Scripting/Boss2DeadSystem.h"
-#include "Vantor/Systems/Scripting/Boss2System.h"
-#include "Vantor/Systems/Scripting/Boss3DeadSystem.h"
-#include "Vantor/Systems/Scripting/Boss3System.h"
-#include "Vantor/Systems/Scripting/GameEndingSystem.h"
-#include "Vantor/Systems/Scripting/GameplayCommon.h"
-#include "Vantor/Systems/Scripting/MarkerSystem.h"
-#include "Vantor/Systems/Scripting/MinionSystem.h"
-#include "Vantor/Systems/Scripting/PlayerDeadSystem.h"
-#include "Vantor/Systems/Scripting/PlayerSystem.h"
-#include "Vantor/Systems/Scripting/ProjectileSystem.h"
-#include "Vantor/Systems/Scripting/SkillsSystem.h"
+#include "Vantor/Project/Project.h"
+#include "Vantor/ProjectManager/ProjectManager.h"
+#include "Vantor/Scene/Scene.h"
+#include "support/GameplayReset.h"
 
 namespace GameplayTest
 {
@@ -36,28 +25,8 @@ namespace GameplayTest
 
     void Rig::SetUp()
     {
-        namespace Layer = Vantor::Platform::AudioLayer;
-        Layer::SystemOptions options;
-        options.Trace = true;
-        options.ManualClock = 0;
-        Layer::SetSystemOptions(options);
-        EngineTest::SetUp();
-        Layer::SetSystemOptions(Layer::SystemOptions{});
-
-        ResetSystem<Vantor::ECS::Boss1System>();
-        ResetSystem<Vantor::ECS::Boss2System>();
-        ResetSystem<Vantor::ECS::Boss3System>();
-        ResetSystem<Vantor::ECS::ProjectileSystem>();
-        ResetSystem<Vantor::ECS::SkillsSystem>();
-        ResetSystem<Vantor::ECS::MinionSystem>();
-        ResetSystem<Vantor::ECS::MarkerSystem>();
-        ResetSystem<Vantor::ECS::PlayerDeadSystem>();
-        ResetSystem<Vantor::ECS::PlayerSystem>();
-        ResetSystem<Vantor::ECS::Boss1DeadSystem>();
-        ResetSystem<Vantor::ECS::Boss2DeadSystem>();
-        ResetSystem<Vantor::ECS::Boss3DeadSystem>();
-        ResetSystem<Vantor::ECS::GameEndingSystem>();
-        Vantor::ECS::ResetGameplayWarnings();
+        VantorTest::WithTracedAudio([this] { EngineTest::SetUp(); });
+        VantorTest::RenewGameplaySystems();
 
         layer = AddLayer("Level");
         gv::SetSubmissionStandIns(&frame, nullptr);
@@ -120,14 +89,7 @@ namespace GameplayTest
         for (int i = 0; i < frames; ++i)
             system.OnUpdate(dt, Components());
     }
-}
 
-#include "Vantor/Project/Project.h"
-#include "Vantor/ProjectManager/ProjectManager.h"
-#include "Vantor/Scene/Scene.h"
-
-namespace GameplayTest
-{
     Vantor::System::Project& MakeProject(const std::vector<std::string>& scenes)
     {
         auto& manager = *Vantor::System::g_ProjectManager;

@@ -1,0 +1,59 @@
+#include "support/GameplayReset.h"
+
+#include "Platform/Audio/AudioLayer.h"
+#include "Vantor/ECS/ECSManager.h"
+#include "Vantor/Systems/Scripting/Boss1DeadSystem.h"
+#include "Vantor/Systems/Scripting/Boss1System.h"
+#include "Vantor/Systems/Scripting/Boss2DeadSystem.h"
+#include "Vantor/Systems/Scripting/Boss2System.h"
+#include "Vantor/Systems/Scripting/Boss3DeadSystem.h"
+#include "Vantor/Systems/Scripting/Boss3System.h"
+#include "Vantor/Systems/Scripting/GameEndingSystem.h"
+#include "Vantor/Systems/Scripting/GameplayCommon.h"
+#include "Vantor/Systems/Scripting/MarkerSystem.h"
+#include "Vantor/Systems/Scripting/MinionSystem.h"
+#include "Vantor/Systems/Scripting/PlayerDeadSystem.h"
+#include "Vantor/Systems/Scripting/PlayerSystem.h"
+#include "Vantor/Systems/Scripting/ProjectileSystem.h"
+#include "Vantor/Systems/Scripting/SkillsSystem.h"
+
+namespace VantorTest
+{
+    namespace
+    {
+        template <typename... S>
+        void Renew()
+        {
+            for (Vantor::ECS::System* system : Vantor::ECS::g_ECSManager->GetSystems())
+                (
+                    [system] {
+                        if (auto* found = dynamic_cast<S*>(system))
+                        {
+                            Vantor::ECS::EntitySet entities = found->Entities;
+                            *found = S{};
+                            found->Entities = entities;
+                        }
+                    }(),
+                    ...);
+        }
+    }
+
+    void WithTracedAudio(const std::function<void()>& setUp)
+    {
+        namespace Layer = Vantor::Platform::AudioLayer;
+        Layer::SystemOptions options;
+        options.Trace = true;
+        options.ManualClock = 0;
+        Layer::SetSystemOptions(options);
+        setUp();
+        Layer::SetSystemOptions(Layer::SystemOptions{});
+    }
+
+    void RenewGameplaySystems()
+    {
+        using namespace Vantor::ECS;
+        Renew<Boss1System, Boss2System, Boss3System, ProjectileSystem, SkillsSystem, MinionSystem, MarkerSystem,
+              PlayerDeadSystem, PlayerSystem, Boss1DeadSystem, Boss2DeadSystem, Boss3DeadSystem, GameEndingSystem>();
+        ResetGameplayWarnings();
+    }
+}
