@@ -5,6 +5,7 @@
 #include "Vantor/ECS/Components/Components.h"
 #include "Vantor/ECS/ECSManager.h"
 #include "Vantor/ECS/EngineRegistry.h"
+#include "Vantor/ECS/ForEach.h"
 #include "Vantor/Systems/SpriteSystem.h"
 
 using namespace Vantor::ECS;
@@ -99,29 +100,55 @@ static void BM_AddAndRemoveComponent(benchmark::State& state)
 }
 BENCHMARK(BM_AddAndRemoveComponent)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 
-// Walking the sprite system's 10,000 entities, reading a field of both records of each.
+namespace
+{
+    // Times walk(entities, components), which returns a sum over the sprite
+    // system's 10,000 entities, each reading a field of both records.
+    template <typename Walk>
+    void TimeSpriteSystemWalk(benchmark::State& state, Walk walk)
+    {
+        ECSManager& world = MainWorld();
+        std::vector<EntityID> entities = MakeSpriteEntities(world);
+        SpriteSystem* system = FindSpriteSystem(world);
+        ComponentManager& components = world.GetComponentManager();
+        for (auto _ : state)
+            benchmark::DoNotOptimize(walk(system->Entities, components));
+        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(system->Entities.size()));
+        DestroyAll(world, entities);
+    }
+}
+
+// The walk as the sprite system does it: the two arrays found once, each
+// entity's records looked up by id.
 static void BM_WalkSpriteSystem(benchmark::State& state)
 {
-    ECSManager& world = MainWorld();
-    std::vector<EntityID> entities = MakeSpriteEntities(world);
-    SpriteSystem* system = FindSpriteSystem(world);
-    ComponentManager& components = world.GetComponentManager();
-    for (auto _ : state)
-    {
+    TimeSpriteSystemWalk(state, [](const EntitySet& entities, ComponentManager& components) {
         float sum = 0.0f;
-        for (EntityID e : system->Entities)
+        ForEach<Transform, Sprite>(entities, components,
+                                   [&sum](EntityID, const Transform& transform, const Sprite& sprite) {
+                                       sum += transform.Translation.x + sprite.FrameTimer;
+                                   });
+        return sum;
+    });
+}
+BENCHMARK(BM_WalkSpriteSystem)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// The same walk with both records asked of the component manager for each entity.
+static void BM_WalkSpriteSystemByGetComponent(benchmark::State& state)
+{
+    TimeSpriteSystemWalk(state, [](const EntitySet& entities, ComponentManager& components) {
+        float sum = 0.0f;
+        for (EntityID e : entities)
         {
             Transform* transform = components.GetComponent<Transform>(e);
             Sprite* sprite = components.GetComponent<Sprite>(e);
             if (transform && sprite)
                 sum += transform->Translation.x + sprite->FrameTimer;
         }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(system->Entities.size()));
-    DestroyAll(world, entities);
+        return sum;
+    });
 }
-BENCHMARK(BM_WalkSpriteSystem)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WalkSpriteSystemByGetComponent)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 
 // The floor of the walk above: the same records in two dense arrays, read by a plain loop.
 static void BM_WalkDenseArraysFloor(benchmark::State& state)

@@ -92,6 +92,54 @@ TEST(EntitySet, WalkDuringWhichIdsAreAddedAndRemoved)
     EXPECT_EQ(Walk(set), (std::vector<EntityID>{0, 2, 3, 700, 8999, 9000, MAX_ENTITIES - 1}));
 }
 
+// Random walks that insert and erase ids around the one being visited, most
+// of them above it in its own word, stepped in lockstep with a std::set that
+// takes the same changes: each step must reach the ordered set's lowest
+// member above the id just visited, and the walk ends when there is none.
+TEST(EntitySet, WalksThatChangeTheSetStepAsTheOrderedSetDoes)
+{
+    std::mt19937 random(2912);
+    for (int round = 0; round < 300; ++round)
+    {
+        SCOPED_TRACE(round);
+        EntitySet set;
+        std::set<EntityID> expected;
+        const EntityID low = round % 2 ? 0 : MAX_ENTITIES - 320; // also the last words
+        for (int i = 0; i < 100; ++i)
+        {
+            const EntityID entity = low + random() % 320;
+            set.insert(entity);
+            expected.insert(entity);
+        }
+
+        bool first = true;
+        EntityID previous = 0;
+        int steps = 0;
+        for (EntityID entity : set)
+        {
+            const auto next = first ? expected.begin() : expected.upper_bound(previous);
+            ASSERT_NE(next, expected.end()) << "visited " << entity << " after " << previous;
+            ASSERT_EQ(entity, *next) << "after " << previous;
+            first = false;
+            previous = entity;
+            ++steps;
+            for (int i = 0; i < 3; ++i)
+            {
+                const EntityID changed = entity - 20 + random() % 100;
+                if (changed >= MAX_ENTITIES)
+                    continue;
+                if (random() % 2)
+                    EXPECT_EQ(set.insert(changed).second, expected.insert(changed).second);
+                else
+                    EXPECT_EQ(set.erase(changed), expected.erase(changed));
+            }
+        }
+        EXPECT_GT(steps, 0);
+        EXPECT_EQ(expected.upper_bound(previous), expected.end()) << "the walk stopped early at " << previous;
+        EXPECT_EQ(Walk(set), std::vector<EntityID>(expected.begin(), expected.end()));
+    }
+}
+
 namespace
 {
     struct Body

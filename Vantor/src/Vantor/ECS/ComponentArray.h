@@ -43,6 +43,29 @@ namespace Vantor::ECS
         uint32_t m_HolderBit = 0;
     };
 
+    // One array's records as a walk over many entities finds them: the
+    // array's tables, fetched once before the walk, so that each look-up is
+    // a load from the entity-to-slot table and a compare. The tables never
+    // move, and each look-up reads them afresh, so records added or removed
+    // during the walk are seen as GetData would see them. Ids must lie below
+    // MAX_ENTITIES, as every member of an entity set does.
+    template <typename T>
+    class RecordView
+    {
+    public:
+        RecordView(T* records, const uint32_t* entityToSlot) : m_Records(records), m_EntityToSlot(entityToSlot) {}
+
+        // The slot of the entity's record, or NoRecordSlot; and the record in a slot.
+        uint32_t SlotOf(EntityID entity) const { return m_EntityToSlot[entity]; }
+        T& At(uint32_t slot) const { return m_Records[slot]; }
+
+        static constexpr uint32_t NoRecordSlot = 0xFFFFFFFFu;
+
+    private:
+        T* m_Records;
+        const uint32_t* m_EntityToSlot;
+    };
+
     // All records of one component type, densely packed in MAX_ENTITIES slots
     // allocated once. Slots 0 to size-1 hold the records of the entities that
     // have a T; every other slot holds T's default record. Two flat tables
@@ -127,6 +150,8 @@ namespace Vantor::ECS
 
         void EntityDestroyed(EntityID entity) override { RemoveData(entity); }
 
+        RecordView<T> View() { return {m_Records.get(), m_EntityToSlot.get()}; }
+
         uint32_t Size() const { return m_Size; }
 
         // Direct slot access, bounds-checked against MAX_ENTITIES.
@@ -140,7 +165,7 @@ namespace Vantor::ECS
         EntityID EntityAt(uint32_t index) const { return index < m_Size ? m_SlotToEntity[index] : NULL_ENTITY; }
 
     private:
-        static constexpr uint32_t NoSlot = 0xFFFFFFFFu;
+        static constexpr uint32_t NoSlot = RecordView<T>::NoRecordSlot;
 
         std::unique_ptr<T[]> m_Records;
         std::unique_ptr<uint32_t[]> m_EntityToSlot; // by entity id; NoSlot when the entity has no record

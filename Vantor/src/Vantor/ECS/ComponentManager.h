@@ -50,7 +50,7 @@ namespace Vantor::ECS
         template <typename T>
         ComponentType GetComponentType() const
         {
-            const ComponentType type = Lookup(TypeIndex<T>());
+            const ComponentType type = Lookup(GivenTypeIndex<T>());
             VANTOR_ASSERT(type != NotRegistered, "ComponentManager: component {0} is not registered", TypeName<T>());
             return type == NotRegistered ? ComponentType(MAX_COMPONENTS) : type;
         }
@@ -58,7 +58,7 @@ namespace Vantor::ECS
         template <typename T>
         bool IsRegistered() const
         {
-            return Lookup(TypeIndex<T>()) != NotRegistered;
+            return Lookup(GivenTypeIndex<T>()) != NotRegistered;
         }
 
         // Adds or removes the record alone; the entity's signature is left as it was.
@@ -89,7 +89,7 @@ namespace Vantor::ECS
         template <typename T>
         bool HoldsRecord(EntityID entity)
         {
-            const ComponentType type = Lookup(TypeIndex<T>());
+            const ComponentType type = Lookup(GivenTypeIndex<T>());
             if (type < MAX_COMPONENTS && entity < MAX_ENTITIES)
                 return (m_Holders[entity] >> type & 1u) != 0;
             return GetComponent<T>(entity) != nullptr;
@@ -109,7 +109,7 @@ namespace Vantor::ECS
         template <typename T>
         ComponentArray<T>* GetComponentArray()
         {
-            const ComponentType type = Lookup(TypeIndex<T>());
+            const ComponentType type = Lookup(GivenTypeIndex<T>());
             if (type == NotRegistered) [[unlikely]]
                 return NotRegisteredArray<T>();
             return static_cast<ComponentArray<T>*>(m_Arrays[type].get());

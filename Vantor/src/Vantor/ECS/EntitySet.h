@@ -41,13 +41,35 @@ namespace Vantor::ECS
             using reference = const EntityID&;
 
             const_iterator() = default;
-            const_iterator(const EntitySet* set, EntityID entity) : m_Set(set), m_Entity(entity) {}
+            const_iterator(const EntitySet* set, EntityID entity)
+                : m_Set(set), m_Entity(entity), m_Word(entity / WordBits),
+                  m_From(entity < MAX_ENTITIES ? uint64_t{1} << (entity % WordBits) : 0)
+            {
+            }
 
             reference operator*() const { return m_Entity; }
             pointer operator->() const { return &m_Entity; }
+            // The lowest member above the current id. The current word is read
+            // again at each step, so that changes made during the walk count.
+            // Only the bits above the current id are kept, worked out from the
+            // bits the last step found (x ^ -x keeps the bits above x's lowest),
+            // so that one step waits on the last for three operations.
             const_iterator& operator++()
             {
-                m_Entity = m_Set->FirstFrom(m_Entity + 1);
+                const uint64_t above = m_Set->m_Words[m_Word] & (m_From ^ (uint64_t{0} - m_From));
+                if (above) [[likely]]
+                {
+                    // A word was read, so the id found is below MAX_ENTITIES:
+                    // said here, the walk needs no test for the end.
+                    if (m_Word >= WordCount)
+                        __builtin_unreachable();
+                    m_From = above;
+                    m_Entity = m_Word * WordBits + static_cast<uint32_t>(std::countr_zero(above));
+                }
+                else
+                {
+                    *this = const_iterator{m_Set, m_Set->FirstFrom((m_Word + 1) * WordBits)};
+                }
                 return *this;
             }
             const_iterator operator++(int)
@@ -61,6 +83,10 @@ namespace Vantor::ECS
         private:
             const EntitySet* m_Set = nullptr;
             EntityID m_Entity = MAX_ENTITIES; // MAX_ENTITIES is the end
+            uint32_t m_Word = WordCount;      // the word of m_Entity
+            // Bits of that word whose lowest is m_Entity's (the bits above it
+            // may be stale); 0 at the end.
+            uint64_t m_From = 0;
         };
         using iterator = const_iterator;
 

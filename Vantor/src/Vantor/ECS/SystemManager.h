@@ -40,7 +40,7 @@ namespace Vantor::ECS
         template <typename T>
         void SetMask(Signature signature)
         {
-            const uint32_t position = Lookup(TypeIndex<T>());
+            const uint32_t position = Lookup(GivenTypeIndex<T>());
             VANTOR_ASSERT_OR_RETURN_VOID(position != NotRegistered,
                                          "SystemManager::SetSignature System is used before being registered.");
             m_Masks[position] = static_cast<uint32_t>(signature.to_ulong());
@@ -50,7 +50,7 @@ namespace Vantor::ECS
         template <typename T>
         Signature GetMask() const
         {
-            const uint32_t position = Lookup(TypeIndex<T>());
+            const uint32_t position = Lookup(GivenTypeIndex<T>());
             return position == NotRegistered ? Signature{} : Signature{m_Masks[position]};
         }
 

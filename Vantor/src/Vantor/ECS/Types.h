@@ -30,20 +30,34 @@ namespace Vantor::ECS
         }
     }
 
+    namespace Detail
+    {
+        // T's number once given, kNoTypeIndex before.
+        template <typename T>
+        inline constinit uint32_t g_TypeIndex = kNoTypeIndex;
+    }
+
     // A small number of its own for each type that asks, counted from 0 in the
     // order of first use within this run; worlds index their tables of
-    // component types and systems with it instead of hashing a key. The
-    // number is kept in a constant-initialised variable and given on first
-    // use by the one thread that runs the worlds, so that asking for it
-    // (on every component look-up) costs a load and a compare, no guarded
-    // initialisation and no call.
+    // component types and systems with it instead of hashing a key. It is
+    // given on first use by the one thread that runs the worlds.
     template <typename T>
     uint32_t TypeIndex()
     {
-        static uint32_t index = Detail::kNoTypeIndex;
+        uint32_t& index = Detail::g_TypeIndex<T>;
         if (index == Detail::kNoTypeIndex) [[unlikely]]
             index = Detail::NextTypeIndex();
         return index;
+    }
+
+    // T's number if it was given, else kNoTypeIndex: what a look-up in a table
+    // filled at registration needs, since a type without a number was never
+    // registered. A plain load with no store, so that a look-up inlined into
+    // a loop leaves the loop free of writes.
+    template <typename T>
+    uint32_t GivenTypeIndex()
+    {
+        return Detail::g_TypeIndex<T>;
     }
 
     // A signature as it appears in messages: 32 characters, bit 31 first.

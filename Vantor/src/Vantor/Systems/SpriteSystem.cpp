@@ -27,25 +27,23 @@ namespace Vantor::ECS
 
     void SpriteSystem::OnUpdate(float dt, ComponentManager& components)
     {
-        for (EntityID entity : Entities)
-        {
-            Sprite* sprite = components.GetComponent<Sprite>(entity);
-            if (!sprite || sprite->Frames.empty())
-                continue;
-            const uint64_t count = sprite->Frames.size();
+        ForEach<Sprite>(Entities, components, [dt](EntityID, Sprite& sprite) {
+            if (sprite.Frames.empty())
+                return;
+            const uint64_t count = sprite.Frames.size();
             // A frame index from a file or a shortened frame list wraps
             // instead of reading past the frames.
-            sprite->CurrentFrame %= count;
+            sprite.CurrentFrame %= count;
             if (count < 2)
-                continue;
-            sprite->FrameTimer += dt * 1000.0f;
-            const float duration = sprite->Frames[sprite->CurrentFrame].FrameDuration;
-            if (sprite->FrameTimer > duration)
+                return;
+            sprite.FrameTimer += dt * 1000.0f;
+            const float duration = sprite.Frames[sprite.CurrentFrame].FrameDuration;
+            if (sprite.FrameTimer > duration)
             {
-                sprite->CurrentFrame = (sprite->CurrentFrame + 1) % count;
-                sprite->FrameTimer -= duration;
+                sprite.CurrentFrame = (sprite.CurrentFrame + 1) % count;
+                sprite.FrameTimer -= duration;
             }
-        }
+        });
     }
 
     void SpriteSystem::OnRender(float dt, ComponentManager& components)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Vantor/ECS/ComponentManager.h"
+#include "Vantor/ECS/ForEach.h"
 #include "Vantor/ECS/System.h"
 
 namespace Vantor::ECS
@@ -15,15 +16,10 @@ namespace Vantor::ECS
     template <typename First, typename Second, typename Visit>
     void ForEachActive(const EntitySet& entities, ComponentManager& components, Visit&& visit)
     {
-        for (EntityID entity : entities)
-        {
-            if (!IsEntityActive(entity, components))
-                continue;
-            First* first = components.GetComponent<First>(entity);
-            Second* second = components.GetComponent<Second>(entity);
-            if (first && second)
-                visit(*first, *second);
-        }
+        ForEach<First, Second>(entities, components, [&](EntityID entity, First& first, Second& second) {
+            if (IsEntityActive(entity, components))
+                visit(first, second);
+        });
     }
 
     // Animates and draws sprites.
