@@ -1,6 +1,16 @@
 #include "Editor.h"
 #include "Platform/Window.h"
 
+#include <cstdint>
+
+// Hybrid-graphics drivers look these two words up in the program's exported
+// symbols and, finding them set, run it on the discrete GPU.
+extern "C"
+{
+    __attribute__((visibility("default"))) uint32_t NvOptimusEnablement = 1;
+    __attribute__((visibility("default"))) int AmdPowerXpressRequestHighPerformance = 1;
+}
+
 int main(int argc, char** argv)
 {
     Vantor::Platform::SetThreadDpiAwarenessContext(Vantor::Platform::DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);

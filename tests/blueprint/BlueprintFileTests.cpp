@@ -156,14 +156,21 @@ namespace BlueprintTest
 
     TEST_F(BlueprintFileTest, GraphZeroIsAlwaysAnEventGraph)
     {
+        struct Graph
+        {
+            GraphType Type;
+            std::string Name;
+            size_t Nodes = 0;
+        };
         struct Case
         {
             const char* Name;
             std::vector<std::string> Graphs;
-            std::vector<std::pair<GraphType, std::string>> Expected;
+            std::vector<Graph> Expected;
             std::vector<std::string> Infos;
             std::vector<std::string> Warnings;
         };
+        const std::string start = NodeEntry("Utility", "Start", {}, {{1, "", "Flow"}});
         const Case cases[] = {
             {.Name = "no graphs",
              .Graphs = {},
@@ -183,11 +190,22 @@ namespace BlueprintTest
              .Infos = {"Event Graph created."},
              .Warnings = {"RUBBISH GRAPH"}},
             {.Name = "unknown type before any graph",
-             .Graphs = {GraphEntry("Sound", {NodeEntry("Utility", "Start", {}, {{1, "", "Flow"}})}, {}),
-                        GraphEntry("Function", {}, {})},
+             .Graphs = {GraphEntry("Sound", {start}, {}), GraphEntry("Function", {}, {})},
              .Expected = {{GraphType::Event, "Event Graph"}, {GraphType::Function, ""}},
              .Infos = {"Function Graph  created.", "Event Graph created."},
              .Warnings = {"Blueprint::Load - graph of unknown type Sound skipped in BP"}},
+            {.Name = "unknown type read into the graph appended before it",
+             .Graphs = {GraphEntry("Event", {}, {}), GraphEntry("Function", {}, {}), GraphEntry("Rubbish", {}, {}),
+                        GraphEntry("Sound", {start}, {})},
+             .Expected = {{GraphType::Event, "Event Graph"}, {GraphType::Function, "", 1}},
+             .Infos = {"Event Graph created.", "Function Graph  created."},
+             .Warnings = {"RUBBISH GRAPH"}},
+            {.Name = "entry without its graph",
+             .Graphs = {R"({"Metadata": {"GraphType": "Function"}})", GraphEntry("Animation", {start}, {})},
+             .Expected = {{GraphType::Event, "Event Graph"}, {GraphType::Function, ""},
+                          {GraphType::Animation, "Animation Graph", 1}},
+             .Infos = {"Function Graph  created.", "Event Graph created."},
+             .Warnings = {"JsonReader::Member - Unable to find member Graph when loading class Vantor::IGraph"}},
         };
         for (const Case& c : cases)
         {
@@ -197,9 +215,9 @@ namespace BlueprintTest
             ASSERT_EQ(blueprint->Graphs.size(), c.Expected.size());
             for (size_t i = 0; i < c.Expected.size(); ++i)
             {
-                EXPECT_EQ(blueprint->Graphs[i]->Type, c.Expected[i].first);
-                EXPECT_EQ(blueprint->Graphs[i]->Name, c.Expected[i].second);
-                EXPECT_TRUE(blueprint->Graphs[i]->Nodes.empty());
+                EXPECT_EQ(blueprint->Graphs[i]->Type, c.Expected[i].Type);
+                EXPECT_EQ(blueprint->Graphs[i]->Name, c.Expected[i].Name);
+                EXPECT_EQ(blueprint->Graphs[i]->Nodes.size(), c.Expected[i].Nodes);
             }
             EXPECT_EQ(GraphInfos(), c.Infos);
             EXPECT_EQ(Warnings(), c.Warnings);
@@ -222,6 +240,7 @@ namespace BlueprintTest
         const std::string variables =
             R"({"Metadata": {"Type": "Variable"}, "Name": "hp", "Data": {"VarType": 3, "VarData": 10}},
                {"Metadata": {"Type": "Var"}, "Name": "odd", "Data": {"VarType": 3, "VarData": 1}},
+               {"Metadata": {}, "Name": "untyped", "Data": {"VarType": 3, "VarData": 2}},
                {"Metadata": {"Type": "Variable"}, "Name": "hp", "Data": {"VarType": 3, "VarData": 99}},
                {"Metadata": {"Type": "Variable"}, "Name": "speed", "Data": {"VarType": 5, "VarData": 2.5}})";
         Scope<Blueprint> blueprint = Read(BlueprintFile("Hero", {}, variables));
@@ -229,6 +248,8 @@ namespace BlueprintTest
         EXPECT_EQ(std::get<int32_t>(blueprint->Variables.at("hp")->Value), 10);
         EXPECT_EQ(blueprint->Variables.at("speed")->Type, PinType::Float);
         EXPECT_EQ(Warnings(), (std::vector<std::string>{
+                                  "Blueprint::Load (Variables) - metatype for variable is invalid",
+                                  "JsonReader::Member - Unable to find member Type when loading std::string",
                                   "Blueprint::Load (Variables) - metatype for variable is invalid",
                                   "Unable to load Local Variable hp in Hero: Variable already exists!"}));
     }

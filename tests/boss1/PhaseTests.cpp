@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "Vantor/ECS/Components/AudioSource.h"
@@ -16,21 +17,68 @@ namespace Boss1Test
     class Phases : public BossRig
     {
     protected:
+        using Routine = void (Boss1System::*)(Boss1&, EntityID, ComponentManager&);
+
+        // How often `count` running calls of the routine asked for each
+        // state; a call that asked for nothing counts as `unchanged`.
+        std::map<int32_t, int> Requests(Routine routine, int32_t unchanged, int count)
+        {
+            std::map<int32_t, int> requested;
+            for (int i = 0; i < count; ++i)
+            {
+                Record().nextState = unchanged;
+                (Bosses().*routine)(Record(), boss, Components());
+                ++requested[Record().nextState];
+            }
+            return requested;
+        }
+
+        static std::set<int32_t> Keys(const std::map<int32_t, int>& requested)
+        {
+            std::set<int32_t> keys;
+            for (const auto& [state, times] : requested)
+                keys.insert(state);
+            return keys;
+        }
+
         // The states that `count` running calls of the idle state asked for
         // (0 when a call asked for nothing).
         std::set<int32_t> IdleChoices(int32_t phase, int count)
         {
+            return Keys(Requests(phase == 0 ? &Boss1System::PHASE1_IDLE : &Boss1System::PHASE2_IDLE, 0, count));
+        }
+
+        // How often `count` running calls of the chasing state asked for
+        // each state (6, chasing on, when a call asked for nothing).
+        std::map<int32_t, int> ChaseRequests(int32_t phase, int count)
+        {
+            return Requests(phase == 0 ? &Boss1System::PHASE1_CHASING : &Boss1System::PHASE2_CHASING,
+                            Boss1System::kChasing, count);
+        }
+
+        // A place of the player and the states asked for from there. Ranges:
+        // first 5 (or the row's), second 10, chase 20 (or the row's).
+        struct ChoiceRow
+        {
+            const char* name;
+            int32_t phase;
+            Vec3 player;
+            bool ready = true;
+            float navRange = 20.0f;
+            float firstRange = 5.0f;
             std::set<int32_t> chosen;
-            for (int i = 0; i < count; ++i)
-            {
-                Record().nextState = 0;
-                if (phase == 0)
-                    Bosses().PHASE1_IDLE(Record(), boss, Components());
-                else
-                    Bosses().PHASE2_IDLE(Record(), boss, Components());
-                chosen.insert(Record().nextState);
-            }
-            return chosen;
+        };
+
+        // The player at the row's place, the boss running `state` with the
+        // row's ranges, ready for an attack or just not.
+        void Place(const ChoiceRow& row, int32_t state)
+        {
+            PlacePlayer(row.player);
+            Begin(row.phase, state, 1);
+            Record().first_attack_range = row.firstRange;
+            Record().second_attack_range = 10.0f;
+            Record().nav_range = row.navRange;
+            Bosses().stateTimer = row.ready ? 2.01f : 2.0f;
         }
 
         static bool Flag(const std::string& name) { return std::get<bool>(Variable(name)->Value); }
@@ -39,15 +87,7 @@ namespace Boss1Test
 
     TEST_F(Phases, IdleChoosesItsAttackByAngleAndDistance)
     {
-        struct Row
-        {
-            const char* name;
-            int32_t phase;
-            Vec3 player;
-            bool ready = true;
-            float navRange = 20.0f;
-            std::set<int32_t> chosen;
-        };
+        using Row = ChoiceRow;
         const float r = 3.0f;
         const float deg = 0.017453292f;
         // Ranges: attack when closer than 5, charge or fireballs farther than
@@ -80,17 +120,67 @@ namespace Boss1Test
             {.name = "phase 2, far", .phase = 1, .player = {12.0f, 0.0f, 0.0f}, .navRange = 0.0f,
              .chosen = {1, 2, 3, 4}},
         };
-        Record().first_attack_range = 5.0f;
-        Record().second_attack_range = 10.0f;
         for (const Row& row : rows)
         {
             SCOPED_TRACE(row.name);
-            PlacePlayer(row.player);
-            Begin(row.phase, 0, 1);
-            Record().nav_range = row.navRange;
-            Bosses().stateTimer = row.ready ? 2.01f : 2.0f;
+            Place(row, 0);
             EXPECT_EQ(IdleChoices(row.phase, 200), row.chosen);
             EXPECT_EQ(Record().nextPhase, row.phase);
+        }
+    }
+
+    TEST_F(Phases, ChasingStopsNearOrFarAndAttacksFromBeyondTheSecondRange)
+    {
+        using Row = ChoiceRow;
+        const Row rows[] = {
+            {.name = "within 6", .phase = 0, .player = {0.0f, 0.0f, 6.0f}, .ready = false, .chosen = {0}},
+            {.name = "just beyond 6", .phase = 0, .player = {6.01f, 0.0f, 0.0f}, .ready = false, .chosen = {6}},
+            {.name = "within the first range beyond 6", .phase = 0, .player = {7.0f, 0.0f, 0.0f}, .firstRange = 8.0f,
+             .chosen = {0}},
+            {.name = "within the first range beyond 6, not ready", .phase = 0, .player = {7.0f, 0.0f, 0.0f},
+             .ready = false, .firstRange = 8.0f, .chosen = {6}},
+            {.name = "between the ranges", .phase = 0, .player = {8.0f, 0.0f, 0.0f}, .chosen = {6}},
+            {.name = "at exactly the second range", .phase = 0, .player = {0.0f, 0.0f, -10.0f}, .chosen = {6}},
+            {.name = "far", .phase = 0, .player = {12.0f, 0.0f, 0.0f}, .chosen = {2, 3}},
+            {.name = "far, not ready", .phase = 0, .player = {12.0f, 0.0f, 0.0f}, .ready = false, .chosen = {6}},
+            {.name = "beyond the chase range, not ready", .phase = 0, .player = {0.0f, 0.0f, 21.0f}, .ready = false,
+             .chosen = {0}},
+            {.name = "beyond the chase range, ready", .phase = 0, .player = {0.0f, 0.0f, 21.0f}, .chosen = {2, 3}},
+            {.name = "phase 2, within 6", .phase = 1, .player = {3.0f, 0.0f, 0.0f}, .chosen = {0}},
+            {.name = "phase 2, between the ranges", .phase = 1, .player = {8.0f, 0.0f, 0.0f}, .chosen = {6}},
+            {.name = "phase 2, far", .phase = 1, .player = {12.0f, 0.0f, 0.0f}, .chosen = {1, 2, 3, 4}},
+            {.name = "phase 2, beyond the chase range, not ready", .phase = 1, .player = {0.0f, 0.0f, 21.0f},
+             .ready = false, .chosen = {0}},
+        };
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.name);
+            Place(row, 6);
+            EXPECT_EQ(Keys(ChaseRequests(row.phase, 200)), row.chosen);
+        }
+    }
+
+    TEST_F(Phases, ChasingDrawsTheChargeTwiceAsOftenAsTheFireballsInTheFirstPhaseOnly)
+    {
+        // Binomial over 1200 draws: the bounds lie six standard deviations out.
+        struct Row
+        {
+            int32_t phase;
+            std::map<int32_t, int> expected;
+            int tolerance;
+        };
+        const Row rows[] = {
+            {.phase = 0, .expected = {{2, 400}, {3, 800}}, .tolerance = 100},
+            {.phase = 1, .expected = {{1, 300}, {2, 300}, {3, 300}, {4, 300}}, .tolerance = 90},
+        };
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.phase);
+            Place({.name = "far", .phase = row.phase, .player = {12.0f, 0.0f, 0.0f}, .chosen = {}}, 6);
+            const std::map<int32_t, int> requested = ChaseRequests(row.phase, 1200);
+            ASSERT_EQ(Keys(requested), Keys(row.expected));
+            for (const auto& [state, times] : row.expected)
+                EXPECT_NEAR(requested.at(state), times, row.tolerance) << "state " << state;
         }
     }
 
@@ -633,6 +723,18 @@ namespace Boss1Test
         EXPECT_FALSE(Record().shakeCamera);
         EXPECT_EQ(Record().nextState, 0);
         EXPECT_EQ(Bosses().stateTimer, 0.0f);
+    }
+
+    TEST_F(Phases, OnlyTheSecondPhaseFireballBurstWidensTheSecondAttackRadiusToTen)
+    {
+        for (int32_t phase : {0, 1})
+        {
+            SCOPED_TRACE(phase);
+            Record().second_attack_radius = 5.0f;
+            Begin(phase, 2);
+            Step(Bosses());
+            EXPECT_EQ(Record().second_attack_radius, phase == 0 ? 5.0f : 10.0f);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "Boss3Rig.h"
 #include "Vantor/EntityPool/EntityPool.h"
+#include "Vantor/PhysicSystem/PhysicsEngine.h"
 
 namespace Boss3Test
 {
@@ -425,6 +426,142 @@ namespace Boss3Test
             Clip().finished = true;
             Frame(2);
             Record().minions.clear();
+        }
+    }
+
+    TEST_F(PhaseConstants, TheBlackHoleSlamOfEachPhase)
+    {
+        struct Row
+        {
+            int32_t phase;
+            std::vector<Cue> entry;
+            const char* holeCue;
+            float duration;
+            std::size_t balls;   // energy balls over the whole pull
+            bool crosses;        // four at a time, each volley turned 30 degrees
+            bool reachesSixteen; // the explosion hurts the target 16 units away
+        };
+        const Row rows[] = {
+            {.phase = 0, .entry = {{"DemonKingVoice2", 2.0f}}, .holeCue = "BigBossBlackhole(4sec)", .duration = 4.0f,
+             .balls = 15, .crosses = false, .reachesSixteen = false},
+            {.phase = 1, .entry = {}, .holeCue = "BigBossBlackhole(5sec)", .duration = 5.0f, .balls = 72,
+             .crosses = true, .reachesSixteen = true},
+            {.phase = 2, .entry = {}, .holeCue = "BigBossBlackhole(4sec)", .duration = 4.0f, .balls = 0,
+             .crosses = false, .reachesSixteen = false},
+        };
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.phase);
+            Get<Transform>(boss)->Translation = {0.0f, 4.65f, -10.0f};
+            Get<Transform>(player)->Translation = {3.0f, 0.7f, -6.0f};
+            Get<Health>(player)->CurrentHealth = 100.0f;
+            Record().shakeCamera = false;
+            const std::size_t cuesBefore = Cues().size();
+            const std::size_t ballsBefore = Spawned("EnergyBall").size();
+            Enter(1, row.phase);
+            Frame();
+            Clip().currentFrame = 17;
+            FrameUntil([&] { return Record().step == 4; });
+            std::vector<Cue> cues = Cues();
+            cues.erase(cues.begin(), cues.begin() + static_cast<std::ptrdiff_t>(cuesBefore));
+            std::vector<Cue> expected = row.entry;
+            expected.insert(expected.end(), {{"SlamOnly", 1.0f}, {row.holeCue, 1.0f}});
+            EXPECT_EQ(cues, expected);
+
+            // The pull ends on the first frame past its duration.
+            const int frames = FrameUntil([&] { return Record().step == 5; }, 1000);
+            EXPECT_EQ(frames, static_cast<int>(row.duration * 64.0f) + 1);
+            std::vector<EntityID> balls = Spawned("EnergyBall");
+            balls.erase(balls.begin(), balls.begin() + static_cast<std::ptrdiff_t>(ballsBefore));
+            EXPECT_EQ(balls.size(), row.balls);
+            for (std::size_t i = 0; row.crosses && i < balls.size(); ++i)
+            {
+                SCOPED_TRACE(i);
+                const float theta = static_cast<float>((i % 4) * 90 + (i / 4) * 30) * (3.14159265f / 180.0f);
+                const Vec3 velocity = Get<RigidBody>(balls[i])->Velocity;
+                EXPECT_NEAR(velocity.x * std::sin(theta) - velocity.z * std::cos(theta), 0.0f, 1e-4f);
+                EXPECT_GT(velocity.x * std::cos(theta) + velocity.z * std::sin(theta), 0.0f);
+                EXPECT_EQ(Get<Projectile>(balls[i])->LifeSpan, 1.0f);
+            }
+
+            const Vec3 at = BossAt();
+            Get<Transform>(player)->Translation = {at.x + 16.0f, 0.7f, at.z};
+            g_PhysicsEngine->root.Insert(player);
+            g_PhysicsEngine->root.Insert(boss);
+            Clip().currentFrame = 45;
+            Frame();
+            EXPECT_EQ(Record().step, 6);
+            EXPECT_FLOAT_EQ(Get<Health>(player)->CurrentHealth, row.reachesSixteen ? 75.0f : 100.0f);
+            g_PhysicsEngine->root.Remove(player);
+            g_PhysicsEngine->root.Remove(boss);
+            Clip().finished = true;
+            Frame();
+            EXPECT_EQ(Record().nextState, 0);
+        }
+    }
+
+    TEST_F(PhaseConstants, TheLeapWithTheFireballRingOfEachPhase)
+    {
+        struct Row
+        {
+            int32_t phase;
+            uint64_t clip;
+            std::vector<Cue> entry;
+            bool waitsForFrame17;
+            const char* telegraph;
+            std::vector<Cue> landing; // before the ring
+            bool shake;
+            std::vector<Cue> ring;
+        };
+        const Row rows[] = {
+            {.phase = 0, .clip = 2, .entry = {{"DemonKingVoice4", 2.0f}}, .waitsForFrame17 = false,
+             .telegraph = "Telegraph", .landing = {}, .shake = true, .ring = {{"SlamOnly", 1.0f}}},
+            {.phase = 1, .clip = 0, .entry = {{"DemonKingVoice4", 2.0f}}, .waitsForFrame17 = true,
+             .telegraph = "Boss3JumpTelegraph", .landing = {{"SlamOnly", 1.5f}}, .shake = false, .ring = {}},
+            {.phase = 2, .clip = 2, .entry = {}, .waitsForFrame17 = false, .telegraph = "Telegraph", .landing = {},
+             .shake = true, .ring = {{"SlamOnly", 1.0f}}},
+        };
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.phase);
+            Get<Transform>(boss)->Translation = {0.0f, 4.65f, -10.0f};
+            Get<Transform>(player)->Translation = {4.0f, 0.7f, -10.0f};
+            Record().shakeCamera = false;
+            Boss().burstCount = 0;
+            const std::size_t cuesBefore = Cues().size();
+            const std::size_t telegraphsBefore = Spawned(row.telegraph).size();
+            const std::size_t ringBefore = Spawned("FireballExplodeVFX").size();
+            const auto cuesSinceEntry = [&] {
+                std::vector<Cue> cues = Cues();
+                cues.erase(cues.begin(), cues.begin() + static_cast<std::ptrdiff_t>(cuesBefore));
+                return cues;
+            };
+            Enter(4, row.phase);
+            Frame();
+            EXPECT_EQ(Clip().currentAnimation, row.clip);
+            EXPECT_EQ(cuesSinceEntry(), row.entry);
+
+            Clip().currentFrame = 16;
+            Frame();
+            EXPECT_EQ(Record().step, row.waitsForFrame17 ? 0 : 1);
+            Clip().currentFrame = 17;
+            Frame();
+            ASSERT_GE(Record().step, 1);
+            EXPECT_EQ(Spawned(row.telegraph).size(), telegraphsBefore + 1);
+
+            FrameUntil([&] { return Record().step == 2; });
+            std::vector<Cue> expected = row.entry;
+            expected.insert(expected.end(), row.landing.begin(), row.landing.end());
+            EXPECT_EQ(cuesSinceEntry(), expected);
+            EXPECT_EQ(Record().shakeCamera, row.shake);
+            Frame();
+            EXPECT_EQ(Spawned("FireballExplodeVFX").size(), ringBefore + 24);
+            expected.insert(expected.end(), row.ring.begin(), row.ring.end());
+            EXPECT_EQ(cuesSinceEntry(), expected);
+            Clip().finished = true;
+            Frame();
+            EXPECT_EQ(Record().nextState, 0);
+            EXPECT_FALSE(Record().shakeCamera);
         }
     }
 }

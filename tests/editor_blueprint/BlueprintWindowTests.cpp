@@ -372,3 +372,20 @@ TEST_F(BlueprintWindowTest, DraggingANodeMovesItAndDraggingTheBackgroundPansTheV
     // Panning moves the view, not the node.
     EXPECT_EQ(node.Position, vek::Vector2<float>(70.0f, 80.0f));
 }
+
+TEST_F(BlueprintWindowTest, ARenamedBlueprintIsShownUnderItsNewTitleAsANewWindow)
+{
+    Vantor::Blueprint& blueprint = AddBlueprint("Player");
+    Rig.Settle(Body);
+    const std::string before = WindowOf(blueprint);
+    ASSERT_TRUE(Rig.WindowShown(before.c_str()));
+
+    ASSERT_EQ(Vantor::g_BlueprintManager->RenameBlueprint(blueprint.ID, "Hero"), "Hero");
+    Rig.Frame(Body);
+    const std::string id = std::to_string(blueprint.ID);
+    const std::string after = "Hero.bp | id: " + id + "##" + id;
+    EXPECT_TRUE(Rig.WindowShown(after.c_str()));
+    EXPECT_FALSE(Rig.WindowShown(before.c_str()));
+    EXPECT_NE(Rig.FindWindow(after.c_str()), Rig.FindWindow(before.c_str()));
+    EXPECT_TRUE(Rig.WindowShown(CanvasOf(blueprint).c_str()));
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "Vantor/Utilities/EnumNames.h"
 #include "Window/Blueprint/NodePalette.h"
 #include "editor_blueprint/BlueprintEditorTest.h"
+#include "editor_ui/LoggedText.h"
 #include "support/TestSupport.h"
 
 // The node palette, the "Create New Node" popup and the node, pin and link menus.
@@ -222,4 +225,65 @@ TEST_F(PaletteTest, NodeAndLinkMenusShowFactsAndDeleteThroughTheCanvas)
     ASSERT_TRUE(Click("Delete"));
     ASSERT_EQ(Graph->Nodes.size(), 1u);
     EXPECT_EQ(Graph->Nodes.front()->Name, "A");
+}
+
+TEST_F(PaletteTest, ThePinMenuNamesThePinAndItsNodeOrSaysThePinIsUnknown)
+{
+    Vantor::Node& node = AddNode(*Graph, "A", {{"in", PinType::Int}}, {{"out", PinType::Int}}, ImVec2(20, 60));
+    Vantor::Pin& orphan = node.Inputs[0];
+    orphan.NodeID = 0xFFFFFFFFu;
+    Rig.Settle(Body);
+    const std::string canvas = CanvasOf(*Blueprint);
+    const auto pinId = [](const Vantor::Pin& pin) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "ID: %p", reinterpret_cast<void*>(static_cast<uintptr_t>(pin.ID)));
+        return std::string(text);
+    };
+
+    struct Case
+    {
+        const char* Name;
+        uint32_t Pin;
+        std::vector<std::string> Lines;
+    };
+    const Case cases[] = {
+        {.Name = "with its node", .Pin = node.Outputs[0].ID,
+         .Lines = {"Pin Context Menu", pinId(node.Outputs[0]), "Node: " + std::to_string(node.ID)}},
+        {.Name = "without a node", .Pin = orphan.ID, .Lines = {"Pin Context Menu", pinId(orphan), "Node: <none>"}},
+        {.Name = "unknown", .Pin = 65000, .Lines = {"Pin Context Menu", "Unknown pin: 65000"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Context->InjectContextMenu(canvas, Canvas::ContextTarget::Pin, c.Pin);
+        Rig.Settle(Body, 2);
+        EXPECT_EQ(Editor.ContextPinId, c.Pin);
+        const std::string text = EditorTest::LoggedText(Rig, Body);
+        size_t at = 0;
+        for (const std::string& line : c.Lines)
+        {
+            at = text.find(line, at);
+            EXPECT_NE(at, std::string::npos) << line << " in:\n" << text;
+        }
+        Rig.ClickAt(ImVec2(5.0f, 700.0f), Body);
+    }
+}
+
+TEST_F(PaletteTest, HoveringTheQuestionMarkOfTheNewNodePopupExplainsTheFilter)
+{
+    RightClick(Inside);
+    Rig.Settle(Body);
+    const VantorTest::ItemRect* help = Rig.FindItem("", "(?)");
+    ASSERT_NE(help, nullptr);
+    Rig.MoveMouse(help->Centre());
+    Rig.Settle(Body);
+    const std::string text = EditorTest::LoggedText(Rig, Body);
+    size_t at = 0;
+    for (const char* line : {"Filter Usage:", "  \"xxx\"      display lines containing \"xxx\"",
+                             "  \"xxx,yyy\"  display lines containing \"xxx\" or \"yyy\"",
+                             "  \"-xxx\"     hide lines containing \"xxx\""})
+    {
+        at = text.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line << " in:\n" << text;
+    }
 }

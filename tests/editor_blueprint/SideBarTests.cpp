@@ -37,6 +37,18 @@ namespace
             ASSERT_TRUE(Rig.Click("", std::string(item) + "##" + name + (local ? "local" : "global"), Body));
         }
 
+        // A window "Editor" holding the value editor of the variable.
+        static VantorTest::InterfaceRig::Body ValueEditor(Vantor::VariableData& variable)
+        {
+            return [&variable] {
+                ImGui::SetNextWindowPos(ImVec2(10.0f, 10.0f));
+                ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
+                ImGui::Begin("Editor");
+                BlueprintRenderer::ShowVariableValueEditor(variable);
+                ImGui::End();
+            };
+        }
+
         static std::vector<std::string> Names(const auto& variables)
         {
             std::vector<std::string> names;
@@ -217,13 +229,7 @@ TEST_F(SideBarTest, TheBoolEditorOffersTrueAndFalseAndSetsTheChoice)
     {
         SCOPED_TRACE(value);
         Vantor::VariableData variable(value);
-        const VantorTest::InterfaceRig::Body editor = [&] {
-            ImGui::SetNextWindowPos(ImVec2(10.0f, 10.0f));
-            ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
-            ImGui::Begin("Editor");
-            BlueprintRenderer::ShowVariableValueEditor(variable);
-            ImGui::End();
-        };
+        const VantorTest::InterfaceRig::Body editor = ValueEditor(variable);
         Rig.Settle(editor);
         ASSERT_TRUE(Rig.Click("Editor", "##specialCombo", editor));
         ASSERT_NE(Rig.FindItem("", "true"), nullptr);
@@ -231,4 +237,64 @@ TEST_F(SideBarTest, TheBoolEditorOffersTrueAndFalseAndSetsTheChoice)
         EXPECT_EQ(std::get<bool>(variable.Value), !value);
         EXPECT_EQ(variable.Type, PinType::Bool);
     }
+}
+
+TEST_F(SideBarTest, EachValueEditorStoresTheTypedValueInItsOwnType)
+{
+    struct Case
+    {
+        const char* Field;
+        Vantor::VariableData Start;
+        const char* Typed;
+        Vantor::VariableData::ValueType Expected;
+    };
+    const Case cases[] = {
+        {.Field = "##specialUInt8", .Start = uint8_t{3}, .Typed = "300", .Expected = uint8_t{255}},
+        {.Field = "##specialInt", .Start = int32_t{3}, .Typed = "-42", .Expected = int32_t{-42}},
+        {.Field = "##specialInt64", .Start = int64_t{3}, .Typed = "5000000000", .Expected = int64_t{5000000000}},
+        {.Field = "##specialFloat", .Start = 3.0f, .Typed = "2.5", .Expected = 2.5f},
+        {.Field = "##specialString", .Start = "old", .Typed = "new text", .Expected = std::string("new text")},
+        // A field of several values is typed into at its middle one.
+        {.Field = "##specialVec3", .Start = vek::Vector3<float>{1.0f, 2.0f, 3.0f}, .Typed = "7",
+         .Expected = vek::Vector3<float>{1.0f, 7.0f, 3.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Field);
+        Vantor::VariableData variable = c.Start;
+        const VantorTest::InterfaceRig::Body editor = ValueEditor(variable);
+        Rig.Settle(editor);
+        ASSERT_TRUE(Rig.Click("Editor", c.Field, editor));
+        Rig.SetCtrl(true);
+        Rig.PressKey(ImGuiKey_A, editor);
+        Rig.SetCtrl(false);
+        Rig.Type(c.Typed);
+        Rig.Frame(editor);
+        Rig.PressKey(ImGuiKey_Enter, editor);
+        Rig.Frame(editor);
+        EXPECT_EQ(variable.Value, c.Expected);
+        EXPECT_EQ(variable.Type, c.Start.Type);
+    }
+}
+
+TEST_F(SideBarTest, AVariableWhoseNameHoldsAColonMakesNoNodeAndIsReported)
+{
+    Vantor::Blueprint& blueprint = AddBlueprint("Player");
+    const std::string name = blueprint.CreateVariable(0.5f, "speed:max");
+    ASSERT_EQ(name, "speed:max");
+    OpenHeader(blueprint, "Local Variables");
+    Rig.Settle(Body);
+    const UI::NodeCanvas::Canvas* canvas = DrawnCanvas(blueprint);
+    ASSERT_NE(canvas, nullptr);
+    const ImVec2 drop(canvas->Origin.x + 200.0f, canvas->Origin.y + 150.0f);
+    ASSERT_TRUE(Rig.DragTo(WindowOf(blueprint), Row(name, true), drop, Body));
+    Rig.Settle(Body, 2);
+    VantorTest::Log().Clear();
+    ASSERT_TRUE(Rig.Click("", "Set Variable", Body));
+    EXPECT_TRUE(EventGraph(blueprint).Nodes.empty());
+    // The node's own refusal comes first, then the side bar's.
+    EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::warn),
+              (std::vector<std::string>{
+                  "CreateNode class Vantor::VariableNode : typeinfo (LocalSetter:Float:speed:max) corrupted",
+                  "Unable to create Variable node"}));
 }

@@ -11,6 +11,7 @@
 #include "Vantor/Log.h"
 #include "Vantor/Profiler/Profiler.h"
 #include "Window/Diagnostic/DiagnosticWindow.h"
+#include "editor_ui/LoggedText.h"
 #include "support/EngineTest.h"
 #include "support/InterfaceRig.h"
 
@@ -232,6 +233,73 @@ TEST_F(DiagnosticWindowTest, WhileRecordingTheChartFollowsTheNewestFrameAndTheBu
     EXPECT_EQ(Window.CurrentFrame, 2u);
     ASSERT_TRUE(Rig.EnterValue(kWindow, "##frameCounterCurrentFrame", "1", Body));
     EXPECT_EQ(Window.CurrentFrame, 1u);
+}
+
+TEST_F(DiagnosticWindowTest, TheRecordOnPlayAndHistoryBoxesSetTheProfilersFlagsAndHistoryIsFixedWhileRecording)
+{
+    Open("Profiler");
+    ASSERT_TRUE(Rig.Click(kWindow, "Record on Play", Body));
+    EXPECT_TRUE(Recorder().RecordOnPlay);
+    EXPECT_FALSE(Recorder().History);
+    ASSERT_TRUE(Rig.Click(kWindow, "Disable History (WIP)", Body));
+    EXPECT_TRUE(Recorder().History);
+    EXPECT_TRUE(Recorder().RecordOnPlay);
+
+    // While recording the history flag is only shown, and the other box stays.
+    Recorder().CurrentState = Profiler::Recording;
+    Rig.Frame(Body);
+    EXPECT_EQ(Rig.FindItem(kWindow, "Disable History (WIP)"), nullptr);
+    ASSERT_TRUE(Rig.Click(kWindow, "Record on Play", Body));
+    EXPECT_FALSE(Recorder().RecordOnPlay);
+    EXPECT_TRUE(Recorder().History);
+}
+
+TEST_F(DiagnosticWindowTest, HoveringInsideABarShowsItsNameCategoryAndCallTime)
+{
+    // A frame of 16 ms holding one scope from 2 ms to 10 ms.
+    const FunctionKey* a = Key("GAME", "Move", 1);
+    const int64_t start = 1'000'000'000;
+    FrameRecord frame;
+    frame.Start = start;
+    frame.Duration = 16'000'000;
+    frame.Events = {{a, start + 2'000'000, true}, {a, start + 10'000'000, false}};
+    Recorder().Frames.push_back(std::move(frame));
+    Recorder().FrameCount = 1;
+    Window.CurrentFrame = 1;
+    Open("Profiler");
+    const UI::Plot::PlotRecord plot = LastPlot();
+    ASSERT_DOUBLE_EQ(plot.Range.YMax, 2.0);
+    // The point of the chart at a time in milliseconds and a height in rows.
+    const auto at = [&plot](double time, double row) {
+        const float u = static_cast<float>(time / plot.Range.XMax);
+        const float v = static_cast<float>(row / plot.Range.YMax);
+        return ImVec2(plot.AreaMin.x + u * (plot.AreaMax.x - plot.AreaMin.x),
+                      plot.AreaMax.y - v * (plot.AreaMax.y - plot.AreaMin.y));
+    };
+    struct Case
+    {
+        const char* Name;
+        double Time, Row;
+        std::string Tooltip; // empty: none
+    };
+    const Case cases[] = {
+        {.Name = "scope", .Time = 6.0, .Row = 1.5,
+         .Tooltip = std::string("Move\n") + ICON_F5A1 + " GAME\nCall time: 8.000000ms"},
+        {.Name = "root", .Time = 12.0, .Row = 0.5,
+         .Tooltip = std::string("Root\n") + ICON_F5A1 + " NONE\nCall time: 16.000000ms"},
+        {.Name = "above the root, beside the scope", .Time = 12.0, .Row = 1.5, .Tooltip = ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Rig.MoveMouse(at(c.Time, c.Row));
+        Rig.Settle(Body);
+        const std::string text = EditorTest::LoggedText(Rig, Body);
+        if (c.Tooltip.empty())
+            EXPECT_EQ(text.find("Call time"), std::string::npos) << text;
+        else
+            EXPECT_NE(text.find(c.Tooltip), std::string::npos) << text;
+    }
 }
 
 TEST_F(DiagnosticWindowTest, TableRowsShowPerFrameAndPerCallFiguresAndZeroForNoFrames)

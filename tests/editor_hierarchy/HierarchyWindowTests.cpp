@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,11 +10,15 @@
 #include <imgui_internal.h>
 
 #include "Interface/IconGlyphs.h"
+#include "Interface/ItemProbe.h"
+#include "Interface/Payloads.h"
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/Graphics/Camera.h"
+#include "Vantor/Prefab/PrefabManager.h"
 #include "Window/HierarchyWindow/HierarchyWindow.h"
 #include "editor_ui/EditorSceneTest.h"
 #include "support/InterfaceRig.h"
+#include "support/TestSupport.h"
 
 // The hierarchy window driven through the headless interface. This program
 // runs as its own test entry, apart from the other editor tests.
@@ -221,4 +227,144 @@ TEST_F(HierarchyWindowTest, ShowsEveryKindOfRowWithoutAnInterfaceAssertion)
         std::_Exit(Rig.WindowShown(kSceneWindow) ? 0 : 1);
     };
     EXPECT_EXIT(everything(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(HierarchyWindowTest, TheEntityMenuAddsAndPastesUnderItsRowOrRightAfterIt)
+{
+    const auto choose = [this](EntityID row, const char* item) {
+        Rig.Settle(Body);
+        ASSERT_TRUE(Rig.Click(kSceneWindow, RowLabel(row), Body, ImGuiMouseButton_Right));
+        ASSERT_TRUE(Rig.Click("", item, Body)) << item;
+    };
+    const EntityID a = Rows[0], b = Rows[1], c = Rows[2];
+
+    choose(b, ICON_F1AE "  Add Child Entity");
+    const std::vector<EntityID> underB = Children(b);
+    ASSERT_EQ(underB.size(), 1u);
+    choose(b, ICON_F1B2 "  Insert Entity After");
+    std::vector<EntityID> layer = Children(Layer);
+    ASSERT_EQ(layer.size(), 4u);
+    EXPECT_EQ((std::vector<EntityID>{layer[0], layer[1], layer[3]}), (std::vector<EntityID>{a, b, c}));
+    const EntityID inserted = layer[2];
+
+    Selection() = {a};
+    choose(c, ICON_F0C5 "  Copy");
+    EXPECT_EQ(UI::g_Clipboard->CopiedIds, std::vector<EntityID>{a});
+    choose(b, ICON_F0EA "  Paste After");
+    layer = Children(Layer);
+    ASSERT_EQ(layer.size(), 5u);
+    EXPECT_EQ((std::vector<EntityID>{layer[0], layer[1], layer[3], layer[4]}),
+              (std::vector<EntityID>{a, b, inserted, c}));
+    choose(b, ICON_F0EA "  Paste Under");
+    ASSERT_EQ(Children(b).size(), 2u);
+    EXPECT_EQ(Children(b)[1], underB[0]);
+    EXPECT_EQ(Stack().UndoList.size(), 4u);
+
+    // Deleting empties the selection first, whatever it held.
+    Selection() = {a, c};
+    choose(b, ICON_F1F8 "  Delete");
+    EXPECT_TRUE(Selection().empty());
+    EXPECT_FALSE(Pool().HasEntity(b));
+    EXPECT_EQ(Children(Layer).size(), 4u);
+}
+
+TEST_F(HierarchyWindowTest, TheLayerMenuAppendsAnEntityAndOpensTheLayer)
+{
+    Pool().GetEntity(Layer).Expanded = false;
+    Rig.Settle(Body);
+    ASSERT_TRUE(Rig.Click(kSceneWindow, ICON_F07B " Layer", Body, ImGuiMouseButton_Right));
+    ASSERT_TRUE(Rig.Click("", ICON_F1B2 " Add Entity", Body));
+    EXPECT_TRUE(Pool().GetEntity(Layer).Expanded);
+    const std::vector<EntityID> layer = Children(Layer);
+    ASSERT_EQ(layer.size(), 4u);
+    EXPECT_EQ((std::vector<EntityID>{layer[0], layer[1], layer[2]}), Rows);
+    EXPECT_EQ(Stack().UndoList.size(), 1u);
+}
+
+namespace
+{
+    // A window "Source" with a button that offers a payload of the value's bytes.
+    template <typename T>
+    void PayloadSource(const char* type, const T& value)
+    {
+        ImGui::SetNextWindowPos(ImVec2(700.0f, 300.0f));
+        ImGui::Begin("Source");
+        ImGui::Button("Offer");
+        UI::Probe::Item("Offer");
+        if (ImGui::BeginDragDropSource())
+        {
+            ImGui::SetDragDropPayload(type, &value, sizeof(T));
+            ImGui::EndDragDropSource();
+        }
+        ImGui::End();
+    }
+}
+
+TEST_F(HierarchyWindowTest, APrefabDroppedOnALayerBecomesItsLastChildAndAWrongSizeIsRefused)
+{
+    const std::string name = Vantor::g_PrefabManager->CreatePrefab("Orc");
+    const Vantor::ECS::Entity* prefab = Vantor::g_PrefabManager->GetPrefab(name);
+    ASSERT_NE(prefab, nullptr);
+    const InterfaceRig::Body offerPrefab = [&] {
+        Body();
+        PayloadSource(UI::Payload::AddPrefabToEntity, prefab);
+    };
+    Rig.Settle(offerPrefab);
+    const VantorTest::ItemRect* layerRow = Rig.FindItem(kSceneWindow, ICON_F07C " Layer");
+    ASSERT_NE(layerRow, nullptr);
+    const ImVec2 target = layerRow->Centre();
+    ASSERT_TRUE(Rig.DragTo("Source", "Offer", target, offerPrefab));
+    std::vector<EntityID> layer = Children(Layer);
+    ASSERT_EQ(layer.size(), 4u);
+    EXPECT_EQ((std::vector<EntityID>{layer[0], layer[1], layer[2]}), Rows);
+    EXPECT_EQ(Name(layer[3]), "Orc");
+    ASSERT_EQ(Stack().UndoList.size(), 1u);
+
+    const uint32_t notAPointer = 7;
+    const InterfaceRig::Body offerShort = [&] {
+        Body();
+        PayloadSource(UI::Payload::AddPrefabToEntity, notAPointer);
+    };
+    Rig.Settle(offerShort);
+    VantorTest::Log().Clear();
+    ASSERT_TRUE(Rig.DragTo("Source", "Offer", target, offerShort));
+    EXPECT_EQ(Children(Layer).size(), 4u);
+    EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::critical),
+              std::vector<std::string>{"Assertion Failed: Payload of a wrong size"});
+}
+
+TEST_F(HierarchyWindowTest, SaveSceneInTheMenuBarAndInTheWindowMenuWritesTheCurrentScene)
+{
+    const std::vector<std::string> expected = {"Level", "Level/Layer.json"};
+    struct Case
+    {
+        const char* Name;
+        std::function<void()> Open;
+    };
+    const Case cases[] = {
+        // The bar's first menu starts at its left end.
+        {"menu bar",
+         [this] {
+             const ImGuiWindow* window = Rig.FindWindow(Window.Name.c_str());
+             ASSERT_NE(window, nullptr);
+             const ImRect bar = window->MenuBarRect();
+             Rig.ClickAt(ImVec2(bar.Min.x + ImGui::GetStyle().WindowPadding.x + 4.0f, bar.GetCenter().y), Body);
+         }},
+        {"window menu", [this] { OpenWindowMenu(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string folder = VantorTest::MakeTempDir(std::string("SaveScene ") + c.Name);
+        std::filesystem::create_directories(std::filesystem::path(folder) / "Scenes");
+        Vantor::System::Project& project = *Vantor::System::g_ProjectManager->CurrentProject;
+        project.SetFolder(folder);
+        project.CurrentScene->SetPath(project.Folder);
+        c.Open();
+        ASSERT_TRUE(Rig.Click("", ICON_F0C7 " Save Scene", Body));
+        std::vector<std::string> written;
+        for (const auto& [path, content] : VantorTest::Tree(std::filesystem::path(folder) / "Scenes"))
+            written.push_back(path);
+        EXPECT_EQ(written, expected);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <imgui.h>
@@ -31,17 +32,7 @@ namespace
     protected:
         std::string HeroWindow() const { return SubWindow(Hero); }
 
-        // Replaces the text of an integer field: click, select all, type, Enter.
-        void TypeInto(const char* field, const char* text)
-        {
-            ASSERT_TRUE(Rig.Click(HeroWindow(), field, Body));
-            Rig.SetCtrl(true);
-            Rig.PressKey(ImGuiKey_A, Body);
-            Rig.SetCtrl(false);
-            Rig.Type(text);
-            Rig.Frame(Body);
-            Rig.PressKey(ImGuiKey_Enter, Body);
-        }
+        void TypeInto(const char* field, const char* text) { InspectorFixture::TypeInto(HeroWindow(), field, text); }
 
         Vantor::AnimationFrame& Frame() { return Get<Sprite>(Hero)->Frames[0]; }
     };
@@ -152,14 +143,7 @@ TEST_F(AssetBlockTest, AnimatorAndScriptShowNoneForUnknownIdsAndTakeDrops)
 
     // A script takes a dropped blueprint id the same way.
     const uint32_t blueprint = 12;
-    const InterfaceRig::Body blueprintSource = [&] {
-        Body();
-        DragSource("Blueprint", UI::Payload::AddBlueprint, blueprint);
-    };
-    Rig.Settle(blueprintSource);
-    const VantorTest::ItemRect* scriptCombo = Rig.FindItem(HeroWindow(), "##ScriptBlueprint");
-    ASSERT_NE(scriptCombo, nullptr);
-    ASSERT_TRUE(Rig.DragTo("Source", "Blueprint", scriptCombo->Centre(), blueprintSource));
+    ASSERT_TRUE(DropOn(HeroWindow(), "##ScriptBlueprint", UI::Payload::AddBlueprint, blueprint));
     EXPECT_EQ(Get<Script>(Hero)->blueprint, 12u);
 }
 
@@ -185,6 +169,65 @@ TEST_F(AssetBlockTest, TheSoundComboPreviewsNoSoundAndPicksARegisteredName)
 
     ASSERT_TRUE(Rig.EnterValue(HeroWindow(), "##volume", "1.5", Body));
     EXPECT_FLOAT_EQ(Get<AudioSource>(Hero)->SoundDefinition.Volume, 1.5f);
+}
+
+TEST_F(AssetBlockTest, TheAudioSourceRowsWriteTheSoundDefinitionWithinTheirRanges)
+{
+    Give<AudioSource>(Hero);
+    Rig.Settle(Body);
+    ASSERT_TRUE(Rig.Click(HeroWindow(), "General Properties", Body));
+    ASSERT_TRUE(Rig.Click(HeroWindow(), "3D Sound Settings", Body));
+    EXPECT_NE(ShownText().find("Only works if sound is 3D"), std::string::npos);
+    const auto sound = [this]() -> Vantor::Audio::SoundDefinition& { return Get<AudioSource>(Hero)->SoundDefinition; };
+
+    using Flag = bool Vantor::Audio::SoundDefinition::*;
+    const std::pair<const char*, Flag> boxes[] = {
+        {"##Audiois_mute", &Vantor::Audio::SoundDefinition::IsMute},
+        {"##Audiois_looping", &Vantor::Audio::SoundDefinition::IsLooped},
+        {"##Audiobypass_filters", &Vantor::Audio::SoundDefinition::ByPassOnFilters},
+        {"##Audioplay_on_awake", &Vantor::Audio::SoundDefinition::PlayOnAwake},
+    };
+    for (const auto& [box, field] : boxes)
+    {
+        SCOPED_TRACE(box);
+        ASSERT_TRUE(Rig.Click(HeroWindow(), box, Body));
+        for (const auto& [other, otherField] : boxes)
+            EXPECT_EQ(sound().*otherField, other == box) << other;
+        ASSERT_TRUE(Rig.Click(HeroWindow(), box, Body));
+        EXPECT_FALSE(sound().*field);
+    }
+
+    const auto priority = [&] { return static_cast<float>(sound().priority); };
+    ExpectTyped(HeroWindow(), {
+                                  {"##AudioPriority", "300", 255.0f, priority},
+                                  {"##AudioPriority", "-5", 0.0f, priority},
+                                  {"##AudioPriority", "42", 42.0f, priority},
+                                  {"##AudioPitch", "3", 2.0f, [&] { return sound().Pitch; }},
+                                  {"##AudioPitch", "0.75", 0.75f, [&] { return sound().Pitch; }},
+                              });
+
+    // The fade and distance fields take typed text, scientific notation too.
+    TypeInto("##AudioFadein", "1.5e1");
+    TypeInto("##AudioFadeout", "0.25");
+    TypeInto("##AudioMinDist", "2");
+    TypeInto("##AudioMaxDist", "1e3");
+    EXPECT_FLOAT_EQ(sound().FadeIn, 15.0f);
+    EXPECT_FLOAT_EQ(sound().FadeOut, 0.25f);
+    EXPECT_FLOAT_EQ(sound().MinDistance, 2.0f);
+    EXPECT_FLOAT_EQ(sound().MaxDistance, 1000.0f);
+}
+
+TEST_F(AssetBlockTest, ATextureDroppedOnTheSoundComboChangesNothing)
+{
+    Give<AudioSource>(Hero);
+    Rig.Settle(Body);
+    ASSERT_TRUE(Rig.Click(HeroWindow(), "General Properties", Body));
+    const uint32_t texture = 5;
+    VantorTest::Log().Clear();
+    ASSERT_TRUE(DropOn(HeroWindow(), " ##AudioCombo", UI::Payload::TextureRef, texture));
+    EXPECT_EQ(Get<AudioSource>(Hero)->soundId, -1);
+    EXPECT_TRUE(VantorTest::Log().Messages().empty());
+    EXPECT_NE(ShownText().find("No Sound"), std::string::npos);
 }
 
 namespace
@@ -236,26 +279,31 @@ TEST_F(MaterialBlockTest, ThePickerAndADroppedReferenceSetTheSpritesMaterial)
     EXPECT_FALSE(UI::DrawComponent::Blocks().MaterialPickerOpen);
 
     gv::Material* offered = Grass;
-    const InterfaceRig::Body body = [&] {
-        Body();
-        DragSource("Grass", UI::Payload::MaterialRef, offered);
-    };
-    Rig.Settle(body);
-    const VantorTest::ItemRect* field = Rig.FindItem(HeroWindow(), "##SpriteMaterial");
-    ASSERT_NE(field, nullptr);
-    ASSERT_TRUE(Rig.DragTo("Source", "Grass", field->Centre(), body));
+    ASSERT_TRUE(DropOn(HeroWindow(), "##SpriteMaterial", UI::Payload::MaterialRef, offered));
     EXPECT_EQ(Get<Sprite>(Hero)->Material, Grass);
 
     // A reference of the wrong size is refused with the editor's assertion text.
     const uint32_t notAPointer = 7;
-    const InterfaceRig::Body shortPayload = [&] {
-        Body();
-        DragSource("Short", UI::Payload::MaterialRef, notAPointer);
-    };
-    Rig.Settle(shortPayload);
     VantorTest::Log().Clear();
-    ASSERT_TRUE(Rig.DragTo("Source", "Short", field->Centre(), shortPayload));
+    ASSERT_TRUE(DropOn(HeroWindow(), "##SpriteMaterial", UI::Payload::MaterialRef, notAPointer));
     EXPECT_EQ(Get<Sprite>(Hero)->Material, Grass);
     EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::critical),
               std::vector<std::string>{"Assertion Failed: Payload of a wrong size"});
+}
+
+TEST_F(MaterialBlockTest, TheHealthBarTakesADroppedMaterialAndShowsItsFileName)
+{
+    Health health;
+    health.ShowHealthBar = true;
+    health.barSprite.Frames.emplace_back();
+    health.barSprite.Material = Grass;
+    Give(Hero, std::move(health));
+    Rig.Settle(Body);
+    EXPECT_NE(ShownText().find("Grass.json"), std::string::npos);
+    gv::Material* offered = Stone;
+    ASSERT_TRUE(DropOn(HeroWindow(), "##HealthMaterial", UI::Payload::MaterialRef, offered));
+    EXPECT_EQ(Get<Health>(Hero)->barSprite.Material, Stone);
+    const std::string text = ShownText();
+    EXPECT_NE(text.find("Stone.json"), std::string::npos);
+    EXPECT_EQ(text.find("Materials/Stone.json"), std::string::npos);
 }

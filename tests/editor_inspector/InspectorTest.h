@@ -5,9 +5,11 @@
 // and helpers that find a sub-window and click its buttons, menus and fields.
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -18,12 +20,22 @@
 #include "Window/DrawComponent/DrawComponent.h"
 #include "Window/Inspector/InspectorWindow.h"
 #include "editor_ui/EditorSceneTest.h"
+#include "editor_ui/LoggedText.h"
 #include "support/InterfaceRig.h"
 
 namespace InspectorTest
 {
     using namespace EditorTest;
     using VantorTest::InterfaceRig;
+
+    // A value typed into a row and the field it must land in.
+    struct TypedRow
+    {
+        std::string Id;
+        std::string Typed;
+        float Expected;
+        std::function<float()> Stored;
+    };
 
     class InspectorFixture : public EditorSceneTest
     {
@@ -105,25 +117,32 @@ namespace InspectorTest
             return Rig.Click("", item, Body);
         }
 
-        // The texts drawn in one frame up to the end of the first sub-window,
-        // in drawing order, as the interface's log takes them down: the log
-        // goes to the clipboard when that window ends.
-        std::string ShownText(const InterfaceRig::Body& body = {})
+        // The texts drawn in one frame up to the end of the first sub-window.
+        std::string ShownText(const InterfaceRig::Body& body = {}) { return LoggedText(Rig, body ? body : Body); }
+
+        // Replaces the text of a text or number field: click, select all,
+        // type, Enter.
+        void TypeInto(const std::string& window, const char* field, const char* text)
         {
-            std::string text;
-            ImGuiIO& io = Rig.Context()->IO;
-            const auto previousFn = io.SetClipboardTextFn;
-            void* previousData = io.ClipboardUserData;
-            io.ClipboardUserData = &text;
-            io.SetClipboardTextFn = [](void* data, const char* logged) { *static_cast<std::string*>(data) = logged; };
-            Rig.Frame([&] {
-                ImGui::LogToClipboard();
-                (body ? body : Body)();
-                ImGui::LogFinish();
-            });
-            io.SetClipboardTextFn = previousFn;
-            io.ClipboardUserData = previousData;
-            return text;
+            ASSERT_TRUE(Rig.Click(window, field, Body));
+            Rig.SetCtrl(true);
+            Rig.PressKey(ImGuiKey_A, Body);
+            Rig.SetCtrl(false);
+            Rig.Type(text);
+            Rig.Frame(Body);
+            Rig.PressKey(ImGuiKey_Enter, Body);
+        }
+
+        // Types each row's value into its drag or slider and checks the field
+        // right after.
+        void ExpectTyped(const std::string& window, const std::vector<TypedRow>& rows)
+        {
+            for (const TypedRow& row : rows)
+            {
+                SCOPED_TRACE(row.Id + " <- " + row.Typed);
+                ASSERT_TRUE(Rig.EnterValue(window, row.Id, row.Typed.c_str(), Body));
+                EXPECT_FLOAT_EQ(row.Stored(), row.Expected);
+            }
         }
 
         // A window "Source" beside the inspector with a button that can be
@@ -141,6 +160,20 @@ namespace InspectorTest
                 ImGui::EndDragDropSource();
             }
             ImGui::End();
+        }
+
+        // Offers the value from the "Source" window and drops it on the
+        // field of the window; false when the field is not shown.
+        template <typename T>
+        bool DropOn(const std::string& window, const char* field, const char* type, const T& value)
+        {
+            const InterfaceRig::Body body = [&] {
+                Body();
+                DragSource("Offer", type, value);
+            };
+            Rig.Settle(body);
+            const VantorTest::ItemRect* target = Rig.FindItem(window, field);
+            return target && Rig.DragTo("Source", "Offer", target->Centre(), body);
         }
 
         // Whether the main world's system of class S holds the entity.

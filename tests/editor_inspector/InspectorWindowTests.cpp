@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -205,4 +206,44 @@ TEST_F(InspectorWindowTest, TagComponentsShowAHeaderThatRemovesThem)
     // The Transform header has no close button.
     ASSERT_TRUE(CloseBlock(window, "Transform##TransformHeader"));
     EXPECT_NE(Get<Transform>(Hero), nullptr);
+}
+
+TEST_F(InspectorWindowTest, TheAudioListenerHeaderShowsItsFourTextsAndEveryHeaderRemovesItsComponent)
+{
+    Give<AudioListener>(Hero);
+    Give<PointLightSource>(Hero);
+    Give<DirectionalLightSource>(Hero);
+    Give<Button>(Hero);
+    Give<Projectile>(Hero);
+    Rig.Settle(Body);
+    const std::string text = ShownText();
+    size_t at = text.find("Audio Listener");
+    for (const char* line : {"Nothing here at the moment", "Future:", "Attenuation Position (Probably yes)",
+                             "Relative Position (should be achievable with child)"})
+    {
+        SCOPED_TRACE(line);
+        ASSERT_NE(at, std::string::npos);
+        at = text.find(line, at);
+    }
+    EXPECT_NE(at, std::string::npos);
+
+    struct Case
+    {
+        const char* Header;
+        std::function<bool()> Present;
+    };
+    const Case cases[] = {
+        {"Audio Listener", [this] { return Get<AudioListener>(Hero) != nullptr; }},
+        {"Point Light Source", [this] { return Get<PointLightSource>(Hero) != nullptr; }},
+        {"Directional Light Source", [this] { return Get<DirectionalLightSource>(Hero) != nullptr; }},
+        {"Button", [this] { return Get<Button>(Hero) != nullptr; }},
+        {"Projectile##Projectile", [this] { return Get<Projectile>(Hero) != nullptr; }},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.Header);
+        ASSERT_TRUE(CloseBlock(SubWindow(Hero), row.Header));
+        EXPECT_FALSE(row.Present());
+        Rig.Settle(Body);
+    }
 }

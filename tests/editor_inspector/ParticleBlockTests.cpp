@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "Vantor/ECS/Components/Components.h"
 #include "Vantor/ECS/ParticleManager.h"
+#include "Vantor/Graphics/Material.h"
+#include "Vantor/ResourceManager/ResourceManager.h"
 #include "editor_inspector/InspectorTest.h"
 
 // Particle emitters in the inspector: play, pause and clear, the kind combos
@@ -121,5 +124,125 @@ TEST_F(ParticleBlockTest, OctavesStayWithinZeroToTen)
         SCOPED_TRACE(row.Typed);
         ASSERT_TRUE(Rig.EnterValue(HeroWindow(), "##Octaves", row.Typed, Body));
         EXPECT_EQ(Emitter().NoiseOctaves, row.Octaves);
+    }
+}
+
+TEST_F(ParticleBlockTest, TheMaterialComboPreviewsNoMaterialAndSetsTheChosenOne)
+{
+    using MaterialRegistry = Vantor::System::ResourceManager<gv::Material, std::string>;
+    gv::Material* smoke = MaterialRegistry::Create("Materials/Smoke.json");
+    gv::Material* spark = MaterialRegistry::Create("Materials/Spark.json");
+    ASSERT_TRUE(Rig.Click(HeroWindow(), "Material", Body));
+    EXPECT_NE(ShownText().find("NO MATERIAL"), std::string::npos);
+
+    ASSERT_TRUE(Choose(HeroWindow(), "##ParticleMaterial", "Materials/Spark.json"));
+    EXPECT_EQ(Emitter().Material, spark);
+    std::string text = ShownText();
+    EXPECT_EQ(text.find("NO MATERIAL"), std::string::npos);
+    EXPECT_NE(text.find("Materials/Spark.json"), std::string::npos);
+    ASSERT_TRUE(Choose(HeroWindow(), "##ParticleMaterial", "Materials/Smoke.json"));
+    EXPECT_EQ(Emitter().Material, smoke);
+
+    Emitter().Material = nullptr;
+    MaterialRegistry::Registry().erase("Materials/Smoke.json");
+    MaterialRegistry::Registry().erase("Materials/Spark.json");
+}
+
+TEST_F(ParticleBlockTest, PropertiesRowsWriteTheEmitterWithinTheirRanges)
+{
+    ASSERT_TRUE(Rig.Click(HeroWindow(), "Properties", Body));
+    // A three-value row is typed into at its middle value.
+    ExpectTyped(HeroWindow(),
+                {
+                    {"##Variance", "0.2", 0.2f, [this] { return Emitter().Variance; }},
+                    {"##Interval", "-1", -1.0f, [this] { return Emitter().Interval; }},
+                    {"##Life Time", "8", 8.0f, [this] { return Emitter().LifeTime; }},
+                    {"##Offset", "4", 4.0f, [this] { return Emitter().Offset.y; }},
+                    {"##Speed", "3", 3.0f, [this] { return Emitter().Speed; }},
+                    {"##Velocity", "-2", -2.0f, [this] { return Emitter().Velocity.y; }},
+                    {"##Rotation", "1.5", 1.5f, [this] { return Emitter().Rotation.y; }},
+                    {"##Angle", "720", 360.0f, [this] { return Emitter().angle.y; }},
+                    {"##Angle", "-720", -360.0f, [this] { return Emitter().angle.y; }},
+                    {"##Scale", "0.5", 0.5f, [this] { return Emitter().Scale.y; }},
+                    {"##Gravity Modifier", "5", 2.0f, [this] { return Emitter().gravityModifier; }},
+                    {"##Gravity Modifier", "-5", -2.0f, [this] { return Emitter().gravityModifier; }},
+                    {"##Emission Rate", "25", 25.0f, [this] { return static_cast<float>(Emitter().EmissionRate); }},
+                });
+    ASSERT_TRUE(Rig.Click(HeroWindow(), "##RandomiseRotation", Body));
+    EXPECT_TRUE(Emitter().RandomiseRotation);
+}
+
+TEST_F(ParticleBlockTest, EachShapeKindShowsItsRowsWithTheirRanges)
+{
+    ASSERT_TRUE(Rig.Click(HeroWindow(), "Shape", Body));
+    struct Case
+    {
+        const char* Kind;
+        std::vector<TypedRow> Rows;
+        const char* Box;
+        std::function<bool()> Ticked;
+    };
+    const auto sphere = [this] { return std::get<EmitterSphere>(Emitter().Shape); };
+    const auto cone = [this] { return std::get<EmitterCone>(Emitter().Shape); };
+    const auto circle = [this] { return std::get<EmitterCircle>(Emitter().Shape); };
+    const Case cases[] = {
+        {.Kind = "SPHERE",
+         .Rows = {{"##Radius", "150", 100.0f, [&] { return sphere().Radius; }},
+                  {"##Range", "-1", 0.0f, [&] { return sphere().RadiusRange; }},
+                  {"##Randomizer", "2", 1.0f, [&] { return sphere().Randomizer; }}},
+         .Box = "##EmitFromCenter",
+         .Ticked = [&] { return !sphere().EmitFromCentre; }},
+        {.Kind = "CONE",
+         .Rows = {{"##Radius", "80", 50.0f, [&] { return cone().Radius; }},
+                  {"##Angle", "400", 360.0f, [&] { return cone().Angle; }},
+                  {"##HeighRange", "-3", -3.0f, [&] { return cone().HeightRange; }},
+                  {"##RadiusRange", "70", 70.0f, [&] { return cone().RadiusRange; }},
+                  {"##Randomizer", "0.5", 0.5f, [&] { return cone().Randomizer; }}},
+         .Box = "##EmitFromSpawnPoint",
+         .Ticked = [&] { return cone().EmitFromSpawnOnly; }},
+        {.Kind = "CIRCLE",
+         .Rows = {{"##Radius", "-4", 0.0f, [&] { return circle().Radius; }},
+                  {"##Angle", "90", 90.0f, [&] { return circle().Arc; }}},
+         .Box = "##EmitFromEdge",
+         .Ticked = [&] { return circle().EmitFromEdge; }},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.Kind);
+        ASSERT_TRUE(Choose(HeroWindow(), "##Shape", row.Kind));
+        Rig.Settle(Body);
+        ExpectTyped(HeroWindow(), row.Rows);
+        ASSERT_TRUE(Rig.Click(HeroWindow(), row.Box, Body));
+        EXPECT_TRUE(row.Ticked());
+    }
+    ASSERT_TRUE(Rig.Click(HeroWindow(), "##RandomiseDirection", Body));
+    EXPECT_FALSE(circle().RandomiseDirection);
+}
+
+TEST_F(ParticleBlockTest, TheSizeAndColourSectionsEditTheirFieldsOnceTicked)
+{
+    for (const char* box : {"##enablesizeoverlifetime", "##enabledcolour"})
+        ASSERT_TRUE(Rig.Click(HeroWindow(), box, Body)) << box;
+    EXPECT_TRUE(Emitter().EnableSizeOverLifetime);
+    EXPECT_TRUE(Emitter().EnableColor);
+    ASSERT_TRUE(Rig.Click(HeroWindow(), "Size Over Lifetime", Body));
+    ExpectTyped(HeroWindow(), {
+                                  {"##StartSizeX", "2", 2.0f, [this] { return Emitter().StartSize.x; }},
+                                  {"##EndSizeZ", "-1", -1.0f, [this] { return Emitter().EndSize.z; }},
+                              });
+
+    ASSERT_TRUE(Rig.Click(HeroWindow(), "Colour", Body));
+    // Typing into one channel changes only the colour of its own row.
+    const vek::Vector4<float> start1 = Emitter().StartColour1;
+    const vek::Vector4<float> end = Emitter().EndColour;
+    ASSERT_TRUE(Rig.EnterValue(HeroWindow(), "##Start Colour 2", "255", Body));
+    EXPECT_NE(Emitter().StartColour2, (vek::Vector4<float>{0.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(Emitter().StartColour1, start1);
+    EXPECT_EQ(Emitter().EndColour, end);
+    for (const char* row : {"##Start Colour", "##End Colour"})
+    {
+        const VantorTest::ItemRect* item = Rig.FindItem(HeroWindow(), row);
+        ASSERT_NE(item, nullptr) << row;
+        EXPECT_FALSE(item->Disabled) << row;
     }
 }

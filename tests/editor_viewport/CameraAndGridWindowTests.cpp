@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 #include <imgui.h>
@@ -135,6 +136,57 @@ TEST_F(SettingsWindowTest, FieldOfViewRotationAndModeEditTheCamera)
     EXPECT_EQ(Camera().Mode, Vantor::Graphics::CameraMode::PERSPECTIVE);
 }
 
+TEST_F(SettingsWindowTest, PositionClippingAndTheImageRowsEditTheirOwnCameraFields)
+{
+    using Record = Vantor::Graphics::Camera;
+    const std::pair<const char*, float Record::*> rows[] = {
+        {"VignetteRadius", &Record::vignette_radius},
+        {"VignetteIntensity", &Record::vignette_intensity},
+        {"fogDistance", &Record::fog_distance},
+        {"fogDensity", &Record::fog_density},
+        {"exposure", &Record::HDR_exposure},
+        {"Adapt Threshold", &Record::HDR_eyeThreshold},
+        {"Adapt Speed", &Record::HDR_eyeAdaptation},
+        {"colorScale", &Record::HDR_colorScale},
+        {"whitePoint", &Record::HDR_whitePoint},
+        {"ChromeAber MinDist", &Record::chromaticMinDistance},
+        {"ChromeAber Intensity", &Record::chromaticIntensity},
+        {"ChromeAber Distortion", &Record::chromaticDistortion},
+    };
+    // Each row gets a value of its own: a row writing another row's field
+    // shows when all are read back at the end.
+    float value = 2.5f;
+    for (const auto& [label, field] : rows)
+    {
+        SCOPED_TRACE(label);
+        const ItemRect* item = Rig.FindItem(kCamera, label);
+        ASSERT_NE(item, nullptr);
+        TypeAt(item->Centre(), std::to_string(value).c_str());
+        EXPECT_FLOAT_EQ(Camera().*field, value);
+        value += 1.0f;
+    }
+    value = 2.5f;
+    for (const auto& [label, field] : rows)
+    {
+        EXPECT_FLOAT_EQ(Camera().*field, value) << label << " after all rows";
+        value += 1.0f;
+    }
+
+    // The position's middle field is y; the clipping pair is near, then far.
+    TypeAt(Rig.FindItem(kCamera, "Position")->Centre(), "-4");
+    EXPECT_EQ(Camera().Position, glm::vec3(0.0f, -4.0f, 10.0f));
+    TypeInto(kCamera, "Clipping", 0, "0.25");
+    TypeInto(kCamera, "Clipping", 1, "750");
+    EXPECT_FLOAT_EQ(Camera().NearClip, 0.25f);
+    EXPECT_FLOAT_EQ(Camera().FarClip, 750.0f);
+
+    // Typing into a channel of a colour row changes that colour only.
+    const glm::vec3 fog = Camera().fogColor;
+    TypeAt(Rig.FindItem(kCamera, "VignetteColor")->Centre(), "255");
+    EXPECT_NE(Camera().vignetteColor, glm::vec3(0.0f));
+    EXPECT_EQ(Camera().fogColor, fog);
+}
+
 TEST_F(SettingsWindowTest, ResetRestoresThePoseAndNothingElse)
 {
     Vantor::Graphics::Camera& camera = Camera();
@@ -226,4 +278,15 @@ TEST_F(SettingsWindowTest, GridResetButtonsAndDebugBox)
     ASSERT_FALSE(NavGrid().debug);
     ASSERT_TRUE(Rig.Click(kGrid, "##GridDebug", Body));
     EXPECT_TRUE(NavGrid().debug);
+}
+
+TEST_F(SettingsWindowTest, BakeMarksTheCellsAgainWithoutRemakingTheGrid)
+{
+    ASSERT_FALSE(NavGrid().cells.empty());
+    const size_t rows = NavGrid().cells.size();
+    NavGrid().cells[0][0].kind = Vantor::ECS::AgentType::WALL;
+    NavGrid().rows = static_cast<int32_t>(rows) + 3;
+    ASSERT_TRUE(Rig.Click(kGrid, "Bake", Body));
+    EXPECT_EQ(NavGrid().cells[0][0].kind, Vantor::ECS::AgentType::EMPTY);
+    EXPECT_EQ(NavGrid().cells.size(), rows);
 }

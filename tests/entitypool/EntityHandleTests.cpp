@@ -2,6 +2,9 @@
 
 #include <functional>
 
+#include "Vantor/PhysicSystem/PhysicSystem.h"
+#include "Vantor/Systems/AnimationSystem.h"
+
 using namespace PoolTest;
 using namespace Vantor::ECS;
 
@@ -213,6 +216,42 @@ TEST_F(HandleTest, CloneIsACopyWhoseParentIsTheSource)
     source.GetComponent<Meta>()->children.clear();
 }
 
+// Prefab templates gain components without joining the systems that would
+// run them; enabling the entity later lets it into every system its whole
+// signature matches.
+TEST_F(HandleTest, AddComponentDisabledKeepsTheEntityOutOfEverySystemUntilEnabled)
+{
+    const auto inSystem = [](auto* system, EntityID id) { return system->Entities.count(id) != 0; };
+    auto* physics = FindSystem<PhysicSystem>();
+    auto* animation = FindSystem<AnimationSystem>();
+    auto* prefabs = FindSystem<PrefabSystem>();
+    Entity bolt("Bolt");
+    bolt.AddComponent(Sprite{});
+    ASSERT_TRUE(InSpriteSystem(bolt.ID));
+
+    Entity& returned = bolt.AddComponentDisabled(Collision{});
+    EXPECT_EQ(&returned, &bolt);
+    // A second add goes through the full-signature announcement and must
+    // leave the entity disabled all the same.
+    bolt.AddComponentDisabled(Animator{});
+    ASSERT_NE(bolt.GetComponent<Collision>(), nullptr);
+    ASSERT_NE(bolt.GetComponent<Animator>(), nullptr);
+    const Signature mask = g_ECSManager->GetEntityManager().GetMask(bolt.ID);
+    const ComponentManager& components = g_ECSManager->GetComponentManager();
+    EXPECT_TRUE(mask.test(components.GetComponentType<Collision>()));
+    EXPECT_TRUE(mask.test(components.GetComponentType<Animator>()));
+    EXPECT_FALSE(inSystem(physics, bolt.ID));
+    EXPECT_FALSE(inSystem(animation, bolt.ID));
+    EXPECT_FALSE(InSpriteSystem(bolt.ID));
+    EXPECT_TRUE(inSystem(prefabs, bolt.ID));
+
+    g_ECSManager->EnableEntity(bolt.ID);
+    EXPECT_TRUE(inSystem(physics, bolt.ID));
+    EXPECT_TRUE(inSystem(animation, bolt.ID));
+    EXPECT_TRUE(InSpriteSystem(bolt.ID));
+    EXPECT_TRUE(inSystem(prefabs, bolt.ID));
+}
+
 TEST_F(HandleTest, FullWorldLeavesHandlesEmptyWithAWarning)
 {
     std::vector<EntityID> filler;
@@ -224,6 +263,9 @@ TEST_F(HandleTest, FullWorldLeavesHandlesEmptyWithAWarning)
     EXPECT_EQ(refused.ID, NULL_ENTITY);
     refused.AddComponent(Sprite{});
     EXPECT_EQ(refused.GetComponent<Sprite>(), nullptr);
+    // Nothing to disable either: no check fails on the id -1.
+    refused.AddComponentDisabled(Collision{});
+    EXPECT_EQ(refused.GetComponent<Collision>(), nullptr);
     EXPECT_EQ(Pool().CreateEntity(NULL_ENTITY, kEnd, "Hay"), NULL_ENTITY);
     EXPECT_TRUE(Pool().Entities.empty());
 
@@ -233,6 +275,7 @@ TEST_F(HandleTest, FullWorldLeavesHandlesEmptyWithAWarning)
     const std::vector<std::string> warnings = Warnings();
     const std::vector<std::string> expected = {
         "Entity::Entity - Unable to create entity Straw: the world is full",
+        "Entity::AddComponent - Straw holds no entity",
         "Entity::AddComponent - Straw holds no entity",
         "Entity::Entity - Unable to create entity Hay: the world is full",
     };

@@ -170,6 +170,28 @@ TEST_F(HierarchyTest, MoveIntoItselfOrItsOwnSubtreeIsRefused)
     EXPECT_TRUE(Children(y).empty());
 }
 
+// Parent links that loop back to the ancestor: the walk fails the check when
+// it meets the ancestor below itself and answers false, but finds a member of
+// the loop before it comes round.
+TEST_F(HierarchyTest, ALoopBackToTheAncestorFailsTheCheck)
+{
+    VantorTest::RecordOnStop();
+    EntityID layer = AddLayer("Layer");
+    EntityID a = Pool().CreateEntity(layer, kEnd, "A");
+    EntityID b = Pool().CreateEntity(a, kEnd, "B");
+    EntityID c = Pool().CreateEntity(b, kEnd, "C");
+    EntityID outside = Pool().CreateEntity(layer, kEnd, "Outside");
+    Get<Meta>(c)->children.push_back(a); // A > B > C > A
+
+    EXPECT_TRUE(Pool().IsChildOfParent(c, a));
+    EXPECT_TRUE(Criticals().empty());
+
+    EXPECT_FALSE(Pool().IsChildOfParent(outside, a));
+    EXPECT_EQ(Criticals(), std::vector<std::string>{"Assertion Failed: Recursive inheritance found in Entity " +
+                                                    std::to_string(a) + "!"});
+    Get<Meta>(c)->children.pop_back();
+}
+
 TEST_F(HierarchyTest, MoveBetweenParentsMarksTheNewParent)
 {
     EntityID layer = AddLayer("Layer");

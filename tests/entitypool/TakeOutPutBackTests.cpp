@@ -174,3 +174,27 @@ TEST_F(TakeOutTest, PuttingBackAnEmptyRecordFailsTheCheck)
     EXPECT_EQ(Criticals(),
               std::vector<std::string>{"Assertion Failed: Recreation Fail: not enough entities to recreate"});
 }
+
+// An entity of the record without Meta goes back without its children: the
+// check fails, and the children it can no longer name go with the record.
+TEST_F(TakeOutTest, PuttingBackAnEntityWithoutMetaFailsTheCheckAndDropsItsChildren)
+{
+    VantorTest::RecordOnStop();
+    const uint32_t living = Living();
+    RemovedEntities removed = Pool().MoveEntitiesOut(e);
+    g_ECSManager->GetComponentManager().RemoveComponent<Meta>(e);
+
+    Pool().MoveEntitiesIn(std::move(removed));
+
+    EXPECT_EQ(Criticals(), std::vector<std::string>{"Assertion Failed: Recreation Fail: Entity " +
+                                                    std::to_string(e) + " no meta component!"});
+    EXPECT_EQ(Children(p), (std::vector<EntityID>{a, e, b}));
+    EXPECT_TRUE(Pool().HasEntity(e));
+    EXPECT_TRUE(InSpriteSystem(e));
+    for (EntityID id : {g, k1, k2})
+    {
+        EXPECT_FALSE(Pool().HasEntity(id)) << id;
+        EXPECT_FALSE(Alive(id)) << id;
+    }
+    EXPECT_EQ(Living(), living - 3);
+}

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Vantor/AI/GridMesh.h"
 #include "Vantor/Blueprint/Utilities/VariableManager.h"
 #include "Vantor/ECS/Components/Animator.h"
 #include "Vantor/ECS/Components/GameEnding.h"
@@ -276,6 +277,37 @@ namespace GameplayTest
         EXPECT_EQ(std::get<int32_t>(Variable("Lives")->Value), 3);
         ASSERT_EQ(Pool().Layers.size(), 1u);
         EXPECT_EQ(Names(Children(Pool().Layers[0])), std::vector<std::string>{"Hero"});
+        fs::remove_all(folder);
+    }
+
+    TEST_F(Restart, ReadsTheCameraAndTheGridAgainFromTheProjectFiles)
+    {
+        namespace fs = std::filesystem;
+        const fs::path folder = VantorTest::MakeTempDir("restart-settings");
+        Vantor::System::Project& project = MakeProject({"Level"});
+        project.SetFolder(folder);
+        Camera().Position = {1.0f, 2.0f, 3.0f};
+        Camera().FOV = 45.0f;
+        project.SaveCamera();
+        fs::create_directories(folder / "Grid");
+        std::ofstream(folder / "Grid" / "Grid.json")
+            << R"({"Metadata": {"Type": "Grid"}, "Grid": {"Grid Position": [1.0, 0.0, -2.0], "Cell Size": [0.5, 0.5], )"
+               R"("Rows": 3, "Columns": 5}})";
+        Camera().Position = {9.0f, 9.0f, 9.0f};
+        Camera().FOV = 90.0f;
+        Vantor::AI::GridMesh& grid = *Vantor::AI::g_GridMesh;
+        grid.rows = grid.columns = 7;
+        grid.CreateGrid();
+
+        RestartGame();
+
+        EXPECT_EQ(Camera().Position, glm::vec3(1.0f, 2.0f, 3.0f));
+        EXPECT_EQ(Camera().FOV, 45.0f);
+        EXPECT_EQ(grid.position, (Vec3{1.0f, 0.0f, -2.0f}));
+        EXPECT_EQ(grid.rows, 3);
+        EXPECT_EQ(grid.columns, 5);
+        ASSERT_EQ(grid.cells.size(), 3u);
+        EXPECT_EQ(grid.cells[0].size(), 5u) << "rebuilt at once";
         fs::remove_all(folder);
     }
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "Vantor/AI/GridMesh.h"
 #include "Vantor/ECS/Components/Animator.h"
 #include "Vantor/ECS/Components/Boss1.h"
+#include "Vantor/ECS/Components/Boss2.h"
+#include "Vantor/ECS/Components/Boss3.h"
 #include "Vantor/ECS/Components/Collision.h"
+#include "Vantor/ECS/Components/Health.h"
 #include "Vantor/ECS/Components/Minion.h"
 #include "Vantor/ECS/Components/NavAgent.h"
 #include "Vantor/ECS/Components/Projectile.h"
@@ -15,6 +19,8 @@
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/Prefab/PrefabManager.h"
 #include "Vantor/Systems/Scripting/Boss1System.h"
+#include "Vantor/Systems/Scripting/Boss2System.h"
+#include "Vantor/Systems/Scripting/Boss3System.h"
 #include "Vantor/Systems/Scripting/BossFrame.h"
 #include "Vantor/Systems/Scripting/MinionSystem.h"
 #include "Vantor/Systems/Scripting/ProjectileSystem.h"
@@ -218,6 +224,46 @@ namespace GameplayTest
         EXPECT_NE(prefab->GetComponent<Animator>(), nullptr);
         EXPECT_FALSE(System<ProjectileSystem>().Entities.contains(prefab->ID));
         EXPECT_FALSE(System<Boss1System>().Entities.contains(prefab->ID));
+
+        // The first boss's arena replaces the navigation grid and rebuilds it.
+        const Vantor::AI::GridMesh& grid = *Vantor::AI::g_GridMesh;
+        EXPECT_EQ(grid.position, (Vec3{-20.0f, 0.0f, -48.5f}));
+        EXPECT_EQ(grid.cellHalfSize, (vek::Vector2<float>{1.0f, 1.0f}));
+        EXPECT_EQ(grid.rows, 30);
+        EXPECT_EQ(grid.columns, 30);
+        ASSERT_EQ(grid.cells.size(), 30u);
+        ASSERT_EQ(grid.cells.back().size(), 30u);
+        EXPECT_EQ(grid.cells.back().back().centre, (Vec3{38.0f, 0.0f, 9.5f}));
+    }
+
+    TEST_F(Framework, BeginPlayNamesAMissingProjectilePrefabAfterItsSystem)
+    {
+        // One enemy of each kind whose own prefab is missing; the minion also
+        // gets a default Health, the bosses do not.
+        const auto beginPlay = [&](Vantor::ECS::System& system, auto record, auto field) {
+            const EntityID enemy = MakeEntity("Enemy");
+            Add(enemy, record);
+            system.OnBeginPlay(Components());
+            return std::pair{enemy, Get<decltype(record)>(enemy)->*field};
+        };
+        // The third boss's own prefab is the minion's fallback, so it begins first.
+        const auto [boss3, boss3Prefab] = beginPlay(System<Boss3System>(), Boss3{}, &Boss3::projectilePrefab);
+        const auto [boss2, boss2Prefab] = beginPlay(System<Boss2System>(), Boss2{}, &Boss2::meteorPrefab);
+        const auto [minion, minionPrefab] = beginPlay(System<MinionSystem>(), Minion{}, &Minion::skill_prefab);
+        EXPECT_EQ(boss3Prefab, "Boss3Projectile");
+        EXPECT_EQ(boss2Prefab, "Boss2Projectile");
+        EXPECT_EQ(minionPrefab, "Boss1Projectile");
+        for (const std::string& name : {boss3Prefab, boss2Prefab, minionPrefab})
+        {
+            SCOPED_TRACE(name);
+            const Entity* prefab = Vantor::g_PrefabManager->GetPrefab(name);
+            ASSERT_NE(prefab, nullptr);
+            EXPECT_EQ(prefab->Name, name);
+        }
+        ASSERT_NE(Get<Health>(minion), nullptr);
+        EXPECT_EQ(Get<Health>(minion)->CurrentHealth, Health{}.CurrentHealth);
+        EXPECT_EQ(Get<Health>(boss2), nullptr);
+        EXPECT_EQ(Get<Health>(boss3), nullptr);
     }
 
     TEST_F(Framework, PauseFreezesProjectilesSkillsAndMinionStates)

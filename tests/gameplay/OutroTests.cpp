@@ -112,6 +112,34 @@ namespace GameplayTest
         EXPECT_EQ(Children(layer).size(), 1u);
     }
 
+    TEST_F(Outros, TheSecondBossTeleportsOutThroughItsOriginAndLeavesAPoof)
+    {
+        RegisterSound("TeleportOut");
+        MakePrefab("ArchonTeleportOrigin", [](Entity&) {});
+        MakePrefab("TeleportPoof", [](Entity&) {});
+        SetVariable("ShowDeathUI", false);
+        const EntityID outro = MakeOutro<Boss2Dead>();
+        Boss2DeadSystem& system = System<Boss2DeadSystem>();
+        Step(system, 8, dt); // fade-in, exit, death animation entered
+        ASSERT_EQ(Get<Boss2Dead>(outro)->state, 1);
+        Step(system, 8, dt); // past 1.5 s: clip 2, then the teleport step
+        ASSERT_EQ(Get<Boss2Dead>(outro)->step, 2);
+        EXPECT_EQ(Cues(), (std::vector<Cue>{{"TeleportOut", 0.5f}}));
+        ASSERT_EQ(Children(layer).size(), 2u);
+        const EntityID origin = Children(layer).back();
+        EXPECT_EQ(Get<Transform>(origin)->Translation, (Vec3{0.0f, 5.01f, -100.0f}));
+
+        Get<Animator>(outro)->finished = true;
+        Step(system, 1, dt);
+        EXPECT_EQ(Get<Boss2Dead>(outro)->nextState, 2);
+        ASSERT_EQ(Children(layer).size(), 3u);
+        const EntityID poof = Children(layer).back();
+        EXPECT_EQ(Get<Transform>(poof)->Translation, (Vec3{0.0f, 5.1f, -100.0f}));
+        EXPECT_EQ(Cues().size(), 1u) << "the poof is silent";
+        Step(system, 2, dt);
+        EXPECT_TRUE(std::get<bool>(Variable("ShowDeathUI")->Value));
+    }
+
     TEST_F(Outros, TheThirdBossSinksIntoThePortalAndRequestsTheEnding)
     {
         RegisterSound("BigBossBlackhole(4sec)");

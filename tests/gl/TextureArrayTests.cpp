@@ -127,6 +127,71 @@ TEST_F(TextureArrayTest, ContainersAreBoundToTheirUnits)
         glBindTextureUnit(static_cast<GLuint>(unit), 0);
 }
 
+TEST_F(TextureArrayTest, ArraysBeyondTheOnesTheShadersReadAreReported)
+{
+    constexpr int32_t readable = SBTexture2DManager::MaxBoundContainers;
+    SBTexture2DManager manager;
+    std::vector<SBTexture2D> slices;
+    for (int32_t i = 0; i < readable; ++i) // one array per size
+        slices.push_back(manager.AllocTexture2D(TextureFormat::RGBA8, 4 + i, 4));
+    slices.push_back(manager.AllocTexture2D(TextureFormat::RGBA8, 4, 4)); // room in array 0
+    EXPECT_EQ(Place(slices.back()), std::make_pair(0, 1));
+    EXPECT_TRUE(VantorTest::Log().Messages().empty());
+
+    slices.push_back(manager.AllocTexture2D(TextureFormat::RGB8, 4, 4));
+    EXPECT_EQ(Place(slices.back()), std::make_pair(readable, 0));
+    slices.push_back(manager.AllocTexture2D(TextureFormat::RGB8, 4, 4)); // same array: told once
+    EXPECT_EQ(Place(slices.back()), std::make_pair(readable, 1));
+    slices.push_back(manager.AllocTexture2D(TextureFormat::RGBA8, 8, 2));
+    EXPECT_EQ(Place(slices.back()), std::make_pair(readable + 1, 0));
+    EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::err),
+              (std::vector<std::string>{
+                  "SBTexture2DManager - texture array 16 (4 x 4) lies beyond the 16 arrays the shaders can read",
+                  "SBTexture2DManager - texture array 17 (8 x 2) lies beyond the 16 arrays the shaders can read"}));
+
+    // The last readable array has the last unit; the next unit stays empty.
+    manager.BindContainers();
+    const auto boundTo = [](int32_t unit) {
+        GLint bound = 0;
+        glGetIntegeri_v(GL_TEXTURE_BINDING_2D_ARRAY, static_cast<GLuint>(unit), &bound);
+        return static_cast<GLuint>(bound);
+    };
+    const int32_t lastUnit = SBTexture2DManager::FirstTextureUnit + readable - 1;
+    EXPECT_EQ(boundTo(lastUnit), slices[readable - 1].container->texture);
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    ASSERT_GT(units, lastUnit + 1);
+    EXPECT_EQ(boundTo(lastUnit + 1), 0u);
+    for (int32_t unit = SBTexture2DManager::FirstTextureUnit; unit <= lastUnit; ++unit)
+        glBindTextureUnit(static_cast<GLuint>(unit), 0);
+}
+
+TEST_F(TextureArrayTest, AnArrayHoldsAsManyImagesAsFitInSixteenMebibytesUpTo256)
+{
+    struct Case
+    {
+        TextureFormat Format;
+        int32_t Size;
+        int32_t Expected;
+    };
+    const Case cases[] = {
+        {.Format = TextureFormat::RGBA8, .Size = 2048, .Expected = 1},
+        {.Format = TextureFormat::RGB8, .Size = 2048, .Expected = 1},
+        {.Format = TextureFormat::RGBA8, .Size = 1024, .Expected = 4},
+        {.Format = TextureFormat::RGB8, .Size = 1024, .Expected = 5},
+        {.Format = TextureFormat::RGBA8, .Size = 512, .Expected = 16},
+        {.Format = TextureFormat::RGB8, .Size = 512, .Expected = 21},
+        {.Format = TextureFormat::RGBA8, .Size = 256, .Expected = 64},
+        {.Format = TextureFormat::RGBA8, .Size = 128, .Expected = 256},
+        {.Format = TextureFormat::RGBA8, .Size = 64, .Expected = 256},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.Format) << " " << c.Size);
+        EXPECT_EQ(SBTexture2DManager::LayersFor(c.Format, c.Size, c.Size), c.Expected);
+    }
+}
+
 TEST_F(TextureArrayTest, ShutdownWithEverySliceBackIsQuiet)
 {
     VantorTest::RecordOnStop();

@@ -4,6 +4,8 @@
 #include <tuple>
 
 #include "Vantor/ECS/Components/Collision.h"
+#include "Vantor/ECS/Components/RigidBody.h"
+#include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/GameState.h"
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
@@ -160,6 +162,55 @@ namespace NodesEventTest
         EXPECT_EQ(Messages(spdlog::level::err), std::vector<std::string>{"DOES NOT CONTAIN COLLISION COMPONENT"});
         EXPECT_EQ(Output<uint32_t>(*bareScript, 0), ECS::NULL_ENTITY);
         EXPECT_EQ(Output<uint32_t>(*bareScript, 1), ECS::NULL_ENTITY);
+    }
+
+    // The collision pass reports each contact as soon as it stores the
+    // partner, so an owner touching two triggers in one pass gets each
+    // trigger in turn as "Other", though its collider ends the pass naming
+    // the last entity that touched it.
+    TEST_F(Fixture, AnOwnerTouchingTwoTriggersInOnePassGetsEachAsOtherInTurn)
+    {
+        entities.reserve(3);
+        auto place = [this](const std::string& name, float x, bool trigger) {
+            ECS::Entity& entity = entities.emplace_back(name);
+            entity.GetComponent<ECS::Transform>()->Translation = {x, 0.0f, 0.0f};
+            ECS::Collision collision;
+            collision.IsTrigger = trigger;
+            entity.AddComponent(collision);
+            entity.AddComponent(ECS::RigidBody{});
+            ECS::g_PhysicsEngine->root.Insert(entity.ID);
+            return entity.ID;
+        };
+        // The owner between two triggers that do not touch each other; the
+        // pass visits them in id order, one before the owner, one after.
+        const ECS::EntityID before = place("Before", -0.8f, true);
+        const ECS::EntityID owner = place("Owner", 0.0f, false);
+        const ECS::EntityID after = place("After", 0.8f, true);
+
+        std::vector<Scope<Node>> nodes;
+        std::vector<std::pair<std::string, uint32_t>> seen;
+        for (const char* kind : {"EventOverlapEnter", "EventOverlapping"})
+        {
+            Scope<Node>& node = nodes.emplace_back(Make("Collision", kind));
+            NodeScript::INodeScript* script = Build(*node, owner, kind);
+            ASSERT_NE(script, nullptr);
+            successors.push_back(CreateScope<VantorTest::FunctionScript>(
+                [script, kind, &seen] { seen.emplace_back(kind, Output<uint32_t>(*script, 1)); }));
+            script->SetNext(successors.back().get(), 0);
+        }
+
+        ECS::PhysicsEngine& physics = *ECS::g_PhysicsEngine;
+        physics.DetectCollisions({before, owner, after});
+        EXPECT_EQ(seen, (std::vector<std::pair<std::string, uint32_t>>{{"EventOverlapEnter", before},
+                                                                       {"EventOverlapping", before},
+                                                                       {"EventOverlapEnter", after},
+                                                                       {"EventOverlapping", after}}));
+        EXPECT_EQ(Get<ECS::Collision>(owner)->otherEntity, after);
+
+        seen.clear();
+        physics.DetectCollisions({before, owner, after});
+        EXPECT_EQ(seen, (std::vector<std::pair<std::string, uint32_t>>{{"EventOverlapping", before},
+                                                                       {"EventOverlapping", after}}));
     }
 
     TEST_F(Fixture, HitNodeGivesTheOwnersFirstContactOfThePass)

@@ -4,7 +4,10 @@
 #include <random>
 
 #include "ParticleTestSupport.h"
+#include "Platform/OpenGL/SparseBindlessTextureArray.h"
 #include "Vantor/ECS/ParticleRandom.h"
+#include "Vantor/Graphics/Material.h"
+#include "Vantor/ResourceManager/ResourceManager.h"
 #include "support/TestSupport.h"
 
 using namespace ParticleTest;
@@ -237,4 +240,22 @@ TEST_F(ManagerTest, TheParticleWorldsSpritesReachTheFrame)
         EXPECT_NEAR(quads[i].modelMatrix[3][0], 1.0f + i, 1e-5f);
         EXPECT_NEAR(quads[i].modelMatrix[3][1], 0.5f, 1e-5f);
     }
+}
+
+TEST_F(ManagerTest, InitGivesTheParticleMaterialTheWhiteBlackAndBlueTextures)
+{
+    using Materials = Vantor::System::ResourceManager<gv::Material, std::string>;
+    using Textures = Vantor::System::ResourceManager<gv::SBTexture2D, std::string>;
+    const gv::Material* material = Manager().DefaultMaterial;
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material, Materials::Get("PARTICLE_DEFAULT"));
+    ASSERT_TRUE(material->AlbedoMap && material->EmissiveMap && material->NormalMap);
+    const std::vector<std::string> paths = {"../res/white.png", "../res/black.png", "../res/blue.png"};
+    EXPECT_EQ((std::vector<std::string>{material->AlbedoMap->name, material->EmissiveMap->name,
+                                        material->NormalMap->name}),
+              paths);
+    // The registry's own textures, not copies.
+    EXPECT_EQ((std::vector<const gv::SBTexture2D*>{material->AlbedoMap, material->EmissiveMap, material->NormalMap}),
+              (std::vector<const gv::SBTexture2D*>{Textures::Get(paths[0]), Textures::Get(paths[1]),
+                                                   Textures::Get(paths[2])}));
 }

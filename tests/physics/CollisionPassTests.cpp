@@ -187,3 +187,40 @@ TEST_F(CollisionPassTest, OverlapQueriesFilterByTheQueriersTypeAndSkipInvulnerab
     EXPECT_EQ(Engine().contactCount, contactsBefore);
     EXPECT_TRUE(Seen.empty());
 }
+
+// In the x-y plane the tree holds the colliders by world x and y, but a query
+// still picks its tree candidates by the world x and z of its centre; the
+// shape test then compares x and y. A centre whose z and y disagree finds
+// nothing, even where a collider stands at its x and y.
+TEST_F(CollisionPassTest, InTheXYPlaneQueriesTakeTheirCandidatesByWorldXAndZ)
+{
+    Engine().projectionMode = 0; // installed by the begin of play
+    const EntityID low = Make({.Shape = Circle(0.5f), .At = {10.0f, 0.0f, 0.0f}, .HasBody = false});
+    const EntityID high = Make({.Shape = Circle(0.5f), .At = {10.0f, 600.0f, 0.0f}, .HasBody = false});
+    std::set<EntityID> all = {low, high};
+    // Enough colliders far off in x and y to split the root into quadrants.
+    for (int i = 0; i < 4; ++i)
+        all.insert(Make({.Shape = Circle(0.5f), .At = {900.0f, 700.0f, 0.0f}, .HasBody = false}));
+    BeginPlay(all);
+    ASSERT_NE(Engine().root.children[0], nullptr);
+
+    using Found = std::unordered_set<EntityID>;
+    struct QueryCase
+    {
+        const char* Name;
+        Vec3 Centre;
+        Found Expected;
+    };
+    const QueryCase cases[] = {
+        {.Name = "YAndZLow", .Centre = {10.0f, 0.0f, 0.0f}, .Expected = {low}},
+        {.Name = "YHighZLow", .Centre = {10.0f, 600.0f, 0.0f}, .Expected = {}},
+        {.Name = "YAndZHigh", .Centre = {10.0f, 600.0f, 600.0f}, .Expected = {high}},
+        {.Name = "YLowZHigh", .Centre = {10.0f, 0.0f, 600.0f}, .Expected = {}},
+    };
+    for (const QueryCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Engine().OverlapBox(low, Box(1.0f, 1.0f), c.Centre), c.Expected);
+        EXPECT_EQ(Engine().OverlapCircle(low, Circle(1.0f), c.Centre), c.Expected);
+    }
+}

@@ -25,6 +25,39 @@ namespace
             body.Damping = 1.0f;
             return body;
         }
+
+        // A collider of each shape for the debug outlines, in play.
+        struct Outlined
+        {
+            EntityID Box = NULL_ENTITY;
+            EntityID Circle = NULL_ENTITY;
+            EntityID Polygon = NULL_ENTITY;
+        };
+        Outlined BeginPlayWithEachShape()
+        {
+            const Outlined shapes{
+                .Box = Make({.Shape = PhysicsTest::Box(1.0f, 2.0f), .At = {10.0f, 3.0f, 20.0f}, .Offset = {1.0f, 0.0f, 0.0f}}),
+                .Circle = Make({.Shape = PhysicsTest::Circle(2.0f), .At = {5.0f, 3.0f, 5.0f}}),
+                .Polygon = Make({.Shape = PolygonShape{}, .At = {-5.0f, 0.0f, 7.0f}}),
+            };
+            BeginPlay({shapes.Box, shapes.Circle, shapes.Polygon});
+            return shapes;
+        }
+
+        // The two ends of the batch's line command.
+        static void ExpectLine(const gv::LineBatch& lines, size_t command, const glm::vec3& start, const glm::vec3& end)
+        {
+            const uint32_t first = lines.GetCommands()[command].first;
+            EXPECT_EQ(lines.GetPositions()[first], start);
+            EXPECT_EQ(lines.GetPositions()[first + 1], end);
+        }
+
+        static void ExpectNear(const glm::vec3& actual, const glm::vec3& expected)
+        {
+            EXPECT_NEAR(actual.x, expected.x, 1e-5f);
+            EXPECT_NEAR(actual.y, expected.y, 1e-5f);
+            EXPECT_NEAR(actual.z, expected.z, 1e-5f);
+        }
     };
 
     constexpr int64_t kMillisecond = 1'000'000;
@@ -136,10 +169,7 @@ TEST_F(PhysicSystemTest, DebugDrawingOutlinesTheTreeAndTheCollidersOnRequest)
 {
     gv::LineBatch lines;
     Engine().debugLines = &lines;
-    const EntityID box = Make({.Shape = Box(1.0f, 2.0f), .At = {10.0f, 3.0f, 20.0f}, .Offset = {1.0f, 0.0f, 0.0f}});
-    const EntityID circle = Make({.Shape = Circle(2.0f), .At = {5.0f, 3.0f, 5.0f}});
-    const EntityID polygon = Make({.Shape = PolygonShape{}, .At = {-5.0f, 0.0f, 7.0f}});
-    BeginPlay({box, circle, polygon});
+    const Outlined shapes = BeginPlayWithEachShape();
 
     System.OnRender(0.0f, Components());
     EXPECT_TRUE(lines.GetCommands().empty());
@@ -164,28 +194,94 @@ TEST_F(PhysicSystemTest, DebugDrawingOutlinesTheTreeAndTheCollidersOnRequest)
     const auto& p = lines.GetPositions();
     EXPECT_EQ(p[0], glm::vec3(10.0f, 0.0f, 18.0f));
     EXPECT_EQ(p[1], glm::vec3(12.0f, 0.0f, 18.0f));
-    const uint32_t spokes = commands[1].first;
-    EXPECT_EQ(p[spokes], glm::vec3(5.0f, 0.0f, 5.0f));
-    EXPECT_EQ(p[spokes + 1], glm::vec3(7.0f, 0.0f, 5.0f));
+    ExpectLine(lines, 1, {5.0f, 0.0f, 5.0f}, {7.0f, 0.0f, 5.0f});
     // The polygon's outline and first normal; the component's centroid is
     // now the collider's position.
-    const uint32_t edges = commands[38].first;
-    EXPECT_EQ(p[edges], glm::vec3(-5.5f, 0.0f, 7.5f));
-    EXPECT_EQ(p[edges + 1], glm::vec3(-4.5f, 0.0f, 7.5f));
-    const uint32_t normal = commands[42].first;
-    EXPECT_EQ(p[normal], glm::vec3(-5.0f, 0.0f, 7.5f));
-    EXPECT_EQ(p[normal + 1], glm::vec3(-5.0f, 0.0f, 8.5f));
-    EXPECT_EQ(std::get<PolygonShape>(Get<Collision>(polygon)->Collider).Centroid, (Vec2{-5.0f, 7.0f}));
+    ExpectLine(lines, 38, {-5.5f, 0.0f, 7.5f}, {-4.5f, 0.0f, 7.5f});
+    ExpectLine(lines, 42, {-5.0f, 0.0f, 7.5f}, {-5.0f, 0.0f, 8.5f});
+    EXPECT_EQ(std::get<PolygonShape>(Get<Collision>(shapes.Polygon)->Collider).Centroid, (Vec2{-5.0f, 7.0f}));
     lines.Clear();
 
     // The queries outline their shapes too.
-    Engine().OverlapBox(box, Box(1.0f, 2.0f), {0.0f, 9.0f, 0.0f});
-    Engine().OverlapCircle(box, Circle(1.0f), {0.0f, 9.0f, 0.0f});
+    Engine().OverlapBox(shapes.Box, Box(1.0f, 2.0f), {0.0f, 9.0f, 0.0f});
+    Engine().OverlapCircle(shapes.Box, Circle(1.0f), {0.0f, 9.0f, 0.0f});
     ASSERT_EQ(lines.GetCommands().size(), 37u);
     EXPECT_EQ(lines.GetPositions()[0], glm::vec3(-1.0f, 0.0f, -2.0f));
     EXPECT_EQ(lines.GetPositions()[24], glm::vec3(0.0f, 9.0f, 0.0f));
     EXPECT_EQ(lines.GetPositions()[25], glm::vec3(1.0f, 9.0f, 0.0f));
     Engine().debugLines = nullptr;
+}
+
+TEST_F(PhysicSystemTest, InTheXYPlaneCollidersAreOutlinedInXAndYWhileQueriesStayOnTheGround)
+{
+    gv::LineBatch lines;
+    Engine().debugLines = &lines;
+    Engine().projectionMode = 0;
+    const Outlined shapes = BeginPlayWithEachShape();
+    DebugDrawColliders = true;
+    System.OnRender(0.0f, Components());
+    const auto& commands = lines.GetCommands();
+    const auto& p = lines.GetPositions();
+    ASSERT_EQ(commands.size(), 1u + 36u + 9u);
+
+    // The box lies at depth 0, so a single rectangle.
+    EXPECT_EQ(commands[0].count, 8u);
+    EXPECT_EQ(p[0], glm::vec3(10.0f, 1.0f, 0.0f));
+    EXPECT_EQ(p[3], glm::vec3(12.0f, 5.0f, 0.0f));
+    // The spokes start at the circle's own depth and turn in x-y.
+    ExpectLine(lines, 1, {5.0f, 3.0f, 5.0f}, {7.0f, 3.0f, 5.0f});
+    ExpectNear(p[commands[10].first + 1], glm::vec3(5.0f, 5.0f, 5.0f)); // the spoke at 90 degrees
+    // The polygon: its marker at depth 0 around the new centroid (x, y), then
+    // the outline and normals across x and y at the collider's depth.
+    EXPECT_EQ(std::get<PolygonShape>(Get<Collision>(shapes.Polygon)->Collider).Centroid, (Vec2{-5.0f, 0.0f}));
+    const uint32_t marker = commands[37].first;
+    EXPECT_EQ(commands[37].count, 8u);
+    EXPECT_EQ(p[marker], glm::vec3(-5.0f - 0.01f, -0.01f, 0.0f));
+    EXPECT_EQ(p[marker + 3], glm::vec3(-5.0f + 0.01f, 0.01f, 0.0f));
+    ExpectLine(lines, 38, {-5.5f, 0.5f, 7.0f}, {-4.5f, 0.5f, 7.0f});
+    ExpectLine(lines, 42, {-5.0f, 0.5f, 7.0f}, {-5.0f, 1.5f, 7.0f});
+    lines.Clear();
+
+    // The queries outline their shapes in x-z whatever the plane.
+    Engine().OverlapBox(shapes.Box, Box(1.0f, 2.0f), {0.0f, 9.0f, 0.0f});
+    Engine().OverlapCircle(shapes.Box, Circle(1.0f), {0.0f, 9.0f, 0.0f});
+    ASSERT_EQ(commands.size(), 37u);
+    EXPECT_EQ(p[0], glm::vec3(-1.0f, 0.0f, -2.0f));
+    EXPECT_EQ(p[11], glm::vec3(1.0f, 0.0f, 2.0f)); // the far corner, in the box's second rectangle
+    ExpectNear(p[commands[10].first + 1], glm::vec3(0.0f, 9.0f, 1.0f));
+    lines.Clear();
+
+    // Any other plane outlines no collider.
+    Engine().projectionMode = 2;
+    System.OnRender(0.0f, Components());
+    EXPECT_TRUE(commands.empty());
+    Engine().debugLines = nullptr;
+}
+
+TEST_F(PhysicSystemTest, EachBeginOfPlayInstallsTheConvertersOfTheCurrentPlane)
+{
+    struct PlaneCase
+    {
+        int32_t Mode;
+        Vec2 Plane;
+        Vec3 World;
+    };
+    // Switched without installing: play installs them. A mode of no plane
+    // keeps the converters it finds.
+    const PlaneCase cases[] = {
+        {.Mode = 0, .Plane = {1.0f, 2.0f}, .World = {1.0f, 2.0f, 0.0f}},
+        {.Mode = 1, .Plane = {1.0f, 3.0f}, .World = {1.0f, 0.0f, 2.0f}},
+        {.Mode = 0, .Plane = {1.0f, 2.0f}, .World = {1.0f, 2.0f, 0.0f}},
+        {.Mode = 7, .Plane = {1.0f, 2.0f}, .World = {1.0f, 2.0f, 0.0f}},
+    };
+    for (const PlaneCase& c : cases)
+    {
+        SCOPED_TRACE(c.Mode);
+        Engine().projectionMode = c.Mode;
+        BeginPlay({});
+        EXPECT_EQ(ToPlane({1.0f, 2.0f, 3.0f}), c.Plane);
+        EXPECT_EQ(ToWorld({1.0f, 2.0f}), c.World);
+    }
 }
 
 TEST_F(PhysicSystemTest, EachSubStepIsProfiledWithItsThreePhasesInside)

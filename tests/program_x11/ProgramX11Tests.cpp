@@ -2,8 +2,10 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -206,6 +208,27 @@ namespace
         XSendEvent(display, window, False, NoEventMask, &event);
         XFlush(display);
     }
+}
+
+// Hybrid-graphics drivers look the two words up among the program's exported
+// symbols: both are there, as initialised data.
+TEST(ProgramX11, ExportsTheWordsThatAskForTheDiscreteGpu)
+{
+    const std::string command = std::string("nm -D --defined-only '") + VANTOR_EDITOR_PROGRAM + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::set<std::string> data;
+    std::array<char, 512> line{};
+    while (std::fgets(line.data(), static_cast<int>(line.size()), pipe))
+    {
+        std::istringstream fields(line.data());
+        std::string address, kind, name;
+        if (fields >> address >> kind >> name && kind == "D")
+            data.insert(name);
+    }
+    pclose(pipe);
+    EXPECT_EQ(data.count("NvOptimusEnablement"), 1u);
+    EXPECT_EQ(data.count("AmdPowerXpressRequestHighPerformance"), 1u);
 }
 
 TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)

@@ -133,6 +133,53 @@ namespace ProjectTest
         }
     }
 
+    // A project list that does not parse or is not of the type "Project
+    // Manager" is refused as a whole: nothing of it is listed. One without
+    // "Project List" is read, naming the missing array.
+    TEST_F(EdgeCases, ProjectListsTheStartUpRefuses)
+    {
+        struct Case
+        {
+            const char* Name;
+            std::string Text;
+            std::vector<std::string> Warnings;
+            size_t Listed = 0;
+        };
+        const std::string list = R"("Project Manager": {"Project List": [{"Name": "A", "Path": "a.json"}]})";
+        const std::string refused = "Unable to load file data/ProjectList.json";
+        const Case cases[] = {
+            {.Name = "Read",
+             .Text = R"({"Metadata": {"Type": "Project Manager"}, )" + list + "}",
+             .Warnings = {},
+             .Listed = 1},
+            {.Name = "WrongType",
+             .Text = R"({"Metadata": {"Type": "Project"}, )" + list + "}",
+             .Warnings = {refused}},
+            {.Name = "NoMetadata", .Text = "{" + list + "}", .Warnings = {Missing("Type", "std::string"), refused}},
+            {.Name = "Unparsable",
+             .Text = R"({"Metadata": {"Type": "Project Manager"}, )" + list,
+             .Warnings = {refused}},
+            {.Name = "NoProjectList",
+             .Text = R"({"Metadata": {"Type": "Project Manager"}, "Project Manager": {}})",
+             .Warnings = {"JsonReader::Vector - Unable to find identifier Project List"}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            Vantor::System::g_ProjectManager = Vantor::CreateScope<Vantor::System::ProjectManager>();
+            const fs::path work = m_Dir / c.Name;
+            WriteFile(work / "data" / "ProjectList.json", c.Text);
+            VantorTest::WorkingDirectory inside(work);
+            ASSERT_TRUE(inside.Ok);
+            VantorTest::Log().Clear();
+
+            Manager().Load();
+
+            EXPECT_EQ(Warnings(), c.Warnings);
+            EXPECT_EQ(Manager().ProjectList.size(), c.Listed);
+        }
+    }
+
     // Deleting the current scene keeps it loaded, so it stays the start scene:
     // once saved it is listed again and play still begins with it.
     TEST_F(EdgeCases, TheDeletedCurrentSceneStaysTheStartScene)

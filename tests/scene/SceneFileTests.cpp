@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "SceneTestSupport.h"
+#include "Vantor/Serializer/Public/JsonWriter.h"
 
 using namespace SceneTest;
 using Vantor::ECS::Health;
@@ -297,6 +298,98 @@ TEST_F(SceneFiles, SavingWithoutAScenesFolderFailsWithAWarning)
     const auto warnings = Warnings();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("Scene::Save - Unable to create scene folder", 0), 0u) << warnings[0];
+}
+
+// One layer on its own: its file holds the given index and the children the
+// pool has; the folder's other entries stay. Its text read back as another
+// layer gives the same tree.
+TEST_F(SceneFiles, ASingleLayerIsWrittenUnderItsIndexAndReadBackFromItsText)
+{
+    BuildScene();
+    WriteFile(Folder() / "notes.txt", "kept");
+    auto scene = MakeScene("Level");
+    Entity& units = Pool().GetEntity(Pool().Layers[1]);
+    const EntityID gone = 4000;
+    ASSERT_FALSE(Pool().HasEntity(gone));
+    Get<Meta>(units.ID)->children.push_back(gone);
+
+    scene->SaveLayer(units, 7);
+    Get<Meta>(units.ID)->children.pop_back();
+
+    EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Units.json", "notes.txt"}));
+    const std::string text = ReadFile(Folder() / "Units.json");
+    EXPECT_EQ(text.rfind("{\n    \"Metadata\": {\n        \"Type\": \"Layer\",\n        \"Index\": 7\n    },\n"
+                         "    \"Entities\": [\n",
+                         0),
+              0u)
+        << text;
+    const rapidjson::Document document = Parse(Folder() / "Units.json");
+    ASSERT_TRUE(document.IsObject());
+    EXPECT_EQ(ObjectNames(document["Entities"]), std::vector<std::string>{"A"});
+
+    scene->LoadLayer(text, "Copy");
+
+    ASSERT_EQ(Names(Pool().Layers), (std::vector<std::string>{"Background", "Units", "Copy"}));
+    const EntityID copy = Pool().Layers[2];
+    EXPECT_EQ(Parent(copy), NULL_ENTITY);
+    ASSERT_EQ(Names(Children(copy)), std::vector<std::string>{"A"});
+    const EntityID a = Children(copy)[0];
+    EXPECT_NE(a, Children(units.ID)[0]);
+    EXPECT_EQ(Parent(a), copy);
+    EXPECT_EQ(Get<Transform>(a)->Translation, (vek::Vector3<float>{1.5f, -2.0f, 3.25f}));
+    ASSERT_NE(Get<Health>(a), nullptr);
+    EXPECT_EQ(Get<Health>(a)->MaxHealth, 10.0f);
+    ASSERT_EQ(Names(Children(a)), (std::vector<std::string>{"B", "D"}));
+    EXPECT_EQ(Names(Children(Children(a)[0])), std::vector<std::string>{"C"});
+}
+
+// A layer or scene name that is no usable file name writes nothing.
+TEST_F(SceneFiles, ASingleLayerWithAnUnusableNameIsRefused)
+{
+    struct Case
+    {
+        const char* Scene;
+        const char* Layer;
+        std::string Warning;
+    };
+    const Case cases[] = {
+        {.Scene = "Level",
+         .Layer = "a/b",
+         .Warning = "Scene::SaveLayer - Refused to save layer \"a/b\" of scene Level: not a usable file name"},
+        {.Scene = "..",
+         .Layer = "Ground",
+         .Warning = "Scene::SaveLayer - Refused to save scene \"..\": not a usable folder name"},
+    };
+    fs::create_directories(Folder());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Layer);
+        VantorTest::Log().Clear();
+        Entity layer(c.Layer);
+        const auto before = Tree(m_Project);
+
+        MakeScene(c.Scene)->SaveLayer(layer, 0);
+
+        EXPECT_EQ(Tree(m_Project), before);
+        EXPECT_EQ(Warnings(), std::vector<std::string>{c.Warning});
+    }
+}
+
+// The scene writer's own text holds only the scene's name, a complete object
+// even when the scene is refused; the layers go to their files.
+TEST_F(SceneFiles, TheSceneWriterTextHoldsOnlyTheSceneName)
+{
+    AddEntity(AddLayer("Ground"), "X");
+    fs::create_directories(Folder());
+    for (const char* name : {"Level", ".."})
+    {
+        SCOPED_TRACE(name);
+        Vantor::JsonWriter writer;
+        Vantor::JsonWriter& returned = MakeScene(name)->SaveLayers(writer);
+        EXPECT_EQ(&returned, &writer);
+        EXPECT_EQ(std::string(writer.GetString()), fmt::format("{{\n    \"SceneName\": \"{}\"\n}}", name));
+    }
+    EXPECT_EQ(Entries(Folder()), std::vector<std::string>{"Ground.json"});
 }
 
 // Names reach folder and file names that are written and cleaned: a name that

@@ -37,6 +37,22 @@ namespace
         }
     };
 
+    // A record stored as an empty object: its key, how to give an entity
+    // one, and the entity's own writer for it.
+    struct EmptyRecordRow
+    {
+        const char* Key;
+        std::function<void(Entity&)> Add;
+        std::function<bool(Entity&, Vantor::JsonWriter&)> Serialize;
+    };
+
+    template <typename T>
+    EmptyRecordRow EmptyRecord(const char* key)
+    {
+        return {key, [](Entity& entity) { entity.AddComponent(T{}); },
+                [](Entity& entity, Vantor::JsonWriter& writer) { return entity.SerializeComponent<T>(writer); }};
+    }
+
     const std::vector<std::string> kBossKeys = {"speed",           "health",
                                                 "attack",          "attack_speed",
                                                 "nav_range",       "charge_speed",
@@ -123,6 +139,27 @@ TEST_F(GameplayJson, EmptyObjectRecordsAreAddedAndTheirMembersIgnored)
         // Reading went on after the record.
         ASSERT_NE(entity.GetComponent<Projectile>(), nullptr) << c.Key;
         EXPECT_EQ(entity.GetComponent<Projectile>()->LifeSpan, 5.0f) << c.Key;
+    }
+}
+
+TEST_F(GameplayJson, AnEntityWritesAnEmptyObjectRecordOnlyWhenItHasIt)
+{
+    const EmptyRecordRow rows[] = {
+        EmptyRecord<Player>("Player"),       EmptyRecord<Boss1Dead>("Boss1Dead"),
+        EmptyRecord<Boss2Dead>("Boss2Dead"), EmptyRecord<Boss3Dead>("Boss3Dead"),
+        EmptyRecord<GameEnding>("GameEnding"),
+    };
+    for (const EmptyRecordRow& row : rows)
+    {
+        SCOPED_TRACE(row.Key);
+        Entity entity("X");
+        Vantor::JsonWriter writer;
+        writer.StartObject();
+        EXPECT_FALSE(row.Serialize(entity, writer));
+        row.Add(entity);
+        EXPECT_TRUE(row.Serialize(entity, writer));
+        writer.EndObject();
+        EXPECT_EQ(SerializationTest::Compact(writer.GetString()), std::string("{\"") + row.Key + "\":{}}");
     }
 }
 

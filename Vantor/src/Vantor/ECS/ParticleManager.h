@@ -42,7 +42,7 @@ namespace Vantor::ECS
         float noiseStrength = 0.0f;
         float noiseFrequency = 0.0f; // spread of the random offsets of the noise samples
         int32_t noiseOctaves = 0;
-        AttractorVariant attractor; // the particle's own copy, with its own delay timer
+        AttractorVariant attractor{}; // the particle's own copy, with its own delay timer
         AttractorType attractorType = AttractorType::NONE; // NONE flies straight
     };
 
