@@ -184,3 +184,51 @@ TEST_F(SceneSectionTest, ItemsPerRowSetsTheGridColumns)
         EXPECT_NEAR(step * columns, Rig.FindWindow(kWindow)->Size.x - Window.sideBarWidth, 80.0f);
     }
 }
+
+// The side bar's options: a click at either end of "Width" gives the side bar
+// 150 or 500 pixels, and the grid beside it starts where the side bar ends;
+// "Font Size" runs from 6 to 12.
+TEST_F(SceneSectionTest, TheOptionSlidersSetTheSideBarWidthAndTheFontSizeWithinTheirRanges)
+{
+    ASSERT_TRUE(Rig.Click(kWindow, ICON_F085, Body));
+    Rig.Frame(Body);
+    // "Options" is the first line of the cog's menu.
+    const ImGuiWindow* menu = Rig.FindWindow("##Menu_00");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(Rig.ClickAt(ImVec2(menu->Pos.x + menu->WindowPadding.x + 10.0f,
+                                   menu->Pos.y + menu->WindowPadding.y + menu->CalcFontSize() * 0.5f),
+                            Body));
+    Rig.Frame(Body);
+    struct Case
+    {
+        const char* Slider;
+        bool RightEnd;
+        float Width;
+        int32_t FontSize;
+    };
+    const Case cases[] = {
+        {"Width", true, 500.0f, 10},
+        {"Width", false, 150.0f, 10},
+        {"Font Size", false, 150.0f, 6},
+        {"Font Size", true, 150.0f, 12},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.Slider) + (c.RightEnd ? " right" : " left"));
+        const VantorTest::ItemRect* slider = Rig.FindItem("", c.Slider);
+        ASSERT_NE(slider, nullptr);
+        // The item ends with its label; the slider's frame ends before it.
+        const float frameEnd = slider->Max.x - ImGui::CalcTextSize(c.Slider).x - ImGui::GetStyle().ItemInnerSpacing.x;
+        const float x = c.RightEnd ? frameEnd - 1.0f : slider->Min.x + 1.0f;
+        ASSERT_TRUE(Rig.ClickAt(ImVec2(x, slider->Centre().y), Body));
+        EXPECT_EQ(Window.sideBarWidth, c.Width);
+        EXPECT_EQ(Window.fontSize, c.FontSize);
+    }
+    Rig.PressKey(ImGuiKey_Escape, Body);
+    Rig.Settle(Body);
+    const ImGuiWindow* window = Rig.FindWindow(kWindow);
+    const VantorTest::ItemRect* first = Rig.FindItem(kWindow, "Start#image");
+    ASSERT_TRUE(window && first);
+    EXPECT_GT(first->Min.x, window->Pos.x + 150.0f);
+    EXPECT_LT(first->Min.x, window->Pos.x + 150.0f + 40.0f);
+}
