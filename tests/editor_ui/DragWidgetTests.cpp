@@ -14,7 +14,7 @@ namespace
 {
     using VantorTest::InterfaceRig;
 
-    constexpr const char* kPane = "Pane";
+    constexpr const char* kRows = "Rows";
     const ImVec2 kColumn(100.0f, 0.0f);
 
     // Draws one widget row per frame inside a window of its own and counts
@@ -27,7 +27,7 @@ namespace
             return [this, widget] {
                 ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
                 ImGui::SetNextWindowSize(ImVec2(700.0f, 300.0f));
-                ImGui::Begin(kPane);
+                ImGui::Begin(kRows);
                 if (widget())
                     ++Changes;
                 ImGui::End();
@@ -70,7 +70,7 @@ TEST_F(DragWidgetTest, LockedRatioKeepsXOverYWhicheverAxisIsTyped)
         float size[2] = {4.0f, 2.0f};
         bool locked = true;
         auto body = LockableRow(size, &locked);
-        ASSERT_TRUE(Rig.EnterValue(kPane, c.Label, c.Typed, body));
+        ASSERT_TRUE(Rig.EnterValue(kRows, c.Label, c.Typed, body));
         EXPECT_FLOAT_EQ(size[0], c.X);
         EXPECT_FLOAT_EQ(size[1], c.Y);
         EXPECT_TRUE(locked);
@@ -82,14 +82,14 @@ TEST_F(DragWidgetTest, UnlockedRowMovesOneAxisAndTheLockBoxLocksIt)
     float size[2] = {4.0f, 2.0f};
     bool locked = false;
     auto body = LockableRow(size, &locked);
-    ASSERT_TRUE(Rig.EnterValue(kPane, "##sizeX", "6", body));
+    ASSERT_TRUE(Rig.EnterValue(kRows, "##sizeX", "6", body));
     EXPECT_FLOAT_EQ(size[0], 6.0f);
     EXPECT_FLOAT_EQ(size[1], 2.0f);
 
-    ASSERT_TRUE(Rig.Click(kPane, "##hahachekbox", body));
+    ASSERT_TRUE(Rig.Click(kRows, "##hahachekbox", body));
     EXPECT_TRUE(locked);
-    ASSERT_NE(Rig.FindItem(kPane, "##sizefirst"), nullptr);
-    EXPECT_EQ(Rig.FindItem(kPane, "##sizeX"), nullptr);
+    ASSERT_NE(Rig.FindItem(kRows, "##sizefirst"), nullptr);
+    EXPECT_EQ(Rig.FindItem(kRows, "##sizeX"), nullptr);
 }
 
 TEST_F(DragWidgetTest, LockedRatioWithAZeroMovesTheTypedAxisAloneAndStaysFinite)
@@ -97,13 +97,13 @@ TEST_F(DragWidgetTest, LockedRatioWithAZeroMovesTheTypedAxisAloneAndStaysFinite)
     float size[2] = {4.0f, 0.0f};
     bool locked = true;
     auto body = LockableRow(size, &locked);
-    ASSERT_TRUE(Rig.EnterValue(kPane, "##sizefirst", "6", body));
+    ASSERT_TRUE(Rig.EnterValue(kRows, "##sizefirst", "6", body));
     EXPECT_FLOAT_EQ(size[0], 6.0f);
     EXPECT_EQ(size[1], 0.0f);
 
     size[0] = 0.0f;
     size[1] = 2.0f;
-    ASSERT_TRUE(Rig.EnterValue(kPane, "##sizesecond", "5", body));
+    ASSERT_TRUE(Rig.EnterValue(kRows, "##sizesecond", "5", body));
     EXPECT_EQ(size[0], 0.0f);
     EXPECT_FLOAT_EQ(size[1], 5.0f);
 }
@@ -113,7 +113,7 @@ TEST_F(DragWidgetTest, LockedResetButtonResetsItsAxisAndTheOtherFollowsTheRatio)
     float size[2] = {4.0f, 2.0f};
     bool locked = true;
     auto body = LockableRow(size, &locked);
-    ASSERT_TRUE(Rig.Click(kPane, "Y", body));
+    ASSERT_TRUE(Rig.Click(kRows, "Y", body));
     EXPECT_FLOAT_EQ(size[0], 2.0f);
     EXPECT_FLOAT_EQ(size[1], 1.0f);
 }
@@ -139,7 +139,7 @@ TEST_F(DragWidgetTest, LinkedScaleScalesTheOtherAxesByTheTypedFactor)
         Changes = 0;
         auto body = Row([&] { return UI::LinkedScaleDrag(kColumn, scale); });
         Rig.Settle(body);
-        ASSERT_TRUE(Rig.EnterValue(kPane, c.Label, c.Typed, body));
+        ASSERT_TRUE(Rig.EnterValue(kRows, c.Label, c.Typed, body));
         for (int axis = 0; axis < 3; ++axis)
             EXPECT_FLOAT_EQ(scale[axis], c.Expected[axis]) << "axis " << axis;
         EXPECT_GE(Changes, 1);
@@ -153,7 +153,7 @@ TEST_F(DragWidgetTest, LinkedScaleFromZeroOrPastFloatRangeWritesNothingNonFinite
     auto body = Row([&] { return UI::LinkedScaleDrag(kColumn, scale); });
     Rig.Settle(body);
     // The old x is 0: no factor, the other axes keep their values.
-    ASSERT_TRUE(Rig.EnterValue(kPane, "##TransformScaleDragfirst", "4", body));
+    ASSERT_TRUE(Rig.EnterValue(kRows, "##TransformScaleDragfirst", "4", body));
     EXPECT_FLOAT_EQ(scale[0], 4.0f);
     EXPECT_FLOAT_EQ(scale[1], 3.0f);
     EXPECT_FLOAT_EQ(scale[2], 5.0f);
@@ -162,7 +162,7 @@ TEST_F(DragWidgetTest, LinkedScaleFromZeroOrPastFloatRangeWritesNothingNonFinite
     scale[0] = 1.0f;
     scale[1] = 3.0e37f;
     scale[2] = 5.0f;
-    ASSERT_TRUE(Rig.EnterValue(kPane, "##TransformScaleDragfirst", "250", body));
+    ASSERT_TRUE(Rig.EnterValue(kRows, "##TransformScaleDragfirst", "250", body));
     for (float value : scale)
         EXPECT_TRUE(std::isfinite(value));
     EXPECT_FLOAT_EQ(scale[0], 250.0f);
@@ -174,12 +174,12 @@ TEST_F(DragWidgetTest, LinkBoxTogglesTheSharedFlagAndUnlinkedScaleMovesOneAxis)
     float scale[3] = {2.0f, 3.0f, 5.0f};
     auto body = Row([&] { return UI::LinkedScaleDrag(kColumn, scale); });
     Rig.Settle(body);
-    ASSERT_TRUE(Rig.EnterValue(kPane, "##TransformScaleDragX", "4", body));
+    ASSERT_TRUE(Rig.EnterValue(kRows, "##TransformScaleDragX", "4", body));
     EXPECT_FLOAT_EQ(scale[0], 4.0f);
     EXPECT_FLOAT_EQ(scale[1], 3.0f);
     EXPECT_FLOAT_EQ(scale[2], 5.0f);
 
-    ASSERT_TRUE(Rig.Click(kPane, "##TransformScaleDrag", body));
+    ASSERT_TRUE(Rig.Click(kRows, "##TransformScaleDrag", body));
     EXPECT_TRUE(UI::LinkedScale());
 }
 
@@ -216,7 +216,7 @@ TEST_F(DragWidgetTest, ResetButtonsSetTheirOwnAxisAndCountAsAChange)
         Changes = 0;
         auto body = Row([&] { return c.Widget(values.data()); });
         Rig.Settle(body);
-        ASSERT_TRUE(Rig.Click(kPane, c.Button, body));
+        ASSERT_TRUE(Rig.Click(kRows, c.Button, body));
         EXPECT_EQ(values, c.Expected);
         EXPECT_EQ(Changes, 1);
     }
@@ -259,7 +259,7 @@ TEST_F(DragWidgetTest, RangesClampTypedValues)
         Changes = 0;
         auto body = Row([&] { return c.Widget(floats, &integer); });
         Rig.Settle(body);
-        ASSERT_TRUE(Rig.EnterValue(kPane, c.Label, c.Typed, body));
+        ASSERT_TRUE(Rig.EnterValue(kRows, c.Label, c.Typed, body));
         if (c.ExpectedInt != 0)
             EXPECT_EQ(integer, c.ExpectedInt);
         else
@@ -276,7 +276,7 @@ TEST_F(DragWidgetTest, AValuePastTheFloatRangeKeepsThePreviousValue)
     float position[3] = {1.0f, 2.0f, 3.0f};
     auto body = Row([&] { return UI::LabelledVec3Drag("Position", "##pos", kColumn, position, 0.1f); });
     Rig.Settle(body);
-    ASSERT_TRUE(Rig.EnterValue(kPane, "##posX", "1e39", body));
+    ASSERT_TRUE(Rig.EnterValue(kRows, "##posX", "1e39", body));
     EXPECT_FLOAT_EQ(position[0], 1.0f);
 }
 
@@ -285,13 +285,13 @@ TEST_F(DragWidgetTest, CheckboxReportsTheToggleAndItsRowStartsAtTheColumn)
     bool value = false;
     auto body = Row([&] { return UI::LabelledCheckbox("Gravity", "##gravity", kColumn, &value); });
     Rig.Settle(body);
-    const VantorTest::ItemRect* box = Rig.FindItem(kPane, "##gravity");
+    const VantorTest::ItemRect* box = Rig.FindItem(kRows, "##gravity");
     ASSERT_NE(box, nullptr);
     // Label, spacer and box are spaced by the item spacing twice.
     const ImGuiStyle& style = ImGui::GetStyle();
     EXPECT_NEAR(box->Min.x, style.WindowPadding.x + kColumn.x + 2.0f * style.ItemSpacing.x, 0.5f);
 
-    ASSERT_TRUE(Rig.Click(kPane, "##gravity", body));
+    ASSERT_TRUE(Rig.Click(kRows, "##gravity", body));
     EXPECT_TRUE(value);
     EXPECT_EQ(Changes, 1);
 }

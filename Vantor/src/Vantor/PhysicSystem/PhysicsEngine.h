@@ -20,7 +20,7 @@ namespace Vantor::ECS
     struct Collision;
     struct RigidBody;
 
-    // Debug switches of the Collision inspector pane, false at start: outline
+    // Debug switches of the inspector's Collision block, false at start: outline
     // the colliders and the overlap queries, and the quadtree's nodes.
     extern bool DebugDrawColliders;
     extern bool DebugDrawQuadTree;
