@@ -221,8 +221,9 @@ namespace
 BENCHMARK(ReaderWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReaderParse)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(DomParse, rapidjson::kParseDefaultFlags)->Name("DomParse/default")->Unit(benchmark::kMillisecond);
-// The flags the engine's reader parses with.
-BENCHMARK_TEMPLATE(DomParse, rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag)
+// Numbers kept as text, as the engine's reader keeps them (here in a copy
+// rather than in place).
+BENCHMARK_TEMPLATE(DomParse, rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag)
     ->Name("DomParse/reader_flags")
     ->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <stb_image_write.h>
 
 #include "Vantor/Utilities/ImageLoader.h"
@@ -194,5 +196,126 @@ TEST(ImageLoader, UnusableFilesAreReportedAndLeftEmpty)
             EXPECT_EQ(line.Level, spdlog::level::err);
             EXPECT_EQ(line.Message, "Failed to load image! " + path);
         }
+    }
+}
+
+// Images whose header claims more than a texture can take, or more pixel data
+// than the file holds, are refused from the header alone, at once, with the
+// file and the size named; the image whose file holds exactly what its header
+// claims still decodes.
+TEST(ImageLoader, OversizedAndCutImagesAreRefusedBeforeDecoding)
+{
+    const std::string dir = VantorTest::MakeTempDir("refused-images");
+    auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto cutFile = [&](const std::string& path, size_t cut) {
+        const std::string bytes = bytesOf(path);
+        std::ofstream(path, std::ios::binary) << bytes.substr(0, bytes.size() - cut);
+        return bytes.size() - cut;
+    };
+    auto tooLarge = [](int w, int h) {
+        return fmt::format("{0} x {1} pixels, larger than the largest texture (16384 x 16384)", w, h);
+    };
+    auto shortFile = [](int w, int h, size_t needed, size_t held) {
+        return fmt::format("its header claims {0} x {1} pixels, {2} bytes of file, but the file holds {3} bytes", w,
+                           h, needed, held);
+    };
+    struct Case
+    {
+        const char* Name;
+        // Writes the file; gives the refusal's text after "Image <path> refused: ",
+        // or nothing when the image must load.
+        std::function<std::string(const std::string&)> Write;
+    } cases[] = {
+        {"square.pgm",
+         [&](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << "P5 8192 8192 255\n\x01\x02\x03"; // 20 bytes
+             return shortFile(8192, 8192, 17 + 8192ull * 8192, 20);
+         }},
+        {"tall.pgm",
+         [&](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << "P5 20 2112255 255\n\x01\x02"; // 20 bytes
+             return tooLarge(20, 2112255);
+         }},
+        {"digits.pgm",
+         [&](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << "P5 99999999999999999999999 1 255\n\x01";
+             return std::string("18446744073709551615 x 1 pixels, larger than the largest texture (16384 x 16384)");
+         }},
+        {"short.ppm",
+         [&](const std::string& p) {
+             const std::string header = "P6\n# two by two\n2 2\n255\n";
+             std::ofstream(p, std::ios::binary) << header << std::string(11, '\x40');
+             return shortFile(2, 2, header.size() + 12, header.size() + 11);
+         }},
+        {"whole.ppm",
+         [&](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << "P6\n# two by two\n2 2\n255\n" << std::string(12, '\x40');
+             return std::string();
+         }},
+        {"deep.ppm",
+         [&](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << "P6 2 1 65535\n" << std::string(11, '\x40');
+             return shortFile(2, 1, 13 + 12, 13 + 11);
+         }},
+        {"wide.png",
+         [&](const std::string& p) {
+             std::vector<uint8_t> header;
+             PutBigEndian(header, 16385);
+             PutBigEndian(header, 1);
+             header.insert(header.end(), {8, 2, 0, 0, 0});
+             std::vector<uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+             PutChunk(file, "IHDR", header);
+             std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+             return tooLarge(16385, 1);
+         }},
+        {"cut.bmp",
+         [&](const std::string& p) {
+             auto pixels = MakePixels(5, 4, 3);
+             EXPECT_TRUE(stbi_write_bmp(p.c_str(), 5, 4, 3, pixels.data()));
+             return shortFile(5, 4, 54 + 16 * 4, cutFile(p, 3));
+         }},
+        {"cut.tga",
+         [&](const std::string& p) {
+             auto pixels = MakePixels(3, 3, 4);
+             stbi_write_tga_with_rle = 0;
+             EXPECT_TRUE(stbi_write_tga(p.c_str(), 3, 3, 4, pixels.data()));
+             stbi_write_tga_with_rle = 1;
+             // The 18-byte header and 3 x 3 pixels of 4 bytes, cut to 48 bytes.
+             return shortFile(3, 3, 18 + 36, cutFile(p, bytesOf(p).size() - 48));
+         }},
+        {"cut.jpg",
+         [&](const std::string& p) {
+             EXPECT_TRUE(WriteJpg(p, 16, 16, 3));
+             const size_t held = cutFile(p, 40);
+             return shortFile(16, 16, held + 2, held);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string path = dir + c.Name;
+        const std::string refusal = c.Write(path);
+        VantorTest::Log().Clear();
+        const auto start = std::chrono::steady_clock::now();
+        ImageLoader image(path, true);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 1.0);
+        if (refusal.empty())
+        {
+            ASSERT_NE(image.Pixels, nullptr);
+            EXPECT_EQ(image.Width * image.Height * image.Channels, 12);
+            EXPECT_TRUE(VantorTest::Log().Lines().empty());
+            continue;
+        }
+        EXPECT_EQ(image.Pixels, nullptr);
+        EXPECT_EQ(image.Width, 0);
+        EXPECT_EQ(image.Height, 0);
+        EXPECT_EQ(image.Channels, 0);
+        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::err),
+                  std::vector<std::string>{"Image " + path + " refused: " + refusal});
+        EXPECT_EQ(VantorTest::Log().Lines().size(), 1u);
     }
 }

@@ -13,6 +13,7 @@
 #include "Vantor/Blueprint/Node/PinType.h"
 #include "Vantor/Blueprint/Utilities/VariableData.h"
 #include "Vantor/Serializer/Public/JsonReader.h"
+#include "Vantor/Serializer/Public/JsonWriter.h"
 #include "support/TestSupport.h"
 
 using namespace Vantor;
@@ -50,20 +51,23 @@ namespace
         std::optional<std::string> String;
     };
 
+    // Integers are taken by the float and double reads too, rounded to the
+    // nearest value of the target.
     const std::vector<KindCase> KindCases = {
         {"true", true, {}, {}, {}, {}, {}, {}, {}},
         {"false", false, {}, {}, {}, {}, {}, {}, {}},
-        {"5", {}, 5, 5u, 5, 5u, {}, {}, {}},
-        {"0", {}, 0, 0u, 0, 0u, {}, {}, {}},
-        {"-5", {}, -5, {}, -5, {}, {}, {}, {}},
-        {"-2147483648", {}, INT32_MIN, {}, INT32_MIN, {}, {}, {}, {}},
-        {"2147483648", {}, {}, 2147483648u, 2147483648, 2147483648u, {}, {}, {}},
-        {"4294967295", {}, {}, 4294967295u, 4294967295, 4294967295u, {}, {}, {}},
-        {"4294967296", {}, {}, {}, 4294967296, 4294967296u, {}, {}, {}},
-        {"-2147483649", {}, {}, {}, -2147483649LL, {}, {}, {}, {}},
-        {"9223372036854775807", {}, {}, {}, INT64_MAX, 9223372036854775807u, {}, {}, {}},
-        {"-9223372036854775808", {}, {}, {}, INT64_MIN, {}, {}, {}, {}},
-        {"18446744073709551615", {}, {}, {}, {}, UINT64_MAX, {}, {}, {}},
+        {"5", {}, 5, 5u, 5, 5u, 5.0f, 5.0, {}},
+        {"0", {}, 0, 0u, 0, 0u, 0.0f, 0.0, {}},
+        {"-5", {}, -5, {}, -5, {}, -5.0f, -5.0, {}},
+        {"-2147483648", {}, INT32_MIN, {}, INT32_MIN, {}, -2147483648.0f, -2147483648.0, {}},
+        {"2147483648", {}, {}, 2147483648u, 2147483648, 2147483648u, 2147483648.0f, 2147483648.0, {}},
+        {"4294967295", {}, {}, 4294967295u, 4294967295, 4294967295u, 4294967296.0f, 4294967295.0, {}},
+        {"4294967296", {}, {}, {}, 4294967296, 4294967296u, 4294967296.0f, 4294967296.0, {}},
+        {"-2147483649", {}, {}, {}, -2147483649LL, {}, -2147483648.0f, -2147483649.0, {}},
+        {"9223372036854775807", {}, {}, {}, INT64_MAX, 9223372036854775807u, 9223372036854775808.0f,
+         9223372036854775808.0, {}},
+        {"-9223372036854775808", {}, {}, {}, INT64_MIN, {}, -9223372036854775808.0f, -9223372036854775808.0, {}},
+        {"18446744073709551615", {}, {}, {}, {}, UINT64_MAX, 18446744073709551616.0f, 18446744073709551616.0, {}},
         // Beyond 64 bits an integer is held as floating point.
         {"18446744073709551616", {}, {}, {}, {}, {}, 18446744073709551616.0f, 18446744073709551616.0, {}},
         {"5.0", {}, {}, {}, {}, {}, 5.0f, 5.0, {}},
@@ -161,8 +165,9 @@ namespace
         {.Json = "0e308", .Float = 0.0f, .Double = 0.0},
         {.Json = "0.0e-400", .Float = 0.0f, .Double = 0.0},
         {.Json = "-0e45", .Float = -0.0f, .Double = -0.0},
-        // Negative zero: an integer zero, or a floating zero with its sign.
-        {.Json = "-0", .Int = 0, .Uint = 0u, .Int64 = 0, .Uint64 = 0u},
+        // Negative zero: an integer zero (a float or double 0), or a floating
+        // zero with its sign.
+        {.Json = "-0", .Int = 0, .Uint = 0u, .Int64 = 0, .Uint64 = 0u, .Float = 0.0f, .Double = 0.0},
         {.Json = "-0.0", .Float = -0.0f, .Double = -0.0},
         // Below the smallest subnormal: zero of the text's sign.
         {.Json = "72.2200410711839e-339", .Float = 0.0f, .Double = 0.0},
@@ -191,11 +196,18 @@ namespace
         {.Json = "1.0000000596046448", .Float = 1.00000012f, .Double = 1.0000000596046448},
         {.Json = "0.10000000149011612", .Float = 0.1f, .Double = 0.10000000149011612},
         {.Json = "1.2345678901234567e-300", .Float = 0.0f, .Double = 1.2345678901234567e-300},
-        // Integers keep their kinds; beyond 64 bits they are floating point.
-        {.Json = "-2147483648", .Int = INT32_MIN, .Int64 = INT32_MIN},
-        {.Json = "-9223372036854775808", .Int64 = INT64_MIN},
+        // Integers keep their kinds, and float and double reads round them;
+        // beyond 64 bits they are floating point.
+        {.Json = "-2147483648", .Int = INT32_MIN, .Int64 = INT32_MIN, .Float = -2147483648.0f, .Double = -2147483648.0},
+        {.Json = "-9223372036854775808",
+         .Int64 = INT64_MIN,
+         .Float = -9223372036854775808.0f,
+         .Double = -9223372036854775808.0},
         {.Json = "-9223372036854775809", .Float = -9223372036854775809.0f, .Double = -9223372036854775809.0},
-        {.Json = "18446744073709551615", .Uint64 = UINT64_MAX},
+        {.Json = "18446744073709551615",
+         .Uint64 = UINT64_MAX,
+         .Float = 18446744073709551616.0f,
+         .Double = 18446744073709551616.0},
         {.Json = "123456789012345678901234567890",
          .Float = 123456789012345678901234567890.0f,
          .Double = 123456789012345678901234567890.0},
@@ -580,7 +592,7 @@ TEST_F(JsonReaderTest, ScalarRoot)
 
 // Float vectors against arrays of every length: a short array keeps the
 // remaining components, a long one puts the reader in error, integer literals
-// are not floats.
+// read as their values and anything but a number stops the reader.
 TEST_F(JsonReaderTest, VectorMembers)
 {
     struct Case
@@ -597,7 +609,9 @@ TEST_F(JsonReaderTest, VectorMembers)
         {"[1.5]", {1.5, 9, 9, 0}, false},
         {"[]", {9, 9, 9, 0}, false},
         {"[1.0, 2.0, 3.0, 4.0]", {1, 2, 3, 0}, true},
-        {"[1, 2.0, 3.0]", {9, 9, 9, 0}, true},
+        {"[1, 2.0, 3.0]", {1, 2, 3, 0}, false},
+        {"[-1, 0, 16777217]", {-1, 0, 16777216, 0}, false},
+        {"[true, 2.0, 3.0]", {9, 9, 9, 0}, true},
         {"[1.0, \"y\", 3.0]", {1, 9, 9, 0}, true},
         {"1.0", {9, 9, 9, 0}, true},
         {"{\"x\": 1.0}", {9, 9, 9, 0}, true},
@@ -800,8 +814,8 @@ TEST_F(JsonReaderTest, VariableDataWithoutVarTypeKeepsItsType)
 
 TEST_F(JsonReaderTest, VariableDataOfTheWrongKindStopsTheDocument)
 {
-    // A float variable holding an integer literal is a value of the wrong kind.
-    JsonReader reader(R"({"A": {"VarType": 5, "VarData": 5}, "B": 1})");
+    // A float variable holding a string is a value of the wrong kind.
+    JsonReader reader(R"({"A": {"VarType": 5, "VarData": "5"}, "B": 1})");
     VariableData data;
     int b = 0;
     reader.StartObject();
@@ -831,4 +845,62 @@ TEST(VariableDataTest, ConstructionSetsTheMatchingType)
     VariableData moved(std::move(original));
     EXPECT_EQ(copy.Type, PinType::String);
     EXPECT_TRUE(copy.Value == moved.Value);
+}
+
+// Copying walks members by position (duplicates included) and writes every
+// value as it stood: numbers by their text or exact value, strings with
+// their escapes and NUL characters, and nesting far deeper than any stack
+// frame budget.
+TEST_F(JsonReaderTest, MembersByPositionAndWholeCopies)
+{
+    struct CopyCase
+    {
+        const char* Name;
+        std::string Json;
+        std::string Copied; // the copy's text with the pretty writer's blanks removed
+    };
+    // Deeper than the recursive parse takes: the reader parses it iteratively.
+    const std::string deep = std::string(2000, '[') + std::string(2000, ']');
+    const CopyCase cases[] = {
+        {"numbers", R"([0e45, 72.2200410711839e-339, 1.50, -7, 18446744073709551615, 1e308, 1.0])",
+         "[0e45,72.2200410711839e-339,1.5,-7,18446744073709551615,1e308,1.0]"},
+        {"strings", R"(["a\"b", "t\u0000u", "\u00e9"])", "[\"a\\\"b\",\"t\\u0000u\",\"\u00e9\"]"},
+        {"kinds", R"({"a": null, "b": true, "c": {}, "d": [], "a": false})",
+         R"({"a":null,"b":true,"c":{},"d":[],"a":false})"},
+        {"deep", deep, deep},
+    };
+    for (const CopyCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        JsonReader reader(c.Json.c_str());
+        JsonWriter writer;
+        reader.Copy(writer);
+        EXPECT_FALSE(reader.HasError());
+        std::string copied = writer.GetString();
+        std::erase_if(copied, [](char ch) { return ch == ' ' || ch == '\n'; });
+        EXPECT_EQ(copied.size(), c.Copied.size());
+        EXPECT_TRUE(copied == c.Copied) << copied.substr(0, 200);
+    }
+
+    // Two members of one name: by position each is its own.
+    JsonReader reader(R"({"x": 1, "y": [2.5], "x": 3})");
+    reader.StartObject();
+    ASSERT_EQ(reader.MemberCount(), 3u);
+    std::vector<std::string> names;
+    int first = 0, last = 0;
+    std::string name;
+    reader.MemberAt(0, name) & first;
+    names.push_back(name);
+    reader.MemberAt(2, name) & last;
+    names.push_back(name);
+    JsonWriter skipped;
+    reader.MemberAt(1, name).Copy(skipped);
+    names.push_back(name);
+    reader.MemberAt(3, name); // past the last: nothing selected
+    reader.EndObject();
+    EXPECT_FALSE(reader.HasError());
+    EXPECT_EQ(names, (std::vector<std::string>{"x", "x", "y"}));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 3);
+    EXPECT_EQ(reader.MemberCount(), 0u);
 }

@@ -1,8 +1,7 @@
 #include "support/ProjectTestSupport.h"
 
+#include <cstdlib>
 #include <functional>
-
-#include <rapidjson/document.h>
 
 #include "Platform/OpenGL/SparseBindlessTextureArray.h"
 #include "Vantor/ECS/ParticleManager.h"
@@ -11,6 +10,7 @@
 #include "Vantor/Project/ProjectSettings.h"
 #include "Vantor/ResourceManager/ResourceManager.h"
 #include "Vantor/Scene/Scene.h"
+#include "Vantor/Serializer/Public/JsonReader.h"
 
 namespace ProjectTest
 {
@@ -214,19 +214,27 @@ namespace ProjectTest
         WriteFile(folder / "X.json", text);
 
         ASSERT_TRUE(Current().UpdateSceneFile(folder / "X.json", folder, "Y"));
-        rapidjson::Document written;
-        written.Parse<rapidjson::kParseFullPrecisionFlag>(ReadFile(folder / "X.json").c_str());
-        ASSERT_FALSE(written.HasParseError());
-        EXPECT_STREQ(written["Scene"]["SceneName"].GetString(), "Y");
-        EXPECT_STREQ(written["Scene"]["ScenePath"].GetString(), "Scenes/Y");
-        const auto& values = written["Scene"]["Values"];
-        ASSERT_EQ(values.Size(), std::size(numbers));
-        for (rapidjson::SizeType i = 0; i < values.Size(); ++i)
+        const std::string rewritten = ReadFile(folder / "X.json");
+        Vantor::JsonReader written(rewritten.c_str());
+        std::string sceneName;
+        std::string scenePath;
+        std::vector<double> values;
+        written.StartObject();
+        written.Member("Scene");
+        written.StartObject();
+        written.Member("SceneName", sceneName);
+        written.Member("ScenePath", scenePath);
+        written.Vector("Values", values);
+        written.EndObject();
+        written.EndObject();
+        ASSERT_FALSE(written.HasError()) << rewritten;
+        EXPECT_EQ(sceneName, "Y");
+        EXPECT_EQ(scenePath, "Scenes/Y");
+        ASSERT_EQ(values.size(), std::size(numbers));
+        for (size_t i = 0; i < values.size(); ++i)
         {
             SCOPED_TRACE(numbers[i]);
-            rapidjson::Document expected;
-            expected.Parse<rapidjson::kParseFullPrecisionFlag>(numbers[i]);
-            EXPECT_EQ(values[i].GetDouble(), expected.GetDouble());
+            EXPECT_EQ(values[i], std::strtod(numbers[i], nullptr));
         }
     }
 }

@@ -416,4 +416,59 @@ namespace ProjectTest
         EXPECT_EQ(camera.HDR_whitePoint, saved.HDR_whitePoint);
         EXPECT_TRUE(Warnings().empty());
     }
+
+    // A camera file the load did not read whole (cut short, of another type,
+    // stopped at a value of the wrong kind) is kept as "Camera.json.bak" by
+    // the first save over it, once; a whole one is not.
+    TEST_F(SettingsFiles, ACameraFileReadInPartIsKeptByTheFirstSave)
+    {
+        struct CameraFileCase
+        {
+            const char* Name;
+            std::string Text;
+            bool Kept;
+        };
+        const CameraFileCase cases[] = {
+            {"cut short", R"({"Metadata": {"Type": "Camera"}, "Camera": {"Mode": 1, "Aspect": 1.5,)", true},
+            {"another type", R"({"Metadata": {"Type": "Grid"}, "Camera": {"Mode": 1}})", true},
+            {"text for a float", R"({"Metadata": {"Type": "Camera"}, "Camera": {"Mode": 1, "Aspect": "wide"}})", true},
+            {"whole", "", false}, // the saved file, its "FOV" written as an integer
+        };
+        for (const CameraFileCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const fs::path folder = m_Dir / c.Name;
+            const fs::path file = folder / "Camera" / "Camera.json";
+            Vantor::System::Project project("P");
+            project.SetFolder(folder);
+            std::string text = c.Text;
+            if (text.empty())
+            {
+                project.SaveCamera();
+                text = ReadFile(file);
+                const std::string fov = "\"FOV\": 60.0";
+                const size_t at = text.find(fov);
+                ASSERT_NE(at, std::string::npos);
+                text.replace(at, fov.size(), "\"FOV\": 60");
+            }
+            WriteFile(file, text);
+            project.LoadCamera();
+            VantorTest::Log().Clear();
+
+            project.SaveCamera();
+            project.SaveCamera();
+
+            EXPECT_NE(ReadFile(file), text);
+            EXPECT_EQ(fs::exists(file.string() + ".bak"), c.Kept);
+            if (!c.Kept)
+            {
+                EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+                continue;
+            }
+            EXPECT_EQ(ReadFile(file.string() + ".bak"), text);
+            EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::SaveCamera - " + file.string() +
+                                                           " was not read whole: the original is kept as " +
+                                                           file.string() + ".bak"});
+        }
+    }
 }

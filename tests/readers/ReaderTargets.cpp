@@ -3,7 +3,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "Vantor/Project/Project.h"
 #include "Vantor/ProjectManager/ProjectManager.h"
+#include "Vantor/Utilities/ImageLoader.h"
 
 namespace fs = std::filesystem;
 
@@ -11,8 +13,8 @@ namespace VantorTest
 {
     namespace
     {
-        constexpr const char* Names[] = {"project", "layer", "entity", "prefab", "animation",
-                                         "materials", "sounds", "variables", "camera"};
+        constexpr const char* Names[] = {"project", "layer",  "entity", "prefab", "animation", "materials",
+                                         "sounds",  "variables", "camera", "import", "image"};
 
         const char* ProjectFile = R"({"Metadata": {"Type": "Project"}, "Project": {"Version": 1.0, "Textures": [],
             "Materials": ["DEFAULT"], "CurrentScene": "Level", "BeginScene": "Level"}})";
@@ -51,6 +53,12 @@ namespace VantorTest
     {
         std::error_code error;
         fs::remove_all(folder, error);
+        if (target == ReaderTarget::Image)
+        {
+            Write(folder / "image", bytes);
+            Vantor::Utilities::ImageLoader image((folder / "image").string(), true);
+            return image.Pixels != nullptr;
+        }
         const std::string layer = std::string(LayerStart) + PlainEntity + LayerEnd;
         const std::string entity = std::string(LayerStart) + std::string(bytes) + LayerEnd;
         auto pick = [&](ReaderTarget mine, std::string_view normal) {
@@ -70,6 +78,14 @@ namespace VantorTest
             Write(folder / "Animations" / "Fuzz.json", bytes);
         if (target == ReaderTarget::Camera)
             Write(folder / "Camera" / "Camera.json", bytes);
-        return Vantor::System::g_ProjectManager->LoadProject(folder / "P.json");
+        const bool loaded = Vantor::System::g_ProjectManager->LoadProject(folder / "P.json");
+        if (target == ReaderTarget::Import && loaded)
+        {
+            const fs::path imported = folder / "Outside" / "Imported";
+            Write(imported / "Imported.json", bytes);
+            Write(imported / "Layer0.json", layer);
+            Vantor::System::g_ProjectManager->CurrentProject->ImportScene(imported);
+        }
+        return loaded;
     }
 }

@@ -24,6 +24,8 @@ namespace VantorTest
         Sounds,         // "_sound_meta.json"
         Variables,      // "_var_meta.json"
         Camera,         // "Camera.json"
+        Import,         // the descriptor of a scene folder brought in by the scene import
+        Image,          // an image file, decoded by the image loader alone
     };
 
     // The target's name, which is also its folder in the stored corpus.
@@ -32,10 +34,14 @@ namespace VantorTest
     inline constexpr ReaderTarget AllReaderTargets[] = {
         ReaderTarget::Project, ReaderTarget::Layer,     ReaderTarget::Entity,    ReaderTarget::Prefab,
         ReaderTarget::AnimationGroup, ReaderTarget::Materials, ReaderTarget::Sounds, ReaderTarget::Variables,
-        ReaderTarget::Camera,
+        ReaderTarget::Camera,  ReaderTarget::Import,    ReaderTarget::Image,
     };
 
     // Writes the small project into folder (made afresh) with the bytes in
     // place of the target's file and loads it; the result of LoadProject.
+    // Import: the project loads as it is, then a scene folder holding the
+    // bytes as its descriptor (and one layer) is imported into it. Image: the
+    // bytes become an image file in folder, decoded by the image loader with
+    // no project; the result is whether it gave pixels.
     bool LoadProjectWith(ReaderTarget target, std::string_view bytes, const std::filesystem::path& folder);
 }

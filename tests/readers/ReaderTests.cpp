@@ -1,7 +1,8 @@
 // The project readers against bad and unresolvable input: every file of the
 // stored corpus of malformed files (tests/data/malformed, one folder per
 // reader, shared with the fuzz targets) loads as part of a project without a
-// crash or an assertion stop, with warnings, and leaves nothing behind; names
+// crash or an assertion stop, with warnings (none for the files named
+// "valid-..."), and leaves nothing behind; names
 // that name nothing registered survive a save.
 
 #include <gtest/gtest.h>
@@ -72,6 +73,13 @@ TEST_F(ProjectReaders, EveryStoredFileLoadsWithWarningsAndLeavesNothingBehind)
 {
     const fs::path corpus = fs::path(VantorTest::SourceDir()) / "tests" / "data" / "malformed";
     const fs::path folder = fs::path(VantorTest::MakeTempDir("malformed")) / "P";
+    // The small project's routine warnings: loaded as it is (a descriptor
+    // that names no scene is imported silently).
+    VantorTest::Log().Clear();
+    VantorTest::LoadProjectWith(VantorTest::ReaderTarget::Import, "{}", folder);
+    const std::vector<std::string> routine = VantorTest::Log().Messages(spdlog::level::warn);
+    VantorTest::ReleaseEngineObjects();
+    VantorTest::MakeEngineObjects(VantorTest::EngineLevel::Project);
     size_t files = 0;
     for (VantorTest::ReaderTarget target : VantorTest::AllReaderTargets)
     {
@@ -84,7 +92,15 @@ TEST_F(ProjectReaders, EveryStoredFileLoadsWithWarningsAndLeavesNothingBehind)
             const uint32_t living = Living();
             VantorTest::Log().Clear();
             EXPECT_NO_THROW(VantorTest::LoadProjectWith(target, ReadBytes(file), folder));
-            EXPECT_GT(Count(spdlog::level::warn) + Count(spdlog::level::err), 0u);
+            // Files named "valid-..." once lost data or crashed and are sound
+            // input: they load with the project's routine warnings alone.
+            if (file.filename().string().starts_with("valid-"))
+            {
+                EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::warn), routine);
+                EXPECT_EQ(Count(spdlog::level::err), 0u);
+            }
+            else
+                EXPECT_GT(Count(spdlog::level::warn) + Count(spdlog::level::err), 0u);
             EXPECT_EQ(Count(spdlog::level::critical), 0u) << VantorTest::Log().Messages(spdlog::level::critical)[0];
 
             // A fresh set of engine objects: the load's entities, prefabs and

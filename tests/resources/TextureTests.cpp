@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -300,14 +302,22 @@ TEST_F(GLTest, MovingASliceLeavesTheSourceEmpty)
     EXPECT_EQ(container->freeSlices.size(), freeBefore);
 }
 
+// A missing image and one refused for its size (taller than any texture)
+// both stay without a texture array and a slice: they sample as the fallback.
 TEST_F(GLTest, UnreadableImageIsRegisteredWithoutASlice)
 {
-    gv::SBTexture2D* missing = Slices::Load(Dir + "missing.png");
-    ASSERT_NE(missing, nullptr);
-    EXPECT_EQ(missing->container, nullptr);
-    EXPECT_EQ(missing->name, Dir + "missing.png");
-    EXPECT_EQ(Slices::Load(Dir + "missing.png"), missing);
-    EXPECT_TRUE(gv::g_SBTexture2DManager->containers.empty());
+    std::ofstream(Dir + "tall.pgm", std::ios::binary) << "P5 20 2112255 255\n\x01\x02";
+    for (const std::string name : {"missing.png", "tall.pgm"})
+    {
+        SCOPED_TRACE(name);
+        gv::SBTexture2D* texture = Slices::Load(Dir + name);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->container, nullptr);
+        EXPECT_EQ(texture->slice, -1.0f);
+        EXPECT_EQ(texture->name, Dir + name);
+        EXPECT_EQ(Slices::Load(Dir + name), texture);
+        EXPECT_TRUE(gv::g_SBTexture2DManager->containers.empty());
+    }
 }
 
 TEST_F(GLTest, MaterialTexturesResolveInsideTheProjectResFolder)

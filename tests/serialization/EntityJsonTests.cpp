@@ -494,15 +494,15 @@ TEST_F(EntityJson, NavAgentWaypointsAreReplacedByTheArray)
     EXPECT_EQ(read->Waypoints, (std::vector<vek::Vector3<float>>{{1.0f, 2.0f, 3.0f}}));
 }
 
-// An integer literal where a float is stored is not read: the rest of that
-// object reads as missing, and nothing after it in the document is read.
-TEST_F(EntityJson, IntegerForAFloatStopsTheRestOfTheDocument)
+// A string where a float is stored is not read: the rest of that object
+// reads as missing, and nothing after it in the document is read.
+TEST_F(EntityJson, TextForAFloatStopsTheRestOfTheDocument)
 {
     Entity entity("X");
     entity.AddComponent(Button{0, {5.0f, 5.0f, 5.0f}});
     const bool clean = Read(R"({"Name": "X",
         "RigidBody": {"Position": [1.0, 2.0, 3.0], "Prev Posiiton": [0.0, 0.0, 0.0], "Velocity": [0.0, 0.0, 0.0],
-                      "Acceleration": [0.0, 0.0, 0.0], "Accumulated Force": [0.0, 0.0, 0.0], "Mass": 5,
+                      "Acceleration": [0.0, 0.0, 0.0], "Accumulated Force": [0.0, 0.0, 0.0], "Mass": "5",
                       "InvMass": 0.2, "Restitution": 0.5, "Friction": 0.5, "Damping": 0.5, "Gravity": true,
                       "IsStatic": true},
         "Text": {"String": "late", "Offset": [0.0, 0.0, 0.0], "Scale": [1.0, 1.0, 1.0]},

@@ -163,10 +163,10 @@ TEST_F(GameplayJson, AnEntityWritesAnEmptyObjectRecordOnlyWhenItHasIt)
     }
 }
 
-TEST_F(GameplayJson, IntegerBossValueStopsTheRestOfTheDocument)
+TEST_F(GameplayJson, TextBossValueStopsTheRestOfTheDocument)
 {
     Entity entity("X");
-    const bool clean = Read(R"({"Boss1": {"speed": 5, "health": 10.0, "attack": 1.0},
+    const bool clean = Read(R"({"Boss1": {"speed": "5", "health": 10.0, "attack": 1.0},
                                 "Projectile": {"LifeSpan": 5.0}})",
                             entity);
     EXPECT_FALSE(clean);

@@ -284,8 +284,12 @@ namespace UI
             {
                 if (Assets::MenuItem("Edit"))
                 {
-                    const bool listed = std::any_of(materialEditors.begin(), materialEditors.end(),
-                                                    [&](const MaterialEditor& editor) { return editor.Name == name; });
+                    // A structured binding is named through a reference for the
+                    // lambda (clang refuses to capture one).
+                    const std::string& materialName = name;
+                    const bool listed =
+                        std::any_of(materialEditors.begin(), materialEditors.end(),
+                                    [&](const MaterialEditor& editor) { return editor.Name == materialName; });
                     if (!listed)
                         materialEditors.push_back({name, true});
                 }

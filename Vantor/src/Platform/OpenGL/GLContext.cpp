@@ -7,6 +7,7 @@
 #include "Platform/Window.h"
 #include "Vantor/Application.h"
 #include "Vantor/Log.h"
+#include "Vantor/Utilities/ImageLoader.h"
 
 namespace Vantor::Graphics
 {
@@ -114,6 +115,9 @@ namespace Vantor::Graphics
             return false;
 
         CheckFeatures(s_Features);
+        GLint largestTexture = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
+        Vantor::Utilities::ImageLoader::SetLargestSide(largestTexture);
 
         Platform::ShowWindow(m_WindowHandle, showCommand);
         PrintInfo();

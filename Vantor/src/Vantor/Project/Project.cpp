@@ -8,9 +8,6 @@
 #include <utility>
 
 #include <fmt/format.h>
-#include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 #include "Vantor/AI/GridMesh.h"
 #include "Vantor/Assert.h"
@@ -24,6 +21,7 @@
 #include "Vantor/Profiler/Profiler.h"
 #include "Vantor/Scene/Scene.h"
 #include "Vantor/Serializer/Public/JsonReader.h"
+#include "Vantor/Serializer/Public/JsonWriter.h"
 #include "Vantor/Utilities/FileSystem.h"
 #include "Vantor/Utilities/FileUtilities.h"
 #include "Vantor/Utilities/UniqueName.h"
@@ -399,9 +397,9 @@ namespace Vantor::System
         std::string text;
         if (Utilities::ReadWholeFile(dest / (name + ".json"), text) != Utilities::FileRead::Done)
             return;
-        rapidjson::Document document;
-        document.Parse(text.c_str());
-        if (!document.HasParseError() && document.IsObject() && document.HasMember("Scene"))
+        JsonReader descriptor(std::move(text));
+        descriptor.StartObject();
+        if (descriptor.HasMember("Scene"))
             CreateScene(name);
     }
 
@@ -414,18 +412,14 @@ namespace Vantor::System
             return false;
         }
 
-        // Full precision, so that the numbers the rewrite keeps come out as
-        // they were read.
-        rapidjson::Document document;
-        document.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str());
-        if (document.HasParseError() || !document.IsObject())
-            return false;
-        auto scene = document.FindMember("Scene");
-        if (scene == document.MemberEnd() || !scene->value.IsObject())
-            return false;
-        auto sceneName = scene->value.FindMember("SceneName");
-        auto scenePath = scene->value.FindMember("ScenePath");
-        if (sceneName == scene->value.MemberEnd() || scenePath == scene->value.MemberEnd())
+        // The engine's reader keeps every number as exactly as it was written
+        // (its text, or the integer or short decimal it stands for), so the
+        // rewrite changes the two names and nothing else.
+        JsonReader reader(std::move(text));
+        reader.StartObject();
+        reader.Member("Scene");
+        reader.StartObject();
+        if (reader.HasError() || !reader.HasMember("SceneName") || !reader.HasMember("ScenePath"))
             return false;
 
         // The scene folder relative to the project folder.
@@ -436,9 +430,53 @@ namespace Vantor::System
         else
             relative = LastComponent(folder);
 
-        auto& allocator = document.GetAllocator();
-        sceneName->value.SetString(name.c_str(), static_cast<rapidjson::SizeType>(name.size()), allocator);
-        scenePath->value.SetString(relative.c_str(), static_cast<rapidjson::SizeType>(relative.size()), allocator);
+        // The root's members in their order; within the first "Scene" the two
+        // names take their new values, the rest is copied as it stands.
+        reader.Rewind();
+        JsonWriter writer;
+        reader.StartObject();
+        writer.StartObject();
+        bool sceneSeen = false;
+        const size_t count = reader.MemberCount();
+        for (size_t i = 0; i < count; ++i)
+        {
+            std::string key;
+            reader.MemberAt(i, key);
+            writer.Key(key);
+            if (key != "Scene" || sceneSeen)
+            {
+                reader.Copy(writer);
+                continue;
+            }
+            sceneSeen = true;
+            reader.StartObject();
+            writer.StartObject();
+            bool nameSeen = false;
+            bool pathSeen = false;
+            const size_t members = reader.MemberCount();
+            for (size_t j = 0; j < members; ++j)
+            {
+                std::string member;
+                reader.MemberAt(j, member);
+                writer.Key(member);
+                bool& seen = member == "SceneName" ? nameSeen : pathSeen;
+                if ((member != "SceneName" && member != "ScenePath") || seen)
+                {
+                    reader.Copy(writer);
+                    continue;
+                }
+                seen = true;
+                writer.String(member == "SceneName" ? name : relative);
+                JsonWriter replaced;
+                reader.Copy(replaced);
+            }
+            reader.EndObject();
+            writer.EndObject();
+        }
+        reader.EndObject();
+        writer.EndObject();
+        if (reader.HasError())
+            return false;
 
         std::ofstream stream(file, std::ios::out | std::ios::trunc);
         if (!stream.is_open() || !stream.good())
@@ -446,11 +484,7 @@ namespace Vantor::System
             VANTOR_CORE_INFO("Project::RenameScene - Unable to write to {0}", file.string());
             return false;
         }
-        rapidjson::StringBuffer buffer;
-        rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
-        writer.SetIndent(' ', 4);
-        document.Accept(writer);
-        stream << buffer.GetString();
+        stream << writer.GetString();
         return true;
     }
 

@@ -116,6 +116,8 @@ namespace Vantor::System
         std::filesystem::path ScenesFolder() const;
 
         bool m_WarnedNoScene = false;
+        // "Camera.json" exists but the last load did not read it whole.
+        bool m_CameraReadInPart = false;
     };
 
     // Reads the project file's "Project" object and loads the whole project.

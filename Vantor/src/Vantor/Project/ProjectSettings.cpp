@@ -76,7 +76,8 @@ namespace Vantor
         if (ReadDocumentType(reader) != "Camera")
             return false;
         reader.Member("Camera", camera);
-        return true;
+        reader.EndObject();
+        return !reader.HasError();
     }
 
     template <>
@@ -139,7 +140,8 @@ namespace Vantor::System
     {
         if (!Graphics::g_Camera || !Utilities::IsDirectory(Folder / "Camera"))
             return;
-        JsonSerializer::Deserialize(Folder / "Camera" / "Camera.json", *Graphics::g_Camera);
+        const fs::path file = Folder / "Camera" / "Camera.json";
+        m_CameraReadInPart = !JsonSerializer::Deserialize(file, *Graphics::g_Camera) && Utilities::IsRegularFile(file);
         // The frame that loads the project draws it already: its matrices
         // follow the settings just read, not those of the frame's start.
         Graphics::g_Camera->Update();
@@ -161,6 +163,10 @@ namespace Vantor::System
                 return;
             }
         }
+        // A file the load did not read whole is kept before it is replaced.
+        if (m_CameraReadInPart && !Utilities::KeepOriginal(folder / "Camera.json", "Project::SaveCamera"))
+            return;
+        m_CameraReadInPart = false;
         JsonSerializer::Serialize(folder / "Camera.json", *Graphics::g_Camera);
     }
 

@@ -35,7 +35,8 @@ namespace Vantor::JsonSerializer
     bool Serialize<Graphics::Camera>(const std::filesystem::path& path, Graphics::Camera& camera);
 
     // A missing or unparsable file, or one of another type, gives false and
-    // changes nothing.
+    // changes nothing; a file whose read stopped early gives false too,
+    // after the values read before the stop.
     template <>
     bool Deserialize<Graphics::Camera>(const std::filesystem::path& path, Graphics::Camera& camera);
 

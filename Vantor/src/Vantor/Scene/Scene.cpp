@@ -40,20 +40,21 @@ namespace Vantor::System
         constexpr uint64_t kNoIndex = (uint64_t{1} << 60) - 1;
 
 
-        // Whether the path is, or is the same file as, one of the files written.
-        bool IsWritten(const fs::path& path, const std::vector<fs::path>& written)
+        // Whether the two paths name one file. A file system that ignores
+        // case opens ground.json for Ground.json: the files are compared.
+        bool SameFile(const fs::path& a, const fs::path& b)
         {
-            for (const fs::path& file : written)
-            {
-                if (path == file)
-                    return true;
-                // A file system that ignores case opens ground.json for
-                // Ground.json: compare the files themselves.
-                std::error_code error;
-                if (fs::equivalent(path, file, error) && !error)
-                    return true;
-            }
-            return false;
+            if (a == b)
+                return true;
+            std::error_code error;
+            return fs::equivalent(a, b, error) && !error;
+        }
+
+        // Whether the path is, or is the same file as, one of the files.
+        bool IsAmong(const fs::path& path, const std::vector<fs::path>& files)
+        {
+            return std::any_of(files.begin(), files.end(),
+                               [&path](const fs::path& file) { return SameFile(path, file); });
         }
 
         struct LayerEntry
@@ -61,6 +62,7 @@ namespace Vantor::System
             uint64_t Index = kNoIndex;
             std::string Name;
             Scope<JsonReader> File; // the parsed file, read again from its start by LoadLayer
+            fs::path Path;
         };
     }
 
@@ -192,7 +194,7 @@ namespace Vantor::System
             }
 
             fs::path file = Path / (root.Name + ".json");
-            if (IsWritten(file, written))
+            if (IsAmong(file, written))
             {
                 // Two layers of one name: the later one gets a file of its own
                 // instead of overwriting the earlier one.
@@ -201,7 +203,7 @@ namespace Vantor::System
                 {
                     fileName = root.Name + "_" + std::to_string(n);
                     file = Path / (fileName + ".json");
-                    if (!layerNames.count(fileName) && !IsWritten(file, written))
+                    if (!layerNames.count(fileName) && !IsAmong(file, written))
                         break;
                 }
                 VANTOR_CORE_WARN("Scene::SaveLayers - Layer {0} saved as {1}: another layer has its file name",
@@ -219,23 +221,41 @@ namespace Vantor::System
             VANTOR_CORE_WARN("Scene::SaveLayers - Scene folder {0} not cleaned: a layer was not saved", Path.string());
         }
         else
-        {
-            std::vector<fs::directory_entry> entries;
-            Utilities::ListFolder(Path, entries, "Scene::SaveLayers");
-            for (const fs::directory_entry& entry : entries)
-            {
-                if (IsWritten(entry.path(), written))
-                    continue;
-                std::error_code error;
-                fs::remove_all(entry.path(), error);
-                if (error)
-                    VANTOR_CORE_WARN("Scene::SaveLayers - Unable to remove {0}: {1}", entry.path().string(),
-                                     error.message());
-            }
-        }
+            RemoveStaleEntries(written);
 
         writer.EndObject();
         return writer;
+    }
+
+    void Scene::RemoveStaleEntries(const std::vector<fs::path>& written)
+    {
+        std::vector<fs::directory_entry> entries;
+        Utilities::ListFolder(Path, entries, "Scene::SaveLayers");
+        for (const fs::directory_entry& entry : entries)
+        {
+            if (IsAmong(entry.path(), written) || Utilities::IsBackup(entry.path()))
+                continue;
+            // What could not be read is the user's to mend: never removed.
+            if (IsAmong(entry.path(), m_Unread))
+            {
+                if (!IsAmong(entry.path(), m_ReportedKept))
+                {
+                    VANTOR_CORE_WARN("Scene::SaveLayers - {0} is left as it is: it could not be read as a layer",
+                                     entry.path().string());
+                    m_ReportedKept.push_back(entry.path());
+                }
+                continue;
+            }
+            // A stale layer file read only in part goes, but its original is
+            // kept beside it first.
+            if (IsAmong(entry.path(), m_StoppedEarly) && !Utilities::KeepOriginal(entry.path(), "Scene::SaveLayers"))
+                continue;
+            std::error_code error;
+            fs::remove_all(entry.path(), error);
+            if (error)
+                VANTOR_CORE_WARN("Scene::SaveLayers - Unable to remove {0}: {1}", entry.path().string(),
+                                 error.message());
+        }
     }
 
     void Scene::SaveLayer(ECS::Entity& root, uint64_t index)
@@ -270,6 +290,24 @@ namespace Vantor::System
                 WriteEntity(writer, child);
         writer.EndArray();
         writer.EndObject();
+
+        // A file the program holds less of than it contains is kept before
+        // it is replaced, once per read that stopped early.
+        auto notReadWhole = [&file](std::vector<fs::path>& files) {
+            auto found = std::find_if(files.begin(), files.end(),
+                                      [&file](const fs::path& other) { return SameFile(other, file); });
+            if (found == files.end())
+                return false;
+            files.erase(found);
+            return true;
+        };
+        const bool stoppedEarly = notReadWhole(m_StoppedEarly);
+        const bool unread = notReadWhole(m_Unread);
+        if ((stoppedEarly || unread) && !Utilities::KeepOriginal(file, "Scene::SaveLayers"))
+        {
+            (unread ? m_Unread : m_StoppedEarly).push_back(file);
+            return false;
+        }
 
         // The document is complete before the file is replaced.
         std::ofstream stream(file, std::ios::out | std::ios::trunc);
@@ -317,6 +355,11 @@ namespace Vantor::System
 
         std::vector<fs::directory_entry> entries;
         Utilities::ListFolder(scene.Path, entries, "Scene::LoadLayer");
+        // Backups of files whose read stopped early are no layers of their
+        // own: they stay beside the files for the user.
+        std::erase_if(entries, [](const fs::directory_entry& entry) { return Utilities::IsBackup(entry.path()); });
+        scene.m_Unread.clear();
+        scene.m_StoppedEarly.clear();
 
         // Only regular files are read: a sub-folder or anything else reads as
         // an empty text, which is no layer. A file that cannot be read is left
@@ -347,12 +390,13 @@ namespace Vantor::System
 
             if (type == "Layer")
             {
-                layers.push_back(LayerEntry{index, entry.path().stem().string(), std::move(file)});
+                layers.push_back(LayerEntry{index, entry.path().stem().string(), std::move(file), entry.path()});
             }
             else
             {
                 VANTOR_CORE_WARN("Scene::LoadLayer - Type ({0}) is not Layer in {1}", type.empty() ? "Empty" : type,
                                  entry.path().string());
+                scene.m_Unread.push_back(entry.path());
             }
         }
 
@@ -362,7 +406,8 @@ namespace Vantor::System
         for (const LayerEntry& layer : layers)
         {
             layer.File->Rewind();
-            scene.LoadLayer(*layer.File, layer.Name);
+            if (!scene.LoadLayer(*layer.File, layer.Name))
+                scene.m_StoppedEarly.push_back(layer.Path);
         }
 
         return reader.EndObject();
@@ -376,10 +421,10 @@ namespace Vantor::System
         LoadLayer(reader, layerName);
     }
 
-    void Scene::LoadLayer(JsonReader& reader, const std::string& layerName)
+    bool Scene::LoadLayer(JsonReader& reader, const std::string& layerName)
     {
         if (!EntityPool)
-            return;
+            return false;
 
         std::string type;
         uint64_t index = 0;
@@ -395,7 +440,7 @@ namespace Vantor::System
         if (rootID == ECS::NULL_ENTITY)
         {
             VANTOR_CORE_WARN("Scene::LoadLayer - Layer {0} not loaded: no entity left", layerName);
-            return;
+            return false;
         }
         EntityPool->AddLayer(std::move(root), kAppend);
 
@@ -404,9 +449,10 @@ namespace Vantor::System
         reader.StartArray(&count);
         for (size_t i = 0; i < count; ++i)
             if (!ReadEntity(reader, rootID, 1))
-                return;
+                return false;
         reader.EndArray();
         reader.EndObject();
+        return !reader.HasError();
     }
 
     bool Scene::ReadEntity(JsonReader& reader, ECS::EntityID parent, uint32_t depth)

@@ -38,7 +38,9 @@ namespace Vantor::System
         void SetPath(const std::filesystem::path& projectFolder);
 
         // Writes every layer of the pool to its own file in the scene folder
-        // (created when missing) and removes every other entry of the folder.
+        // (created when missing) and removes every other entry of the folder,
+        // except the files the last read could not read as layers and the
+        // backups ("<file>.bak") of files whose read stopped early.
         virtual void Save();
 
         // The scene writer: "SceneName" into the writer; the layer files go to
@@ -52,8 +54,9 @@ namespace Vantor::System
         // Adds a layer named `layerName` at the end of Layers and creates the
         // entities of the layer file's text below it, depth-first.
         void LoadLayer(const std::string& text, const std::string& layerName);
-        // The same over a reader of a layer file, at its start.
-        void LoadLayer(JsonReader& reader, const std::string& layerName);
+        // The same over a reader of a layer file, at its start; false when
+        // the read stopped before the end of the file.
+        bool LoadLayer(JsonReader& reader, const std::string& layerName);
 
         // Clears the run-time state of the world before a scene is (re)loaded:
         // the pool's layers and entities, every sound, the navigation grid, the
@@ -76,13 +79,29 @@ namespace Vantor::System
         // "Scenes" folder; warns under the caller's name otherwise.
         bool IsWritableSceneFolder(const char* caller) const;
         // Writes one layer file; false when the file could not be written.
+        // A file the last read did not read whole is kept as its backup first.
         bool WriteLayerFile(ECS::Entity& root, uint64_t index, const std::filesystem::path& file);
+        // Removes the entries of the folder that are neither written now,
+        // nor left unread by the last read, nor backups.
+        void RemoveStaleEntries(const std::vector<std::filesystem::path>& written);
         void WriteEntity(JsonWriter& writer, ECS::EntityID entity);
         // Reads one entity object and its children below the parent, the
         // entity at the given nesting level (1 directly below the layer);
         // false when no entity could be created or the level is deeper than
         // kMaxEntityDepth (the rest of the layer is then dropped).
         bool ReadEntity(JsonReader& reader, ECS::EntityID parent, uint32_t depth);
+
+        friend JsonReader& operator&(JsonReader& reader, Scene& scene);
+
+        // Entries of the folder that the last read found but could not read
+        // as layers (not JSON, another type, folders): a save never removes
+        // them, and keeps the original before writing a layer over one.
+        std::vector<std::filesystem::path> m_Unread;
+        // Layer files whose last read stopped early: the first save over each
+        // keeps the original beside it.
+        std::vector<std::filesystem::path> m_StoppedEarly;
+        // Unread entries a save has already named in its warning.
+        std::vector<std::filesystem::path> m_ReportedKept;
 
     public:
         // Deepest entity nesting a layer file may hold. Layer files are written

@@ -95,6 +95,36 @@ namespace Vantor::Utilities
         return true;
     }
 
+    std::filesystem::path BackupPath(const std::filesystem::path& file)
+    {
+        std::filesystem::path backup = file;
+        backup += ".bak";
+        return backup;
+    }
+
+    bool IsBackup(const std::filesystem::path& path)
+    {
+        return path.extension() == ".bak";
+    }
+
+    bool KeepOriginal(const std::filesystem::path& file, const char* caller)
+    {
+        if (!IsRegularFile(file))
+            return true;
+        const std::filesystem::path backup = BackupPath(file);
+        std::error_code error;
+        std::filesystem::copy_file(file, backup, std::filesystem::copy_options::overwrite_existing, error);
+        if (error)
+        {
+            VANTOR_CORE_WARN("{0} - {1} was not read whole and cannot be kept as {2} ({3}): it is not replaced",
+                             caller, file.string(), backup.string(), error.message());
+            return false;
+        }
+        VANTOR_CORE_WARN("{0} - {1} was not read whole: the original is kept as {2}", caller, file.string(),
+                         backup.string());
+        return true;
+    }
+
     bool IsDirectory(const std::filesystem::path& path)
     {
         std::error_code ec;

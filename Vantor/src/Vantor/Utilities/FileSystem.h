@@ -36,6 +36,18 @@ namespace Vantor::Utilities
     bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries,
                     const char* caller);
 
+    // Where KeepOriginal keeps a file: beside it, its name followed by ".bak".
+    std::filesystem::path BackupPath(const std::filesystem::path& file);
+    bool IsBackup(const std::filesystem::path& path);
+
+    // Before a save replaces a file whose read stopped early (the program
+    // holds less than the file did), the original is copied to its backup,
+    // replacing an older one, with the warning "{caller} - {file} was not read
+    // whole: the original is kept as {backup}". True when there is nothing to
+    // keep (no such file) or the copy was made; false, with a warning, when
+    // the copy failed, and the file must then not be replaced.
+    bool KeepOriginal(const std::filesystem::path& file, const char* caller);
+
     bool IsDirectory(const std::filesystem::path& path);
     bool IsRegularFile(const std::filesystem::path& path);
     bool Exists(const std::filesystem::path& path);

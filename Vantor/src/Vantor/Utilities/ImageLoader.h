@@ -9,11 +9,20 @@ namespace Vantor::Utilities
     // count. With flip set the first row in memory is the image's bottom row.
     // A file that cannot be opened or decoded logs, at error level,
     // "Failed to load image! <path>" and leaves Pixels null (and the sizes 0);
-    // the program goes on.
+    // the program goes on. An image wider or taller than the largest texture,
+    // or whose file is shorter than its header claims, is refused before
+    // anything is decoded, with an error naming the file and the size, and
+    // left empty in the same way.
     class ImageLoader
     {
     public:
         ImageLoader(std::string path, bool flip);
+
+        // The largest width and height taken: the context's largest texture
+        // size once a context has set it, this before.
+        static constexpr int32_t kLargestSideWithoutContext = 16384;
+        static void SetLargestSide(int32_t pixels);
+        static int32_t LargestSide();
         ~ImageLoader();
         ImageLoader(const ImageLoader&) = delete;
         ImageLoader& operator=(const ImageLoader&) = delete;

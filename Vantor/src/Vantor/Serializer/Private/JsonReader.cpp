@@ -16,6 +16,7 @@
 #include "Vantor/Blueprint/Node/PinType.h"
 #include "Vantor/Blueprint/Utilities/VariableData.h"
 #include "Vantor/Log.h"
+#include "Vantor/Serializer/Public/JsonWriter.h"
 
 namespace Vantor
 {
@@ -684,8 +685,25 @@ namespace Vantor
         template <>
         constexpr uint32_t kComponentCount<vek::Vector4<float>> = 4;
 
+        // A number held as a double or as an integer (written without a
+        // point) as a T: one conversion, so correctly rounded. False for any
+        // other value, and for numbers kept as text.
+        template <typename T>
+        bool HeldNumber(const rapidjson::Value& member, T& value)
+        {
+            if (member.IsDouble())
+                value = static_cast<T>(member.GetDouble());
+            else if (member.IsUint64())
+                value = static_cast<T>(member.GetUint64());
+            else if (member.IsInt64())
+                value = static_cast<T>(member.GetInt64());
+            else
+                return false;
+            return true;
+        }
+
         // A vector read from an array of exactly as many numbers held as
-        // doubles as it has components, in the order x, y, z, w.
+        // doubles or integers as it has components, in the order x, y, z, w.
         template <typename V>
         bool ReadDirectVector(const rapidjson::Value& member, V& value)
         {
@@ -693,10 +711,11 @@ namespace Vantor
             if (!member.IsArray() || member.Size() != count)
                 return false;
             const rapidjson::Value* elements = member.Begin();
+            float components[4] = {};
             for (uint32_t i = 0; i < count; ++i)
-                if (!elements[i].IsDouble())
+                if (!HeldNumber(elements[i], components[i]))
                     return false;
-            auto at = [elements](uint32_t i) { return static_cast<float>(elements[i].GetDouble()); };
+            auto at = [&components](uint32_t i) { return components[i]; };
             if constexpr (count == 2)
                 value = V(at(0), at(1));
             else if constexpr (count == 3)
@@ -706,14 +725,13 @@ namespace Vantor
             return true;
         }
 
-        // Only short decimals are held as doubles, exact for both targets.
+        // Only short decimals are held as doubles, exact for both targets; an
+        // integer (a float written without its point by hand or by another
+        // program) reads as its value.
         template <typename T>
         bool ReadDirectFloating(const rapidjson::Value& member, T& value)
         {
-            if (!member.IsDouble())
-                return false;
-            value = static_cast<T>(member.GetDouble());
-            return true;
+            return HeldNumber(member, value);
         }
     }
 
@@ -733,9 +751,9 @@ namespace Vantor
     JsonReader& JsonReader::operator&(int64_t& out) { return ReadScalar(out); }
     JsonReader& JsonReader::operator&(uint64_t& out) { return ReadScalar(out); }
 
-    // A float or double is read only from a number held as floating point
-    // (written with a fraction or an exponent, or an integer beyond 64 bits)
-    // whose value, rounded to the target, is finite.
+    // A float or double is read from any number whose value, rounded to the
+    // target, is finite: one written with a fraction or an exponent, an
+    // integer beyond 64 bits, or an integer written without a point.
     template <typename T>
     JsonReader& JsonReader::ReadFloating(T& out)
     {
@@ -886,6 +904,104 @@ namespace Vantor
         }
 
         return reader.EndObject();
+    }
+
+    size_t JsonReader::MemberCount() const
+    {
+        return IsInOpenObject() ? m_State->Stack.back().Value->MemberCount() : 0;
+    }
+
+    JsonReader& JsonReader::MemberAt(size_t index, std::string& name)
+    {
+        State& s = *m_State;
+        if (s.Error)
+            return *this;
+        if (!IsInOpenObject())
+        {
+            s.Error = true;
+            return *this;
+        }
+        Cursor& top = s.Stack.back();
+        if (index >= top.Value->MemberCount())
+            return *this;
+        const auto& member = top.Value->MemberBegin()[static_cast<rapidjson::SizeType>(index)];
+        name.assign(member.name.GetString(), member.name.GetStringLength());
+        top.NextMember = static_cast<uint32_t>(index + 1);
+        Enter(&member.value);
+        return *this;
+    }
+
+    JsonReader& JsonReader::Copy(JsonWriter& writer)
+    {
+        const rapidjson::Value* current = Readable();
+        if (current == nullptr || m_State->Stack.back().State != CursorState::Unopened)
+            return *this;
+
+        auto writeScalar = [this, &writer](const rapidjson::Value& value) {
+            if (const std::string_view text = m_State->NumberText(value); !text.empty())
+                writer.RawNumber(text);
+            else if (value.IsString())
+                writer.String(std::string_view(value.GetString(), value.GetStringLength()));
+            else if (value.IsBool())
+                writer.Bool(value.GetBool());
+            else if (value.IsInt())
+                writer.Int(value.GetInt());
+            else if (value.IsUint())
+                writer.Uint(value.GetUint());
+            else if (value.IsInt64())
+                writer.Int64(value.GetInt64());
+            else if (value.IsUint64())
+                writer.Uint64(value.GetUint64());
+            else if (value.IsDouble())
+                writer.Double(value.GetDouble());
+            else
+                writer.Null();
+        };
+
+        // Objects and arrays being written, innermost last, with the position
+        // of the next member or element: no nesting can exhaust the stack.
+        struct Open
+        {
+            const rapidjson::Value* Value;
+            rapidjson::SizeType Next;
+        };
+        std::vector<Open> open;
+        auto begin = [&open, &writer, &writeScalar](const rapidjson::Value& value) {
+            if (value.IsObject())
+                writer.StartObject();
+            else if (value.IsArray())
+                writer.StartArray();
+            else
+                return writeScalar(value);
+            open.push_back(Open{&value, 0});
+        };
+        begin(*current);
+        while (!open.empty())
+        {
+            const rapidjson::Value& value = *open.back().Value;
+            const rapidjson::SizeType next = open.back().Next++;
+            if (value.IsObject())
+            {
+                if (next == value.MemberCount())
+                {
+                    writer.EndObject();
+                    open.pop_back();
+                    continue;
+                }
+                const auto& member = value.MemberBegin()[next];
+                writer.Key(std::string_view(member.name.GetString(), member.name.GetStringLength()));
+                begin(member.value);
+            }
+            else if (next == value.Size())
+            {
+                writer.EndArray();
+                open.pop_back();
+            }
+            else
+                begin(value[next]);
+        }
+        Next();
+        return *this;
     }
 
     std::string ReadDocumentType(JsonReader& reader)

@@ -68,6 +68,22 @@ namespace Vantor
         m_State->Writer.Uint64(value);
     }
 
+    void JsonWriter::Int64(int64_t value)
+    {
+        m_State->Writer.Int64(value);
+    }
+
+    void JsonWriter::Null()
+    {
+        m_State->Writer.Null();
+    }
+
+    void JsonWriter::RawNumber(std::string_view text)
+    {
+        m_State->Writer.RawValue(text.empty() ? "0" : text.data(), text.empty() ? 1 : text.size(),
+                                 rapidjson::kNumberType);
+    }
+
     void JsonWriter::Double(double value)
     {
         // JSON has no form for NaN or infinity and the library would leave the

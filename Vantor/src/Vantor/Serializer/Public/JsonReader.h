@@ -18,6 +18,7 @@ namespace Vantor
 {
     enum class PinType : int32_t;
     struct VariableData;
+    class JsonWriter;
 
     // A cursor-style reader over one parsed JSON document. The caller walks the
     // document in the order a writer produced it: open an object, name a
@@ -57,7 +58,8 @@ namespace Vantor
         // read that takes it (std::from_chars), so a float read rounds the
         // text itself rather than a double. A magnitude below the smallest
         // subnormal reads as zero of its sign; one beyond the target's range
-        // is not of the accepted kind. Numbers the parser finds too large to
+        // is not of the accepted kind. A float or double read takes an
+        // integer as its value too. Numbers the parser finds too large to
         // hold (an integer part beyond the double range, an exponent above
         // 308) make the text unparsable.
         explicit JsonReader(const char* json);
@@ -119,6 +121,16 @@ namespace Vantor
         template <typename T>
         JsonReader& Vector(const char* name, std::vector<T>& values);
 
+        // For rewriting a document whose members are not all known: the
+        // number of members of the open object (0 when none is open and
+        // current); the member at a position in the text's order selected as
+        // Member selects one by name, its name given (nothing is selected past
+        // the last); and the current value written whole and consumed, every
+        // number as the text held it or as the exact value it was read as.
+        size_t MemberCount() const;
+        JsonReader& MemberAt(size_t index, std::string& name);
+        JsonReader& Copy(JsonWriter& writer);
+
     private:
         friend JsonReader& operator&(JsonReader& reader, vek::Vector2<float>& value);
         friend JsonReader& operator&(JsonReader& reader, vek::Vector3<float>& value);
@@ -126,7 +138,7 @@ namespace Vantor
 
         void Parse(std::string&& json);
         // The current value, when it is an unopened array of as many numbers
-        // held as doubles as the vector has components, read into value and
+        // held as doubles or integers as the vector has components, read into value and
         // consumed as reading it element by element would; false, changing
         // nothing, otherwise. For the three vector kinds below.
         template <typename V>

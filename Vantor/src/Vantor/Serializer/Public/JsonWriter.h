@@ -35,7 +35,12 @@ namespace Vantor
         void Int(int value);
         void Uint(unsigned value);
         void Uint64(uint64_t value);
+        void Int64(int64_t value);
         void Double(double value);
+        void Null();
+        // A number given as its JSON text, written as it is (the caller passes
+        // the text of a valid JSON number).
+        void RawNumber(std::string_view text);
         void EndObject();
         void EndArray();
 

@@ -1,0 +1,135 @@
+// Files of a project that the program cannot read, or reads in an unusual
+// form, are never lost: a layer file that does not read stays as it is
+// through scene changes and saves, and the import's rewrite of a scene
+// descriptor keeps every number exactly.
+
+#include <cmath>
+#include <cstdlib>
+
+#include "support/ProjectTestSupport.h"
+
+#include "Vantor/EntityPool/EntityPool.h"
+#include "Vantor/Scene/Scene.h"
+#include "Vantor/Serializer/Public/JsonReader.h"
+
+namespace ProjectTest
+{
+    namespace
+    {
+        class FileKeeping : public ProjectFixture
+        {
+        protected:
+            fs::path Scenes() { return m_Dir / "P" / "Scenes"; }
+        };
+    }
+
+    // A layer file that does not read survives leaving its scene (which
+    // saves it), coming back and saving, byte for byte; a save names it in
+    // one warning, and the scene's other layer is still saved.
+    TEST_F(FileKeeping, AnUnreadableLayerSurvivesASceneChangeAndASaveByteForByte)
+    {
+        struct UnreadableLayerCase
+        {
+            const char* Name;
+            std::string Text;
+            std::string Type; // as the load's warning names it
+        };
+        const std::string start = R"({"Metadata": {"Type": "Layer", "Index": 1}, "Entities": [)";
+        const UnreadableLayerCase cases[] = {
+            {"trailing comma", start + R"({"Name": "a", "Children": []},]})", "Empty"},
+            {"trailing comma in the metadata", R"({"Metadata": {"Type": "Layer", "Index": 1,}, "Entities": []})",
+             "Empty"},
+            {"cut short", start + R"({"Name": "a", "Chil)", "Empty"},
+            {"not JSON", "Layer: a\r\n\x01\xff", "Empty"},
+            {"another type", R"({"Metadata": {"Type": "Prefab"}, "Name": "a"})", "Prefab"},
+        };
+        for (const UnreadableLayerCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const fs::path project = m_Dir / c.Name / "P";
+            const fs::path file = project / "Scenes" / "A" / "Broken.json";
+            const fs::path projectFile = WriteProject(project, "P", {"A", "B"}, "A", "A");
+            WriteFile(file, c.Text);
+            VantorTest::Log().Clear();
+            ASSERT_TRUE(Manager().LoadProject(projectFile));
+            EXPECT_EQ(Count(VantorTest::Log().Messages(), "Scene::LoadLayer - Type (" + c.Type +
+                                                               ") is not Layer in " + file.string()),
+                      1u);
+            EXPECT_EQ(LayerNames(), std::vector<std::string>{"LA"});
+
+            Current().ChangeScene("B");
+            EXPECT_EQ(ReadFile(file), c.Text);
+            Current().ChangeScene("A");
+            EXPECT_EQ(LayerNames(), std::vector<std::string>{"LA"});
+            Current().Save();
+
+            EXPECT_EQ(ReadFile(file), c.Text);
+            EXPECT_FALSE(fs::exists(file.string() + ".bak"));
+            EXPECT_TRUE(fs::exists(project / "Scenes" / "A" / "LA.json"));
+            EXPECT_EQ(Count(VantorTest::Log().Messages(), "Scene::SaveLayers - " + file.string() +
+                                                               " is left as it is: it could not be read as a layer"),
+                      1u);
+        }
+    }
+
+    // Importing a scene whose descriptor holds numbers that a full-precision
+    // parse of the library gets wrong (or crashes on): the rewrite keeps
+    // each number's text, so the value read back is exactly the text's.
+    TEST_F(FileKeeping, ImportingADescriptorKeepsEveryNumberExactly)
+    {
+        ASSERT_TRUE(Manager().LoadProject(WriteProject(m_Dir / "P", "P", {"A"}, "A", "A")));
+        struct ImportedNumberCase
+        {
+            const char* Name;
+            const char* Number;
+        };
+        const ImportedNumberCase cases[] = {
+            {"Zero", "0e45"},
+            {"Tiny", "72.2200410711839e-339"},
+            {"Negative", "-0e-400"},
+            {"Long", "1.00000000000000011102230246251565404236316680908203125"},
+        };
+        for (const ImportedNumberCase& c : cases)
+        {
+            SCOPED_TRACE(c.Number);
+            const fs::path outside = m_Dir / "Outside" / c.Name;
+            const std::string number = c.Number;
+            WriteFile(outside / (std::string(c.Name) + ".json"),
+                      R"({"Scene": {"SceneName": "Old", "ScenePath": "Elsewhere", "Value": )" + number +
+                          R"(, "Values": [)" + number + R"(, 1.5, -7]}, "After": true})");
+            WriteFile(outside / "L.json", LayerText(0, {"imported"}));
+            VantorTest::Log().Clear();
+
+            Current().ImportScene(outside);
+
+            EXPECT_TRUE(Current().HasScene(c.Name));
+            const fs::path descriptor = Scenes() / c.Name / (std::string(c.Name) + ".json");
+            EXPECT_EQ(ReadFile(descriptor), "{\n"
+                                            "    \"Scene\": {\n"
+                                            "        \"SceneName\": \"" + std::string(c.Name) + "\",\n"
+                                            "        \"ScenePath\": \"Scenes/" + c.Name + "\",\n"
+                                            "        \"Value\": " + number + ",\n"
+                                            "        \"Values\": [\n"
+                                            "            " + number + ",\n"
+                                            "            1.5,\n"
+                                            "            -7\n"
+                                            "        ]\n"
+                                            "    },\n"
+                                            "    \"After\": true\n"
+                                            "}");
+            // The correctly rounded value (strtod gives zero of the text's
+            // sign below the smallest subnormal, as the reader does).
+            const double expected = std::strtod(c.Number, nullptr);
+            Vantor::JsonReader reader(ReadFile(descriptor).c_str());
+            double value = 1.0;
+            reader.StartObject();
+            reader.Member("Scene");
+            reader.StartObject();
+            reader.Member("Value", value);
+            EXPECT_FALSE(reader.HasError());
+            EXPECT_EQ(std::signbit(value), std::signbit(expected));
+            EXPECT_EQ(value, expected);
+            EXPECT_TRUE(VantorTest::Log().Messages(spdlog::level::err).empty());
+        }
+    }
+}
