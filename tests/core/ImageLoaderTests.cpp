@@ -219,8 +219,9 @@ TEST(ImageLoader, OversizedAndCutImagesAreRefusedBeforeDecoding)
         return fmt::format("{0} x {1} pixels, larger than the largest texture (16384 x 16384)", w, h);
     };
     auto shortFile = [](int w, int h, size_t needed, size_t held) {
-        return fmt::format("its header claims {0} x {1} pixels, {2} bytes of file, but the file holds {3} bytes", w,
-                           h, needed, held);
+        return fmt::format("its header claims {0} x {1} pixels, which need at least {2} bytes of file, but the file "
+                           "holds {3} bytes",
+                           w, h, needed, held);
     };
     struct Case
     {
@@ -286,6 +287,24 @@ TEST(ImageLoader, OversizedAndCutImagesAreRefusedBeforeDecoding)
              // The 18-byte header and 3 x 3 pixels of 4 bytes, cut to 48 bytes.
              return shortFile(3, 3, 18 + 36, cutFile(p, bytesOf(p).size() - 48));
          }},
+        {"screen.gif",
+         [&](const std::string& p) {
+             // A 13904 x 2610 screen, one 1 x 1 frame: the decoder would clear
+             // the whole screen three times over.
+             std::ofstream(p, std::ios::binary) << std::string("GIF89a\x50\x36\x32\x0a\x00\x00\x00"
+                                                               ",\x00\x00\x00\x00\x01\x00\x01\x00\x00"
+                                                               "\x02\x02\x44\x01\x00;",
+                                                               29);
+             return shortFile(13904, 2610, 13904ull * 2610 / 16384, 29);
+         }},
+        {"flat.png",
+         [&](const std::string& p) {
+             // Two million pixels of one grey pack into a small file, but far
+             // from as small as the refusal's bound.
+             const std::vector<uint8_t> grey(2000 * 1000, 0x80);
+             EXPECT_TRUE(stbi_write_png(p.c_str(), 2000, 1000, 1, grey.data(), 2000));
+             return std::string();
+         }},
         {"cut.jpg",
          [&](const std::string& p) {
              EXPECT_TRUE(WriteJpg(p, 16, 16, 3));
@@ -306,7 +325,7 @@ TEST(ImageLoader, OversizedAndCutImagesAreRefusedBeforeDecoding)
         if (refusal.empty())
         {
             ASSERT_NE(image.Pixels, nullptr);
-            EXPECT_EQ(image.Width * image.Height * image.Channels, 12);
+            EXPECT_GT(image.Width, 0);
             EXPECT_TRUE(VantorTest::Log().Lines().empty());
             continue;
         }

@@ -126,11 +126,19 @@ namespace Vantor::Utilities
         }
 
         // The pixel data a file needs by its header, where the header tells
-        // it. Formats whose decoder reports cut data itself (PNG, GIF), or
-        // whose size follows only from decoding, need nothing here; a JPEG
-        // must hold its end-of-image marker.
+        // it, and a JPEG must hold its end-of-image marker. Compressed data
+        // has a size only after decoding, but no format packs more than
+        // kMostPixelsPerByte pixels into a byte (a one-bit PNG of one colour
+        // comes closest, at about 8300): a header that claims more than the
+        // file can hold that way is refused too, above a small image's size.
+        constexpr uint64_t kMostPixelsPerByte = 16384;
+        constexpr uint64_t kFewPixels = uint64_t{1} << 20;
+
         void DataNeeded(std::string_view bytes, ImageHeader& header)
         {
+            const uint64_t pixels = header.Width * header.Height;
+            if (pixels > kFewPixels)
+                header.Needed = pixels / kMostPixelsPerByte;
             if (StartsWith(bytes, "BM"))
                 BmpNeeded(bytes, header);
             else if (StartsWith(bytes, "\xFF\xD8"))
@@ -185,8 +193,8 @@ namespace Vantor::Utilities
             }
             else if (header.Needed > bytes.size())
             {
-                VANTOR_CORE_ERROR("Image {0} refused: its header claims {1} x {2} pixels, {3} bytes of file, but the "
-                                  "file holds {4} bytes",
+                VANTOR_CORE_ERROR("Image {0} refused: its header claims {1} x {2} pixels, which need at least {3} bytes "
+                                  "of file, but the file holds {4} bytes",
                                   Path, header.Width, header.Height, header.Needed, bytes.size());
                 refused = true;
             }
