@@ -281,4 +281,42 @@ namespace GameTest
         ASSERT_TRUE(RunUntil([&] { return Get<Health>(minion)->CurrentHealth < minionHealth; }, 0.6f));
         EXPECT_FLOAT_EQ(Get<Health>(minion)->CurrentHealth, minionHealth - kShotDamage);
     }
+
+    TEST_F(HeroAttack, ASmallEnemyTheShotKillsGoesWithItWhileABossPlaysOutItsDeath)
+    {
+        Begin("Level_1");
+        Place(boss, {PlayerAt().x + 12.0f, PlayerAt().y, PlayerAt().z - 30.0f});
+        struct Row
+        {
+            const char* Name;
+            const char* Prefab; // none: the level's boss
+            bool Destroyed;
+        };
+        const Row rows[] = {
+            {.Name = "a clone", .Prefab = "Boss2Clone", .Destroyed = true},
+            {.Name = "a minion", .Prefab = "Boss3Minion", .Destroyed = true},
+            {.Name = "the boss", .Prefab = nullptr, .Destroyed = false},
+        };
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.Name);
+            const vek::Vector3<float> spot = PlayerAt() + vek::Vector3<float>{0.0f, 0.0f, -8.0f};
+            EntityID enemy = boss;
+            if (row.Prefab)
+                enemy = SpawnPrefab(row.Prefab, [&](Entity& spawned) { spawned.GetComponent<Transform>()->Translation = spot; });
+            else
+                Place(boss, spot);
+            ASSERT_NE(enemy, NULL_ENTITY);
+            Steps(kCooldown);
+            // One shot left in it.
+            Get<Health>(enemy)->CurrentHealth = kShotDamage;
+            PointAt(spot);
+            Click();
+            ASSERT_TRUE(RunUntil([&] { return Shots().empty(); }, 0.6f));
+            ASSERT_TRUE(Vantor::System::g_EntityPool->HasEntity(enemy) || row.Destroyed);
+            EXPECT_EQ(!Vantor::System::g_EntityPool->HasEntity(enemy), row.Destroyed);
+        }
+        // The boss plays out its own death, once its attack is over.
+        ASSERT_TRUE(RunUntil([&] { return Get<Boss1>(boss)->state == 8; }, 8.0f)) << "state " << Get<Boss1>(boss)->state;
+    }
 }
