@@ -345,6 +345,35 @@ namespace
         return canvas;
     }
 
+    // The hero's sheet: two cells of 64 pixels side by side, the idle pose
+    // breathing (the second cell a little lower). A wanderer in a red cloak
+    // (the program test finds the hero on screen by its red) holding a
+    // glowing orb, on a clear background.
+    Canvas HeroSheet()
+    {
+        Canvas canvas(128, 64, kClear);
+        const Colour cloak = Rgb(200, 64, 48), trim = Rgb(235, 200, 90), skin = Rgb(240, 196, 160),
+                     hair = Rgb(90, 52, 32), boots = Rgb(60, 44, 40), eye = Rgb(30, 30, 40);
+        for (int column = 0; column < 2; ++column)
+        {
+            const float x = column * 64.0f + 32.0f;
+            const float bob = column == 0 ? 0.0f : 2.0f;
+            canvas.Draw(RoundedBox(x - 9, 52, x - 3, 61, 2), boots);
+            canvas.Draw(RoundedBox(x + 3, 52, x + 9, 61, 2), boots);
+            canvas.Draw(Triangle(x, 18 + bob, x - 15, 55, x + 15, 55), cloak);
+            canvas.Draw(RoundedBox(x - 10, 24 + bob, x + 10, 54, 6), cloak);
+            canvas.Draw(RoundedBox(x - 10, 38 + bob, x + 10, 41 + bob, 1), trim);
+            canvas.Draw(Circle(x, 15 + bob, 9), skin);
+            canvas.Draw(RoundedBox(x - 10, 5 + bob, x + 10, 12 + bob, 4), hair);
+            canvas.Draw(Circle(x - 3, 16 + bob, 1.5f), eye);
+            canvas.Draw(Circle(x + 3, 16 + bob, 1.5f), eye);
+            canvas.Draw(RoundedBox(x + 9, 27 + bob, x + 15, 42 + bob, 3), cloak);
+            canvas.Draw(Circle(x + 16, 42 + bob, 6), Rgb(120, 220, 255, 200));
+            canvas.Draw(Circle(x + 16, 42 + bob, 3), Rgb(230, 250, 255));
+        }
+        return canvas;
+    }
+
     // A glowing ball of fire: white core, orange body, soft red edge.
     Canvas Fireball()
     {
@@ -499,6 +528,7 @@ namespace
     {
         bool ok = true;
         ok &= Save(project / "res" / "boss.png", BossSheet());
+        ok &= Save(project / "res" / "hero.png", HeroSheet());
         ok &= Save(project / "res" / "fireball.png", Fireball());
         ok &= Save(project / "res" / "marker.png", Marker());
         const std::filesystem::path sounds = project / "Sounds";

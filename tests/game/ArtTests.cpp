@@ -33,6 +33,7 @@ namespace GameTest
         };
         const Row rows[] = {
             {.File = "boss.png", .Cell = 64},
+            {.File = "hero.png", .Cell = 64},
             {.File = "fireball.png", .Cell = 64},
             {.File = "marker.png", .Cell = 64},
         };

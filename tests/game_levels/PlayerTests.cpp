@@ -1,7 +1,7 @@
 // The player's own blueprint in a boss level, run through the project loader,
-// the blueprint runtime and every system: held keys walk the player, the
-// camera follows it, and an enemy projectile that reaches it hurts it once per
-// hit cooldown.
+// the blueprint runtime and every system: held keys walk the player through
+// its body's velocity, the camera follows it, and an enemy projectile that
+// reaches it hurts it once per hit cooldown.
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include "LevelFixture.h"
 #include "Platform/Win32Messages.h"
 #include "Vantor/Blueprint/BlueprintManager.h"
+#include "Vantor/GameState.h"
 #include "Vantor/Graphics/Camera.h"
 #include "Vantor/IO/InputManager.h"
 #include "Vantor/Systems/Scripting/Boss1System.h"
@@ -36,16 +37,20 @@ namespace GameTest
             bool Paused() const { return *GlobalValue<bool>("PAUSE") || *GlobalValue<bool>("GLOBAL_PAUSE"); }
 
             // Frames with the keys held, sent as the program sends them: the
-            // held-key events of a frame go out before its update.
-            void Hold(std::initializer_list<uint8_t> keys, int frames)
+            // held-key events of a frame go out before its update. Gives the
+            // physics steps those frames made.
+            int Hold(std::initializer_list<uint8_t> keys, int frames)
             {
                 Vantor::System::InputManager input;
                 input.HeldKeys.insert(keys.begin(), keys.end());
+                int steps = 0;
                 for (int i = 0; i < frames; ++i)
                 {
                     input.DispatchKeyHeldInputs();
                     Frame();
+                    steps += Vantor::System::g_FrameTimer->StepCount;
                 }
+                return steps;
             }
 
             vek::Vector3<float> PlayerAt() const { return Get<Transform>(player)->GetGlobalPosition(); }
@@ -59,7 +64,8 @@ namespace GameTest
                 Get<Boss1>(boss)->speed = 0.0f;
             }
 
-            static constexpr float kSpeed = 10.0f; // the blueprint's "Speed"
+            static constexpr float kSpeed = 10.0f;      // the blueprint's "Speed"
+            static constexpr float kFixedStep = 0.016f; // the physics step
         };
     }
 
@@ -118,7 +124,7 @@ namespace GameTest
         {
             const char* Name;
             std::initializer_list<uint8_t> Keys;
-            float X; // steps along x and z per held frame, in units of speed x frame time
+            float X; // steps along x and z per physics step, in units of speed x fixed step
             float Z;
         };
         using namespace Vantor::Platform;
@@ -135,9 +141,13 @@ namespace GameTest
         for (const Row& row : rows)
         {
             SCOPED_TRACE(row.Name);
+            // The keys set the body's velocity, which the fixed physics steps
+            // carry out: at 60 frames a second about one step a frame.
             const vek::Vector3<float> from = PlayerAt();
-            Hold(row.Keys, frames);
-            const float step = kSpeed * kStep * frames;
+            const int steps = Hold(row.Keys, frames);
+            EXPECT_GE(steps, frames - 1);
+            EXPECT_LE(steps, frames + 1);
+            const float step = kSpeed * kFixedStep * static_cast<float>(steps);
             EXPECT_NEAR(PlayerAt().x, from.x + row.X * step, 1e-3f);
             EXPECT_NEAR(PlayerAt().y, from.y, 1e-5f);
             EXPECT_NEAR(PlayerAt().z, from.z + row.Z * step, 1e-3f);
@@ -165,7 +175,8 @@ namespace GameTest
         // blueprint places it before the systems move anything.
         Frame();
         expectFollowing();
-        Hold({'D', 'S'}, 20);
+        // North-east, clear of the south wall that would push it back.
+        Hold({'D', 'W'}, 20);
         Frame();
         expectFollowing();
         // A changed offset (the skill dips it) is followed too.

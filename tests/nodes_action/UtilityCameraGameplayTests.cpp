@@ -105,6 +105,32 @@ TEST_F(UtilityNodes, MouseOnTheGroundUnderACameraLookingStraightDown)
     EXPECT_NEAR(right.z, -3.0f, 1e-3f);
 }
 
+TEST_F(UtilityNodes, MouseOnTheGroundUnderATiltedPerspectiveCamera)
+{
+    // The game's view: a perspective camera above and behind, looking about
+    // 60 degrees down. Wherever a ground point shows on screen, the cursor
+    // there gives that point back.
+    Graphics::Camera& camera = *Graphics::g_Camera;
+    camera.Mode = Graphics::CameraMode::PERSPECTIVE;
+    camera.Position = {9, 25, 8};
+    camera.Orientation = glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0));
+    camera.Update();
+    NodeScript::INodeScript* ground = Script("Utility", "GetMousePositionXZ");
+    const System::ViewportRect& view = *System::g_ViewportRect;
+    for (const glm::vec3 point : {glm::vec3{9, 0, -6.43f}, glm::vec3{20, 0, -12}, glm::vec3{-2, 0, 0}, glm::vec3{14, 0, -20}})
+    {
+        SCOPED_TRACE(point.x);
+        const glm::vec4 clip = camera.viewProjectionMatrix * glm::vec4(point, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        ASSERT_LT(glm::abs(ndc.x), 1.0f);
+        ASSERT_LT(glm::abs(ndc.y), 1.0f);
+        System::g_MouseState->CursorPosition = {view.X + (ndc.x + 1.0f) * 0.5f * view.Width,
+                                                view.Y + (1.0f - ndc.y) * 0.5f * view.Height};
+        EXPECT_TRUE(Near(Pull<Vec3>(ground), {point.x, 0, point.z}, 2e-3f)) << Pull<Vec3>(ground).x << ", "
+                                                                             << Pull<Vec3>(ground).z;
+    }
+}
+
 TEST_F(UtilityNodes, PrintLogsItsInputAndGoesOn)
 {
     NodeKindTest::Counter next;

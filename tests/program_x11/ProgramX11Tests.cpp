@@ -364,7 +364,7 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
         return count;
     };
     // Once the intro is over the camera follows the player, so the hero's red
-    // disc stands where the follow offset puts it, in the middle of the
+    // cloak stands where the follow offset puts it, in the middle of the
     // screen, against the arena's green floor. During the intro the camera
     // looks elsewhere: the screen is taken when both fighters are in view.
     auto heroRed = [&] {

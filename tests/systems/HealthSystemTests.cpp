@@ -178,3 +178,31 @@ TEST_F(HealthSystemTest, BarFollowsTheHealthAndIsDrawnAtTheEntity)
     system.OnRender(0.0f, Components());
     EXPECT_TRUE(frame.opaqueQueue.empty());
 }
+
+TEST_F(HealthSystemTest, ABarWithoutAWidthTakesTheSizeItIsPlacedAtWhenPlayBegins)
+{
+    // As a file places it: the full bar's size and centre in its transform,
+    // no width of its own.
+    health().barWidth = 0.0f;
+    health().barOffset = 0.0f;
+    health().MaxHealth = 100.0f;
+    health().Regen = 0.0f;
+    health().barTransform.Scale = {3.0f, 0.2f, 1.0f};
+    health().barTransform.Translation = {0.5f, 3.5f, 0.0f};
+    system.OnBeginPlay(Components());
+    EXPECT_EQ(health().barWidth, 3.0f);
+    EXPECT_EQ(health().barOffset, 0.5f);
+    system.OnUpdate(0.1f, Components());
+    EXPECT_EQ(health().barTransform.Scale.x, 3.0f) << "full, not gone";
+    health().TakeDamage(50.0f);
+    EXPECT_EQ(health().barTransform.Scale.x, 1.5f);
+    EXPECT_EQ(health().barTransform.Translation.x, -0.25f) << "the left end stays";
+    EXPECT_EQ(health().barTransform.Translation.y, 3.5f);
+
+    // A width of its own is kept, also when play begins again.
+    system.OnBeginPlay(Components());
+    EXPECT_EQ(health().barWidth, 3.0f);
+    health().barWidth = 2.0f;
+    system.OnBeginPlay(Components());
+    EXPECT_EQ(health().barWidth, 2.0f);
+}

@@ -35,6 +35,15 @@ namespace Vantor::ECS
             {
                 health->CurrentHealth = health->MaxHealth;
                 Set(*health, HealthState::REGENERATING);
+                // Files place the full bar through its own transform and
+                // store no width: a bar without one takes its width and
+                // centre from there, so that it shows and shrinks from that
+                // size rather than vanishing at the first update.
+                if (health->barWidth == 0.0f)
+                {
+                    health->barWidth = health->barTransform.Scale.x;
+                    health->barOffset = health->barTransform.Translation.x;
+                }
             }
         }
     }

@@ -63,15 +63,24 @@ namespace Vantor
             return {(c.X - c.Width / 2.0f) * 2.0f / c.Width, ((c.Height - c.Y) - c.Height / 2.0f) / c.Height * 2.0f};
         }
 
-        // Where the line through the unprojected cursor along the camera's
-        // viewing direction meets the plane y = 0.
+        // Where the cursor's line of sight meets the plane y = 0: the line
+        // through the unprojected cursor along the camera's viewing direction
+        // for an orthographic camera; a perspective camera sees along the line
+        // from its eye (the one its last view matrix was made from) through
+        // that point, which the viewing direction matches only at the centre.
         Vec3 MouseOnGround()
         {
             const Graphics::Camera* camera = Graphics::g_Camera.get();
             if (!HasCursor() || !camera)
                 return {};
             const glm::vec3 p = System::InputManager::GetMouseWorldPosition();
-            const glm::vec3 d = CameraFront(camera->Orientation);
+            glm::vec3 d = CameraFront(camera->Orientation);
+            if (camera->Mode == Graphics::CameraMode::PERSPECTIVE)
+            {
+                const glm::vec3 sight = p - glm::vec3(glm::inverse(camera->viewMatrix)[3]);
+                if (sight.y != 0.0f)
+                    d = sight;
+            }
             const float t = p.y / d.y;
             return {p.x - t * d.x, p.y - t * d.y, p.z - t * d.z};
         }
