@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the editor and starts it on the default
-# project. Without a display it runs under Xvfb.
+# Installs what is missing, builds the program and starts the game: the
+# default project full screen, from its menu (the editor's windows are not
+# shown). Without a display it runs under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

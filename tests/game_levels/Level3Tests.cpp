@@ -136,6 +136,34 @@ namespace GameTest
         ExpectNoGameplayWarnings();
     }
 
+    TEST_F(Level3, MinionsWhoseHealthRunsOutFallAndLeaveAndTheHealEnds)
+    {
+        ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 30.0f));
+        Run(kStep);
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                Record().nextState = Record().state == 0 ? 3 : Record().nextState;
+                return Record().state == 3;
+            },
+            3.0f));
+        ASSERT_TRUE(RunUntil([&] { return Record().state == 8; }, 10.0f)) << "step " << Record().step;
+        const std::vector<EntityID> minions = Record().minions;
+        ASSERT_FALSE(minions.empty());
+        // What the hero's shots do to them: their health runs out.
+        for (EntityID minion : minions)
+            Get<Health>(minion)->CurrentHealth = 0.0f;
+        // Each plays its fall for a second, then leaves; the boss is open again.
+        Run(0.5f);
+        for (EntityID minion : minions)
+            EXPECT_TRUE(Pool().HasEntity(minion));
+        ASSERT_TRUE(RunUntil([&] { return Record().minions.empty(); }, 1.5f));
+        for (EntityID minion : minions)
+            EXPECT_FALSE(Pool().HasEntity(minion) && Get<Minion>(minion));
+        ASSERT_TRUE(RunUntil([&] { return Record().state == 0; }, 6.0f));
+        EXPECT_FALSE(Get<Collision>(boss)->isInvulnerable);
+        ExpectNoGameplayWarnings();
+    }
+
     TEST_F(Level3, TheBossDiesIntoTheOutro)
     {
         ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 30.0f));

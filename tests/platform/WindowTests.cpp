@@ -407,6 +407,21 @@ TEST_F(PlatformWindow, CursorClipboardDisplayAndClock)
 
     Point cursor{-1, -1};
     EXPECT_TRUE(GetCursorPos(cursor));
+    // The offscreen driver has no pointer to move: the placed point is
+    // reported until a real motion arrives.
+    ASSERT_TRUE(SetCursorPos(1234, 567));
+    EXPECT_TRUE(GetCursorPos(cursor));
+    EXPECT_EQ(cursor.x, 1234);
+    EXPECT_EQ(cursor.y, 567);
+    SDL_Event motion{};
+    motion.motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(GetNativeWindow(window));
+    motion.motion.x = 3;
+    motion.motion.y = 4;
+    ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    Pump();
+    EXPECT_TRUE(GetCursorPos(cursor));
+    EXPECT_NE(cursor.x, 1234);
 
     ASSERT_TRUE(SetClipboardText("Orlinde \xC3\xA4 1"));
     EXPECT_EQ(GetClipboardText(), "Orlinde \xC3\xA4 1");

@@ -37,9 +37,14 @@ namespace GameTest
         ProjectFixture::TearDown();
     }
 
+    void Game::AdvanceClock(float seconds)
+    {
+        s_Now += static_cast<int64_t>(static_cast<double>(seconds) * 1e9);
+    }
+
     void Game::Frame()
     {
-        s_Now += static_cast<int64_t>(kStep * 1e9);
+        AdvanceClock(kStep);
         Vantor::System::g_FrameTimer->Tick();
         Current().OnUpdate(Vantor::System::g_FrameTimer->DeltaSeconds());
     }

@@ -27,10 +27,12 @@ namespace GameTest
         void Load();
         // Starts play in the named scene and runs its first frame.
         void Play(const std::string& scene);
-        // Runs frames of the scene until `done` holds, at most `seconds`;
-        // whether it came to hold.
         // One frame of the program: the timer's tick, then the project's update.
         void Frame();
+        // Moves the game's clock on by one frame of that length.
+        static void AdvanceClock(float seconds);
+        // Runs frames of the scene until `done` holds, at most `seconds`;
+        // whether it came to hold.
         bool RunUntil(const std::function<bool()>& done, float seconds);
         void Run(float seconds);
 

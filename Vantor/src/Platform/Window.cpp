@@ -60,6 +60,10 @@ namespace Vantor::Platform
         bool s_VideoTried = false;
         bool s_VideoReady = false;
         NativeCursor s_ArrowCursor{IDC_ARROW};
+        // Where SetCursorPos put the cursor when the video driver has no
+        // pointer it can move (the offscreen one); a real motion drops it.
+        bool s_CursorPlaced = false;
+        Point s_PlacedCursor;
 
         bool EnsureVideo()
         {
@@ -261,6 +265,8 @@ namespace Vantor::Platform
 
         void HandleNativeEvent(const SDL_Event& event)
         {
+            if (event.type == SDL_MOUSEMOTION)
+                s_CursorPlaced = false;
             if (event.type == SDL_QUIT)
             {
                 // A request to end the program (a signal, the session ending)
@@ -678,10 +684,24 @@ namespace Vantor::Platform
     {
         if (!EnsureVideo())
             return false;
+        if (s_CursorPlaced)
+        {
+            point = s_PlacedCursor;
+            return true;
+        }
         int x = 0;
         int y = 0;
         SDL_GetGlobalMouseState(&x, &y);
         point = {x, y};
+        return true;
+    }
+
+    bool SetCursorPos(int32_t x, int32_t y)
+    {
+        if (!EnsureVideo())
+            return false;
+        s_CursorPlaced = SDL_WarpMouseGlobal(x, y) != 0;
+        s_PlacedCursor = {x, y};
         return true;
     }
 

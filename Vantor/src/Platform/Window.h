@@ -105,6 +105,10 @@ namespace Vantor::Platform
 
     // Cursor position in screen pixels.
     bool GetCursorPos(Point& point);
+    // Moves the cursor to a point in screen pixels. Where the video driver
+    // cannot move the pointer (offscreen), the point is kept and reported by
+    // GetCursorPos until the next real mouse motion.
+    bool SetCursorPos(int32_t x, int32_t y);
     // Display counter as in Windows: the cursor shows while it is >= 0.
     // Returns the new counter.
     int32_t ShowCursor(bool show);

@@ -1,0 +1,358 @@
+#include "PlayerBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <vector>
+
+#include <glad/gl.h>
+#include <stb_image_write.h>
+
+#include "Platform/OpenGL/Texture.h"
+#include "Platform/Win32Messages.h"
+#include "Platform/Window.h"
+#include "Vantor/Application.h"
+#include "Vantor/ECS/Components/Components.h"
+#include "Vantor/EntityPool/EntityPool.h"
+#include "Vantor/GameState.h"
+#include "Vantor/Graphics/Camera.h"
+#include "Vantor/Graphics/RenderController.h"
+#include "Vantor/IO/InputManager.h"
+#include "support/TestSupport.h"
+
+namespace GameTest
+{
+    namespace
+    {
+        using namespace Vantor::ECS;
+        using namespace Vantor::Platform;
+
+        // The program as it ships, seen from its frame update: the engine's
+        // application with the base input hooks.
+        class Program : public Vantor::Application
+        {
+        public:
+            Program() : Application(640, 360, 16.0f / 9.0f, "Orlinde") {}
+        };
+
+        glm::vec3 World(EntityID entity)
+        {
+            const auto* transform = Vantor::ECS::g_ECSManager->GetComponentManager().GetComponent<Transform>(entity);
+            if (!transform)
+                return glm::vec3(0.0f);
+            const vek::Vector3<float> at = transform->GetGlobalPosition();
+            return {at.x, at.y, at.z};
+        }
+
+        glm::vec2 Ground(const glm::vec3& at) { return {at.x, at.z}; }
+
+        glm::vec2 Unit(const glm::vec2& v)
+        {
+            const float length = glm::length(v);
+            return length > 1e-4f ? v / length : glm::vec2(0.0f);
+        }
+
+        constexpr float kKeepAway = 9.0f;    // the distance the hero keeps from its target
+        constexpr float kDodgeRange = 7.0f;  // projectiles nearer than this are dodged
+        constexpr float kWallMargin = 3.5f;  // the hero turns back this far from a wall
+        constexpr float kStrafeSwitch = 2.5f; // seconds between changes of the circling direction
+    }
+
+    void PlayerBot::SetUp()
+    {
+        Game::SetUp();
+        Vantor::System::g_GameStateMachine = Vantor::CreateScope<Vantor::System::GameStateMachine>();
+        Vantor::System::g_MouseState = Vantor::CreateScope<Vantor::System::MouseState>();
+        Vantor::System::g_ViewportRect = Vantor::CreateScope<Vantor::System::ViewportRect>();
+        Vantor::g_Application = Vantor::CreateScope<Program>();
+        Vantor::g_Application->Initialised = true;
+        {
+            // The renderer reads its shaders and fonts below the editor's folder.
+            VantorTest::WorkingDirectory editor(std::filesystem::path(VantorTest::SourceDir()) / "Editor");
+            gv::g_RenderController = Vantor::CreateScope<gv::RenderController>();
+        }
+        Load();
+        // What the window's activation does once the project is open.
+        Vantor::System::g_GameStateMachine->Resume();
+        MoveCursor({800.0f, 450.0f});
+    }
+
+    void PlayerBot::TearDown()
+    {
+        gv::g_RenderController.reset();
+        Vantor::g_Application.reset();
+        Vantor::System::g_ViewportRect.reset();
+        Vantor::System::g_MouseState.reset();
+        Vantor::System::g_GameStateMachine.reset();
+        Game::TearDown();
+    }
+
+    void PlayerBot::Step(float dt)
+    {
+        AdvanceClock(dt);
+        Vantor::g_Application->OnEngineUpdate();
+        Clock += dt;
+    }
+
+    bool PlayerBot::StepUntil(const std::function<bool()>& done, float dt, float seconds)
+    {
+        for (float t = 0.0f; t < seconds; t += dt)
+        {
+            if (done())
+                return true;
+            Step(dt);
+        }
+        return done();
+    }
+
+    void PlayerBot::TakePicture(const std::string& name)
+    {
+        Vantor::g_Application->OnEngineRender();
+        const gv::Texture& image = gv::g_RenderController->CurrentImage();
+        const int width = static_cast<int>(image.width);
+        const int height = static_cast<int>(image.height);
+        std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        glGetTextureImage(image.id, 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels.size()), pixels.data());
+        // Read back bottom row first; the file starts with the top row. Alpha
+        // is left out of the picture.
+        std::vector<unsigned char> rows(pixels.size());
+        size_t differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const size_t from = (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + x) * 4;
+                const size_t to = (static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4;
+                for (int c = 0; c < 3; ++c)
+                    rows[to + c] = pixels[from + c];
+                rows[to + 3] = 255;
+                differing += std::abs(pixels[from] - pixels[0]) + std::abs(pixels[from + 1] - pixels[1]) +
+                                 std::abs(pixels[from + 2] - pixels[2]) >
+                             24;
+            }
+        const std::filesystem::path folder = VANTOR_PICTURES_DIR;
+        std::filesystem::create_directories(folder);
+        const std::string path = (folder / (name + ".png")).string();
+        EXPECT_NE(stbi_write_png(path.c_str(), width, height, 4, rows.data(), width * 4), 0) << path;
+        // Not one flat colour: something is drawn.
+        EXPECT_GT(differing, pixels.size() / 4 / 50) << path;
+        std::printf("[ picture ] %s\n", path.c_str());
+    }
+
+    void PlayerBot::Key(uint8_t key, bool down)
+    {
+        if (down == (m_Held.count(key) != 0))
+            return;
+        if (down)
+        {
+            m_Held.insert(key);
+            Vantor::Application::WndProc(nullptr, WM_KEYDOWN, key, 1);
+        }
+        else
+        {
+            m_Held.erase(key);
+            // Repeat count 1, previously down, being released.
+            Vantor::Application::WndProc(nullptr, WM_KEYUP, key, static_cast<LParam>(0xC0000001u));
+        }
+    }
+
+    void PlayerBot::ReleaseKeys()
+    {
+        const std::set<uint8_t> held = m_Held;
+        for (uint8_t key : held)
+            Key(key, false);
+    }
+
+    void PlayerBot::MoveCursor(const glm::vec2& screen)
+    {
+        m_Cursor = glm::round(screen);
+        const auto x = static_cast<int32_t>(m_Cursor.x);
+        const auto y = static_cast<int32_t>(m_Cursor.y);
+        SetCursorPos(x, y);
+        Vantor::Application::WndProc(nullptr, WM_MOUSEMOVE, m_Button ? MK_LBUTTON : 0,
+                                     MAKELPARAM(static_cast<uint32_t>(x), static_cast<uint32_t>(y)));
+    }
+
+    void PlayerBot::LeftButton(bool down)
+    {
+        if (down == m_Button)
+            return;
+        m_Button = down;
+        const LParam at = MAKELPARAM(static_cast<uint32_t>(m_Cursor.x), static_cast<uint32_t>(m_Cursor.y));
+        Vantor::Application::WndProc(nullptr, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? MK_LBUTTON : 0, at);
+    }
+
+    std::optional<glm::vec2> PlayerBot::OnScreen(const glm::vec3& world)
+    {
+        const glm::vec4 clip = Vantor::Graphics::g_Camera->viewProjectionMatrix * glm::vec4(world, 1.0f);
+        if (clip.w <= 1e-4f)
+            return std::nullopt;
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        const Vantor::System::ViewportRect& view = *Vantor::System::g_ViewportRect;
+        return glm::vec2(view.X + (ndc.x + 1.0f) * 0.5f * view.Width, view.Y + (1.0f - ndc.y) * 0.5f * view.Height);
+    }
+
+    bool PlayerBot::Visible(EntityID entity)
+    {
+        const std::optional<glm::vec2> at = OnScreen(World(entity));
+        const Vantor::System::ViewportRect& view = *Vantor::System::g_ViewportRect;
+        return at && at->x >= view.X && at->x <= view.X + view.Width && at->y >= view.Y &&
+               at->y <= view.Y + view.Height;
+    }
+
+    glm::vec2 PlayerBot::ScreenEntity(EntityID entity)
+    {
+        // Screen-space positions are reference units with y upwards.
+        const glm::vec3 at = World(entity);
+        const Vantor::System::ViewportRect& view = *Vantor::System::g_ViewportRect;
+        return {view.X + at.x * view.Width / view.ReferenceWidth,
+                view.Y + (view.ReferenceHeight - at.y) * view.Height / view.ReferenceHeight};
+    }
+
+    void PlayerBot::Click(const std::string& button, float dt)
+    {
+        // A scene that has just been switched to is read on the next frame.
+        StepUntil([&] { return Named(button) != NULL_ENTITY; }, dt, 1.0f);
+        const EntityID entity = Named(button);
+        ASSERT_NE(entity, NULL_ENTITY) << button;
+        MoveCursor(ScreenEntity(entity));
+        Step(dt);
+        LeftButton(true);
+        Step(dt);
+        LeftButton(false);
+        Step(dt);
+    }
+
+    float PlayerBot::HealthOf(EntityID entity)
+    {
+        const Health* health = Get<Health>(entity);
+        return health ? health->CurrentHealth : 0.0f;
+    }
+
+    bool PlayerBot::SceneIs(const char* name)
+    {
+        // Right after a switch the scene is named but not yet read.
+        return SceneName() == name && !Vantor::System::g_EntityPool->Layers.empty();
+    }
+
+    bool PlayerBot::ShotInFlight()
+    {
+        for (const auto& [id, entity] : Vantor::System::g_EntityPool->Entities)
+            if (const Collision* collision = Get<Collision>(id))
+                if (collision->EntityType == EntityType::FRIENDLYPROJECTILE && !collision->disabled)
+                    return true;
+        return false;
+    }
+
+    void PlayerBot::FightFrame(float dt)
+    {
+        const EntityID hero = Named("Player");
+        const EntityID boss = Named("Boss");
+        if (hero == NULL_ENTITY || boss == NULL_ENTITY)
+        {
+            ReleaseKeys();
+            LeftButton(false);
+            Step(dt);
+            return;
+        }
+        const glm::vec3 at = World(hero);
+
+        // The target: the boss, or the nearest minion while any lives (they
+        // shield the boss). Enemy projectiles are seen on the way.
+        glm::vec3 target = World(boss);
+        float nearest = std::numeric_limits<float>::max();
+        glm::vec2 dodge(0.0f);
+        for (const auto& [id, entity] : Vantor::System::g_EntityPool->Entities)
+        {
+            if (const Health* health = Get<Health>(id); Get<Minion>(id) && health && health->CurrentHealth > 0.0f)
+            {
+                const float distance = glm::distance(Ground(World(id)), Ground(at));
+                if (distance < nearest)
+                {
+                    nearest = distance;
+                    target = World(id);
+                }
+            }
+            const Collision* collision = Get<Collision>(id);
+            if (!collision || collision->disabled || collision->EntityType != EntityType::ENEMYPROJECTILE)
+                continue;
+            const glm::vec2 away = Ground(at) - Ground(World(id));
+            const float distance = glm::length(away);
+            if (distance > kDodgeRange)
+                continue;
+            glm::vec2 push = Unit(away);
+            if (const RigidBody* body = Get<RigidBody>(id))
+            {
+                const glm::vec2 velocity(body->Velocity.x, body->Velocity.z);
+                if (glm::length(velocity) > 0.5f)
+                {
+                    // Step out of its path, sideways; one that has passed is left alone.
+                    const glm::vec2 heading = Unit(velocity);
+                    const float along = glm::dot(away, heading);
+                    if (along < -1.5f)
+                        continue;
+                    const glm::vec2 side = away - along * heading;
+                    push = glm::length(side) > 0.05f ? Unit(side) : glm::vec2(-heading.y, heading.x);
+                }
+            }
+            dodge += push * (kDodgeRange - distance) / kDodgeRange * 4.0f;
+        }
+
+        // Keep a distance from the target and circle it.
+        const glm::vec2 toTarget = Ground(target) - Ground(at);
+        const float distance = glm::length(toTarget);
+        const glm::vec2 heading = Unit(toTarget);
+        glm::vec2 move = dodge;
+        if (distance < kKeepAway)
+            move -= heading * (kKeepAway - distance) / 3.0f;
+        else if (distance > kKeepAway + 6.0f)
+            move += heading * 0.6f;
+        m_StrafeTime += dt;
+        if (m_StrafeTime > kStrafeSwitch)
+        {
+            m_StrafeTime = 0.0f;
+            m_Strafe = -m_Strafe;
+        }
+        move += glm::vec2(-heading.y, heading.x) * m_Strafe * 0.5f;
+
+        // Turn back before the walls (a level without one has no edge there).
+        auto Wall = [](const char* name, bool alongX) -> std::optional<float> {
+            const EntityID wall = Named(name);
+            if (wall == NULL_ENTITY)
+                return std::nullopt;
+            const glm::vec3 position = World(wall);
+            return alongX ? position.x : position.z;
+        };
+        const std::optional<float> west = Wall("WallWest", true), east = Wall("WallEast", true);
+        const std::optional<float> north = Wall("WallNorth", false), south = Wall("WallSouth", false);
+        if (west && at.x < *west + kWallMargin)
+            move.x += (*west + kWallMargin - at.x);
+        if (east && at.x > *east - kWallMargin)
+            move.x -= (at.x - (*east - kWallMargin));
+        if (north && at.z < *north + kWallMargin)
+            move.y += (*north + kWallMargin - at.z);
+        if (south && at.z > *south - kWallMargin)
+            move.y -= (at.z - (*south - kWallMargin));
+
+        const float strength = glm::length(move);
+        const float threshold = strength * 0.38f;
+        const bool moving = strength > 0.15f;
+        Key('D', moving && move.x > threshold);
+        Key('A', moving && move.x < -threshold);
+        Key('S', moving && move.y > threshold);
+        Key('W', moving && move.y < -threshold);
+
+        // Aim at the target's ground point, fire on every other frame (a press
+        // and a release, as fast as a person clicks).
+        if (const std::optional<glm::vec2> aim = OnScreen({target.x, 0.0f, target.z}))
+        {
+            const Vantor::System::ViewportRect& view = *Vantor::System::g_ViewportRect;
+            MoveCursor({std::clamp(aim->x, view.X + 1.0f, view.X + view.Width - 1.0f),
+                        std::clamp(aim->y, view.Y + 1.0f, view.Y + view.Height - 1.0f)});
+        }
+        LeftButton(!m_Button);
+        Step(dt);
+    }
+}
