@@ -25,6 +25,7 @@
 #include <system_error>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <glad/gl.h>
@@ -105,6 +106,13 @@ namespace
         System::g_FrameTimer->Tick();
         Graphics::g_Camera->Update();
         System::g_ProjectManager->CurrentProject->OnUpdate(System::g_FrameTimer->DeltaSeconds());
+    }
+
+    double ProcessCpuMilliseconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
     }
 
     // The frame's render step as the program's loop runs it, finished.
@@ -265,8 +273,13 @@ namespace
             s_Written.push_back(name);
         }
 
+        // The CPU time of every thread of the process (the software
+        // rasteriser's threads too): what the frame costs whatever else runs.
+        const double cpuStart = ProcessCpuMilliseconds();
         for (auto _ : bench)
             Draw();
+        bench.counters["process_cpu_ms"] =
+            (ProcessCpuMilliseconds() - cpuStart) / static_cast<double>(bench.iterations());
         bench.counters["scale"] = renderer.RenderScale();
         bench.counters["target_width"] = static_cast<double>(gv::g_RenderController->viewTargets.albedo->width);
     }

@@ -14,6 +14,7 @@
 #include <glad/gl.h>
 
 #include "RenderTestSupport.h"
+#include "Platform/OpenGL/RenderScale.h"
 #include "Platform/OpenGL/Texture.h"
 #include "Vantor/ECS/Components/Button.h"
 #include "Vantor/ECS/Components/DirectionalLightSource.h"
@@ -230,7 +231,7 @@ namespace
         ASSERT_EQ(face.size(), 16u * 8u) << "the button's face covers 16 x 8 window pixels";
         ASSERT_GT(white.size(), 10u) << "the text's pixels";
 
-        for (float scale : {0.5f, 0.3f})
+        for (float scale : {Vantor::Graphics::kSoftwareRenderScale, 0.3f})
         {
             SCOPED_TRACE(scale);
             const Picture scaled = Frame(scale);
@@ -250,7 +251,7 @@ namespace
 
         // The button takes the cursor on the pixels its face is drawn on, and
         // only there, whatever the scale.
-        for (float scale : {1.0f, 0.5f})
+        for (float scale : {1.0f, Vantor::Graphics::kSoftwareRenderScale})
         {
             SCOPED_TRACE(scale);
             ASSERT_TRUE(controller->SetRenderScale(scale));
