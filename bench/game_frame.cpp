@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -45,8 +44,8 @@
 #include "Vantor/GameState.h"
 #include "Vantor/Graphics/Camera.h"
 #include "Vantor/Graphics/RenderController.h"
-#include "Vantor/IO/InputManager.h"
 #include "Vantor/Graphics/Material.h"
+#include "Vantor/IO/InputManager.h"
 #include "Vantor/Project/Project.h"
 #include "Vantor/ProjectManager/ProjectManager.h"
 #include "Vantor/ResourceManager/ResourceManager.h"

@@ -53,7 +53,7 @@ namespace gv
         // Gives every window-sized target storage for a window of this client
         // size: the size times the render scale, each side at least 1. The
         // texture objects stay the same.
-        void Resize(uint32_t width, uint32_t height);
+        void Resize(uint32_t windowWidth, uint32_t windowHeight);
         // The window's client area changed size (0 x 0 while minimised): the
         // editor viewport target, then every window-sized target.
         void OnWindowResize(int32_t width, int32_t height);
