@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "Platform/OpenGL/GLContext.h"
+#include "Platform/OpenGL/RenderScale.h"
 #include "Platform/OpenGL/SparseBindlessTextureArray.h"
 #include "Platform/Window.h"
 #include "Vantor/AI/GridMesh.h"
@@ -224,6 +225,15 @@ namespace
     };
 
     WindowHandle MainWindow() { return Graphics::g_GLContext ? Graphics::g_GLContext->GetWindowHandle() : nullptr; }
+
+    // The size of the renderer's targets for a window of this client size,
+    // at the render scale the context chose (below 1 on a software rasteriser).
+    glm::vec2 Targets(int32_t width, int32_t height)
+    {
+        const float scale = Graphics::GLContext::Features().RenderScale;
+        return {static_cast<float>(Graphics::ScaledSize(static_cast<uint32_t>(std::max(width, 0)), scale)),
+                static_cast<float>(Graphics::ScaledSize(static_cast<uint32_t>(std::max(height, 0)), scale))};
+    }
 
     SizeRecord CurrentSize()
     {
@@ -565,7 +575,7 @@ TEST_F(ApplicationRun, SizeMessagesBeforeStartUpAreKeptAndTheRendererStartsAtTha
     EXPECT_GT(client.right, 64);
     EXPECT_EQ(s_Run.SizeAtOnInit.Width, client.right);
     EXPECT_EQ(s_Run.SizeAtOnInit.Height, client.bottom);
-    EXPECT_EQ(s_Run.SizeAtOnInit.Targets, glm::vec2(client.right, client.bottom));
+    EXPECT_EQ(s_Run.SizeAtOnInit.Targets, Targets(client.right, client.bottom));
 }
 
 TEST_F(ApplicationRun, ShutdownReleasesItsObjectsBeforeTheApplicationsHookAndSaysFarewell)
@@ -629,19 +639,20 @@ TEST_F(ApplicationRun, WindowMessagesReachTheirInputHooks)
 TEST_F(ApplicationRun, SizeMessagesOfTheMainWindowResizeTheApplicationAndTheRenderer)
 {
     // Minimised: 0 x 0 is stored; the renderer's targets are at least 1 x 1.
+    // Restored, they are the window's size at the render scale.
     EXPECT_EQ(s_Run.Minimised.Width, 0);
     EXPECT_EQ(s_Run.Minimised.Height, 0);
     EXPECT_EQ(s_Run.Minimised.Targets, glm::vec2(1.0f, 1.0f));
     EXPECT_EQ(s_Run.Restored.Width, 64);
     EXPECT_EQ(s_Run.Restored.Height, 36);
-    EXPECT_EQ(s_Run.Restored.Targets, glm::vec2(64.0f, 36.0f));
+    EXPECT_EQ(s_Run.Restored.Targets, Targets(64, 36));
 
     // Another window of the class changes nothing, is not closed by a close
     // message, and its destruction does not end the program.
     ASSERT_TRUE(s_Run.OtherWindowMade);
     EXPECT_EQ(s_Run.AfterOtherWindow.Width, 64);
     EXPECT_EQ(s_Run.AfterOtherWindow.Height, 36);
-    EXPECT_EQ(s_Run.AfterOtherWindow.Targets, glm::vec2(64.0f, 36.0f));
+    EXPECT_EQ(s_Run.AfterOtherWindow.Targets, Targets(64, 36));
     EXPECT_TRUE(s_Run.OtherAliveAfterClose);
     EXPECT_TRUE(s_Run.OtherGoneAfterDestroy);
     EXPECT_GT(s_Run.Frames.size(), 6u);

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include <SDL.h>
+#include <fmt/format.h>
 #include <glad/gl.h>
 
 #include "Platform/OpenGL/GLContext.h"
+#include "Platform/OpenGL/RenderScale.h"
 #include "Platform/Window.h"
 #include "Vantor/Application.h"
 #include "support/GLTestWindow.h"
@@ -248,6 +250,29 @@ TEST_F(GLContextTest, MissingFeaturesAreWarnedThenTheDriverFactsAreTracedInOrder
         "Maximum Viewport Dimensions: " + viewport,
     };
     EXPECT_EQ(traces, expectedTraces);
+}
+
+// A software rasteriser draws the renderer's window-sized targets at a
+// fraction of the window, reported once at start; hardware at the full size.
+TEST_F(GLContextTest, TheRenderScaleFollowsTheRendererString)
+{
+    const auto& features = GLContext::Features();
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    EXPECT_EQ(features.SoftwareRasteriser, Graphics::NamesSoftwareRasteriser(renderer));
+    EXPECT_EQ(features.RenderScale,
+              Graphics::ChooseRenderScale(renderer, std::getenv(Graphics::kRenderScaleVariable)));
+    if (!std::getenv(Graphics::kRenderScaleVariable))
+    {
+        EXPECT_EQ(features.RenderScale, features.SoftwareRasteriser ? Graphics::kSoftwareRenderScale : 1.0f);
+    }
+
+    std::vector<std::string> infos;
+    for (const auto& line : s_InitLog)
+        if (line.Level == spdlog::level::info)
+            infos.push_back(line.Message);
+    const std::string report =
+        fmt::format("The software rasteriser {} draws at {} of the window's size", renderer, features.RenderScale);
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), report), features.SoftwareRasteriser ? 1 : 0);
 }
 
 TEST_F(GLContextTest, ShaderVersionLineMatchesTheContextAndCompiles)

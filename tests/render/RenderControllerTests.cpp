@@ -25,17 +25,11 @@
 
 using Textures = Vantor::System::ResourceManager<gv::Texture, std::string>;
 using RenderTest::Controller;
+using RenderTest::Level0;
 using RenderTest::Pixels;
 
 namespace
 {
-    GLint Level0(GLuint texture, GLenum what)
-    {
-        GLint value = 0;
-        glGetTextureLevelParameteriv(texture, 0, what, &value);
-        return value;
-    }
-
     TEST(RenderControllerTargets, TargetsHaveTheirFormatsAndSizes)
     {
         gv::RenderController& controller = Controller();

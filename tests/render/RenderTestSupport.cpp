@@ -105,6 +105,13 @@ namespace RenderTest
         return texture;
     }
 
+    int Level0(unsigned texture, unsigned what)
+    {
+        GLint value = 0;
+        glGetTextureLevelParameteriv(texture, 0, what, &value);
+        return value;
+    }
+
     std::vector<glm::vec4> Pixels(const gv::Texture& texture)
     {
         std::vector<glm::vec4> pixels(static_cast<size_t>(texture.width * texture.height));

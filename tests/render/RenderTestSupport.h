@@ -36,6 +36,9 @@ namespace RenderTest
     // then two with alpha 0.5 (below the alpha test).
     gv::SBTexture2D OpaqueThenTranslucent();
 
+    // A parameter of level 0 of a texture (its width, height or format).
+    int Level0(unsigned texture, unsigned what);
+
     // Level 0 of a colour texture as RGBA floats, rows bottom first.
     std::vector<glm::vec4> Pixels(const gv::Texture& texture);
     // Level 0 of a depth texture.

@@ -1,9 +1,11 @@
 #include "Platform/OpenGL/GLContext.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include <glad/gl.h>
 
+#include "Platform/OpenGL/RenderScale.h"
 #include "Platform/Window.h"
 #include "Vantor/Application.h"
 #include "Vantor/Log.h"
@@ -50,6 +52,13 @@ namespace Vantor::Graphics
             features.GpuShader5 = GLContext::HasExtension("GL_NV_gpu_shader5");
             if (!features.GpuShader5)
                 VANTOR_CORE_WARN("GLAD_GL_ARB_gpu_shader5 is not supported.");
+
+            const char* renderer = GLText(GL_RENDERER);
+            features.SoftwareRasteriser = NamesSoftwareRasteriser(renderer);
+            features.RenderScale = ChooseRenderScale(renderer, std::getenv(kRenderScaleVariable));
+            if (features.SoftwareRasteriser)
+                VANTOR_CORE_INFO("The software rasteriser {0} draws at {1} of the window's size", renderer,
+                                 features.RenderScale);
         }
     }
 

@@ -21,6 +21,11 @@ namespace Vantor::Graphics
         // The first line of every shader: "#version 460 core" on a 4.6
         // context, "#version 450 core" otherwise.
         const char* ShaderVersion = "#version 450 core";
+        // The renderer string names a software rasteriser (RenderScale.h).
+        bool SoftwareRasteriser = false;
+        // The fraction of the window's client size the renderer's
+        // window-sized targets are made at: 1 on a hardware renderer.
+        float RenderScale = 1.0f;
     };
 
     // The program's main window with its OpenGL core context (4.6, or 4.5

@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "Platform/OpenGL/GLContext.h"
+#include "Platform/OpenGL/RenderScale.h"
 #include "Platform/OpenGL/SparseBindlessTextureArray.h"
 #include "Platform/OpenGL/VertexBufferLayout.h"
 #include "Vantor/Application.h"
@@ -141,6 +142,7 @@ namespace gv
         pingPongIndex = 0;
         const Vantor::Graphics::GLFeatures& features = Vantor::Graphics::GLContext::Features();
         m_Bindless = features.BindlessTexture && features.GpuShader5;
+        m_RenderScale = features.RenderScale;
 
         // Without a current context (tools and tests that run no window) only
         // the default material is made; such a renderer draws nothing.
@@ -216,7 +218,8 @@ namespace gv
         viewportFrameBuffer = Vantor::CreateScope<FrameBuffer>();
         viewportDepthBuffer = Vantor::CreateScope<RenderBuffer>();
         viewportTexture = Vantor::CreateScope<Texture>();
-        ResizeViewportTarget(clientWidth, clientHeight);
+        ResizeViewportTarget(Vantor::Graphics::ScaledSize(clientWidth, m_RenderScale),
+                             Vantor::Graphics::ScaledSize(clientHeight, m_RenderScale));
 
         CreateDefaultMaterial();
         // The renderer's own copies outlive any project's registries.
@@ -304,12 +307,12 @@ namespace gv
         return texture;
     }
 
-    void RenderController::Resize(uint32_t width, uint32_t height)
+    void RenderController::Resize(uint32_t windowWidth, uint32_t windowHeight)
     {
-        width = std::max(width, 1u);
-        height = std::max(height, 1u);
-        m_Width = width;
-        m_Height = height;
+        m_Width = std::max(windowWidth, 1u);
+        m_Height = std::max(windowHeight, 1u);
+        const uint32_t width = Vantor::Graphics::ScaledSize(windowWidth, m_RenderScale);
+        const uint32_t height = Vantor::Graphics::ScaledSize(windowHeight, m_RenderScale);
         viewportSize = {static_cast<float>(width), static_cast<float>(height)};
         if (!m_HasContext)
             return;
@@ -375,8 +378,21 @@ namespace gv
         const uint32_t w = static_cast<uint32_t>(std::max(width, 0));
         const uint32_t h = static_cast<uint32_t>(std::max(height, 0));
         if (m_HasContext)
-            ResizeViewportTarget(w, h);
+            ResizeViewportTarget(Vantor::Graphics::ScaledSize(w, m_RenderScale),
+                                 Vantor::Graphics::ScaledSize(h, m_RenderScale));
         Resize(w, h);
+    }
+
+    bool RenderController::SetRenderScale(float scale)
+    {
+        if (!(scale > 0.0f && scale <= 1.0f))
+            return false;
+        m_RenderScale = scale;
+        if (m_HasContext)
+            ResizeViewportTarget(Vantor::Graphics::ScaledSize(m_Width, scale),
+                                 Vantor::Graphics::ScaledSize(m_Height, scale));
+        Resize(m_Width, m_Height);
+        return true;
     }
 
     // ----------------------------------------------------------- GL state
@@ -456,9 +472,18 @@ namespace gv
             GeometryPass(view);
             LightPass(view);
             PostProcessingPass(view);
-            DrawOverlay(view);
-            DrawScreenText(view);
-            Present();
+            if (m_RenderScale < 1.0f)
+            {
+                Present();
+                DrawOverlay(view);
+                DrawScreenText(view);
+            }
+            else
+            {
+                DrawOverlay(view);
+                DrawScreenText(view);
+                Present();
+            }
         }
     }
 
@@ -543,13 +568,33 @@ namespace gv
         PostProcess(view);
     }
 
-    void RenderController::Present()
+    void RenderController::SetWindowViewport()
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         const int32_t width = Vantor::g_Application ? Vantor::g_Application->Width : static_cast<int32_t>(m_Width);
         const int32_t height = Vantor::g_Application ? Vantor::g_Application->Height : static_cast<int32_t>(m_Height);
         glViewport(0, 0, width, height);
         viewportSize = {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
+    }
+
+    void RenderController::BindScreenLayerTarget()
+    {
+        if (m_RenderScale < 1.0f)
+        {
+            // Over the presented image, at the window's own size.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            SetWindowViewport();
+        }
+        else
+            glBindFramebuffer(GL_FRAMEBUFFER,
+                              pingPongFrameBuffers[static_cast<size_t>(pingPongIndex)].frameBuffer);
+    }
+
+    void RenderController::Present()
+    {
+        // Below render scale 1 the image is smaller than the window: the
+        // image's linear filter scales it up.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        SetWindowViewport();
         glClear(clearMask);
         glUseProgram(copyShader->program);
         Bind(0, &CurrentImage());
@@ -905,13 +950,13 @@ namespace gv
         if (overlayQueue.empty())
             return;
         SortOverlay(overlayQueue);
-        glBindFramebuffer(GL_FRAMEBUFFER, pingPongFrameBuffers[static_cast<size_t>(pingPongIndex)].frameBuffer);
+        BindScreenLayerTarget();
         DrawQueue(view, *overlayShader, overlayQueue, *overlayMesh, view.screenMatrix);
     }
 
     void RenderController::DrawScreenText(const RenderView& view)
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, pingPongFrameBuffers[static_cast<size_t>(pingPongIndex)].frameBuffer);
+        BindScreenLayerTarget();
         Bind(0, Textures::Get(FontPath));
         glUseProgram(textShader->program);
         SetUniform(*textShader, "viewProjMatrix", view.screenMatrix);

@@ -50,17 +50,29 @@ namespace gv
         void Render();
         // Empties the frame state and the meshes' instance counts.
         void ClearFrame() override;
-        // Gives every window-sized target storage of the new size (0 becomes
-        // 1); the texture objects stay the same.
-        void Resize(uint32_t width, uint32_t height);
+        // Gives every window-sized target storage for a window of this client
+        // size: the size times the render scale, each side at least 1. The
+        // texture objects stay the same.
+        void Resize(uint32_t windowWidth, uint32_t windowHeight);
         // The window's client area changed size (0 x 0 while minimised): the
         // editor viewport target, then every window-sized target.
         void OnWindowResize(int32_t width, int32_t height);
 
+        // The fraction of the window's client size the window-sized targets
+        // are made at: the context's choice (GLFeatures::RenderScale), 1 on a
+        // hardware renderer. Below 1, Present scales the image up to the
+        // window, and the overlay and the screen text are drawn after it at
+        // the window's own size, so they stay as sharp as at 1.
+        float RenderScale() const { return m_RenderScale; }
+        // Makes every window-sized target again at the scale, a number in
+        // (0, 1]; any other value is refused (false) and changes nothing.
+        bool SetRenderScale(float scale);
+
         // ------------------------------------------------------------ passes
         // The steps of Render, in order: the shadow pass once, then for each
         // view the geometry, light and post-processing passes, the overlay,
-        // the screen text and the copy to the window.
+        // the screen text and the copy to the window (below render scale 1,
+        // the copy to the window comes before the overlay and the text).
         void UploadMaterialTable();
         void ShadowPass();
         void GeometryPass(const RenderView& view);
@@ -195,14 +207,21 @@ namespace gv
         // Uses a light program with the viewport size and the view's camera.
         Shader& UseLightProgram(Shader& program, const RenderView& view);
         void ResizeViewportTarget(uint32_t width, uint32_t height);
+        // The window's client area as the viewport (at least 1 x 1).
+        void SetWindowViewport();
+        // Where the overlay and the screen text go: the current image at
+        // render scale 1, the window itself below it.
+        void BindScreenLayerTarget();
         // Registers "DEFAULT" with the renderer's white, black and blue images.
         void CreateDefaultMaterial();
 
         std::array<Texture*, 2> m_PingPongTextures{};
         Texture* m_IntermediateTexture = nullptr;
         Texture* m_OcclusionBlurTexture = nullptr;
+        // The window's client size the targets were last made for.
         uint32_t m_Width = 1;
         uint32_t m_Height = 1;
+        float m_RenderScale = 1.0f;
         bool m_Bindless = false;
         bool m_HasContext = false;
     };

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Software rasterisers (Mesa's llvmpipe, softpipe and swrast) shade every
+// pixel on the CPU: a frame of a full-screen window costs several times what
+// a person can play at. On them the renderer draws its window-sized targets at
+// a fraction of the window's client size and scales the image up when it
+// presents it; hardware renderers draw at the full size.
+namespace Vantor::Graphics
+{
+    // The environment variable that overrides the fraction on a software
+    // rasteriser: a number in (0, 1]; 1 draws at the full size.
+    inline constexpr const char* kRenderScaleVariable = "VANTOR_RENDER_SCALE";
+    // The fraction of each axis a software rasteriser draws at by default:
+    // a sixth of the pixels, which brings a frame of the first level at
+    // 1920 x 1080 on eight cores from about 220 ms to below 50 ms.
+    inline constexpr float kSoftwareRenderScale = 0.4f;
+
+    // Whether the GL_RENDERER string names a software rasteriser ("llvmpipe",
+    // "softpipe" or "swrast", in any case).
+    bool NamesSoftwareRasteriser(std::string_view renderer);
+
+    // The scale of the window-sized targets for the renderer: 1 on a hardware
+    // renderer whatever the setting; on a software rasteriser the setting
+    // (the variable's text, null when it is not set) when it is a number in
+    // (0, 1], otherwise kSoftwareRenderScale. A setting that is not such a
+    // number is ignored with a warning.
+    float ChooseRenderScale(std::string_view renderer, const char* setting);
+
+    // One side of a target drawn at the scale: the window's side times the
+    // scale, rounded, and at least 1.
+    uint32_t ScaledSize(uint32_t size, float scale);
+}
