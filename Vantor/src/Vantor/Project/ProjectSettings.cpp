@@ -69,8 +69,7 @@ namespace Vantor
     {
         if (!Utilities::Exists(path))
             return false;
-        const std::string text = GetJson(path);
-        JsonReader reader(text.c_str());
+        JsonReader reader(GetJson(path));
         if (reader.HasError())
             return false;
         if (ReadDocumentType(reader) != "Camera")
@@ -84,8 +83,7 @@ namespace Vantor
     {
         if (!Utilities::Exists(path))
             return false;
-        const std::string text = GetJson(path);
-        JsonReader reader(text.c_str());
+        JsonReader reader(GetJson(path));
         if (reader.HasError())
             return false;
         if (ReadDocumentType(reader) != "Grid")
@@ -174,8 +172,7 @@ namespace Vantor::System
     {
         VANTOR_PROFILE_SCOPE("ENGINE", "Vantor::System::Project::LoadMaterial");
         const fs::path file = Folder / "Materials" / "_materials.json";
-        const std::string text = JsonSerializer::GetJson(file);
-        JsonReader reader(text.c_str());
+        JsonReader reader(JsonSerializer::GetJson(file));
         if (reader.HasError())
         {
             VANTOR_CORE_WARN("Project::LoadMaterial - Unable to load materials.");
@@ -258,8 +255,7 @@ namespace Vantor::System
         VANTOR_PROFILE_SCOPE("ENGINE", "Vantor::System::Project::LoadAudio");
         const fs::path folder = Folder / "Sounds";
         const fs::path file = folder / "_sound_meta.json";
-        const std::string text = JsonSerializer::GetJson(file);
-        JsonReader reader(text.c_str());
+        JsonReader reader(JsonSerializer::GetJson(file));
         const std::string type = ReadDocumentType(reader);
         if (type != "SoundMeta")
         {
@@ -315,8 +311,7 @@ namespace Vantor::System
     {
         VANTOR_PROFILE_SCOPE("ENGINE", "Vantor::System::Project::LoadVariables");
         const fs::path file = Folder / "Blueprints" / "_var_meta.json";
-        const std::string text = JsonSerializer::GetJson(file);
-        JsonReader reader(text.c_str());
+        JsonReader reader(JsonSerializer::GetJson(file));
         const std::string type = ReadDocumentType(reader);
         if (type != "GlobalVariables")
         {
