@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
@@ -376,6 +377,61 @@ namespace Vantor
 
     namespace
     {
+        // The caller's text for the parser's in-place mode, left unchanged: a
+        // number is handed over where it stands in the text, and a string is
+        // unescaped into a buffer as long as the text (so that no string can
+        // outgrow it; only as much of it as the longest string is touched),
+        // from where the handler copies it into the document.
+        class ReadOnlyStream
+        {
+        public:
+            using Ch = char;
+
+            ReadOnlyStream(const char* text, char* strings) : m_At(text), m_Start(text), m_Strings(strings) {}
+
+            Ch Peek() const { return *m_At; }
+            Ch Take() { return *m_At++; }
+            size_t Tell() const { return static_cast<size_t>(m_At - m_Start); }
+
+            // Where the parser puts the text of the value that starts here: a
+            // string starts right after its opening quote, and a number never
+            // follows a quote, which tells the two apart.
+            Ch* PutBegin()
+            {
+                if (m_At != m_Start && m_At[-1] == '"')
+                    return m_Put = m_Strings;
+                // Only read: the parser writes nothing for a number.
+                return const_cast<Ch*>(m_At);
+            }
+            void Put(Ch c) { *m_Put++ = c; }
+            size_t PutEnd(Ch* begin) const { return static_cast<size_t>(m_Put - begin); }
+            void Flush() {}
+
+        private:
+            const char* m_At;
+            const char* m_Start;
+            char* m_Strings;
+            char* m_Put = nullptr;
+        };
+    }
+}
+
+// The parser copies the stream where it reads a value, as it does its own
+// string streams, and the number path relies on it: the caller's stream
+// still stands at the number's start when the number is handed over.
+template <>
+struct rapidjson::StreamTraits<Vantor::ReadOnlyStream>
+{
+    enum
+    {
+        copyOptimization = 1
+    };
+};
+
+namespace Vantor
+{
+    namespace
+    {
         // The deepest nesting the recursive parser takes (ParseDocument).
         constexpr uint32_t kRecursiveDepth = 1024;
 
@@ -468,8 +524,16 @@ namespace Vantor
             s.Error = true;
             return;
         }
-        const bool parsed = ParseDocument<rapidjson::kParseDefaultFlags>(
-            s.Document, [json] { return rapidjson::StringStream(json); }, [] {}, nullptr, nullptr,
+        const size_t length = std::strlen(json);
+        const std::unique_ptr<char[]> strings(new (std::nothrow) char[length + 1]);
+        if (!strings)
+        {
+            s.Error = true;
+            return;
+        }
+        char* buffer = strings.get();
+        const bool parsed = ParseDocument<rapidjson::kParseInsituFlag>(
+            s.Document, [json, buffer] { return ReadOnlyStream(json, buffer); }, [] {}, nullptr, nullptr,
             s.DuplicateKeys);
         s.Start(parsed);
     }
