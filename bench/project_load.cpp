@@ -1,10 +1,12 @@
-// Loading a project whose current scene holds 10,000 entities in 4 layers,
-// saving that scene, and starting play on it.
+// Loading a project whose current scene holds 1,000, 10,000 or 16,000
+// entities in 4 layers, against the floor of reading and parsing its files
+// with the library alone; saving the scene of 10,000 and starting play on it.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -27,8 +29,7 @@ using namespace Vantor;
 namespace
 {
     constexpr int kLayers = 4;
-    constexpr int kParentsPerLayer = 500;
-    constexpr int kChildrenPerParent = 4; // 500 x (1 + 4) = 2,500 entities per layer
+    constexpr int kChildrenPerParent = 4; // each parent and its children: 5 entities
 
     void Write(const fs::path& path, const std::string& text)
     {
@@ -55,10 +56,12 @@ namespace
         return text + ", \"Children\": [" + children + "]}";
     }
 
-    // A project folder in the temporary directory, made once per run.
-    fs::path MakeProject()
+    // A project folder of that many entities in the temporary directory.
+    fs::path MakeProject(int entities)
     {
-        const fs::path folder = fs::temp_directory_path() / ("vantor-bench-" + std::to_string(::getpid())) / "Big";
+        const int parentsPerLayer = entities / (kLayers * (1 + kChildrenPerParent));
+        const fs::path folder = fs::temp_directory_path() / ("vantor-bench-" + std::to_string(::getpid())) /
+                                ("Big" + std::to_string(entities));
         std::error_code error;
         fs::remove_all(folder, error);
         Write(folder / "Big.json", R"({"Metadata": {"Type": "Project"}, "Project": {"Version": 1.0, "Textures": [], )"
@@ -76,7 +79,7 @@ namespace
         {
             std::string entities;
             int i = 0;
-            for (int parent = 0; parent < kParentsPerLayer; ++parent)
+            for (int parent = 0; parent < parentsPerLayer; ++parent)
             {
                 std::string children;
                 for (int child = 0; child < kChildrenPerParent; ++child, ++i)
@@ -102,31 +105,42 @@ namespace
         VantorTest::MakeEngineObjects(VantorTest::EngineLevel::Project);
     }
 
-    const fs::path& ProjectFile()
+    // Made once per run and size.
+    const fs::path& ProjectFile(int entities = 10000)
     {
-        static const fs::path file = MakeProject();
+        static std::map<int, fs::path> files;
+        fs::path& file = files[entities];
+        if (file.empty())
+            file = MakeProject(entities);
         return file;
+    }
+
+    void Sizes(benchmark::internal::Benchmark* b)
+    {
+        b->Arg(1000)->Arg(10000)->Arg(16000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+        b->Repetitions(15)->ReportAggregatesOnly(true);
     }
 }
 
-// The whole project load: the previous load's 10,000 entities are destroyed,
-// the settings files read and the current scene's 10,000 entities created.
+// The whole project load: the previous load's entities are destroyed, the
+// settings files read and the current scene's entities created.
 static void BM_LoadProject(benchmark::State& state)
 {
     Engine();
-    const fs::path& file = ProjectFile();
+    const fs::path& file = ProjectFile(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(System::g_ProjectManager->LoadProject(file));
     state.counters["entities"] = double(System::g_EntityPool->Entities.size());
 }
-BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadProject)->Apply(Sizes);
 
 // The floor of the load above: every file of the project read in one call and
 // parsed by RapidJSON into a document, nothing else.
 static void BM_RapidJsonReadAndParseFloor(benchmark::State& state)
 {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(ProjectFile().parent_path()))
+    const fs::path folder = ProjectFile(static_cast<int>(state.range(0))).parent_path();
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
         if (entry.is_regular_file() && entry.path().extension() == ".json")
             files.push_back(entry.path());
     std::size_t bytes = 0;
@@ -147,7 +161,7 @@ static void BM_RapidJsonReadAndParseFloor(benchmark::State& state)
         }
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_RapidJsonReadAndParseFloor)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RapidJsonReadAndParseFloor)->Apply(Sizes);
 
 // Saving the loaded scene: four layer files of 2,500 entities each.
 static void BM_SaveScene(benchmark::State& state)

@@ -1,6 +1,7 @@
 #include "Vantor/Animation/AnimationManager.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "Vantor/Log.h"
@@ -87,7 +88,7 @@ namespace Vantor::System
             std::string text;
             if (Utilities::IsRegularFile(entry.path()))
                 text = JsonSerializer::GetJson(entry.path());
-            JsonReader reader(text.c_str());
+            JsonReader reader(std::move(text));
             if (reader.HasError())
             {
                 VANTOR_CORE_WARN("AnimationManager::Load - Unable to read {0}, skipped", entry.path().string());

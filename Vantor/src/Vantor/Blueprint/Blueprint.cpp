@@ -16,8 +16,7 @@ namespace Vantor
 
     bool Blueprint::Load(const std::filesystem::path& path)
     {
-        const std::string text = JsonSerializer::GetJson(path);
-        JsonReader reader(text.c_str());
+        JsonReader reader(JsonSerializer::GetJson(path));
         if (reader.HasError())
             return false;
 

@@ -104,7 +104,7 @@ namespace Vantor
             std::string text;
             if (Utilities::IsRegularFile(entry.path()))
                 text = JsonSerializer::GetJson(entry.path());
-            JsonReader reader(text.c_str());
+            JsonReader reader(std::move(text));
             if (reader.HasError())
             {
                 VANTOR_CORE_WARN("PrefabManager::Load - Error reading prefab file at {0}", entry.path().string());

@@ -69,8 +69,7 @@ namespace Vantor
     {
         if (!Utilities::Exists(path))
             return false;
-        const std::string text = GetJson(path);
-        JsonReader reader(text.c_str());
+        JsonReader reader(GetJson(path));
         if (reader.HasError())
             return false;
         if (ReadDocumentType(reader) != "Camera")
@@ -85,8 +84,7 @@ namespace Vantor
     {
         if (!Utilities::Exists(path))
             return false;
-        const std::string text = GetJson(path);
-        JsonReader reader(text.c_str());
+        JsonReader reader(GetJson(path));
         if (reader.HasError())
             return false;
         if (ReadDocumentType(reader) != "Grid")
@@ -180,8 +178,7 @@ namespace Vantor::System
     {
         VANTOR_PROFILE_SCOPE("ENGINE", "Vantor::System::Project::LoadMaterial");
         const fs::path file = Folder / "Materials" / "_materials.json";
-        const std::string text = JsonSerializer::GetJson(file);
-        JsonReader reader(text.c_str());
+        JsonReader reader(JsonSerializer::GetJson(file));
         if (reader.HasError())
         {
             VANTOR_CORE_WARN("Project::LoadMaterial - Unable to load materials.");
@@ -264,8 +261,7 @@ namespace Vantor::System
         VANTOR_PROFILE_SCOPE("ENGINE", "Vantor::System::Project::LoadAudio");
         const fs::path folder = Folder / "Sounds";
         const fs::path file = folder / "_sound_meta.json";
-        const std::string text = JsonSerializer::GetJson(file);
-        JsonReader reader(text.c_str());
+        JsonReader reader(JsonSerializer::GetJson(file));
         const std::string type = ReadDocumentType(reader);
         if (type != "SoundMeta")
         {
@@ -321,8 +317,7 @@ namespace Vantor::System
     {
         VANTOR_PROFILE_SCOPE("ENGINE", "Vantor::System::Project::LoadVariables");
         const fs::path file = Folder / "Blueprints" / "_var_meta.json";
-        const std::string text = JsonSerializer::GetJson(file);
-        JsonReader reader(text.c_str());
+        JsonReader reader(JsonSerializer::GetJson(file));
         const std::string type = ReadDocumentType(reader);
         if (type != "GlobalVariables")
         {

@@ -216,8 +216,7 @@ namespace Vantor
     {
         if (!Utilities::Exists(path))
             return false;
-        const std::string text = GetJson(path);
-        JsonReader reader(text.c_str());
+        JsonReader reader(GetJson(path));
         if (reader.HasError())
             return false;
         if (ReadDocumentType(reader) != "Project Manager")
@@ -314,8 +313,7 @@ namespace Vantor::System
 
         // The file's type is checked before anything changes, so that a
         // refused file leaves the open project and every registry intact.
-        const std::string text = JsonSerializer::GetJson(path);
-        JsonReader reader(text.c_str());
+        JsonReader reader(JsonSerializer::GetJson(path));
         const std::string type = ReadDocumentType(reader);
         if (type != "Project")
         {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
@@ -75,24 +76,36 @@ namespace Vantor
             return true;
         }
 
-        // The parser works in place on the reader's own text and hands every
-        // number over as its text. Integers within 64 bits become integers of
-        // the kinds the document would give them; short decimals become the
-        // double that float and double reads take alike (ShortDecimal). Other
-        // numbers stay text inside the reader's text, referenced from the
-        // document. A string in place starts right after its opening quote and
-        // a number never does, which tells the two apart; short strings and
-        // keys are copied into their values, where a number text never is.
+        // The parser hands every number over as its text. Integers within 64
+        // bits become integers of the kinds the document would give them;
+        // short decimals become the double that float and double reads take
+        // alike (ShortDecimal). Other numbers stay text, referenced from the
+        // document as a string that, unlike every string of the text, is not
+        // followed by a NUL character: that tells the two apart (NumberText).
+        //
+        // A text parsed in place keeps its long strings, its keys and its
+        // number texts where they are: a number text there is followed by the
+        // character that ends it, except at the very end of the text, where it
+        // is copied. A text parsed from the caller's buffer is only read:
+        // strings and keys are copied into the document, number texts into
+        // the document's memory with a space after them, and the keys of the
+        // open objects into the handler for the duplicate check. Short strings
+        // and keys are copied into their values either way.
         class NumberTextHandler
         {
         public:
             // depthLimit: the deepest nesting of objects and arrays taken; a
             // deeper one stops the parse (TooDeep) instead of the stack.
-            NumberTextHandler(rapidjson::Document& document, uint32_t depthLimit)
-                : m_Document(document), m_DepthLimit(depthLimit)
+            // inPlace: the text parsed in place, up to the NUL that ends it;
+            // null when the parse only reads the text.
+            NumberTextHandler(rapidjson::Document& document, uint32_t depthLimit, const char* inPlace = nullptr,
+                              const char* inPlaceEnd = nullptr)
+                : m_Document(document), m_DepthLimit(depthLimit), m_InPlace(inPlace), m_InPlaceEnd(inPlaceEnd)
             {
                 m_Objects.reserve(16);
                 m_Keys.reserve(64);
+                if (!m_InPlace)
+                    m_KeyText.reserve(512);
             }
 
             // Whether some object of the document names a member twice.
@@ -107,25 +120,26 @@ namespace Vantor
             bool Double(double d) { return m_Document.Double(d); }
             bool String(const char* text, rapidjson::SizeType length, bool)
             {
-                return m_Document.String(text, length, length <= kCopiedLength);
+                return m_Document.String(text, length, !m_InPlace || length <= kCopiedLength);
             }
             bool Key(const char* text, rapidjson::SizeType length, bool)
             {
                 if (!m_Duplicates)
-                    NoteKey(std::string_view(text, length));
-                return m_Document.Key(text, length, length <= kCopiedLength);
+                    NoteKey(text, length);
+                return m_Document.Key(text, length, !m_InPlace || length <= kCopiedLength);
             }
             bool StartObject()
             {
                 if (!Enter())
                     return false;
-                m_Objects.push_back(ObjectKeys{0, static_cast<uint32_t>(m_Keys.size())});
+                m_Objects.push_back(ObjectKeys{0, static_cast<uint32_t>(m_Keys.size()), m_KeyText.size()});
                 return m_Document.StartObject();
             }
             bool EndObject(rapidjson::SizeType count)
             {
                 --m_Depth;
                 m_Keys.resize(m_Objects.back().FirstKey);
+                m_KeyText.resize(m_Objects.back().KeyTextSize);
                 m_Objects.pop_back();
                 return m_Document.EndObject(count);
             }
@@ -170,7 +184,7 @@ namespace Vantor
                 }
                 if (double value = 0.0; ShortDecimal(number, value))
                     return m_Document.Double(value);
-                return m_Document.String(text, length, false);
+                return KeepNumberText(text, length);
             }
 
         private:
@@ -179,28 +193,61 @@ namespace Vantor
             static constexpr rapidjson::SizeType kCopiedLength = 13;
 
             // The keys of one open object: a 64-bit filter of the keys seen so
-            // far, and where its keys start in m_Keys.
+            // far, where its keys start in m_Keys and, for a text that is only
+            // read, where their characters start in m_KeyText.
             struct ObjectKeys
             {
                 uint64_t Filter = 0;
                 uint32_t FirstKey = 0;
+                size_t KeyTextSize = 0;
             };
+
+            // One key of an open object: where its characters start, in the
+            // text parsed in place or in m_KeyText, and how many there are.
+            struct KeyRef
+            {
+                size_t Offset = 0;
+                size_t Length = 0;
+            };
+
+            // A number text as the document keeps it (see above).
+            bool KeepNumberText(const char* text, rapidjson::SizeType length)
+            {
+                if (m_InPlace && text + length != m_InPlaceEnd)
+                    return m_Document.String(text, length, false);
+                char* copy = static_cast<char*>(m_Document.GetAllocator().Malloc(size_t{length} + 1));
+                if (copy == nullptr)
+                    return false;
+                std::memcpy(copy, text, length);
+                copy[length] = ' ';
+                return m_Document.String(copy, length, false);
+            }
 
             // Compares the key with the open object's earlier keys only when
             // the filter may have seen it (a key of the same hash of length
             // and end characters).
-            void NoteKey(std::string_view key)
+            void NoteKey(const char* text, size_t length)
             {
+                const std::string_view key(text, length);
                 ObjectKeys& object = m_Objects.back();
                 const uint32_t hash = static_cast<uint32_t>(key.size()) * 0x9E3779B1u ^
                                       (key.empty() ? 0u : uint8_t(key.front()) * 0x85EBCA6Bu ^
                                                               uint8_t(key.back()) * 0xC2B2AE35u);
                 const uint64_t bit = uint64_t{1} << (hash >> 26);
+                const char* base = m_InPlace ? m_InPlace : m_KeyText.data();
                 if ((object.Filter & bit) != 0 &&
-                    std::find(m_Keys.begin() + object.FirstKey, m_Keys.end(), key) != m_Keys.end())
+                    std::any_of(m_Keys.begin() + object.FirstKey, m_Keys.end(), [base, key](const KeyRef& earlier) {
+                        return std::string_view(base + earlier.Offset, earlier.Length) == key;
+                    }))
                     m_Duplicates = true;
                 object.Filter |= bit;
-                m_Keys.push_back(key);
+                if (m_InPlace)
+                    m_Keys.push_back(KeyRef{static_cast<size_t>(text - m_InPlace), length});
+                else
+                {
+                    m_Keys.push_back(KeyRef{m_KeyText.size(), length});
+                    m_KeyText.append(text, length);
+                }
             }
 
             bool Enter()
@@ -215,8 +262,11 @@ namespace Vantor
             uint32_t m_Depth = 0;
             uint32_t m_DepthLimit = 0;
             bool m_TooDeep = false;
+            const char* m_InPlace = nullptr;
+            const char* m_InPlaceEnd = nullptr;
             std::vector<ObjectKeys> m_Objects; // the open objects, innermost last
-            std::vector<std::string_view> m_Keys; // the open objects' keys, in the text
+            std::vector<KeyRef> m_Keys;        // the open objects' keys
+            std::string m_KeyText;             // their characters, for a text that is only read
             bool m_Duplicates = false;
         };
 
@@ -326,38 +376,167 @@ namespace Vantor
         }
     }
 
+    namespace
+    {
+        // The caller's text for the parser's in-place mode, left unchanged: a
+        // number is handed over where it stands in the text, and a string is
+        // unescaped into a buffer as long as the text (so that no string can
+        // outgrow it; only as much of it as the longest string is touched),
+        // from where the handler copies it into the document.
+        class ReadOnlyStream
+        {
+        public:
+            using Ch = char;
+
+            ReadOnlyStream(const char* text, char* strings) : m_At(text), m_Start(text), m_Strings(strings) {}
+
+            Ch Peek() const { return *m_At; }
+            Ch Take() { return *m_At++; }
+            size_t Tell() const { return static_cast<size_t>(m_At - m_Start); }
+
+            // Where the parser puts the text of the value that starts here: a
+            // string starts right after its opening quote, and a number never
+            // follows a quote, which tells the two apart.
+            Ch* PutBegin()
+            {
+                if (m_At != m_Start && m_At[-1] == '"')
+                    return m_Put = m_Strings;
+                // Only read: the parser writes nothing for a number.
+                return const_cast<Ch*>(m_At);
+            }
+            void Put(Ch c) { *m_Put++ = c; }
+            size_t PutEnd(Ch* begin) const { return static_cast<size_t>(m_Put - begin); }
+            void Flush() {}
+
+        private:
+            const char* m_At;
+            const char* m_Start;
+            char* m_Strings;
+            char* m_Put = nullptr;
+        };
+    }
+}
+
+// The parser copies the stream where it reads a value, as it does its own
+// string streams, and the number path relies on it: the caller's stream
+// still stands at the number's start when the number is handed over.
+template <>
+struct rapidjson::StreamTraits<Vantor::ReadOnlyStream>
+{
+    enum
+    {
+        copyOptimization = 1
+    };
+};
+
+namespace Vantor
+{
+    namespace
+    {
+        // The deepest nesting the recursive parser takes (ParseDocument).
+        constexpr uint32_t kRecursiveDepth = 1024;
+
+        // One parse of the stream into the document, nesting up to depthLimit.
+        template <unsigned Flags, typename Stream>
+        bool ParseWith(rapidjson::Document& document, Stream stream, uint32_t depthLimit, const char* inPlace,
+                       const char* inPlaceEnd, bool& tooDeep, bool& duplicateKeys)
+        {
+            bool parsed = false;
+            auto generate = [&](rapidjson::Document& target) {
+                NumberTextHandler handler(target, depthLimit, inPlace, inPlaceEnd);
+                rapidjson::Reader reader;
+                parsed = !reader.Parse<Flags>(stream, handler).IsError();
+                tooDeep = handler.TooDeep();
+                duplicateKeys = handler.HasDuplicateKeys();
+                return parsed;
+            };
+            document.Populate(generate);
+            return parsed;
+        }
+
+        // Strict JSON as the library's default flags accept it. The recursive
+        // parser is the faster one; it takes nesting up to kRecursiveDepth, far
+        // beyond any file the engine writes and well within the stack. A text
+        // that nests deeper is parsed again by the iterative parser, so that no
+        // nesting can exhaust the stack; restore() first makes a text parsed in
+        // place whole again. makeStream() gives a stream at the text's start.
+        template <unsigned Flags, typename MakeStream, typename Restore>
+        bool ParseDocument(rapidjson::Document& document, MakeStream makeStream, Restore restore, const char* inPlace,
+                           const char* inPlaceEnd, bool& duplicateKeys)
+        {
+            constexpr unsigned kFlags = Flags | rapidjson::kParseNumbersAsStringsFlag;
+            bool tooDeep = false;
+            bool parsed = ParseWith<kFlags>(document, makeStream(), kRecursiveDepth, inPlace, inPlaceEnd, tooDeep,
+                                            duplicateKeys);
+            if (tooDeep)
+            {
+                restore();
+                parsed = ParseWith<kFlags | rapidjson::kParseIterativeFlag>(
+                    document, makeStream(), std::numeric_limits<uint32_t>::max(), inPlace, inPlaceEnd, tooDeep,
+                    duplicateKeys);
+            }
+            return parsed;
+        }
+    }
+
     struct JsonReader::State
     {
-        std::string Text; // the parsed text, referenced by the document: declared before it
+        std::string Text; // a text parsed in place, referenced by the document: declared before it
         rapidjson::Document Document;
         std::vector<Cursor> Stack; // used as a stack: the back is the top
         bool Error = false;
         bool DuplicateKeys = false; // some object of the document names a member twice
+        bool Parsed = false;
 
-        // The current value's number text, or an empty view when it is none.
-        std::string_view NumberText(const rapidjson::Value& value) const
+        // The value's number text, or an empty view when it is none: a number
+        // text is the one string not followed by a NUL (NumberTextHandler).
+        static std::string_view NumberText(const rapidjson::Value& value)
         {
-            if (!value.IsString() || TextSize == 0)
+            if (!value.IsString())
                 return {};
             const char* text = value.GetString();
-            const char* start = Text.data();
-            if (text < start || text >= start + TextSize || (text > start && text[-1] == '"'))
+            const rapidjson::SizeType length = value.GetStringLength();
+            if (text[length] == '\0')
                 return {};
-            return std::string_view(text, value.GetStringLength());
+            return std::string_view(text, length);
         }
 
-        size_t TextSize = 0;
-        bool Parsed = false;
+        // After the parse: the root current, or the error flag set.
+        void Start(bool parsed)
+        {
+            if (!parsed)
+            {
+                Error = true;
+                return;
+            }
+            Parsed = true;
+            Stack.reserve(16);
+            Stack.push_back(Cursor{0, &Document, CursorState::Unopened});
+        }
     };
 
+    // The caller's text is only read, never copied whole: its strings and
+    // keys are copied into the document, as the library's own parse does.
     JsonReader::JsonReader(const char* json) : m_State(CreateScope<State>())
     {
+        State& s = *m_State;
         if (json == nullptr)
         {
-            m_State->Error = true;
+            s.Error = true;
             return;
         }
-        Parse(std::string(json));
+        const size_t length = std::strlen(json);
+        const std::unique_ptr<char[]> strings(new (std::nothrow) char[length + 1]);
+        if (!strings)
+        {
+            s.Error = true;
+            return;
+        }
+        char* buffer = strings.get();
+        const bool parsed = ParseDocument<rapidjson::kParseInsituFlag>(
+            s.Document, [json, buffer] { return ReadOnlyStream(json, buffer); }, [] {}, nullptr, nullptr,
+            s.DuplicateKeys);
+        s.Start(parsed);
     }
 
     JsonReader::JsonReader(std::string&& json) : m_State(CreateScope<State>())
@@ -370,57 +549,26 @@ namespace Vantor
         State& s = *m_State;
         // The text ends at its first NUL character, as a C string would.
         s.Text = std::move(json);
-        s.TextSize = std::strlen(s.Text.c_str()) + 1;
-        // Strict JSON as the library's default flags accept it. The recursive
-        // parser is the faster one; it takes nesting up to kRecursiveDepth, far
-        // beyond any file the engine writes and well within the stack. A text
-        // that nests deeper is parsed again, from its original form, by the
-        // iterative parser, so that no nesting can exhaust the stack. A text
-        // shorter than the limit cannot nest beyond it.
-        //
+        char* text = s.Text.data();
+        const size_t length = std::strlen(text);
         // Parsing in place changes the text only where a string ends (a NUL
         // in place of its closing quote) and inside strings with escapes. A
         // text without a backslash is therefore made whole again by putting
-        // its quotes back; only a text with one is copied before the parse.
-        constexpr uint32_t kRecursiveDepth = 1024;
-        constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
-        const size_t length = s.TextSize - 1;
+        // its quotes back; only a text with one is copied before the parse,
+        // and only when it is long enough to nest too deeply.
         std::string original;
-        if (s.TextSize > kRecursiveDepth && std::memchr(s.Text.data(), '\\', length) != nullptr)
-            original.assign(s.Text.data(), s.TextSize);
-        bool parsed = false;
-        bool tooDeep = false;
-        auto parseWith = [&](auto flags, uint32_t depthLimit) {
-            return [&, depthLimit](rapidjson::Document& document) {
-                NumberTextHandler handler(document, depthLimit);
-                rapidjson::InsituStringStream stream(s.Text.data());
-                rapidjson::Reader reader;
-                parsed = !reader.Parse<decltype(flags)::value>(stream, handler).IsError();
-                tooDeep = handler.TooDeep();
-                s.DuplicateKeys = handler.HasDuplicateKeys();
-                return parsed;
-            };
-        };
-        auto recursive = parseWith(std::integral_constant<unsigned, kFlags>(), kRecursiveDepth);
-        s.Document.Populate(recursive);
-        if (tooDeep)
-        {
+        if (length >= kRecursiveDepth && std::memchr(text, '\\', length) != nullptr)
+            original.assign(text, length);
+        auto restore = [&] {
             if (original.empty())
-                std::replace(s.Text.data(), s.Text.data() + length, '\0', '"');
+                std::replace(text, text + length, '\0', '"');
             else
-                std::memcpy(s.Text.data(), original.data(), original.size());
-            auto iterative = parseWith(std::integral_constant<unsigned, kFlags | rapidjson::kParseIterativeFlag>(),
-                                       std::numeric_limits<uint32_t>::max());
-            s.Document.Populate(iterative);
-        }
-        if (!parsed)
-        {
-            s.Error = true;
-            return;
-        }
-        s.Parsed = true;
-        s.Stack.reserve(16);
-        s.Stack.push_back(Cursor{0, &s.Document, CursorState::Unopened});
+                std::memcpy(text, original.data(), original.size());
+        };
+        const bool parsed = ParseDocument<rapidjson::kParseInsituFlag>(
+            s.Document, [text] { return rapidjson::InsituStringStream(text); }, restore, text, text + length,
+            s.DuplicateKeys);
+        s.Start(parsed);
     }
 
     void JsonReader::Rewind()

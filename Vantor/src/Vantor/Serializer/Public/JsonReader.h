@@ -62,8 +62,13 @@ namespace Vantor
         // integer as its value too. Numbers the parser finds too large to
         // hold (an integer part beyond the double range, an exponent above
         // 308) make the text unparsable.
+        //
+        // The text is only read, while the reader is constructed; it is never
+        // copied whole (strings are copied into the document).
         explicit JsonReader(const char* json);
-        // The same, parsing the given text in place instead of a copy of it.
+        // The same, parsing the given text in place: the reader keeps it, and
+        // its strings stay in it. The faster of the two for a text read from
+        // a file.
         explicit JsonReader(std::string&& json);
         ~JsonReader();
         JsonReader(const JsonReader&) = delete;
