@@ -1,10 +1,17 @@
-// The physics system over 500 and 2,000 moving bodies in a closed box: circles
-// of radius 0.5 (friends and enemies mixed, so that contacts are recorded and
-// resolved between the two sides) bounce inside four static walls. One
-// benchmark iteration is one simulated second of fixed 16 ms sub-steps; the
-// "step" counter gives the time per sub-step.
+// The physics step over 500, 2,000 and 10,000 bodies falling and bouncing in a
+// closed box, beside Box2D stepping the same scene. Circles of radius 0.5
+// (friends and enemies mixed, so that contacts are recorded and resolved
+// between the two sides; bodies of one side pass through each other) fall
+// under gravity inside four static walls of a 200 by 200 box in the x-y plane.
+// Every benchmark iteration starts the scene afresh (untimed) and then runs
+// half a simulated second of fixed 16 ms sub-steps, so that every repetition
+// measures the same motion; the "step" counter gives the time per sub-step.
+// Box2D runs with continuous collision off, 8 velocity and 3 position
+// iterations, and with collision filters that give the same pairs.
 
 #include <benchmark/benchmark.h>
+
+#include <box2d/box2d.h>
 
 #include <cmath>
 #include <random>
@@ -23,44 +30,92 @@ namespace
 {
     using namespace Vantor::ECS;
 
-    constexpr float kSize = 200.0f;   // the box spans 0 to kSize along x and z
+    constexpr float kSize = 200.0f; // the box spans 0 to kSize along x and y
+    constexpr float kRadius = 0.5f;
     constexpr float kStep = 0.016f;
-    constexpr int kStepsPerSecond = 62; // whole 16 ms steps in one second
+    constexpr int kStepsPerRun = 31; // half a second of whole 16 ms steps
+
+    // The scene both engines build: bodies on a jittered grid, so that they
+    // start apart, with random velocities; even bodies are friends, odd ones
+    // enemies.
+    struct Start
+    {
+        vek::Vector2<float> Position;
+        vek::Vector2<float> Velocity;
+    };
+
+    std::vector<Start> MakeStarts(int count)
+    {
+        std::vector<Start> starts;
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> jitter(-0.5f, 0.5f), speed(-20.0f, 20.0f);
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+        const float spacing = (kSize - 4.0f) / static_cast<float>(side);
+        for (int i = 0; i < count; ++i)
+        {
+            Start start;
+            start.Position = {2.0f + spacing * (static_cast<float>(i % side) + 0.5f) + jitter(random),
+                              2.0f + spacing * (static_cast<float>(i / side) + 0.5f) + jitter(random)};
+            start.Velocity = {speed(random), speed(random)};
+            starts.push_back(start);
+        }
+        return starts;
+    }
+
+    // The four static walls, one unit thick: centre and half extents.
+    struct Wall
+    {
+        vek::Vector2<float> Centre;
+        vek::Vector2<float> Extents;
+    };
+    constexpr float kHalf = kSize * 0.5f;
+    constexpr Wall kWalls[4] = {
+        {{kHalf, -0.5f}, {kHalf + 1.0f, 0.5f}},
+        {{kHalf, kSize + 0.5f}, {kHalf + 1.0f, 0.5f}},
+        {{-0.5f, kHalf}, {0.5f, kHalf + 1.0f}},
+        {{kSize + 0.5f, kHalf}, {0.5f, kHalf + 1.0f}},
+    };
+
+    // The time per sub-step and the engine's own count of contacts per sub-step.
+    void SetCounters(benchmark::State& state, int64_t contacts)
+    {
+        state.counters["step"] = benchmark::Counter(kStepsPerRun, benchmark::Counter::kIsIterationInvariantRate |
+                                                                      benchmark::Counter::kInvert);
+        state.counters["contacts/step"] =
+            static_cast<double>(contacts) / static_cast<double>(state.iterations() * kStepsPerRun);
+    }
 
     struct Arena
     {
-        explicit Arena(int count)
+        explicit Arena(int count) : Starts(MakeStarts(count))
         {
             VantorTest::MakeMainWorld();
             Vantor::g_EventManager = Vantor::CreateScope<Vantor::EventManager>();
             Vantor::g_EventManager->RegisterHandlers();
             g_PhysicsEngine = Vantor::CreateScope<PhysicsEngine>();
-            g_PhysicsEngine->SetProjectionPlane();
+            g_PhysicsEngine->projectionMode = 0; // x-y, so that gravity acts in the plane
 
-            // Four static walls, one unit thick.
-            const float half = kSize * 0.5f;
-            AddWall({half, -0.5f}, {half + 1.0f, 0.5f});
-            AddWall({half, kSize + 0.5f}, {half + 1.0f, 0.5f});
-            AddWall({-0.5f, half}, {0.5f, half + 1.0f});
-            AddWall({kSize + 0.5f, half}, {0.5f, half + 1.0f});
-
-            // Bodies on a jittered grid, so that they start apart.
-            std::mt19937 random(11);
-            std::uniform_real_distribution<float> jitter(-0.5f, 0.5f), speed(-20.0f, 20.0f);
-            const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
-            const float spacing = (kSize - 4.0f) / static_cast<float>(side);
-            for (int i = 0; i < count; ++i)
+            for (const Wall& wall : kWalls)
             {
-                const float x = 2.0f + spacing * (static_cast<float>(i % side) + 0.5f) + jitter(random);
-                const float z = 2.0f + spacing * (static_cast<float>(i / side) + 0.5f) + jitter(random);
-                RigidBody body;
-                body.Velocity = {speed(random), 0.0f, speed(random)};
-                body.Damping = 1.0f;
                 Collision collision;
-                collision.EntityType = i % 2 == 0 ? EntityType::FRIENDLY : EntityType::ENEMIES;
-                Add({x, 0.0f, z}, collision, body);
+                AABBShape box;
+                box.Extents = wall.Extents;
+                collision.Collider = box;
+                collision.Shape = ShapeID::SID_AABB;
+                RigidBody body;
+                body.IsStatic = true;
+                Add({wall.Centre.x, wall.Centre.y, 0.0f}, collision, body);
             }
-            System.OnBeginPlay(g_ECSManager->GetComponentManager());
+            for (size_t i = 0; i < Starts.size(); ++i)
+            {
+                Collision collision;
+                CircleShape circle;
+                circle.Radius = kRadius;
+                collision.Collider = circle;
+                collision.EntityType = i % 2 == 0 ? EntityType::FRIENDLY : EntityType::ENEMIES;
+                Bodies.push_back(Add({}, collision, RigidBody{}));
+            }
+            Restart();
         }
 
         ~Arena()
@@ -71,19 +126,7 @@ namespace
             Vantor::g_EventManager.reset();
         }
 
-        void AddWall(vek::Vector2<float> centre, vek::Vector2<float> extents)
-        {
-            Collision collision;
-            AABBShape box;
-            box.Extents = extents;
-            collision.Collider = box;
-            collision.Shape = ShapeID::SID_AABB;
-            RigidBody body;
-            body.IsStatic = true;
-            Add({centre.x, 0.0f, centre.y}, collision, body);
-        }
-
-        void Add(vek::Vector3<float> position, const Collision& collision, const RigidBody& body)
+        EntityID Add(vek::Vector3<float> position, const Collision& collision, const RigidBody& body)
         {
             ECSManager& world = *g_ECSManager;
             const EntityID id = world.CreateEntity();
@@ -93,30 +136,124 @@ namespace
             world.AddComponent(id, collision);
             world.AddComponent(id, body);
             System.Entities.insert(id);
+            return id;
         }
 
+        // Puts every body back at its start and begins play again.
+        void Restart()
+        {
+            ComponentManager& components = g_ECSManager->GetComponentManager();
+            for (size_t i = 0; i < Bodies.size(); ++i)
+            {
+                const Start& start = Starts[i];
+                Transform& transform = *components.GetComponent<Transform>(Bodies[i]);
+                transform.Translation = {start.Position.x, start.Position.y, 0.0f};
+                transform.dirty = true;
+                RigidBody& body = *components.GetComponent<RigidBody>(Bodies[i]);
+                body = RigidBody{};
+                body.Velocity = {start.Velocity.x, start.Velocity.y, 0.0f};
+                body.Damping = 1.0f;
+                body.Gravity = true;
+            }
+            g_PhysicsEngine->root.Clear();
+            g_PhysicsEngine->contactPairs.clear();
+            System.OnBeginPlay(components);
+        }
+
+        std::vector<Start> Starts;
+        std::vector<EntityID> Bodies;
         PhysicSystem System;
     };
 
-    void BM_PhysicsSecond(benchmark::State& state)
+    void BM_PhysicsStep(benchmark::State& state)
     {
         Arena arena(static_cast<int>(state.range(0)));
         ComponentManager& components = g_ECSManager->GetComponentManager();
         int64_t contacts = 0;
         for (auto _ : state)
         {
-            for (int i = 0; i < kStepsPerSecond; ++i)
+            state.PauseTiming();
+            arena.Restart();
+            state.ResumeTiming();
+            for (int i = 0; i < kStepsPerRun; ++i)
             {
                 arena.System.Step(kStep, components);
                 contacts += g_PhysicsEngine->contactCount;
             }
         }
-        state.counters["step"] = benchmark::Counter(kStepsPerSecond, benchmark::Counter::kIsIterationInvariantRate |
-                                                                         benchmark::Counter::kInvert);
-        state.counters["contacts/step"] = static_cast<double>(contacts) /
-                                          static_cast<double>(state.iterations() * kStepsPerSecond);
+        SetCounters(state, contacts);
     }
-    BENCHMARK(BM_PhysicsSecond)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_PhysicsStep)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+    // The same scene in Box2D: circles of one side do not collide with each
+    // other, walls collide with everything.
+    struct Box2DArena
+    {
+        explicit Box2DArena(int count) : Starts(MakeStarts(count)) {}
+
+        // A new world with every body at its start.
+        void Restart()
+        {
+            World = std::make_unique<b2World>(b2Vec2(0.0f, -9.8f));
+            World->SetContinuousPhysics(false);
+            for (const Wall& wall : kWalls)
+            {
+                b2BodyDef definition;
+                definition.position.Set(wall.Centre.x, wall.Centre.y);
+                b2Body* body = World->CreateBody(&definition);
+                b2PolygonShape box;
+                box.SetAsBox(wall.Extents.x, wall.Extents.y);
+                b2FixtureDef fixture;
+                fixture.shape = &box;
+                fixture.filter.categoryBits = kWallBit;
+                fixture.filter.maskBits = kFriendBit | kEnemyBit;
+                body->CreateFixture(&fixture);
+            }
+            for (size_t i = 0; i < Starts.size(); ++i)
+            {
+                b2BodyDef definition;
+                definition.type = b2_dynamicBody;
+                definition.position.Set(Starts[i].Position.x, Starts[i].Position.y);
+                definition.linearVelocity.Set(Starts[i].Velocity.x, Starts[i].Velocity.y);
+                definition.fixedRotation = true;
+                b2Body* body = World->CreateBody(&definition);
+                b2CircleShape circle;
+                circle.m_radius = kRadius;
+                b2FixtureDef fixture;
+                fixture.shape = &circle;
+                fixture.density = 10.0f / (b2_pi * kRadius * kRadius); // mass 10, as the engine's default
+                fixture.friction = 0.0f;
+                fixture.restitution = 0.8f;
+                const bool friend_ = i % 2 == 0;
+                fixture.filter.categoryBits = friend_ ? kFriendBit : kEnemyBit;
+                fixture.filter.maskBits = kWallBit | (friend_ ? kEnemyBit : kFriendBit);
+                body->CreateFixture(&fixture);
+            }
+        }
+
+        static constexpr uint16 kWallBit = 1, kFriendBit = 2, kEnemyBit = 4;
+        std::vector<Start> Starts;
+        std::unique_ptr<b2World> World;
+    };
+
+    void BM_Box2DStep(benchmark::State& state)
+    {
+        Box2DArena arena(static_cast<int>(state.range(0)));
+        int64_t contacts = 0;
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            arena.Restart();
+            state.ResumeTiming();
+            for (int i = 0; i < kStepsPerRun; ++i)
+            {
+                arena.World->Step(kStep, 8, 3);
+                contacts += arena.World->GetContactCount();
+            }
+        }
+        SetCounters(state, contacts);
+    }
+    BENCHMARK(BM_Box2DStep)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace Vantor::AI
@@ -24,14 +25,6 @@ namespace Vantor::AI
         constexpr float kInfinity = std::numeric_limits<float>::infinity();
         constexpr vek::Vector4<float> kGreen{0.0f, 1.0f, 0.0f, 1.0f};
         constexpr vek::Vector4<float> kYellow{1.0f, 1.0f, 0.0f, 1.0f};
-
-        // Straight distance of two cell centres in the ground plane.
-        float Distance(const GridCell& a, const GridCell& b)
-        {
-            const float dx = a.centre.x - b.centre.x;
-            const float dz = a.centre.z - b.centre.z;
-            return std::sqrt(dx * dx + dz * dz);
-        }
 
         // Whether [centre - half, centre + half] meets [low, high]; touching counts.
         bool Meets(float centre, float half, float low, float high)
@@ -195,6 +188,7 @@ namespace Vantor::AI
     {
         cells.clear();
         m_Open.clear();
+        m_Cells.clear();
     }
 
     void GridMesh::DebugDraw()
@@ -259,71 +253,117 @@ namespace Vantor::AI
         return cell;
     }
 
+    int32_t GridMesh::IndexOf(const GridCell& cell) const
+    {
+        const std::less<const GridCell*> before;
+        for (std::size_t r = 0; r < cells.size(); ++r)
+        {
+            const std::vector<GridCell>& row = cells[r];
+            if (row.empty() || before(&cell, row.data()) || !before(&cell, row.data() + row.size()))
+                continue;
+            return static_cast<int32_t>(r * row.size() + static_cast<std::size_t>(&cell - row.data()));
+        }
+        return -1;
+    }
+
     CellPath GridMesh::Search(GridCell& start, GridCell& goal)
     {
+        // The flat arrays follow the grid's layout: rows of equal length.
+        const std::size_t columns = cells.empty() ? 0 : cells.front().size();
+        for (const auto& row : cells)
+            if (row.size() != columns)
+                return {&start};
+        const int32_t from = IndexOf(start), to = IndexOf(goal);
+        if (from < 0 || to < 0)
+            return {&start};
+        if (m_Cells.size() != cells.size() * columns || m_Columns != static_cast<int32_t>(columns))
+        {
+            m_Cells.assign(cells.size() * columns, SearchCell{});
+            m_Columns = static_cast<int32_t>(columns);
+            m_Search = 0;
+        }
         // Cells count as reset until the search reaches them, so a search costs
         // what it explores rather than the whole grid.
         if (++m_Search == 0)
         {
-            for (auto& row : cells)
-                for (auto& cell : row)
-                    cell.search = 0;
+            for (SearchCell& cell : m_Cells)
+                cell.search = 0;
             m_Search = 1;
         }
-        Reach(start);
-        Reach(goal);
-        start.g = 0.0f;
-        start.f = Distance(start, goal);
-        start.openedAt = 0;
-        start.openRank = 0;
+        const int32_t rows = static_cast<int32_t>(cells.size());
+        Reach(from);
+        Reach(to);
+        SearchCell* flat = m_Cells.data();
+        SearchCell& target = flat[to];
+        // Straight distance of two cell centres in the ground plane.
+        auto distance = [](const SearchCell& a, const SearchCell& b) {
+            const float dx = a.x - b.x;
+            const float dz = a.z - b.z;
+            return std::sqrt(dx * dx + dz * dz);
+        };
+        flat[from].g = 0.0f;
+        flat[from].f = distance(flat[from], target);
+        flat[from].openedAt = 0;
+        flat[from].openRank = 0;
         m_Open.clear();
-        m_Open.push_back({start.f, 0, 0, &start});
+        m_Open.push_back({flat[from].f, 0, 0, from});
 
         // Cells whose f fell in one expansion, with the key they held before.
         struct Lowered
         {
-            GridCell* cell;
+            int32_t cell;
             bool wasOpen;
             OpenEntry before;
         };
         Lowered lowered[8];
+        // Neighbours in the order CreateGrid links them: left, right, row
+        // above, row below, then the four diagonals.
+        static constexpr int32_t kOffsets[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
 
         uint32_t expansion = 0;
-        GridCell* current = &start;
-        while (current != &goal)
+        int32_t current = from;
+        while (current != to)
         {
-            current = nullptr;
+            current = -1;
             while (!m_Open.empty())
             {
                 std::pop_heap(m_Open.begin(), m_Open.end(), TakenLater<OpenEntry>);
-                GridCell* front = m_Open.back().cell;
+                const int32_t front = m_Open.back().cell;
                 m_Open.pop_back();
-                if (!front->closed)
+                if (!flat[front].closed)
                 {
                     current = front;
                     break;
                 }
             }
             // Expanding the goal would change no cell on its path.
-            if (!current || current == &goal)
+            if (current < 0 || current == to)
                 break;
 
-            current->closed = true;
+            SearchCell& expanded = flat[current];
+            expanded.closed = true;
             ++expansion;
+            const int32_t r = current / m_Columns, c = current % m_Columns;
             std::size_t count = 0;
-            for (GridCell* neighbour : current->neighbours)
+            for (const auto& offset : kOffsets)
             {
-                Reach(*neighbour);
-                if (neighbour->closed || neighbour->kind == ECS::AgentType::WALL)
+                const int32_t j = r + offset[0];
+                const int32_t k = c + offset[1];
+                if (j < 0 || j >= rows || k < 0 || k >= m_Columns)
                     continue;
-                const float g = current->g + Distance(*current, *neighbour);
-                if (!(g < neighbour->g))
+                const int32_t index = j * m_Columns + k;
+                Reach(index);
+                SearchCell& neighbour = flat[index];
+                if (neighbour.closed || neighbour.wall)
                     continue;
-                lowered[count++] = {neighbour, neighbour->g != kInfinity,
-                                    {neighbour->f, neighbour->openedAt, neighbour->openRank, neighbour}};
-                neighbour->parent = current;
-                neighbour->g = g;
-                neighbour->f = g + Distance(*neighbour, goal);
+                const float g = expanded.g + distance(expanded, neighbour);
+                if (!(g < neighbour.g))
+                    continue;
+                lowered[count++] = {index, neighbour.g != kInfinity,
+                                    {neighbour.f, neighbour.openedAt, neighbour.openRank, index}};
+                neighbour.parent = current;
+                neighbour.g = g;
+                neighbour.f = g + distance(neighbour, target);
             }
             // Among cells that reach the same f in this expansion, those already
             // open keep their earlier order and come before the new ones, which
@@ -335,38 +375,45 @@ namespace Vantor::AI
             });
             for (std::size_t i = 0; i < count; ++i)
             {
-                GridCell& cell = *lowered[i].cell;
+                SearchCell& cell = flat[lowered[i].cell];
                 cell.openedAt = expansion;
-                cell.openRank = static_cast<uint32_t>(i);
-                m_Open.push_back({cell.f, cell.openedAt, cell.openRank, &cell});
+                cell.openRank = static_cast<uint8_t>(i);
+                m_Open.push_back({cell.f, cell.openedAt, cell.openRank, lowered[i].cell});
                 std::push_heap(m_Open.begin(), m_Open.end(), TakenLater<OpenEntry>);
             }
         }
 
         CellPath path;
-        if (!goal.parent)
+        if (target.parent < 0)
         {
             path.push_back(&start);
             return path;
         }
-        for (GridCell* cell = &goal; cell; cell = cell->parent)
+        for (int32_t index = to; index >= 0; index = flat[index].parent)
         {
-            path.push_back(cell);
-            if (NavDebugDraw && cell->parent)
-                NavDebugLines::AddLine(cell->centre, cell->parent->centre, kGreen);
+            GridCell& cell = cells[index / m_Columns][index % m_Columns];
+            path.push_back(&cell);
+            const int32_t parent = flat[index].parent;
+            if (NavDebugDraw && parent >= 0)
+                NavDebugLines::AddLine(cell.centre, cells[parent / m_Columns][parent % m_Columns].centre, kGreen);
         }
         return path;
     }
 
-    void GridMesh::Reach(GridCell& cell)
+    void GridMesh::Reach(int32_t index)
     {
+        SearchCell& cell = m_Cells[index];
         if (cell.search == m_Search)
             return;
+        const GridCell& source = cells[index / m_Columns][index % m_Columns];
         cell.search = m_Search;
         cell.closed = false;
+        cell.wall = source.kind == ECS::AgentType::WALL;
+        cell.x = source.centre.x;
+        cell.z = source.centre.z;
         cell.g = kInfinity;
         cell.f = kInfinity;
-        cell.parent = nullptr;
+        cell.parent = -1;
     }
 
     CellPath GridMesh::PathBetween(GridCell& start, GridCell* goal)

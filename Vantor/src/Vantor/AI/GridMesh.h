@@ -27,17 +27,16 @@ namespace Vantor::AI
         vek::Vector2<float> halfSize{0.0f, 0.0f};
         // Up to eight: left, right, row above, row below, then the four diagonals.
         std::vector<GridCell*> neighbours;
-        // Search state, valid for the cells the grid's latest search reached
-        // (the others count as unreached: g and f infinite, no parent, open).
+        // Room for the state of a search run over the cells from outside the
+        // grid. The grid's own Search keeps its state in flat arrays of its
+        // own and leaves these as they are.
         GridCell* parent = nullptr; // predecessor on the best known path
         float g = 0.0f;             // cost from the start
         float f = 0.0f;             // g plus the straight distance to the goal
         bool closed = false;        // already expanded
-        // Where the cell stands among open cells of equal f: the expansion in
-        // which its f last fell, and its place among the cells of that expansion.
         uint32_t openedAt = 0;
         uint32_t openRank = 0;
-        uint32_t search = 0; // the search that last reached the cell
+        uint32_t search = 0;
     };
 
     // (row, column) of a cell.
@@ -96,8 +95,9 @@ namespace Vantor::AI
 
         // A* from the start cell to the goal cell: the goal followed by its
         // chain of parents back to the start; the start alone when the goal
-        // cannot be reached or is the start. Of two open cells with equal f
-        // the one that reached that f first is expanded first.
+        // cannot be reached or is the start (and when either is not a cell of
+        // this grid). Of two open cells with equal f the one that reached that
+        // f first is expanded first.
         CellPath Search(GridCell& start, GridCell& goal);
 
         // Searches from the cell of an entity or point to the cell of another.
@@ -124,22 +124,45 @@ namespace Vantor::AI
         std::vector<std::vector<GridCell>> cells;
 
     private:
+        // The search state of one cell, by row-major index. A cell counts as
+        // unreached (g and f infinite, no parent, open) until the current
+        // search reaches it; then it also takes the cell's centre and whether
+        // it is a wall, so that the search reads the cells once.
+        struct SearchCell
+        {
+            float g;
+            float f;
+            float x; // centre
+            float z;
+            int32_t parent; // row-major index of the predecessor, -1 for none
+            // Where the cell stands among open cells of equal f: the expansion
+            // in which its f last fell, and its place among that expansion's cells.
+            uint32_t openedAt;
+            uint32_t search; // the search that last reached the cell
+            uint8_t openRank;
+            bool closed;
+            bool wall;
+        };
         struct OpenEntry
         {
             float f;
             uint32_t openedAt;
             uint32_t openRank;
-            GridCell* cell;
+            int32_t cell;
         };
         GridCell* CellOf(const CellCoord& coord);
         CellPath PathBetween(GridCell& start, GridCell* goal);
         void MarkAgents(ECS::ComponentManager& components);
         void MarkObstacles(ECS::ComponentManager& components);
+        // Row-major index of a cell of this grid, -1 for any other cell.
+        int32_t IndexOf(const GridCell& cell) const;
         // Gives a cell that the current search has not reached yet its start values.
-        void Reach(GridCell& cell);
+        void Reach(int32_t index);
 
-        std::vector<OpenEntry> m_Open; // the search's open list, kept as a heap
-        uint32_t m_Search = 0;         // number of the current search; cells start at 0
+        std::vector<SearchCell> m_Cells; // by row-major index, kept between searches
+        int32_t m_Columns = 0;            // of the grid the search arrays were laid out for
+        std::vector<OpenEntry> m_Open;   // the search's open list, kept as a heap
+        uint32_t m_Search = 0;           // number of the current search; cells start at 0
     };
 
     extern Scope<GridMesh> g_GridMesh;

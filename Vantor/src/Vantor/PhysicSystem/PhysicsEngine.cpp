@@ -1,6 +1,8 @@
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "Vantor/ECS/Components/Collision.h"
 #include "Vantor/ECS/Components/RigidBody.h"
@@ -54,6 +56,52 @@ namespace Vantor::ECS
 
     // -------------------------------------------------------- collision pass
 
+    namespace
+    {
+        // Half the size of the box a box or circle collider lies in; false for
+        // a polygon, whose tests reach a little past its vertices, and for a
+        // collider whose extent or position is not finite.
+        bool ReachOf(const Collision& collision, const Vec2& centre, Vec2& half)
+        {
+            if (const auto* box = std::get_if<AABBShape>(&collision.Collider))
+                half = {std::abs(box->Extents.x), std::abs(box->Extents.y)};
+            else if (const auto* circle = std::get_if<CircleShape>(&collision.Collider))
+                half = {std::abs(circle->Radius), std::abs(circle->Radius)};
+            else
+                return false;
+            return std::isfinite(half.x) && std::isfinite(half.y) && std::isfinite(centre.x) &&
+                   std::isfinite(centre.y);
+        }
+
+        bool IsFinite(const Rect& rect)
+        {
+            return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
+                   std::isfinite(rect.height);
+        }
+    }
+
+    void PhysicsEngine::FileColliders(ComponentArray<Collision>& collisions, ComponentArray<RigidBody>& bodies,
+                                      ComponentArray<Transform>& transforms)
+    {
+        m_BroadPhase.Gather(root);
+        for (size_t slot = 0; slot < m_BroadPhase.Count(); ++slot)
+        {
+            const EntityID l = m_BroadPhase.IdAt(slot);
+            const Collision* colL = collisions.GetData(l);
+            const Transform* transformL = transforms.GetData(l);
+            // Only entities with a body are second sides.
+            if (!colL || !transformL || !bodies.GetData(l))
+                continue;
+            const Vec2 centre = ToPlane(GlobalPosition(l, *transformL) + colL->Offset);
+            Vec2 half;
+            if (ReachOf(*colL, centre, half))
+                m_BroadPhase.SetBox(slot, centre, half);
+            else
+                m_BroadPhase.SetEverywhere(slot);
+        }
+        m_BroadPhase.Index();
+    }
+
     void PhysicsEngine::DetectCollisions(const EntitySet& entities)
     {
         ComponentManager& components = g_ECSManager->GetComponentManager();
@@ -63,6 +111,14 @@ namespace Vantor::ECS
         m_ContactsDropped = false;
 
         NewStamp();
+        // The colliders are filed at their positions of now; a trigger's
+        // listeners may move or change them, after which they are filed
+        // again (a few times per pass at most, then the tree's full candidate
+        // lists serve the rest of the pass).
+        constexpr uint32_t kMaxFilings = 5;
+        FileColliders(collisions, bodies, transforms);
+        uint32_t filings = 1;
+        bool filed = true;
 
         for (EntityID e : entities)
         {
@@ -74,13 +130,28 @@ namespace Vantor::ECS
             RigidBody* rbE = bodies.GetData(e);
             if (colE->disabled || (rbE && rbE->disabled))
                 continue;
+            if (!filed && filings < kMaxFilings)
+            {
+                FileColliders(collisions, bodies, transforms);
+                ++filings;
+                filed = true;
+            }
             const Vec3 globalE = GlobalPosition(e, *transformE);
             const Vec3 posE = globalE + colE->Offset;
+            const Rect treeRect = QuadTree::BoundsAt(*colE, ToPlane(globalE));
 
+            // The tree's candidates, narrowed to those whose boxes overlap
+            // this collider's when both are known.
             m_Candidates.clear();
-            root.Retrieve(m_Candidates, QuadTree::BoundsAt(*colE, ToPlane(globalE)));
-            for (EntityID l : m_Candidates)
+            Vec2 half;
+            bool narrowed = filed && IsFinite(treeRect) && ReachOf(*colE, ToPlane(posE), half);
+            if (narrowed)
+                m_BroadPhase.Find(ToPlane(posE), half, treeRect, m_Candidates);
+            else
+                root.Retrieve(m_Candidates, treeRect);
+            for (size_t i = 0; i < m_Candidates.size(); ++i)
             {
+                const EntityID l = m_Candidates[i];
                 if (l == e)
                     continue;
                 // A collider without a body is the second side of no pair.
@@ -109,10 +180,16 @@ namespace Vantor::ECS
                     // The listeners' scripts may have changed components and
                     // moved entities.
                     NewStamp();
+                    filed = false;
                     colE = collisions.GetData(e);
                     rbE = bodies.GetData(e);
                     if (!colE)
                         break;
+                    if (narrowed)
+                    {
+                        ContinueInFullList(treeRect, i);
+                        narrowed = false;
+                    }
                 }
                 else if (rbE && colE->EntityType != colL->EntityType)
                 {
@@ -128,6 +205,28 @@ namespace Vantor::ECS
             Send(CollisionHit::StaticType, CollisionHit(e, l, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}));
             hitQueue.pop();
         }
+    }
+
+    void PhysicsEngine::ContinueInFullList(const Rect& treeRect, size_t& at)
+    {
+        // The narrowed list is the tree's list without some entries, in the
+        // same order; an id's entries are all kept or all left out, so the
+        // n-th entry of the id in one is its n-th entry in the other.
+        const EntityID current = m_Candidates[at];
+        const auto seen = std::count(m_Candidates.begin(), m_Candidates.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                                     current);
+        m_FullCandidates.clear();
+        root.Retrieve(m_FullCandidates, treeRect);
+        std::ptrdiff_t left = seen;
+        size_t found = m_FullCandidates.size(); // not found: no candidate left
+        for (size_t i = 0; i < m_FullCandidates.size(); ++i)
+            if (m_FullCandidates[i] == current && --left == 0)
+            {
+                found = i;
+                break;
+            }
+        at = found;
+        std::swap(m_Candidates, m_FullCandidates);
     }
 
     Vec3 PhysicsEngine::GlobalPosition(EntityID entity, const Transform& transform)
@@ -229,23 +328,26 @@ namespace Vantor::ECS
         constexpr float kCorrection = 0.8f;  // share of the depth removed per iteration
         constexpr uint32_t kIterationsPerContact = 5;
         const uint32_t count = contactCount;
+        if (count == 0)
+            return;
+        LinkContacts(count);
+        m_Pushable.resize(count);
+        for (uint32_t i = 0; i < count; ++i)
+            m_Pushable[i] = contacts[i].bodyA->InvMass + contacts[i].bodyB->InvMass > 0.0f;
+        // The contacts deep enough to push, deepest first, the earliest among
+        // equals; a pair that no inverse mass can move is never taken.
+        m_Deepest.Reset(contacts.data(), count);
+        for (uint32_t i = 0; i < count; ++i)
+            if (m_Pushable[i] && contacts[i].penetration > kSlop)
+                m_Deepest.Push(i);
+        m_Touched.assign(count, 0);
+
         for (uint32_t iteration = 0; iteration < kIterationsPerContact * count; ++iteration)
         {
-            // The deepest contact, the earliest among equals; a pair that no
-            // inverse mass can move is skipped.
-            Contact* chosen = nullptr;
-            float deepest = kSlop;
-            for (uint32_t i = 0; i < count; ++i)
-            {
-                Contact& contact = contacts[i];
-                if (contact.penetration > deepest && contact.bodyA->InvMass + contact.bodyB->InvMass > 0.0f)
-                {
-                    deepest = contact.penetration;
-                    chosen = &contact;
-                }
-            }
-            if (!chosen)
+            if (m_Deepest.Empty())
                 return;
+            const uint32_t chosenIndex = m_Deepest.Top();
+            Contact* chosen = &contacts[chosenIndex];
 
             RigidBody* a = chosen->bodyA;
             RigidBody* b = chosen->bodyB;
@@ -255,19 +357,58 @@ namespace Vantor::ECS
             a->Position += ToWorld(corrA);
             b->Position += ToWorld(corrB);
 
-            for (uint32_t i = 0; i < count; ++i)
-            {
-                Contact& k = contacts[i];
-                if (k.bodyA == a)
-                    k.penetration -= Dot(k.normal, corrA);
-                else if (k.bodyA == b)
-                    k.penetration -= Dot(k.normal, corrB);
-                if (k.bodyB == a)
-                    k.penetration += Dot(k.normal, corrA);
-                else if (k.bodyB == b)
-                    k.penetration += Dot(k.normal, corrB);
-            }
+            // Only the contacts of the two bodies change depth.
+            const uint32_t stamp = iteration + 1;
+            for (uint32_t group : {m_ContactGroups[chosenIndex].a, m_ContactGroups[chosenIndex].b})
+                for (uint32_t link = m_GroupStarts[group]; link < m_GroupStarts[group + 1]; ++link)
+                {
+                    const uint32_t i = m_Links[link].contact;
+                    if (m_Touched[i] == stamp)
+                        continue;
+                    m_Touched[i] = stamp;
+                    Contact& k = contacts[i];
+                    if (k.bodyA == a)
+                        k.penetration -= Dot(k.normal, corrA);
+                    else if (k.bodyA == b)
+                        k.penetration -= Dot(k.normal, corrB);
+                    if (k.bodyB == a)
+                        k.penetration += Dot(k.normal, corrA);
+                    else if (k.bodyB == b)
+                        k.penetration += Dot(k.normal, corrB);
+                    m_Deepest.Update(i, m_Pushable[i] && k.penetration > kSlop);
+                }
         }
+    }
+
+    void PhysicsEngine::LinkContacts(uint32_t count)
+    {
+        // Every (body, contact) once, grouped by body.
+        m_Links.clear();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            m_Links.push_back({contacts[i].bodyA, i});
+            if (contacts[i].bodyB != contacts[i].bodyA)
+                m_Links.push_back({contacts[i].bodyB, i});
+        }
+        std::sort(m_Links.begin(), m_Links.end(), [](const Link& x, const Link& y) {
+            if (x.body != y.body)
+                return std::less<const RigidBody*>()(x.body, y.body);
+            return x.contact < y.contact;
+        });
+        m_GroupStarts.clear();
+        m_ContactGroups.resize(count);
+        for (uint32_t link = 0; link < m_Links.size(); ++link)
+        {
+            if (link == 0 || m_Links[link].body != m_Links[link - 1].body)
+                m_GroupStarts.push_back(link);
+            const uint32_t group = static_cast<uint32_t>(m_GroupStarts.size() - 1);
+            const Contact& contact = contacts[m_Links[link].contact];
+            if (contact.bodyA == m_Links[link].body)
+                m_ContactGroups[m_Links[link].contact].a = group;
+            if (contact.bodyB == m_Links[link].body)
+                m_ContactGroups[m_Links[link].contact].b = group;
+        }
+        m_GroupStarts.push_back(static_cast<uint32_t>(m_Links.size()));
     }
 
     void PhysicsEngine::ResolveVelocity(Contact& contact, float dt)
@@ -293,5 +434,89 @@ namespace Vantor::ECS
         contact.velocityB = b.Velocity - contact.impulse * b.InvMass;
         a.Velocity = contact.velocityA;
         b.Velocity = contact.velocityB;
+    }
+
+    // ------------------------------------------------------------ depth queue
+
+    void DepthQueue::Reset(const Contact* contacts, uint32_t count)
+    {
+        m_Contacts = contacts;
+        m_Heap.clear();
+        m_At.assign(count, kNone);
+    }
+
+    bool DepthQueue::Before(uint32_t a, uint32_t b) const
+    {
+        const float da = m_Contacts[a].penetration, db = m_Contacts[b].penetration;
+        return da > db || (da == db && a < b);
+    }
+
+    void DepthQueue::Place(size_t at, uint32_t contact)
+    {
+        m_Heap[at] = contact;
+        m_At[contact] = static_cast<uint32_t>(at);
+    }
+
+    void DepthQueue::Up(size_t at)
+    {
+        const uint32_t contact = m_Heap[at];
+        while (at > 0)
+        {
+            const size_t parent = (at - 1) / 2;
+            if (!Before(contact, m_Heap[parent]))
+                break;
+            Place(at, m_Heap[parent]);
+            at = parent;
+        }
+        Place(at, contact);
+    }
+
+    void DepthQueue::Down(size_t at)
+    {
+        const uint32_t contact = m_Heap[at];
+        const size_t size = m_Heap.size();
+        for (;;)
+        {
+            size_t child = 2 * at + 1;
+            if (child >= size)
+                break;
+            if (child + 1 < size && Before(m_Heap[child + 1], m_Heap[child]))
+                ++child;
+            if (!Before(m_Heap[child], contact))
+                break;
+            Place(at, m_Heap[child]);
+            at = child;
+        }
+        Place(at, contact);
+    }
+
+    void DepthQueue::Push(uint32_t contact)
+    {
+        m_Heap.push_back(contact);
+        Up(m_Heap.size() - 1);
+    }
+
+    void DepthQueue::Update(uint32_t contact, bool queued)
+    {
+        const uint32_t at = m_At[contact];
+        if (queued)
+        {
+            if (at == kNone)
+                return Push(contact);
+            Up(at);
+            Down(m_At[contact]);
+            return;
+        }
+        if (at == kNone)
+            return;
+        const uint32_t last = m_Heap.back();
+        m_Heap.pop_back();
+        m_At[contact] = kNone;
+        if (at < m_Heap.size())
+        {
+            Place(at, last);
+            Up(at);
+            Down(m_At[last]);
+        }
     }
 }

@@ -13,12 +13,16 @@
 #include "Vantor/ECS/EntitySet.h"
 #include "Vantor/ECS/Types.h"
 #include "Vantor/Math/Vek.h"
+#include "Vantor/PhysicSystem/BroadPhase.h"
 #include "Vantor/PhysicSystem/QuadTree.h"
 
 namespace Vantor::ECS
 {
     struct Collision;
     struct RigidBody;
+    struct Transform;
+    template <typename T>
+    class ComponentArray;
 
     // Debug switches of the inspector's Collision block, false at start: outline
     // the colliders and the overlap queries, and the quadtree's nodes.
@@ -39,6 +43,32 @@ namespace Vantor::ECS
         vek::Vector3<float> impulse{0.0f, 0.0f, 0.0f};   // of the last velocity pass, world
         vek::Vector3<float> velocityA{0.0f, 0.0f, 0.0f}; // set by the velocity pass, then cleared
         vek::Vector3<float> velocityB{0.0f, 0.0f, 0.0f};
+    };
+
+    // The contacts of a positional pass that are deep enough to push, deepest
+    // first and the earliest among equals: a binary heap that knows where each
+    // contact stands, so that a contact whose depth changed moves in place.
+    class DepthQueue
+    {
+    public:
+        void Reset(const Contact* contacts, uint32_t count);
+        bool Empty() const { return m_Heap.empty(); }
+        uint32_t Top() const { return m_Heap.front(); }
+        void Push(uint32_t contact);
+        // After the contact's depth changed: moves it to its new place while
+        // it is still to be pushed (queued), takes it out otherwise.
+        void Update(uint32_t contact, bool queued);
+
+    private:
+        static constexpr uint32_t kNone = ~0u;
+        bool Before(uint32_t a, uint32_t b) const;
+        void Place(size_t at, uint32_t contact);
+        void Up(size_t at);
+        void Down(size_t at);
+
+        const Contact* m_Contacts = nullptr;
+        std::vector<uint32_t> m_Heap;
+        std::vector<uint32_t> m_At; // heap position of each contact, kNone when out
     };
 
     // The process-wide physics: the broad-phase tree, the contacts of the
@@ -182,6 +212,16 @@ namespace Vantor::ECS
         std::unordered_set<EntityID> Overlap(EntityID querier, const Collision& query, const Rect& area,
                                              const vek::Vector3<float>& centre);
 
+        // Files every collider of the tree that can be a second side with the
+        // pair search, at its position of now.
+        void FileColliders(ComponentArray<Collision>& collisions, ComponentArray<RigidBody>& bodies,
+                           ComponentArray<Transform>& transforms);
+        // Replaces the narrowed candidates with the tree's full list for the
+        // rectangle and moves `at` to the same entry in it.
+        void ContinueInFullList(const Rect& treeRect, size_t& at);
+        // Groups the first count contacts by body, for the positional pass.
+        void LinkContacts(uint32_t count);
+
         // The entity's global position, computed once per pass until a
         // listener may have moved something.
         vek::Vector3<float> GlobalPosition(EntityID entity, const struct Transform& transform);
@@ -200,7 +240,28 @@ namespace Vantor::ECS
         PolygonShape m_PlacedA;
         PolygonShape m_PlacedB;
         std::vector<EntityID> m_Candidates;
+        std::vector<EntityID> m_FullCandidates;
         std::vector<EntityID> m_QueryCandidates;
+        BroadPhase m_BroadPhase;
+        // The positional pass's contacts of each body: the links of group g
+        // are m_Links[m_GroupStarts[g] .. m_GroupStarts[g + 1]); each contact
+        // knows the groups of its two bodies.
+        struct Link
+        {
+            const RigidBody* body;
+            uint32_t contact;
+        };
+        struct ContactGroups
+        {
+            uint32_t a = 0;
+            uint32_t b = 0;
+        };
+        std::vector<Link> m_Links;
+        std::vector<uint32_t> m_GroupStarts;
+        std::vector<ContactGroups> m_ContactGroups;
+        std::vector<uint8_t> m_Pushable;
+        std::vector<uint32_t> m_Touched;
+        DepthQueue m_Deepest;
         bool m_ContactsDropped = false;
     };
 

@@ -1,0 +1,356 @@
+// The collision pass narrows the quadtree's candidates to those whose boxes
+// can overlap, and the positional pass takes the deepest contact from a heap.
+// Both must give exactly what testing every candidate of the tree and
+// scanning every contact give: these tests run both ways on random scenes.
+
+#include "PhysicsTestSupport.h"
+
+#include <cstring>
+#include <random>
+#include <set>
+
+using namespace PhysicsTest;
+
+namespace
+{
+    bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    bool SameBits(Vec2 a, Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
+    bool SameBits(Vec3 a, Vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+
+    // The collision pass over every candidate the tree lists, as the engine
+    // ran it before the candidates were narrowed.
+    void ReferencePass(PhysicsEngine& engine, const std::vector<EntityID>& entities)
+    {
+        ComponentManager& components = g_ECSManager->GetComponentManager();
+        auto position = [&](EntityID id) { return components.GetComponent<Transform>(id)->GetGlobalPosition(); };
+        auto send = [](int32_t type, const Vantor::Event& event) { Vantor::g_EventManager->Dispatch(type, event); };
+        for (EntityID e : entities)
+        {
+            Collision* colE = components.GetComponent<Collision>(e);
+            if (!colE || !components.GetComponent<Transform>(e))
+                continue;
+            colE->contact = false;
+            RigidBody* rbE = components.GetComponent<RigidBody>(e);
+            if (colE->disabled || (rbE && rbE->disabled))
+                continue;
+            const Vec3 globalE = position(e);
+            const Vec3 posE = globalE + colE->Offset;
+            std::vector<EntityID> candidates;
+            engine.root.Retrieve(candidates, QuadTree::BoundsAt(*colE, ToPlane(globalE)));
+            for (EntityID l : candidates)
+            {
+                if (l == e)
+                    continue;
+                Collision* colL = components.GetComponent<Collision>(l);
+                RigidBody* rbL = components.GetComponent<RigidBody>(l);
+                if (!colL || !rbL || !components.GetComponent<Transform>(l))
+                    continue;
+                Contact prototype;
+                prototype.entityA = e;
+                prototype.entityB = l;
+                prototype.bodyA = rbE;
+                prototype.bodyB = rbL;
+                if (!engine.DetectCollision(prototype, *colE, posE, *colL, position(l) + colL->Offset))
+                    continue;
+                colE->otherEntity = l;
+                colL->otherEntity = e;
+                if (colE->IsTrigger || colL->IsTrigger)
+                {
+                    if (engine.contactPairs.insert({e, l}).second)
+                        send(Vantor::CollisionTrigger::StaticType, Vantor::CollisionTrigger(e, l));
+                    send(Vantor::CollisionStayEventType, Vantor::CollisionTrigger(e, l));
+                    colE = components.GetComponent<Collision>(e);
+                    rbE = components.GetComponent<RigidBody>(e);
+                    if (!colE)
+                        break;
+                }
+                else if (rbE && colE->EntityType != colL->EntityType)
+                {
+                    if (engine.contactPairs.insert({e, l}).second)
+                        engine.hitQueue.push({e, l});
+                }
+            }
+        }
+        while (!engine.hitQueue.empty())
+        {
+            const auto [e, l] = engine.hitQueue.front();
+            send(Vantor::CollisionHit::StaticType, Vantor::CollisionHit(e, l, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}));
+            engine.hitQueue.pop();
+        }
+    }
+
+    // What a pass leaves behind.
+    struct Outcome
+    {
+        std::vector<Contact> Contacts;
+        std::vector<SeenEvent> Events;
+        std::set<std::pair<EntityID, EntityID>> Pairs;
+        std::vector<EntityID> Others;
+        std::vector<bool> Flags;
+    };
+
+    class PairSearchTest : public PhysicsFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            PhysicsFixture::SetUp();
+            RecordCollisionEvents();
+        }
+
+        // A random collider; now and then one the tests reach past its
+        // vertices (polygons), one of negative size, or a NaN.
+        Collider RandomShape(std::mt19937& random)
+        {
+            std::uniform_real_distribution<float> size(0.2f, 3.0f), corner(-3.0f, 3.0f);
+            const int kind = std::uniform_int_distribution<int>(0, 19)(random);
+            if (kind < 8)
+                return Circle(size(random));
+            if (kind < 15)
+                return Box(size(random), size(random));
+            if (kind < 18)
+            {
+                std::vector<Vec2> vertices(std::uniform_int_distribution<size_t>(3, 6)(random));
+                for (Vec2& v : vertices)
+                    v = {corner(random), corner(random)};
+                return Polygon(vertices);
+            }
+            if (kind == 18)
+                return Box(-size(random), size(random));
+            return Circle(std::numeric_limits<float>::quiet_NaN());
+        }
+
+        // A scene of count entities crowded around a point where mid-lines
+        // of the tree cross, so that the tree splits deep and many colliders
+        // straddle; a few stand far off or outside the tree's region.
+        void MakeScene(std::mt19937& random, int count)
+        {
+            static constexpr Vec2 kCentres[] = {{500.0f, 250.0f}, {200.0f, -50.0f}, {500.0f, -50.0f}, {50.0f, 100.0f}};
+            const Vec2 centre = kCentres[std::uniform_int_distribution<int>(0, 3)(random)];
+            const float spread = std::uniform_real_distribution<float>(4.0f, 40.0f)(random);
+            std::uniform_real_distribution<float> near(-spread, spread), far(-2000.0f, 2000.0f), unit(0.0f, 1.0f);
+            Entities.clear();
+            for (int i = 0; i < count; ++i)
+            {
+                Thing thing;
+                thing.Shape = RandomShape(random);
+                const bool away = unit(random) < 0.05f;
+                thing.At = away ? Vec3{far(random), 0.0f, far(random)}
+                                : Vec3{centre.x + near(random), unit(random), centre.y + near(random)};
+                thing.Type = static_cast<EntityType>(std::uniform_int_distribution<int>(0, 4)(random));
+                thing.Trigger = unit(random) < 0.1f;
+                thing.HasBody = unit(random) < 0.85f;
+                thing.Body.IsStatic = unit(random) < 0.2f;
+                thing.Body.disabled = unit(random) < 0.05f;
+                if (unit(random) < 0.2f)
+                    thing.Offset = {near(random) * 0.05f, 0.0f, near(random) * 0.05f};
+                const EntityID id = Make(thing);
+                Get<Collision>(id)->disabled = unit(random) < 0.05f;
+                Get<Collision>(id)->isInvulnerable = unit(random) < 0.05f;
+                Entities.push_back(id);
+            }
+            // Most enter the tree; some of those move on afterwards, so that
+            // the tree holds them where they were.
+            for (EntityID id : Entities)
+                if (unit(random) < 0.9f)
+                {
+                    Engine().root.Insert(id);
+                    if (unit(random) < 0.15f)
+                        Get<Transform>(id)->Translation += Vec3{near(random) * 0.2f, 0.0f, near(random) * 0.2f};
+                }
+        }
+
+        // A listener that, on every third event, moves an entity onto the
+        // event's entity, the same way in every run, so that the pass must
+        // see colliders arrive where it has already looked.
+        void MoveOnEvents()
+        {
+            for (auto& [type, recorder] : Recorders)
+                recorder->OnDispatch = [this](const SeenEvent& seen) {
+                    if (++m_Dispatched % 3 != 0 || Entities.empty())
+                        return;
+                    const EntityID moved = Entities[(m_Dispatched / 3) % Entities.size()];
+                    Get<Transform>(moved)->Translation = Get<Transform>(seen.Entity)->Translation + Vec3{0.1f, 0.0f, 0.2f};
+                };
+        }
+
+        Outcome Run(bool reference)
+        {
+            const std::vector<Vec3> start = Translations();
+            Engine().contactCount = 0;
+            Engine().contactPairs.clear();
+            Seen.clear();
+            m_Dispatched = 0;
+            for (EntityID id : Entities)
+                Get<Collision>(id)->otherEntity = 0;
+            if (reference)
+                ReferencePass(Engine(), Entities);
+            else
+            {
+                EntitySet set;
+                for (EntityID id : Entities)
+                    set.insert(id);
+                Engine().DetectCollisions(set);
+            }
+            Outcome outcome;
+            outcome.Contacts.assign(Engine().contacts.begin(), Engine().contacts.begin() + Engine().contactCount);
+            outcome.Events = Seen;
+            outcome.Pairs = Engine().contactPairs;
+            for (EntityID id : Entities)
+            {
+                outcome.Others.push_back(Get<Collision>(id)->otherEntity);
+                outcome.Flags.push_back(Get<Collision>(id)->contact);
+            }
+            // Back to where the run started.
+            for (size_t i = 0; i < Entities.size(); ++i)
+                Get<Transform>(Entities[i])->Translation = start[i];
+            return outcome;
+        }
+
+        std::vector<Vec3> Translations()
+        {
+            std::vector<Vec3> translations;
+            for (EntityID id : Entities)
+                translations.push_back(Get<Transform>(id)->Translation);
+            return translations;
+        }
+
+        static void ExpectSame(const Outcome& expected, const Outcome& actual)
+        {
+            EXPECT_EQ(actual.Events, expected.Events);
+            EXPECT_EQ(actual.Pairs, expected.Pairs);
+            EXPECT_EQ(actual.Others, expected.Others);
+            EXPECT_EQ(actual.Flags, expected.Flags);
+            ASSERT_EQ(actual.Contacts.size(), expected.Contacts.size());
+            for (size_t i = 0; i < expected.Contacts.size(); ++i)
+            {
+                const Contact& a = actual.Contacts[i];
+                const Contact& b = expected.Contacts[i];
+                SCOPED_TRACE("contact " + std::to_string(i));
+                EXPECT_EQ(a.entityA, b.entityA);
+                EXPECT_EQ(a.entityB, b.entityB);
+                EXPECT_EQ(a.bodyA, b.bodyA);
+                EXPECT_EQ(a.bodyB, b.bodyB);
+                EXPECT_TRUE(SameBits(a.normal, b.normal) && SameBits(a.point, b.point) &&
+                            SameBits(a.penetration, b.penetration) && SameBits(a.restitution, b.restitution));
+            }
+        }
+
+        std::vector<EntityID> Entities;
+
+    private:
+        int m_Dispatched = 0;
+    };
+}
+
+TEST_F(PairSearchTest, ThePassFindsTheContactsAndEventsOfEveryTreeCandidateInTheirOrder)
+{
+    std::mt19937 random(6203);
+    size_t contacts = 0, events = 0;
+    for (int scene = 0; scene < 40; ++scene)
+    {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        MakeScene(random, std::uniform_int_distribution<int>(20, 160)(random));
+        if (scene % 2 == 1)
+            MoveOnEvents();
+        const Outcome expected = Run(true);
+        const Outcome actual = Run(false);
+        ExpectSame(expected, actual);
+        contacts += expected.Contacts.size();
+        events += expected.Events.size();
+        for (EntityID id : Entities)
+            Pool().DeleteEntity(id);
+        Engine().root.Clear();
+        for (auto& [type, recorder] : Recorders)
+            recorder->OnDispatch = nullptr;
+    }
+    // The scenes were crowded enough to matter.
+    EXPECT_GT(contacts, 400u);
+    EXPECT_GT(events, 400u);
+}
+
+namespace
+{
+    // The positional pass as a scan over all contacts per iteration.
+    void ReferenceInterpenetration(std::vector<Contact>& contacts)
+    {
+        const uint32_t count = static_cast<uint32_t>(contacts.size());
+        for (uint32_t iteration = 0; iteration < 5 * count; ++iteration)
+        {
+            Contact* chosen = nullptr;
+            float deepest = 0.002f;
+            for (Contact& contact : contacts)
+                if (contact.penetration > deepest && contact.bodyA->InvMass + contact.bodyB->InvMass > 0.0f)
+                {
+                    deepest = contact.penetration;
+                    chosen = &contact;
+                }
+            if (!chosen)
+                return;
+            RigidBody* a = chosen->bodyA;
+            RigidBody* b = chosen->bodyB;
+            const float m = chosen->penetration / (a->InvMass + b->InvMass) * 0.8f;
+            const Vec2 corrA = chosen->normal * m * a->InvMass;
+            const Vec2 corrB = Vec2{-chosen->normal.x, -chosen->normal.y} * m * b->InvMass;
+            a->Position += ToWorld(corrA);
+            b->Position += ToWorld(corrB);
+            auto dot = [](Vec2 u, Vec2 v) { return u.x * v.x + u.y * v.y; };
+            for (Contact& k : contacts)
+            {
+                if (k.bodyA == a)
+                    k.penetration -= dot(k.normal, corrA);
+                else if (k.bodyA == b)
+                    k.penetration -= dot(k.normal, corrB);
+                if (k.bodyB == a)
+                    k.penetration += dot(k.normal, corrA);
+                else if (k.bodyB == b)
+                    k.penetration += dot(k.normal, corrB);
+            }
+        }
+    }
+}
+
+TEST_F(PairSearchTest, ThePositionalPassMovesTheBodiesAsAScanForTheDeepestContactDoes)
+{
+    std::mt19937 random(4242);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f), depth(-0.2f, 1.0f);
+    for (int trial = 0; trial < 200; ++trial)
+    {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const int bodyCount = std::uniform_int_distribution<int>(2, 40)(random);
+        const uint32_t contactCount = std::uniform_int_distribution<uint32_t>(0, 120)(random);
+        std::vector<RigidBody> bodies(bodyCount), referenceBodies;
+        for (RigidBody& body : bodies)
+        {
+            body.InvMass = unit(random) < 0.2f ? 0.0f : unit(random);
+            body.Position = {unit(random), 0.0f, unit(random)};
+        }
+        referenceBodies = bodies;
+        std::uniform_int_distribution<int> pick(0, bodyCount - 1);
+        std::vector<Contact> reference;
+        for (uint32_t i = 0; i < contactCount; ++i)
+        {
+            const int a = pick(random), b = pick(random);
+            Contact contact;
+            const float angle = unit(random) * 6.2831853f;
+            contact.normal = unit(random) < 0.05f ? Vec2{0.0f, 0.0f} : Vec2{std::cos(angle), std::sin(angle)};
+            // Quantised depths make equal ones, so that ties are taken in order.
+            contact.penetration = unit(random) < 0.5f ? std::round(depth(random) * 8.0f) / 8.0f : depth(random);
+            contact.bodyA = &referenceBodies[a];
+            contact.bodyB = &referenceBodies[b];
+            reference.push_back(contact);
+            contact.bodyA = &bodies[a];
+            contact.bodyB = &bodies[b];
+            Engine().contacts[i] = contact;
+        }
+        Engine().contactCount = contactCount;
+
+        ReferenceInterpenetration(reference);
+        Engine().ResolveInterpenetration();
+
+        for (uint32_t i = 0; i < contactCount; ++i)
+            ASSERT_TRUE(SameBits(Engine().contacts[i].penetration, reference[i].penetration)) << "contact " << i;
+        for (int i = 0; i < bodyCount; ++i)
+            ASSERT_TRUE(SameBits(bodies[i].Position, referenceBodies[i].Position)) << "body " << i;
+    }
+}
