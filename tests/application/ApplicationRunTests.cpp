@@ -604,12 +604,16 @@ TEST_F(ApplicationRun, FrameTimerCountsFixedStepsOfTheMeasuredFrames)
     struct Expected
     {
         int64_t Delta;
+        int64_t Game; // the frame time handed to the game
         int32_t Steps;
         int64_t Left;
     };
-    // Frame 1 measures from the timer's creation (16 ms passed in OnInit).
-    const std::vector<Expected> expected = {
-        {16 * Ms, 1, 0}, {100 * Ms, 6, 4 * Ms}, {12 * Ms, 1, 0}, {10 * Ms, 0, 10 * Ms}};
+    // Frame 1 measures from the timer's creation (16 ms passed in OnInit);
+    // frame 2 is longer than the game is ever handed.
+    const std::vector<Expected> expected = {{16 * Ms, 16 * Ms, 1, 0},
+                                            {100 * Ms, 30 * Ms, 1, 14 * Ms},
+                                            {12 * Ms, 12 * Ms, 1, 10 * Ms},
+                                            {10 * Ms, 10 * Ms, 1, 4 * Ms}};
     for (size_t i = 0; i < expected.size(); ++i)
     {
         SCOPED_TRACE(i + 1);
@@ -617,7 +621,7 @@ TEST_F(ApplicationRun, FrameTimerCountsFixedStepsOfTheMeasuredFrames)
         EXPECT_EQ(frame.DeltaTime, expected[i].Delta);
         EXPECT_EQ(frame.StepCount, expected[i].Steps);
         EXPECT_EQ(frame.Accumulator, expected[i].Left);
-        EXPECT_FLOAT_EQ(frame.Dt, static_cast<float>(expected[i].Delta) * 1e-9f);
+        EXPECT_FLOAT_EQ(frame.Dt, static_cast<float>(expected[i].Game) * 1e-9f);
     }
 }
 

@@ -32,27 +32,31 @@ namespace
     struct FrameCase
     {
         int64_t Duration;
+        int64_t Game; // the time handed to the game
         int32_t Steps;
         int64_t Left;
     };
 }
 
-TEST_F(FakeClockTest, FixedStepsAreCountedFromTheAccumulatedFrameTime)
+TEST_F(FakeClockTest, FixedStepsAreCountedFromTheAccumulatedGameTime)
 {
     FrameTimer timer;
     EXPECT_EQ(timer.StartTime, 7'000 * Ms);
     EXPECT_EQ(timer.LastTime, timer.StartTime);
+    EXPECT_EQ(timer.MaxGameDelta, 30 * Ms);
 
     // One run of frames: each row is the next frame, so the time left over
     // carries into the following row.
     const std::vector<FrameCase> frames = {
-        {100 * Ms, 6, 4 * Ms},           // 100 ms: six steps, 4 ms left
-        {12 * Ms, 1, 0},                 // 4 + 12 ms: exactly one more
-        {16 * Ms - 1, 0, 16 * Ms - 1},   // just short of a step
-        {1, 1, 0},                       // one nanosecond completes it
-        {0, 0, 0},                       // no time passed
-        {1'000 * Ms, 62, 8 * Ms},        // a one-second stall is not clamped
-        {8 * Ms, 1, 0},
+        {20 * Ms, 20 * Ms, 1, 4 * Ms},                // one step, 4 ms left
+        {12 * Ms, 12 * Ms, 1, 0},                     // 4 + 12 ms: exactly one more
+        {16 * Ms - 1, 16 * Ms - 1, 0, 16 * Ms - 1},   // just short of a step
+        {1, 1, 1, 0},                                 // one nanosecond completes it
+        {0, 0, 0, 0},                                 // no time passed
+        {30 * Ms, 30 * Ms, 1, 14 * Ms},               // the bound itself is handed whole
+        {100 * Ms, 30 * Ms, 2, 12 * Ms},              // a longer frame is handed the bound
+        {1'000 * Ms, 30 * Ms, 2, 10 * Ms},            // and so is a one-second stall
+        {8 * Ms, 8 * Ms, 1, 2 * Ms},
     };
     for (size_t i = 0; i < frames.size(); ++i)
     {
@@ -60,10 +64,11 @@ TEST_F(FakeClockTest, FixedStepsAreCountedFromTheAccumulatedFrameTime)
         s_FakeNow += frames[i].Duration;
         timer.Tick();
         EXPECT_EQ(timer.DeltaTime, frames[i].Duration);
+        EXPECT_EQ(timer.GameDelta, frames[i].Game);
         EXPECT_EQ(timer.LastTime, s_FakeNow);
         EXPECT_EQ(timer.StepCount, frames[i].Steps);
         EXPECT_EQ(timer.Accumulator, frames[i].Left);
-        EXPECT_FLOAT_EQ(timer.DeltaSeconds(), static_cast<float>(frames[i].Duration) * 1e-9f);
+        EXPECT_FLOAT_EQ(timer.DeltaSeconds(), static_cast<float>(frames[i].Game) * 1e-9f);
     }
     EXPECT_EQ(timer.FixedStep, 16 * Ms);
 }
@@ -71,10 +76,10 @@ TEST_F(FakeClockTest, FixedStepsAreCountedFromTheAccumulatedFrameTime)
 TEST_F(FakeClockTest, FirstFrameMeasuresFromTheTimersCreation)
 {
     FrameTimer timer;
-    s_FakeNow += 40 * Ms;
+    s_FakeNow += 24 * Ms;
     timer.Tick();
-    EXPECT_EQ(timer.DeltaTime, 40 * Ms);
-    EXPECT_EQ(timer.StepCount, 2);
+    EXPECT_EQ(timer.DeltaTime, 24 * Ms);
+    EXPECT_EQ(timer.StepCount, 1);
     EXPECT_EQ(timer.Accumulator, 8 * Ms);
 }
 

@@ -15,7 +15,7 @@ namespace
         KeyDown,   // key-down message, key not marked as previously down
         KeyRepeat, // auto-repeat key-down message (previously down)
         KeyUp,
-        Frame, // the frame's cursor reading, then the held-input step while playing
+        Frame, // the frame's cursor reading, then the held inputs and the held-back releases while playing
         LeftDown,
         LeftUp,
         LeftDrag,
@@ -75,7 +75,10 @@ namespace
                     System::g_MouseState->PreviousCursorPosition = System::g_MouseState->CursorPosition;
                     System::g_MouseState->CursorPosition = {step.X, step.Y};
                     if (System::g_GameStateMachine->State == GameStateMachine::Playing)
+                    {
                         app->Input.DispatchKeyHeldInputs();
+                        app->Input.ReleaseTaps();
+                    }
                     break;
                 case Op::LeftDown: app->OnLeftMouseDown(1, ignored); break;
                 case Op::LeftUp: app->OnLeftMouseUp(0, ignored); break;
@@ -108,9 +111,15 @@ TEST_F(InputTest, KeyAndMouseMessagesSendTheirEventSequences)
          {"12 KEYPRESSED A r0", "14 KEYPRESSED A r1", "14 KEYPRESSED A r1", "14 KEYPRESSED A r1",
           "13 KEYRELEASED A"}},
         {"auto-repeat of a held key sends nothing; every release is sent",
-         {Play, Key(Op::KeyDown, 'A'), Key(Op::KeyRepeat, 'A'), Key(Op::KeyDown, 'A'), Key(Op::KeyUp, 'A'),
+         {Play, Key(Op::KeyDown, 'A'), Key(Op::KeyRepeat, 'A'), Key(Op::KeyDown, 'A'), Frame(0, 0), Key(Op::KeyUp, 'A'),
           Key(Op::KeyUp, 'A')},
-         {"12 KEYPRESSED A r0", "13 KEYRELEASED A", "13 KEYRELEASED A"}},
+         {"12 KEYPRESSED A r0", "14 KEYPRESSED A r1", "13 KEYRELEASED A", "13 KEYRELEASED A"}},
+        {"a tap between two updates is held for the next one and released after it",
+         {Play, Frame(0, 0), Key(Op::KeyDown, 'A'), Key(Op::KeyUp, 'A'), Frame(0, 0), Frame(0, 0)},
+         {"12 KEYPRESSED A r0", "14 KEYPRESSED A r1", "13 KEYRELEASED A"}},
+        {"down again before the update: the key stays held",
+         {Play, Key(Op::KeyDown, 'A'), Key(Op::KeyUp, 'A'), Key(Op::KeyDown, 'A'), Frame(0, 0), Frame(0, 0)},
+         {"12 KEYPRESSED A r0", "14 KEYPRESSED A r1", "14 KEYPRESSED A r1"}},
         {"release of a key never pressed during play", {Play, Key(Op::KeyUp, 'B')}, {"13 KEYRELEASED B"}},
         {"nothing while editing, starting play or paused",
          {State(GameStateMachine::Editing), Key(Op::KeyDown, 'A'), Frame(10, 10), Mouse(Op::LeftDown),
@@ -122,18 +131,21 @@ TEST_F(InputTest, KeyAndMouseMessagesSendTheirEventSequences)
          {Play, Key(Op::KeyDown, 'A'), State(GameStateMachine::Paused), Key(Op::KeyUp, 'A'), Frame(0, 0),
           Key(Op::KeyDown, 'A'), Play, Frame(0, 0), Key(Op::KeyDown, 'A'), Key(Op::KeyUp, 'A'), Frame(0, 0)},
          {"12 KEYPRESSED A r0", "14 KEYPRESSED A r1", "13 KEYRELEASED A"}},
-        {"click on the top-left client pixel",
-         {Play, Frame(0, 0), Mouse(Op::LeftDown), Mouse(Op::LeftUp)},
-         {"15 MOUSEBUTTONPRESSED b0 (0, 900) f0", "16 MOUSEBUTTONRELEASED b0 (0, 900)"}},
+        {"click between two updates on the top-left client pixel: held for the next update, released after it",
+         {Play, Frame(0, 0), Mouse(Op::LeftDown), Mouse(Op::LeftUp), Frame(0, 0), Frame(0, 0)},
+         {"15 MOUSEBUTTONPRESSED b0 (0, 900) f0", "17 MOUSEBUTTONHELD b0 (0, 900) d(0, 0)",
+          "16 MOUSEBUTTONRELEASED b0 (0, 900)"}},
         {"click on the bottom-right client pixel",
-         {Play, Frame(1599, 899), Mouse(Op::LeftDown), Mouse(Op::LeftUp)},
-         {"15 MOUSEBUTTONPRESSED b0 (1599, 1) f0", "16 MOUSEBUTTONRELEASED b0 (1599, 1)"}},
+         {Play, Frame(1599, 899), Mouse(Op::LeftDown), Frame(1599, 899), Mouse(Op::LeftUp)},
+         {"15 MOUSEBUTTONPRESSED b0 (1599, 1) f0", "17 MOUSEBUTTONHELD b0 (1599, 1) d(0, 0)",
+          "16 MOUSEBUTTONRELEASED b0 (1599, 1)"}},
         {"offset, scaled view: bounds are inclusive; releases are never bounded",
-         {Play, View(100, 50, 800, 450), Frame(900, 500), Mouse(Op::LeftDown), Mouse(Op::LeftUp), Frame(901, 500),
-          Mouse(Op::LeftDown), Frame(99, 50), Mouse(Op::LeftUp), Frame(500, 275), Mouse(Op::RightDown),
-          Mouse(Op::RightUp)},
-         {"15 MOUSEBUTTONPRESSED b0 (1600, 0) f0", "16 MOUSEBUTTONRELEASED b0 (1600, 0)",
-          "16 MOUSEBUTTONRELEASED b0 (-2, 900)", "15 MOUSEBUTTONPRESSED b1 (800, 450) f0",
+         {Play, View(100, 50, 800, 450), Frame(900, 500), Mouse(Op::LeftDown), Frame(900, 500), Mouse(Op::LeftUp),
+          Frame(901, 500), Mouse(Op::LeftDown), Frame(99, 50), Mouse(Op::LeftUp), Frame(500, 275),
+          Mouse(Op::RightDown), Frame(500, 275), Mouse(Op::RightUp)},
+         {"15 MOUSEBUTTONPRESSED b0 (1600, 0) f0", "17 MOUSEBUTTONHELD b0 (1600, 0) d(0, 0)",
+          "16 MOUSEBUTTONRELEASED b0 (1600, 0)", "16 MOUSEBUTTONRELEASED b0 (-2, 900)",
+          "15 MOUSEBUTTONPRESSED b1 (800, 450) f0", "17 MOUSEBUTTONHELD b1 (800, 450) d(0, 0)",
           "16 MOUSEBUTTONRELEASED b1 (800, 450)"}},
         {"press outside the view, then a drag into it",
          {Play, Frame(-1, 10), Mouse(Op::LeftDown), Frame(-1, 10), Frame(10, 10), Mouse(Op::LeftDrag),
@@ -187,7 +199,12 @@ TEST_F(InputTest, MouseStateFollowsTheButtonHooksOnlyWhilePlaying)
     EXPECT_TRUE(System::g_MouseState->RightButton);
     EXPECT_TRUE(app->Input.HeldButtons.empty());
 
+    // Released before an update saw the press: the button stays down for the
+    // next update and is let go at its end.
     Run({Mouse(Op::LeftUp)});
+    EXPECT_TRUE(System::g_MouseState->LeftButton);
+    EXPECT_TRUE(sent.empty());
+    Run({Frame(-50, -50)});
     EXPECT_FALSE(System::g_MouseState->LeftButton);
     EXPECT_TRUE(System::g_MouseState->RightButton);
     EXPECT_EQ(sent, std::vector<std::string>{"16 MOUSEBUTTONRELEASED b0 (-50, 950)"});

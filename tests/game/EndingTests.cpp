@@ -1,6 +1,6 @@
 // The sequences that close the game play through the project loader and every
-// system and hand over to the next scene: the last outro to the ending, the
-// ending to the credits.
+// system and hand over to the next scene, at each frame time: the last outro
+// to the ending, the ending to the credits.
 
 #include "support/GameFixture.h"
 
@@ -8,7 +8,7 @@ namespace GameTest
 {
     namespace
     {
-        class Ending : public Game
+        class Ending : public AtFrameTimes<Game>
         {
         };
 
@@ -20,7 +20,7 @@ namespace GameTest
         };
     }
 
-    TEST_F(Ending, EachSequenceHandsOverToTheNextScene)
+    TEST_P(Ending, EachSequenceHandsOverToTheNextScene)
     {
         const Handover rows[] = {
             {.Scene = "Level_3_Outro", .Next = "Game_Ending", .Cue = "BigBossBlackhole(4sec)"},
@@ -35,10 +35,12 @@ namespace GameTest
             EXPECT_EQ(NextSceneName(), row.Next);
             const std::vector<std::string> cues = Cues();
             EXPECT_GE(std::count(cues.begin(), cues.end(), row.Cue), 1);
-            Run(3 * kStep);
+            RunFrames(3);
             EXPECT_EQ(SceneName(), row.Next);
         }
         for (const std::string& warning : ProjectTest::Warnings())
             EXPECT_NE(warning.rfind("Gameplay", 0), 0u) << warning;
     }
+
+    INSTANTIATE_TEST_SUITE_P(FrameTimes, Ending, ::testing::ValuesIn(kFrameTimes), FrameTimeTestName);
 }

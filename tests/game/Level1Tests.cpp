@@ -1,6 +1,6 @@
 // The first level played through the project loader and every system: the
 // level's make-up and the fight from the intro to the fireballs that hurt the
-// player (the ways each level ends are in LevelTests).
+// player, at each frame time (the ways each level ends are in LevelTests).
 
 #include <algorithm>
 
@@ -48,6 +48,10 @@ namespace GameTest
 
             EntityID boss = NULL_ENTITY;
             EntityID player = NULL_ENTITY;
+        };
+
+        class Level1Fight : public AtFrameTimes<Level1>
+        {
         };
     }
 
@@ -109,7 +113,7 @@ namespace GameTest
         }
     }
 
-    TEST_F(Level1, TheIntroEndsAndFireballsHitThePlayer)
+    TEST_P(Level1Fight, TheIntroEndsAndFireballsHitThePlayer)
     {
         ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 12.0f)) << "phase stage " << Record().phaseStage;
         EXPECT_FALSE(*GlobalValue<bool>("PAUSE"));
@@ -132,4 +136,6 @@ namespace GameTest
         for (const std::string& warning : ProjectTest::Warnings())
             EXPECT_NE(warning.rfind("Gameplay", 0), 0u) << warning;
     }
+
+    INSTANTIATE_TEST_SUITE_P(FrameTimes, Level1Fight, ::testing::ValuesIn(kFrameTimes), FrameTimeTestName);
 }

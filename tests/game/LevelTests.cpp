@@ -1,6 +1,9 @@
-// Every boss level played through the project loader and every system: the
+// Every boss level played through the project loader and every system, at
+// the program's frame rate and at the long frames of a slow machine: the
 // intro ends and the boss hurts a player standing near it; the boss's death
 // leads to the level's outro and the player's death to the death scene.
+
+#include <tuple>
 
 #include "support/GameFixture.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
@@ -38,21 +41,23 @@ namespace GameTest
             {.Scene = "Level_3", .Outro = "Level_3_Outro", .DeathState = 10, .Read = &StagesOf<Boss3>},
         };
 
-        class Level : public Game, public ::testing::WithParamInterface<LevelCase>
+        class Level : public Game, public ::testing::WithParamInterface<std::tuple<LevelCase, float>>
         {
         protected:
             void SetUp() override
             {
+                frameTime = std::get<1>(GetParam());
                 Game::SetUp();
                 Load();
-                Play(GetParam().Scene);
+                Play(Case().Scene);
                 boss = Named("Boss");
                 player = Named("Player");
                 ASSERT_NE(boss, NULL_ENTITY);
                 ASSERT_NE(player, NULL_ENTITY);
             }
 
-            Stages Now() const { return GetParam().Read(boss); }
+            static const LevelCase& Case() { return std::get<0>(GetParam()); }
+            Stages Now() const { return Case().Read(boss); }
             // The first phase's states have begun.
             bool IntroOver() const { return Now().Phase == 0 && Now().PhaseStage == 1; }
             float PlayerHealth() const { return Get<Health>(player)->CurrentHealth; }
@@ -78,27 +83,30 @@ namespace GameTest
     {
         ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 20.0f));
         Get<Health>(boss)->CurrentHealth = 0.0f;
-        ASSERT_TRUE(RunUntil([&] { return Now().State == GetParam().DeathState; }, 1.0f)) << "state " << Now().State;
-        EXPECT_EQ(NextSceneName(), GetParam().Scene);
-        ASSERT_TRUE(RunUntil([&] { return NextSceneName() != GetParam().Scene; }, 6.0f));
-        EXPECT_EQ(NextSceneName(), GetParam().Outro);
-        Run(3 * kStep);
-        EXPECT_EQ(SceneName(), GetParam().Outro);
+        ASSERT_TRUE(RunUntil([&] { return Now().State == Case().DeathState; }, 1.0f)) << "state " << Now().State;
+        EXPECT_EQ(NextSceneName(), Case().Scene);
+        ASSERT_TRUE(RunUntil([&] { return NextSceneName() != Case().Scene; }, 6.0f));
+        EXPECT_EQ(NextSceneName(), Case().Outro);
+        RunFrames(3);
+        EXPECT_EQ(SceneName(), Case().Outro);
     }
 
     TEST_P(Level, ThePlayersDeathLeadsToTheDeathScene)
     {
         ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 20.0f));
         Get<Health>(player)->CurrentHealth = 0.0f;
-        ASSERT_TRUE(RunUntil([&] { return NextSceneName() != GetParam().Scene; }, 6.0f));
+        ASSERT_TRUE(RunUntil([&] { return NextSceneName() != Case().Scene; }, 6.0f));
         EXPECT_EQ(NextSceneName(), "Death");
         EXPECT_TRUE(*GlobalValue<bool>("GAMEOVER"));
-        Run(3 * kStep);
+        RunFrames(3);
         EXPECT_EQ(SceneName(), "Death");
     }
 
-    INSTANTIATE_TEST_SUITE_P(Game, Level, ::testing::ValuesIn(kLevels),
-                             [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.Scene); });
+    INSTANTIATE_TEST_SUITE_P(Game, Level, ::testing::Combine(::testing::ValuesIn(kLevels), ::testing::ValuesIn(kFrameTimes)),
+                             [](const ::testing::TestParamInfo<std::tuple<LevelCase, float>>& info) {
+                                 return std::string(std::get<0>(info.param).Scene) + "_" +
+                                        FrameTimeName(std::get<1>(info.param));
+                             });
 }
 
 namespace GameTest

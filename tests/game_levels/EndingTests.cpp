@@ -1,6 +1,7 @@
-// After each boss its outro leads on: the first two to the next level once
-// their banner has shown a while, the last to the ending, and the ending to
-// the credits, each scene asking for the next by itself.
+// After each boss its outro leads on, at each frame time: the first two to
+// the next level once their banner has shown a while, the last to the
+// ending, and the ending to the credits, each scene asking for the next by
+// itself.
 
 #include "LevelFixture.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
@@ -9,12 +10,12 @@ namespace GameTest
 {
     namespace
     {
-        class Ending : public Game
+        class Ending : public AtFrameTimes<Game>
         {
         };
     }
 
-    TEST_F(Ending, TheLastOutroLeadsThroughTheEndingToTheCredits)
+    TEST_P(Ending, TheLastOutroLeadsThroughTheEndingToTheCredits)
     {
         Load();
         Play("Level_3_Outro");
@@ -22,7 +23,7 @@ namespace GameTest
         {
             SCOPED_TRACE(next);
             ASSERT_TRUE(RunUntil([&] { return NextSceneName() == next; }, 60.0f)) << "next " << NextSceneName();
-            Run(3 * kStep);
+            RunFrames(3);
             EXPECT_EQ(SceneName(), next);
         }
         // The credits stay.
@@ -33,7 +34,7 @@ namespace GameTest
 
 namespace GameTest
 {
-    TEST_F(Ending, TheFirstOutrosLeadOnToTheNextLevelAfterTheirBanner)
+    TEST_P(Ending, TheFirstOutrosLeadOnToTheNextLevelAfterTheirBanner)
     {
         struct Row
         {
@@ -59,7 +60,7 @@ namespace GameTest
             Run(2.9f);
             EXPECT_EQ(NextSceneName(), row.Outro);
             ASSERT_TRUE(RunUntil([&] { return NextSceneName() == row.Next; }, 0.2f)) << "next " << NextSceneName();
-            Run(3 * kStep);
+            RunFrames(3);
             ASSERT_EQ(SceneName(), row.Next);
             EXPECT_NE(Named("Boss"), Vantor::ECS::NULL_ENTITY);
             EXPECT_NE(Named("Player"), Vantor::ECS::NULL_ENTITY);
@@ -67,4 +68,6 @@ namespace GameTest
         for (const std::string& warning : ProjectTest::Warnings())
             EXPECT_NE(warning.rfind("Gameplay", 0), 0u) << warning;
     }
+
+    INSTANTIATE_TEST_SUITE_P(FrameTimes, Ending, ::testing::ValuesIn(kFrameTimes), FrameTimeTestName);
 }

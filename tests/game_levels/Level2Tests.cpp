@@ -1,7 +1,7 @@
 // The second level played through the project loader and every system: the
-// teleporting caster's arena, each of its attacks hurting a player who
-// stands still, its second phase behind four clones, and its death into the
-// level's outro.
+// teleporting caster's arena and, at each frame time, each of its attacks
+// hurting a player who stands still, its second phase behind four clones,
+// and its death into the level's outro.
 
 #include <algorithm>
 
@@ -26,6 +26,10 @@ namespace GameTest
 
             Boss2& Record() const { return *Get<Boss2>(boss); }
             bool IntroOver(int32_t phase) const { return Record().phase == phase && Record().phaseStage == 1; }
+        };
+
+        class Level2Fight : public AtFrameTimes<Level2>
+        {
         };
     }
 
@@ -55,7 +59,7 @@ namespace GameTest
                            {.Number = 13, .Frames = 1}});
     }
 
-    TEST_F(Level2, EachAttackReachesAPlayerStandingNearby)
+    TEST_P(Level2Fight, EachAttackReachesAPlayerStandingNearby)
     {
         struct Row
         {
@@ -106,7 +110,7 @@ namespace GameTest
         ExpectNoGameplayWarnings();
     }
 
-    TEST_F(Level2, AtHalfHealthTheBossHidesBehindClonesAndComesBackHurt)
+    TEST_P(Level2Fight, AtHalfHealthTheBossHidesBehindClonesAndComesBackHurt)
     {
         ASSERT_TRUE(RunUntil([&] { return IntroOver(0); }, 12.0f));
         Get<Health>(boss)->CurrentHealth = Get<Health>(boss)->MaxHealth * 0.5f;
@@ -133,22 +137,24 @@ namespace GameTest
         ExpectNoGameplayWarnings();
     }
 
-    TEST_F(Level2, TheBossDiesIntoTheOutro)
+    TEST_P(Level2Fight, TheBossDiesIntoTheOutro)
     {
         ASSERT_TRUE(RunUntil([&] { return IntroOver(0); }, 12.0f));
         Get<Health>(boss)->CurrentHealth = 0.0f;
         ASSERT_TRUE(RunUntil([&] { return Record().state == 9; }, 4.0f));
         ASSERT_TRUE(RunUntil([&] { return NextSceneName() != "Level_2"; }, 3.0f));
         EXPECT_EQ(NextSceneName(), "Level_2_Outro");
-        Run(3 * kStep);
+        RunFrames(3);
         EXPECT_EQ(SceneName(), "Level_2_Outro");
     }
 
-    TEST_F(Level2, ThePlayersDeathLeadsToTheDeathScene)
+    TEST_P(Level2Fight, ThePlayersDeathLeadsToTheDeathScene)
     {
         ASSERT_TRUE(RunUntil([&] { return IntroOver(0); }, 12.0f));
         Get<Health>(player)->CurrentHealth = 0.0f;
         ASSERT_TRUE(RunUntil([&] { return NextSceneName() != "Level_2"; }, 6.0f));
         EXPECT_EQ(NextSceneName(), "Death");
     }
+
+    INSTANTIATE_TEST_SUITE_P(FrameTimes, Level2Fight, ::testing::ValuesIn(kFrameTimes), FrameTimeTestName);
 }

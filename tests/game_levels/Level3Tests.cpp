@@ -1,7 +1,8 @@
 // The third level played through the project loader and every system: the
-// demon king's arena, its intro leap onto the first waypoint, an attack that
-// hurts the player, the summon of its minions at the other waypoints and the
-// heal they keep up, and its death into the level's outro.
+// demon king's arena and, at each frame time, its intro leap onto the first
+// waypoint, an attack that hurts the player, the summon of its minions at the
+// other waypoints and the heal they keep up, and its death into the level's
+// outro.
 
 #include <algorithm>
 
@@ -35,6 +36,10 @@ namespace GameTest
                        at.z < Get<Transform>(Named("WallSouth"))->Translation.z;
             }
         };
+
+        class Level3Fight : public AtFrameTimes<Level3>
+        {
+        };
     }
 
     TEST_F(Level3, TheLevelHoldsWhatTheFightReads)
@@ -62,14 +67,16 @@ namespace GameTest
                            {.Number = 13, .Frames = 38}});
     }
 
-    TEST_F(Level3, TheIntroLandsOnTheLeapPointAndAnAttackHurtsThePlayer)
+    TEST_P(Level3Fight, TheIntroLandsOnTheLeapPointAndAnAttackHurtsThePlayer)
     {
         ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 30.0f)) << "step " << Record().step;
         EXPECT_FALSE(*GlobalValue<bool>("PAUSE"));
         EXPECT_EQ(*GlobalValue<int32_t>("BOSS_TEXT_STATE"), 0);
+        // Within a frame's travel of the point (about 25 units a second).
         const vek::Vector3<float> landed = Get<Transform>(boss)->GetGlobalPosition();
-        EXPECT_NEAR(landed.x, Waypoints()[0].x, 0.5f);
-        EXPECT_NEAR(landed.z, Waypoints()[0].z, 0.5f);
+        const float tolerance = 30.0f * GameStep();
+        EXPECT_NEAR(landed.x, Waypoints()[0].x, tolerance);
+        EXPECT_NEAR(landed.z, Waypoints()[0].z, tolerance);
         EXPECT_EQ(Get<Collision>(boss)->EntityType, EntityType::ENEMIES);
         const std::vector<std::string> intro = Cues();
         EXPECT_EQ(std::count(intro.begin(), intro.end(), "BossRoar"), 2);
@@ -96,7 +103,7 @@ namespace GameTest
         ExpectNoGameplayWarnings();
     }
 
-    TEST_F(Level3, MinionsRiseOnTheSummonSpotsAndHealTheBossUntilDestroyed)
+    TEST_P(Level3Fight, MinionsRiseOnTheSummonSpotsAndHealTheBossUntilDestroyed)
     {
         ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 30.0f));
         Run(kStep);
@@ -164,14 +171,16 @@ namespace GameTest
         ExpectNoGameplayWarnings();
     }
 
-    TEST_F(Level3, TheBossDiesIntoTheOutro)
+    TEST_P(Level3Fight, TheBossDiesIntoTheOutro)
     {
         ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 30.0f));
         Get<Health>(boss)->CurrentHealth = 0.0f;
         ASSERT_TRUE(RunUntil([&] { return Record().state == 10; }, 8.0f)) << "state " << Record().state;
         ASSERT_TRUE(RunUntil([&] { return NextSceneName() != "Level_3"; }, 3.0f));
         EXPECT_EQ(NextSceneName(), "Level_3_Outro");
-        Run(3 * kStep);
+        RunFrames(3);
         EXPECT_EQ(SceneName(), "Level_3_Outro");
     }
+
+    INSTANTIATE_TEST_SUITE_P(FrameTimes, Level3Fight, ::testing::ValuesIn(kFrameTimes), FrameTimeTestName);
 }

@@ -56,6 +56,7 @@ namespace GameplayTest
         EntityID player = NULL_ENTITY;
     };
 
+    // The rows run in order: each update sees "IsHit" as the row before left it.
     TEST_F(Players, TheHitVignetteFollowsIsHitWhileNothingIsPaused)
     {
         struct Row
@@ -72,8 +73,12 @@ namespace GameplayTest
         const Row rows[] = {
             {.what = "fresh hit", .isHit = 0.0f, .radius = 182.0f, .intensity = 0.4f, .colour = {1.0f, 0.2f, 0.2f}},
             {.what = "a quarter second", .isHit = 0.25f, .radius = 100.0f, .intensity = 0.1f, .colour = {0.0f, 0.0f, 0.0f}},
-            {.what = "halfway", .isHit = 0.125f, .radius = 141.0f, .intensity = 0.25f, .colour = {0.5f, 0.1f, 0.1f}},
             {.what = "later", .isHit = 0.3f, .shown = false},
+            {.what = "halfway", .isHit = 0.125f, .radius = 141.0f, .intensity = 0.25f, .colour = {0.5f, 0.1f, 0.1f}},
+            {.what = "the fade ended between two updates", .isHit = 0.3f, .radius = 100.0f, .intensity = 0.1f},
+            {.what = "long after", .isHit = 2.0f, .shown = false},
+            {.what = "a hit, then one update of half a second", .isHit = 0.5f, .radius = 100.0f, .intensity = 0.1f},
+            {.what = "still later", .isHit = 0.75f, .shown = false},
             {.what = "paused", .isHit = 0.0f, .pause = true, .shown = false},
             {.what = "globally paused", .isHit = 0.25f, .globalPause = true, .shown = false},
             {.what = "no PAUSE variable", .isHit = 0.0f, .pause = std::nullopt, .shown = false},

@@ -119,10 +119,10 @@ namespace NodesEventTest
         ASSERT_NE(script, nullptr);
         EXPECT_EQ(Output<float>(*script, 0), 0.0f);
 
-        System::g_FrameTimer->DeltaTime = 16'000'000;
+        System::g_FrameTimer->GameDelta = 16'000'000;
         Dispatch(OnTickEvent::StaticType, OnTickEvent());
         EXPECT_FLOAT_EQ(Output<float>(*script, 0), 0.016f);
-        System::g_FrameTimer->DeltaTime = 5'000'000;
+        System::g_FrameTimer->GameDelta = 5'000'000;
         EXPECT_FLOAT_EQ(Output<float>(*script, 0), 0.016f); // kept until the next tick
         Dispatch(OnTickEvent::StaticType, OnTickEvent());
         EXPECT_FLOAT_EQ(Output<float>(*script, 0), 0.005f);

@@ -26,9 +26,9 @@ namespace NodesFlowTest
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->Name, "World_Delta_Time");
         EXPECT_EQ(Pins(node->Outputs), (PinList{{"dt", "Float"}}));
-        System::g_FrameTimer->DeltaTime = 16'000'000;
+        System::g_FrameTimer->GameDelta = 16'000'000;
         NodeScript::INodeScript* first = node->CreateScript(1);
-        System::g_FrameTimer->DeltaTime = 33'000'000;
+        System::g_FrameTimer->GameDelta = 33'000'000;
         NodeScript::INodeScript* second = node->CreateScript(2);
         EXPECT_EQ(Pull<float>(*first), 16'000'000.0f * 1e-9f);
         EXPECT_EQ(Pull<float>(*second), 33'000'000.0f * 1e-9f);

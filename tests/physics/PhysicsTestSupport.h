@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -191,6 +192,8 @@ namespace PhysicsTest
             m_Clock = Vantor::System::FrameTimer::Clock;
             Vantor::System::FrameTimer::Clock = [] { return s_Now; };
             Vantor::System::g_FrameTimer = Vantor::CreateScope<Vantor::System::FrameTimer>();
+            // Frames of any length reach the physics whole: it is the sub-steps that are looked at here.
+            Vantor::System::g_FrameTimer->MaxGameDelta = std::numeric_limits<int64_t>::max();
         }
 
         void TearDown() override

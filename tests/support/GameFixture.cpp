@@ -44,7 +44,7 @@ namespace GameTest
 
     void Game::Frame()
     {
-        AdvanceClock(kStep);
+        AdvanceClock(frameTime);
         Vantor::System::g_FrameTimer->Tick();
         Current().OnUpdate(Vantor::System::g_FrameTimer->DeltaSeconds());
     }
@@ -65,9 +65,16 @@ namespace GameTest
         ASSERT_EQ(SceneName(), scene);
     }
 
+    float Game::GameStep() const
+    {
+        const float bound = static_cast<float>(static_cast<double>(Vantor::System::g_FrameTimer->MaxGameDelta) * 1e-9);
+        return std::min(frameTime, bound);
+    }
+
     bool Game::RunUntil(const std::function<bool()>& done, float seconds)
     {
-        for (float t = 0.0f; t < seconds; t += kStep)
+        const float step = GameStep();
+        for (float t = 0.0f; t < seconds; t += step)
         {
             if (done())
                 return true;
@@ -79,6 +86,17 @@ namespace GameTest
     void Game::Run(float seconds)
     {
         RunUntil([] { return false; }, seconds);
+    }
+
+    void Game::RunFrames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame();
+    }
+
+    std::string FrameTimeName(float seconds)
+    {
+        return std::to_string(static_cast<int>(seconds * 1000.0f)) + "ms";
     }
 
     std::string Game::SceneName()

@@ -2,7 +2,8 @@
 
 // The game as it ships: a copy of the default project loaded through the
 // project manager, played from a chosen scene through the real scene update
-// (every registered system, the events and the particles) at a fixed step.
+// (every registered system, the events and the particles) at a fixed frame
+// time, 1/60 s unless a test chooses another (AtFrameTimes).
 
 #include <functional>
 #include <string>
@@ -27,14 +28,20 @@ namespace GameTest
         void Load();
         // Starts play in the named scene and runs its first frame.
         void Play(const std::string& scene);
-        // One frame of the program: the timer's tick, then the project's update.
+        // One frame of the program: the clock moves on by frameTime, the
+        // timer ticks, then the project updates.
         void Frame();
         // Moves the game's clock on by one frame of that length.
         static void AdvanceClock(float seconds);
-        // Runs frames of the scene until `done` holds, at most `seconds`;
-        // whether it came to hold.
+        // Runs frames of the scene until `done` holds, at most `seconds` of
+        // the time the game was handed (a long frame hands it less than its
+        // length); whether it came to hold.
         bool RunUntil(const std::function<bool()>& done, float seconds);
         void Run(float seconds);
+        void RunFrames(int count);
+        // The time the game is handed by each frame: frameTime, at most the
+        // timer's bound.
+        float GameStep() const;
 
         // The scene now playing.
         std::string SceneName();
@@ -50,5 +57,31 @@ namespace GameTest
         static std::vector<std::string> Cues();
 
         static constexpr float kStep = 1.0f / 60.0f;
+
+        // The length of each frame; set before SetUp.
+        float frameTime = kStep;
     };
+
+    // The program's 60 frames per second, then frames of a slow machine.
+    inline constexpr float kFrameTimes[] = {1.0f / 60.0f, 0.25f, 0.5f, 1.0f};
+
+    // A game test run once at each frame time of kFrameTimes.
+    template <typename Fixture>
+    class AtFrameTimes : public Fixture, public ::testing::WithParamInterface<float>
+    {
+    protected:
+        void SetUp() override
+        {
+            this->frameTime = this->GetParam();
+            Fixture::SetUp();
+        }
+    };
+
+    // "16ms", "250ms", ...: a frame time as part of a test name.
+    std::string FrameTimeName(float seconds);
+    // The name of an AtFrameTimes test.
+    inline std::string FrameTimeTestName(const ::testing::TestParamInfo<float>& info)
+    {
+        return FrameTimeName(info.param);
+    }
 }

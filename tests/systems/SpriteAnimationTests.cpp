@@ -1,5 +1,6 @@
 // Sprite frame timing and the animation system's clips, switches, colours
-// and placement, read back from the frame state.
+// and placement, read back from the frame state; clip frames seen through the
+// frame timer at long frames.
 
 #include "SystemTestSupport.h"
 
@@ -13,6 +14,7 @@
 #include "Vantor/ECS/Components/Sprite.h"
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/ECS/ParticleAttractor.h"
+#include "Vantor/GameState.h"
 #include "Vantor/Graphics/Material.h"
 #include "Vantor/Systems/AnimationSystem.h"
 #include "Vantor/Systems/SpriteSystem.h"
@@ -184,6 +186,49 @@ TEST_F(AnimationSystemTest, SpeedSkipsAndRequestedSwitchAtTheEnd)
     EXPECT_FALSE(animator().finished);
     EXPECT_FALSE(animator().paused);
     EXPECT_EQ(animator().speed, 1.0f);
+}
+
+namespace
+{
+    int64_t s_Now = 0;
+    int64_t TestClock() { return s_Now; }
+}
+
+TEST_F(AnimationSystemTest, AWindowOfFramesIsSeenAtAnyFrameTime)
+{
+    // A state waits for frames 24 to 26 of a clip, another for frame 24
+    // alone, as the bosses' attacks do. The clip plays once through the frame
+    // timer at each frame time; its frames are as short as the game's
+    // shortest, and longer.
+    const float durations[] = {30.0f, 40.0f, 100.0f};
+    for (float duration : durations)
+        AddAnimation(48, duration);
+    Vantor::System::FrameTimer::Clock = &TestClock;
+    for (size_t clip = 0; clip < std::size(durations); ++clip)
+        for (float frameTime : {1.0f / 60.0f, 0.25f, 0.5f, 1.0f})
+        {
+            SCOPED_TRACE(::testing::Message() << durations[clip] << " ms frames, " << frameTime << " s updates");
+            s_Now = 0;
+            Vantor::System::FrameTimer timer;
+            animator().currentAnimation = animator().requestedAnimation = clip;
+            animator().currentFrame = 0;
+            animator().frameTimer = 0.0f;
+            animator().state = 1;
+            animator().finished = false;
+            bool window = false, exact = false;
+            for (int update = 0; update < 1000 && !animator().finished; ++update)
+            {
+                s_Now += static_cast<int64_t>(frameTime * 1e9);
+                timer.Tick();
+                Update(timer.DeltaSeconds());
+                window = window || (animator().currentFrame >= 24 && animator().currentFrame <= 26);
+                exact = exact || animator().currentFrame == 24;
+            }
+            EXPECT_TRUE(animator().finished);
+            EXPECT_TRUE(window);
+            EXPECT_TRUE(exact);
+        }
+    Vantor::System::FrameTimer::Clock = &Vantor::Platform::NowNanoseconds;
 }
 
 TEST_F(AnimationSystemTest, FourFramesFromBlackToWhiteRampThroughLinearLight)

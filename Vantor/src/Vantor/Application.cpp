@@ -333,7 +333,10 @@ namespace Vantor
         }
 
         if (System::g_GameStateMachine->State == System::GameStateMachine::Playing)
+        {
             Input.DispatchKeyHeldInputs();
+            Input.ReleaseTaps();
+        }
 
         OnUpdate();
     }

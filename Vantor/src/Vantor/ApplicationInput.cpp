@@ -1,7 +1,5 @@
 #include "Vantor/Application.h"
 
-#include "Vantor/Events/EventManager.h"
-#include "Vantor/Events/Events.h"
 #include "Vantor/GameState.h"
 
 // The application's base input hooks: they feed the input manager and act only
@@ -19,27 +17,14 @@ namespace Vantor
 
     void Application::OnKeyDown(uint8_t key, bool)
     {
-        if (!IsPlaying())
-            return;
-        // Auto-repeat key-downs of a held key send nothing.
-        System::KeyState& state = Input.KeyStates[key];
-        if (state.Pressed)
-            return;
-        Input.HeldKeys.insert(key);
-        state.Pressed = true;
-        if (g_EventManager)
-            g_EventManager->Dispatch(KeyPressedEvent::StaticType, KeyPressedEvent(key, 0));
+        if (IsPlaying())
+            Input.KeyDown(key);
     }
 
     void Application::OnKeyUp(uint8_t key)
     {
-        if (!IsPlaying())
-            return;
-        // Sent even for a key that was never pressed during play.
-        Input.KeyStates[key].Pressed = false;
-        Input.HeldKeys.erase(key);
-        if (g_EventManager)
-            g_EventManager->Dispatch(KeyReleasedEvent::StaticType, KeyReleasedEvent(key));
+        if (IsPlaying())
+            Input.KeyUp(key);
     }
 
     // A move with a button down acts exactly as the base press of that button.
@@ -47,37 +32,27 @@ namespace Vantor
 
     void Application::OnRightMouseDrag(Platform::Point point) { Application::OnRightMouseDown(0, point); }
 
-    // The button counts as down for the mouse state even when the press was
-    // outside the view and sent nothing, so its release is always sent.
     void Application::OnLeftMouseDown(uint8_t, Platform::Point)
     {
-        if (!IsPlaying())
-            return;
-        Input.MouseButtonDown(0);
-        System::g_MouseState->LeftButton = true;
+        if (IsPlaying())
+            Input.ButtonDown(0);
     }
 
     void Application::OnLeftMouseUp(uint8_t, Platform::Point)
     {
-        if (!IsPlaying() || !System::g_MouseState->LeftButton)
-            return;
-        Input.MouseButtonUp(0);
-        System::g_MouseState->LeftButton = false;
+        if (IsPlaying())
+            Input.ButtonUp(0);
     }
 
     void Application::OnRightMouseDown(uint8_t, Platform::Point)
     {
-        if (!IsPlaying())
-            return;
-        Input.MouseButtonDown(1);
-        System::g_MouseState->RightButton = true;
+        if (IsPlaying())
+            Input.ButtonDown(1);
     }
 
     void Application::OnRightMouseUp(uint8_t, Platform::Point)
     {
-        if (!IsPlaying() || !System::g_MouseState->RightButton)
-            return;
-        Input.MouseButtonUp(1);
-        System::g_MouseState->RightButton = false;
+        if (IsPlaying())
+            Input.ButtonUp(1);
     }
 }

@@ -1,5 +1,7 @@
 #include "Vantor/GameState.h"
 
+#include <algorithm>
+
 #include "Vantor/Audio/AudioEngine.h"
 
 namespace Vantor::System
@@ -46,7 +48,8 @@ namespace Vantor::System
         const int64_t now = Clock();
         DeltaTime = now - LastTime;
         LastTime = now;
-        Accumulator += DeltaTime;
+        GameDelta = std::min(DeltaTime, MaxGameDelta);
+        Accumulator += GameDelta;
         while (Accumulator >= FixedStep)
         {
             Accumulator -= FixedStep;

@@ -37,6 +37,13 @@ namespace Vantor::System
     // Frame time from the performance counter, in integer nanoseconds, with
     // the count of fixed 16 ms steps due in the current frame (read only by
     // the physics).
+    //
+    // The game is handed at most MaxGameDelta of a longer frame: a stall (a
+    // first shader compile, a load, a busy or GPU-less machine) then slows
+    // the game down instead of stepping clips past the frames its states wait
+    // for. The bound lies above a 60 Hz frame and at the shortest clip frame
+    // the game plays, so that no clip frame of 30 ms or longer is skipped;
+    // timers, clips and physics steps all see the same bounded time.
     struct FrameTimer
     {
         // The time source in nanoseconds: the performance counter, unless a
@@ -46,15 +53,18 @@ namespace Vantor::System
 
         FrameTimer();
 
-        // The frame step: DeltaTime becomes the time since the last step, and
-        // as many whole fixed steps as the accumulated time holds are counted
-        // in StepCount (no upper bound), the rest kept for the next frame.
+        // The frame step: DeltaTime becomes the time since the last step and
+        // GameDelta that time bounded by MaxGameDelta; as many whole fixed
+        // steps as the accumulated game time holds are counted in StepCount,
+        // the rest kept for the next frame.
         void Tick();
-        // DeltaTime in seconds, the frame time handed to the game.
-        float DeltaSeconds() const { return static_cast<float>(static_cast<float>(DeltaTime) * 1e-9); }
+        // GameDelta in seconds, the frame time handed to the game.
+        float DeltaSeconds() const { return static_cast<float>(static_cast<float>(GameDelta) * 1e-9); }
 
         int64_t StartTime = 0;
-        int64_t DeltaTime = 0;
+        int64_t DeltaTime = 0; // measured, unbounded: what a frame-rate readout shows
+        int64_t GameDelta = 0;
+        int64_t MaxGameDelta = 30'000'000;
         int64_t LastTime = 0;
         int64_t FixedStep = 16'000'000;
         int32_t StepCount = 0;

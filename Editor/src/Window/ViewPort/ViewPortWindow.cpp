@@ -311,7 +311,9 @@ namespace UI
                 right = toWorld * right;
                 up = toWorld * up;
             }
-            const float seconds = Vantor::System::g_FrameTimer ? Vantor::System::g_FrameTimer->DeltaSeconds() : 0.0f;
+            // The measured frame time: the editor's view is not slowed with the game.
+            const auto& timer = Vantor::System::g_FrameTimer;
+            const float seconds = timer ? static_cast<float>(static_cast<float>(timer->DeltaTime) * 1e-9) : 0.0f;
             // The scene follows the mouse.
             camera->Position = camera->Position - movement.x * seconds * right + movement.y * seconds * up;
         }

@@ -1,5 +1,7 @@
 #include "Vantor/IO/InputManager.h"
 
+#include <array>
+
 #include "Vantor/Events/EventManager.h"
 #include "Vantor/Events/Events.h"
 #include "Vantor/Graphics/Camera.h"
@@ -24,6 +26,99 @@ namespace Vantor::System
         {
             return x >= 0.0f && x <= g_ViewportRect->ReferenceWidth && y >= 0.0f && y <= g_ViewportRect->ReferenceHeight;
         }
+
+        // The mouse state's flag of the button (0 left, otherwise right).
+        bool& DownFlag(uint8_t button)
+        {
+            return button == 0 ? g_MouseState->LeftButton : g_MouseState->RightButton;
+        }
+
+        // The codes whose release was held back; their states are no longer fresh.
+        template <size_t N>
+        size_t TakeDueReleases(std::unordered_map<uint8_t, KeyState>& states, std::array<uint8_t, N>& due)
+        {
+            size_t count = 0;
+            for (auto& [code, state] : states)
+            {
+                if (state.Fresh && state.ReleaseDue && count < N)
+                    due[count++] = code;
+                state.Fresh = false;
+                state.ReleaseDue = false;
+            }
+            return count;
+        }
+    }
+
+    void InputManager::KeyDown(uint8_t key)
+    {
+        KeyState& state = KeyStates[key];
+        // Down again before a held-back release: the key stays held.
+        state.ReleaseDue = false;
+        // Auto-repeat key-downs of a held key send nothing.
+        if (state.Pressed)
+            return;
+        HeldKeys.insert(key);
+        state.Pressed = true;
+        state.Fresh = true;
+        m_AnyFresh = true;
+        Send(KeyPressedEvent::StaticType, KeyPressedEvent(key, 0));
+    }
+
+    void InputManager::KeyUp(uint8_t key)
+    {
+        KeyState& state = KeyStates[key];
+        if (state.Fresh)
+        {
+            state.ReleaseDue = true;
+            return;
+        }
+        state.Pressed = false;
+        HeldKeys.erase(key);
+        Send(KeyReleasedEvent::StaticType, KeyReleasedEvent(key));
+    }
+
+    void InputManager::ButtonDown(uint8_t button)
+    {
+        MouseButtonDown(button);
+        bool& down = DownFlag(button);
+        KeyState& state = ButtonStates[button];
+        state.ReleaseDue = false;
+        if (!down)
+        {
+            state.Fresh = true;
+            m_AnyFresh = true;
+        }
+        down = true;
+    }
+
+    void InputManager::ButtonUp(uint8_t button)
+    {
+        bool& down = DownFlag(button);
+        if (!down)
+            return;
+        KeyState& state = ButtonStates[button];
+        if (state.Fresh)
+        {
+            state.ReleaseDue = true;
+            return;
+        }
+        MouseButtonUp(button);
+        down = false;
+    }
+
+    void InputManager::ReleaseTaps()
+    {
+        if (!m_AnyFresh)
+            return;
+        m_AnyFresh = false;
+        // The codes are taken first: a release's listeners may touch the states.
+        std::array<uint8_t, 256> due;
+        const size_t keys = TakeDueReleases(KeyStates, due);
+        for (size_t i = 0; i < keys; ++i)
+            KeyUp(due[i]);
+        const size_t buttons = TakeDueReleases(ButtonStates, due);
+        for (size_t i = 0; i < buttons; ++i)
+            ButtonUp(due[i]);
     }
 
     void InputManager::MouseButtonDown(uint8_t button)

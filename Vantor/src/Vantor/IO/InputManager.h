@@ -10,19 +10,41 @@
 
 namespace Vantor::System
 {
-    // Pressed flag of one key or mouse button, created on its first use.
+    // State of one key or mouse button, created on its first use.
     struct KeyState
     {
         bool Pressed = false;
+        // Went down since the last played update, which has not seen it yet.
+        bool Fresh = false;
+        // Came up while fresh: the release waits for the end of that update.
+        bool ReleaseDue = false;
     };
 
     // Held keys and mouse buttons during play. Keys are the low byte of their
     // virtual-key code; buttons are 0 left, 1 right. Nothing clears the sets
     // when play stops: a key held then stays held until it is released during
     // a later period of play.
+    //
+    // Every press is seen by at least one played update: a key or button that
+    // goes down and up again between two updates (one message drain, as a
+    // click or tap does on a slow frame) stays held for the next update and
+    // is released at its end, by ReleaseTaps.
     class InputManager
     {
     public:
+        // A key went down: sends the pressed event once, until its release.
+        void KeyDown(uint8_t key);
+        // A key went up: sends the released event, even for a key never
+        // pressed; for a fresh key, at the end of the next update.
+        void KeyUp(uint8_t key);
+        // A button went down (or moved while down): as MouseButtonDown, and
+        // the mouse state counts it as down even when the cursor is outside
+        // the view, so that its release is always sent.
+        void ButtonDown(uint8_t button);
+        // A button the mouse state counts as down went up: as MouseButtonUp,
+        // and the mouse state lets it go; for a fresh button, at the end of
+        // the next update.
+        void ButtonUp(uint8_t button);
         // A button went down (or moved while down): sends the pressed event
         // once, when the cursor is inside the view.
         void MouseButtonDown(uint8_t button);
@@ -30,6 +52,9 @@ namespace Vantor::System
         void MouseButtonUp(uint8_t button);
         // Held-key and held-button events of this frame, while playing.
         void DispatchKeyHeldInputs();
+        // The end of a played update: every key and button that went down
+        // before it has been seen; those that came up meanwhile are released now.
+        void ReleaseTaps();
 
         // The cursor in the reference resolution, y growing downward.
         static glm::vec2 GetMousePosition();
@@ -40,6 +65,10 @@ namespace Vantor::System
         std::unordered_map<uint8_t, KeyState> KeyStates;
         std::unordered_set<uint8_t> HeldButtons;
         std::unordered_map<uint8_t, KeyState> ButtonStates;
+
+    private:
+        // Some key or button is fresh: ReleaseTaps has work to do.
+        bool m_AnyFresh = false;
     };
 
     // Mouse buttons and the cursor in screen pixels, refreshed every frame.

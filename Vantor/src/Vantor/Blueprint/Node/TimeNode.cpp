@@ -29,9 +29,9 @@ namespace Vantor
     {
         if (Kind != Type::World_Delta_Time)
             return nullptr;
-        // The duration of the frame in which the script is built; every pull
-        // hands out this same value.
-        const int64_t nanoseconds = System::g_FrameTimer ? System::g_FrameTimer->DeltaTime : 0;
+        // The game's time of the frame in which the script is built; every
+        // pull hands out this same value.
+        const int64_t nanoseconds = System::g_FrameTimer ? System::g_FrameTimer->GameDelta : 0;
         const float dt = static_cast<float>(nanoseconds) * 1e-9f;
         return NodeScript::g_NodeScriptManager->AddScript(
             entity, ID, NodeScript::MakeConstexprScript<std::tuple<float>()>([dt] { return std::tuple<float>(dt); }));

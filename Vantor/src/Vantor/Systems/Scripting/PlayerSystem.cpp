@@ -1,5 +1,7 @@
 #include "Vantor/Systems/Scripting/PlayerSystem.h"
 
+#include <algorithm>
+
 #include "Vantor/ECS/ComponentManager.h"
 #include "Vantor/ECS/Components/DirectionalLightSource.h"
 #include "Vantor/ECS/Components/Health.h"
@@ -41,6 +43,7 @@ namespace Vantor::ECS
     {
         // No hit vignette at the start.
         SetGlobal("IsHit", 2.5f);
+        lastIsHit = 2.5f;
     }
 
     void PlayerSystem::OnEndPlay(ComponentManager& components) {}
@@ -60,11 +63,16 @@ namespace Vantor::ECS
 
             // Without the pause variables there is no hit vignette at all.
             const bool paused = GlobalFlag("GLOBAL_PAUSE", true) || GlobalFlag("PAUSE", true);
-            if (const float* isHit = GlobalValue<float>("IsHit"); isHit && SceneCamera())
+            if (const float* isHit = GlobalValue<float>("IsHit"); isHit && SceneCamera() && !paused)
             {
                 const float t = 4.0f * *isHit;
-                if (t <= 1.0f && !paused)
-                    ShowHit(*SceneCamera(), t);
+                // A tint still fading at the last update, or a hit since then
+                // (the timer restarted), whose fade ended between two updates:
+                // the tint ends on its final values.
+                const bool ended = t > 1.0f && (4.0f * lastIsHit < 1.0f || *isHit < lastIsHit);
+                if (t <= 1.0f || ended)
+                    ShowHit(*SceneCamera(), std::min(t, 1.0f));
+                lastIsHit = *isHit;
             }
 
             if (const Health* health = components.GetComponent<Health>(entity); health && health->CurrentHealth <= 0.0f)

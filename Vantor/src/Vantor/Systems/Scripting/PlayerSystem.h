@@ -30,5 +30,7 @@ namespace Vantor::ECS
         float savedLightIntensity{0.0f};
         vek::Vector3<float> savedCameraOffset{};
         bool shakeCamera{false};
+        // "IsHit" as the last unpaused update saw it.
+        float lastIsHit{2.5f};
     };
 }
