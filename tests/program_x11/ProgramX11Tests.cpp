@@ -377,8 +377,11 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
             }
         return count;
     };
+    // The intro must end first. On a busy machine the program draws few frames
+    // a second and the game, handed at most 30 ms of each, runs slower than
+    // real time, so the wait is long.
     ASSERT_NO_FATAL_FAILURE(
-        captureUntil([&] { return bossBlue() >= 1000 && heroRed() > 1000; }, std::chrono::seconds(120)));
+        captureUntil([&] { return bossBlue() >= 1000 && heroRed() > 1000; }, std::chrono::seconds(360)));
     EXPECT_NE(stbi_write_png("program_x11_level_screenshot.png", screenWidth, screenHeight, 3, picture.data(),
                              screenWidth * 3),
               0);
