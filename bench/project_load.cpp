@@ -115,10 +115,12 @@ namespace
         return file;
     }
 
+    // The CPU time is the whole process's, so that it counts the threads
+    // that parse a scene's layer files side by side.
     void Sizes(benchmark::internal::Benchmark* b)
     {
         b->Arg(1000)->Arg(10000)->Arg(16000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-        b->Repetitions(15)->ReportAggregatesOnly(true);
+        b->MeasureProcessCPUTime()->Repetitions(15)->ReportAggregatesOnly(true);
     }
 }
 
