@@ -413,10 +413,5 @@ BENCHMARK(ReaderWalkMoved)->Apply(Sizes);
 BENCHMARK(RapidJsonWalkInPlace)->Apply(Sizes);
 BENCHMARK(ReaderParse)->Apply(Sizes);
 BENCHMARK_TEMPLATE(DomParse, rapidjson::kParseDefaultFlags)->Name("DomParse/default")->Apply(Sizes);
-// Numbers kept as text, as the engine's reader keeps them (here in a copy
-// rather than in place).
-BENCHMARK_TEMPLATE(DomParse, rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag)
-    ->Name("DomParse/reader_flags")
-    ->Apply(Sizes);
 
 BENCHMARK_MAIN();
