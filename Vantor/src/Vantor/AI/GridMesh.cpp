@@ -189,6 +189,7 @@ namespace Vantor::AI
         cells.clear();
         m_Open.clear();
         m_Cells.clear();
+        m_States.clear();
     }
 
     void GridMesh::DebugDraw()
@@ -279,20 +280,20 @@ namespace Vantor::AI
         if (m_Cells.size() != cells.size() * columns || m_Columns != static_cast<int32_t>(columns))
         {
             m_Cells.assign(cells.size() * columns, SearchCell{});
+            m_States.assign(cells.size() * columns, 0);
             m_Columns = static_cast<int32_t>(columns);
             m_Search = 0;
         }
         // Cells count as reset until the search reaches them, so a search costs
         // what it explores rather than the whole grid.
-        if (++m_Search == 0)
+        if (++m_Search == kSearchLimit)
         {
-            for (SearchCell& cell : m_Cells)
-                cell.search = 0;
+            std::fill(m_States.begin(), m_States.end(), 0);
             m_Search = 1;
         }
         const int32_t rows = static_cast<int32_t>(cells.size());
-        Reach(from);
-        Reach(to);
+        Reach(from, from / m_Columns, from % m_Columns);
+        Reach(to, to / m_Columns, to % m_Columns);
         SearchCell* flat = m_Cells.data();
         SearchCell& target = flat[to];
         // Straight distance of two cell centres in the ground plane.
@@ -330,7 +331,7 @@ namespace Vantor::AI
                 std::pop_heap(m_Open.begin(), m_Open.end(), TakenLater<OpenEntry>);
                 const int32_t front = m_Open.back().cell;
                 m_Open.pop_back();
-                if (!flat[front].closed)
+                if (!(m_States[front] & kClosed))
                 {
                     current = front;
                     break;
@@ -341,7 +342,7 @@ namespace Vantor::AI
                 break;
 
             SearchCell& expanded = flat[current];
-            expanded.closed = true;
+            m_States[current] |= kClosed;
             ++expansion;
             const int32_t r = current / m_Columns, c = current % m_Columns;
             std::size_t count = 0;
@@ -352,10 +353,9 @@ namespace Vantor::AI
                 if (j < 0 || j >= rows || k < 0 || k >= m_Columns)
                     continue;
                 const int32_t index = j * m_Columns + k;
-                Reach(index);
-                SearchCell& neighbour = flat[index];
-                if (neighbour.closed || neighbour.wall)
+                if (Reach(index, j, k) & (kClosed | kWall))
                     continue;
+                SearchCell& neighbour = flat[index];
                 const float g = expanded.g + distance(expanded, neighbour);
                 if (!(g < neighbour.g))
                     continue;
@@ -400,20 +400,20 @@ namespace Vantor::AI
         return path;
     }
 
-    void GridMesh::Reach(int32_t index)
+    uint32_t GridMesh::Reach(int32_t index, int32_t row, int32_t column)
     {
+        uint32_t& state = m_States[index];
+        if (state >> kStateBits == m_Search)
+            return state;
+        const GridCell& source = cells[row][column];
+        state = m_Search << kStateBits | (source.kind == ECS::AgentType::WALL ? kWall : 0u);
         SearchCell& cell = m_Cells[index];
-        if (cell.search == m_Search)
-            return;
-        const GridCell& source = cells[index / m_Columns][index % m_Columns];
-        cell.search = m_Search;
-        cell.closed = false;
-        cell.wall = source.kind == ECS::AgentType::WALL;
         cell.x = source.centre.x;
         cell.z = source.centre.z;
         cell.g = kInfinity;
         cell.f = kInfinity;
         cell.parent = -1;
+        return state;
     }
 
     CellPath GridMesh::PathBetween(GridCell& start, GridCell* goal)

@@ -124,10 +124,17 @@ namespace Vantor::AI
         std::vector<std::vector<GridCell>> cells;
 
     private:
-        // The search state of one cell, by row-major index. A cell counts as
-        // unreached (g and f infinite, no parent, open) until the current
-        // search reaches it; then it also takes the cell's centre and whether
-        // it is a wall, so that the search reads the cells once.
+        // The search state of one cell, by row-major index, in two arrays: a
+        // small word per cell that every look at a neighbour reads (the search
+        // that last reached the cell, whether it is closed and whether it is a
+        // wall), and the rest. A cell counts as unreached (g and f infinite,
+        // no parent, open) until the current search reaches it; then it also
+        // takes the cell's centre and kind, so that the search reads each
+        // cell once.
+        static constexpr uint32_t kWall = 1;
+        static constexpr uint32_t kClosed = 2;
+        static constexpr uint32_t kStateBits = 2; // the search number stands above them
+        static constexpr uint32_t kSearchLimit = 1u << (32 - kStateBits);
         struct SearchCell
         {
             float g;
@@ -138,10 +145,7 @@ namespace Vantor::AI
             // Where the cell stands among open cells of equal f: the expansion
             // in which its f last fell, and its place among that expansion's cells.
             uint32_t openedAt;
-            uint32_t search; // the search that last reached the cell
             uint8_t openRank;
-            bool closed;
-            bool wall;
         };
         struct OpenEntry
         {
@@ -156,10 +160,12 @@ namespace Vantor::AI
         void MarkObstacles(ECS::ComponentManager& components);
         // Row-major index of a cell of this grid, -1 for any other cell.
         int32_t IndexOf(const GridCell& cell) const;
-        // Gives a cell that the current search has not reached yet its start values.
-        void Reach(int32_t index);
+        // Gives a cell that the current search has not reached yet its start
+        // values; index is row * columns + column. Returns the cell's state word.
+        uint32_t Reach(int32_t index, int32_t row, int32_t column);
 
         std::vector<SearchCell> m_Cells; // by row-major index, kept between searches
+        std::vector<uint32_t> m_States;  // the state words, by row-major index
         int32_t m_Columns = 0;            // of the grid the search arrays were laid out for
         std::vector<OpenEntry> m_Open;   // the search's open list, kept as a heap
         uint32_t m_Search = 0;           // number of the current search; cells start at 0
