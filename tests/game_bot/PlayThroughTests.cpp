@@ -3,10 +3,12 @@
 // hero's shots. Each level's game time is printed; pictures of the way (menu,
 // levels, ending, credits) go to the build tree.
 
+#include <algorithm>
 #include <cstdio>
 
 #include "PlayerBot.h"
 #include "Vantor/ECS/Components/Components.h"
+#include "Vantor/Graphics/Camera.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
 
 namespace GameTest
@@ -48,6 +50,7 @@ namespace GameTest
             double seen = -1.0;
             float bossHealth = HealthOf(boss);
             bool pictured = !pictures;
+            double following = -1.0;
             while (SceneIs(stage.Level) && Clock - start < kFightLimit)
             {
                 if (fallen < 0.0 && HealthOf(boss) <= 0.0f)
@@ -55,11 +58,12 @@ namespace GameTest
                 bossHealth = HealthOf(boss);
                 if (seen < 0.0 && Visible(boss))
                     seen = Clock - start;
-                // The picture: past the boss's entrance (the hero's camera follows
-                // again), a shot on its way, and both figures with their bars well
-                // inside the view.
-                if (!pictured && Clock - start > 8.0 && !*GlobalValue<bool>("PAUSE") && ShotInFlight() &&
-                    Visible(boss, 0.12f) && Visible(hero, 0.12f))
+                // The picture: the hero's camera has followed it for a second
+                // (no boss move holds a far view), a shot is on its way, and both
+                // figures with their bars are well inside the view.
+                following = Vantor::Graphics::g_Camera->Position.y < 60.0f ? std::max(following, 0.0) + dt : -1.0;
+                if (!pictured && following > 1.0 && !*GlobalValue<bool>("PAUSE") && ShotInFlight() &&
+                    Visible(boss, 0.18f) && Visible(hero, 0.12f))
                 {
                     TakePicture(stage.Picture);
                     pictured = true;
