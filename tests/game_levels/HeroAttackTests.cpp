@@ -139,9 +139,9 @@ namespace GameTest
         // A click whose press and release fall between two updates fires one
         // shot, with its cue, flying from the hero towards the cursor.
         Click();
+        Step();
         ASSERT_EQ(Shots().size(), 1u);
         const EntityID first = Shots()[0];
-        Step();
         EXPECT_EQ(CountOf(Cues(), "EnergyBall"), 1u);
         const vek::Vector3<float> velocity = Get<RigidBody>(first)->Velocity;
         EXPECT_NEAR(velocity.x, kShotSpeed, 0.05f);
@@ -162,8 +162,8 @@ namespace GameTest
         PointAt(PlayerAt() + vek::Vector3<float>{0.0f, 0.0f, -8.0f});
         PressSpace();
         ReleaseSpace();
-        ASSERT_EQ(Shots().size(), 2u);
         Step();
+        ASSERT_EQ(Shots().size(), 2u);
         const vek::Vector3<float> second = Get<RigidBody>(Shots()[1])->Velocity;
         EXPECT_NEAR(second.x, 0.0f, 0.05f);
         EXPECT_NEAR(second.z, -kShotSpeed, 0.05f);
@@ -188,6 +188,7 @@ namespace GameTest
         const float full = BossHealth();
         PointAt(Get<Transform>(boss)->GetGlobalPosition());
         Click();
+        Step();
         ASSERT_EQ(Shots().size(), 1u);
         const EntityID shot = Shots()[0];
         ASSERT_TRUE(RunUntil([&] { return BossHealth() < full; }, 0.6f));
@@ -225,6 +226,7 @@ namespace GameTest
             Steps(kCooldown);
             PointAt(PlayerAt() + vek::Vector3<float>{row.Towards, 0.0f, 0.0f});
             Click();
+            Step();
             ASSERT_EQ(Shots().size(), 1u);
             const EntityID shot = Shots()[0];
             Steps(kShotLife - 0.1f);
@@ -258,6 +260,7 @@ namespace GameTest
         Steps(kCooldown);
         PointAt(at);
         Click();
+        Step();
         ASSERT_EQ(Shots().size(), 1u);
         const EntityID shot = Shots()[0];
         // It passes the boss, whose health only rises with the heal.
@@ -280,5 +283,45 @@ namespace GameTest
         Click();
         ASSERT_TRUE(RunUntil([&] { return Get<Health>(minion)->CurrentHealth < minionHealth; }, 0.6f));
         EXPECT_FLOAT_EQ(Get<Health>(minion)->CurrentHealth, minionHealth - kShotDamage);
+    }
+
+    TEST_F(HeroAttack, ASmallEnemyTheShotKillsGoesWithItWhileABossPlaysOutItsDeath)
+    {
+        Begin("Level_1");
+        Place(boss, {PlayerAt().x + 12.0f, PlayerAt().y, PlayerAt().z - 30.0f});
+        struct Row
+        {
+            const char* Name;
+            const char* Prefab; // none: the level's boss
+            bool Destroyed;
+        };
+        const Row rows[] = {
+            {.Name = "a clone", .Prefab = "Boss2Clone", .Destroyed = true},
+            {.Name = "a minion", .Prefab = "Boss3Minion", .Destroyed = true},
+            {.Name = "the boss", .Prefab = nullptr, .Destroyed = false},
+        };
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.Name);
+            const vek::Vector3<float> spot = PlayerAt() + vek::Vector3<float>{0.0f, 0.0f, -8.0f};
+            EntityID enemy = boss;
+            if (row.Prefab)
+                enemy = SpawnPrefab(row.Prefab, [&](Entity& spawned) { spawned.GetComponent<Transform>()->Translation = spot; });
+            else
+                Place(boss, spot);
+            ASSERT_NE(enemy, NULL_ENTITY);
+            Steps(kCooldown);
+            // One shot left in it.
+            Get<Health>(enemy)->CurrentHealth = kShotDamage;
+            PointAt(spot);
+            Click();
+            Step();
+            ASSERT_EQ(Shots().size(), 1u);
+            ASSERT_TRUE(RunUntil([&] { return Shots().empty(); }, 0.6f));
+            ASSERT_TRUE(Vantor::System::g_EntityPool->HasEntity(enemy) || row.Destroyed);
+            EXPECT_EQ(!Vantor::System::g_EntityPool->HasEntity(enemy), row.Destroyed);
+        }
+        // The boss plays out its own death, once its attack is over.
+        ASSERT_TRUE(RunUntil([&] { return Get<Boss1>(boss)->state == 8; }, 8.0f)) << "state " << Get<Boss1>(boss)->state;
     }
 }

@@ -186,30 +186,4 @@ namespace GameplayTest
         EXPECT_EQ(Get<Transform>(Children(layer).back())->Translation.y, 0.1f);
         EXPECT_TRUE(Cues().empty());
     }
-
-    TEST_F(Projectiles, AShotThatCanBeHurtEndsWhenItsHealthRunsOut)
-    {
-        // As the second boss's clones: a projectile with health, hit down to
-        // nothing long before its life is over, ends as at the end of it.
-        Vantor::ECS::Projectile p;
-        p.LifeSpan = 8.0f;
-        p.impactPrefab = "Crater";
-        const EntityID worn = MakeShot({0.0f, 4.0f, 0.0f}, p);
-        const EntityID whole = MakeShot({5.0f, 4.0f, 0.0f}, p);
-        for (EntityID shot : {worn, whole})
-        {
-            Health health;
-            health.CurrentHealth = 20.0f;
-            health.MaxHealth = 20.0f;
-            Add(shot, health);
-        }
-        Step(Projectile(), 1, 1.0f / 64.0f);
-        EXPECT_FALSE(Pool().IsMarkedForDeletion(worn));
-        Get<Health>(worn)->TakeDamage(20.0f);
-        Get<Health>(whole)->TakeDamage(15.0f);
-        Step(Projectile(), 1, 1.0f / 64.0f);
-        EXPECT_TRUE(Pool().IsMarkedForDeletion(worn));
-        EXPECT_FALSE(Pool().IsMarkedForDeletion(whole));
-        EXPECT_EQ(Get<Transform>(Children(layer).back())->Translation.x, 0.0f) << "its impact where it ended";
-    }
 }

@@ -135,11 +135,7 @@ namespace Vantor::ECS
             else if (projectile->EnableGravity)
                 hit = Fly(entity, *projectile, *transform, *body, components, dt);
 
-            // A projectile that can be hurt (the second boss's clones are
-            // such) ends when its health runs out, as at the end of its life.
-            const Health* health = components.GetComponent<Health>(entity);
-            const bool worn = health && health->CurrentHealth <= 0.0f;
-            if (projectile->age < projectile->LifeSpan && !hit && !worn)
+            if (projectile->age < projectile->LifeSpan && !hit)
                 continue;
 
             // The end: sound, impact prefabs, callback, deletion. The spawns
