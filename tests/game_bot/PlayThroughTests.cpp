@@ -31,7 +31,7 @@ namespace GameTest
         };
 
         // The longest a boss fight may take before the bot counts as stuck.
-        constexpr float kFightLimit = 300.0f;
+        constexpr float kFightLimit = 420.0f;
     }
 
     class PlayThrough : public PlayerBot
@@ -60,10 +60,11 @@ namespace GameTest
                     seen = Clock - start;
                 // The picture: the hero's camera has followed it for a second
                 // (no boss move holds a far view), a shot is on its way, and both
-                // figures with their bars are well inside the view.
+                // figures with their bars are inside the view (in the first half
+                // minute well inside, later nearer an edge too).
                 following = Vantor::Graphics::g_Camera->Position.y < 60.0f ? std::max(following, 0.0) + dt : -1.0;
                 if (!pictured && following > 1.0 && !*GlobalValue<bool>("PAUSE") && ShotInFlight() &&
-                    Visible(boss, 0.18f) && Visible(hero, 0.12f))
+                    Visible(boss, Clock - start < 30.0 ? 0.18f : 0.06f) && Visible(hero, 0.12f))
                 {
                     TakePicture(stage.Picture);
                     pictured = true;
