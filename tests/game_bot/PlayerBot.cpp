@@ -55,9 +55,10 @@ namespace GameTest
             return length > 1e-4f ? v / length : glm::vec2(0.0f);
         }
 
-        constexpr float kKeepAway = 9.0f;    // the distance the hero keeps from its target
+        constexpr float kKeepAway = 14.0f;   // the distance the hero keeps from its target
         constexpr float kDodgeRange = 7.0f;  // projectiles nearer than this are dodged
         constexpr float kWallMargin = 3.5f;  // the hero turns back this far from a wall
+        constexpr float kLookAhead = 0.8f;   // seconds ahead that a shot's path is looked at
         constexpr float kStrafeSwitch = 2.5f; // seconds between changes of the circling direction
     }
 
@@ -194,12 +195,14 @@ namespace GameTest
         return glm::vec2(view.X + (ndc.x + 1.0f) * 0.5f * view.Width, view.Y + (1.0f - ndc.y) * 0.5f * view.Height);
     }
 
-    bool PlayerBot::Visible(EntityID entity)
+    bool PlayerBot::Visible(EntityID entity, float margin)
     {
         const std::optional<glm::vec2> at = OnScreen(World(entity));
         const Vantor::System::ViewportRect& view = *Vantor::System::g_ViewportRect;
-        return at && at->x >= view.X && at->x <= view.X + view.Width && at->y >= view.Y &&
-               at->y <= view.Y + view.Height;
+        const float dx = margin * view.Width;
+        const float dy = margin * view.Height;
+        return at && at->x >= view.X + dx && at->x <= view.X + view.Width - dx && at->y >= view.Y + dy &&
+               at->y <= view.Y + view.Height - dy;
     }
 
     glm::vec2 PlayerBot::ScreenEntity(EntityID entity)
@@ -275,29 +278,46 @@ namespace GameTest
                     target = World(id);
                 }
             }
+            // Hazards: the enemy's shots, and what marks or fills an area
+            // (telegraphs, blasts, rings), seen by their size on screen.
             const Collision* collision = Get<Collision>(id);
-            if (!collision || collision->disabled || collision->EntityType != EntityType::ENEMYPROJECTILE)
+            const Projectile* projectile = Get<Projectile>(id);
+            const bool shot = collision && !collision->disabled && collision->EntityType == EntityType::ENEMYPROJECTILE;
+            const bool friendly = collision && (collision->EntityType == EntityType::FRIENDLYPROJECTILE ||
+                                                collision->EntityType == EntityType::FRIENDLY);
+            if (!shot && (!projectile || friendly))
                 continue;
+            const Transform* transform = Get<Transform>(id);
+            const float scale = transform ? std::max(std::abs(transform->Scale.x), std::abs(transform->Scale.y)) : 1.0f;
+            const float growth = projectile ? std::max(projectile->ScaleModifier, 0.0f) : 0.0f;
+            const float reach = 0.5f * scale * (1.0f + 0.5f * growth) + 1.5f;
             const glm::vec2 away = Ground(at) - Ground(World(id));
             const float distance = glm::length(away);
-            if (distance > kDodgeRange)
+            if (distance > reach + kDodgeRange)
                 continue;
-            glm::vec2 push = Unit(away);
-            if (const RigidBody* body = Get<RigidBody>(id))
+            const RigidBody* body = Get<RigidBody>(id);
+            const glm::vec2 velocity = body ? glm::vec2(body->Velocity.x, body->Velocity.z) : glm::vec2(0.0f);
+            if (glm::length(velocity) > 0.5f)
             {
-                const glm::vec2 velocity(body->Velocity.x, body->Velocity.z);
-                if (glm::length(velocity) > 0.5f)
-                {
-                    // Step out of its path, sideways; one that has passed is left alone.
-                    const glm::vec2 heading = Unit(velocity);
-                    const float along = glm::dot(away, heading);
-                    if (along < -1.5f)
-                        continue;
-                    const glm::vec2 side = away - along * heading;
-                    push = glm::length(side) > 0.05f ? Unit(side) : glm::vec2(-heading.y, heading.x);
-                }
+                // Where it passes nearest within the next moments: step out of
+                // its path, sideways, the sooner the harder; one that passes
+                // wide or has passed is left alone.
+                const float speed2 = glm::dot(velocity, velocity);
+                const float when = std::clamp(glm::dot(away, velocity) / speed2, 0.0f, kLookAhead);
+                const glm::vec2 nearest = away - velocity * when;
+                const float miss = glm::length(nearest);
+                if (miss > reach + 1.5f || (when <= 0.0f && glm::dot(away, velocity) < 0.0f))
+                    continue;
+                const glm::vec2 heading = Unit(velocity);
+                const glm::vec2 push = miss > 0.05f ? nearest / miss : glm::vec2(-heading.y, heading.x);
+                dodge += push * (reach + 1.5f - miss) / (reach + 1.5f) * (1.0f - 0.5f * when / kLookAhead) * 8.0f;
             }
-            dodge += push * (kDodgeRange - distance) / kDodgeRange * 4.0f;
+            else if (distance < reach + 2.5f)
+            {
+                // An area: out of it, straight away from its middle.
+                const glm::vec2 push = distance > 0.05f ? away / distance : glm::vec2(1.0f, 0.0f);
+                dodge += push * (reach + 2.5f - distance) / (reach + 2.5f) * 6.0f;
+            }
         }
 
         // Keep a distance from the target and circle it.
@@ -315,7 +335,7 @@ namespace GameTest
             m_StrafeTime = 0.0f;
             m_Strafe = -m_Strafe;
         }
-        move += glm::vec2(-heading.y, heading.x) * m_Strafe * 0.5f;
+        move += glm::vec2(-heading.y, heading.x) * m_Strafe * 0.8f;
 
         // Turn back before the walls (a level without one has no edge there).
         auto Wall = [](const char* name, bool alongX) -> std::optional<float> {

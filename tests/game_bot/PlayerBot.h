@@ -38,8 +38,9 @@ namespace GameTest
         // Where a world point shows on the screen, in screen pixels; none when
         // it is behind the camera.
         static std::optional<glm::vec2> OnScreen(const glm::vec3& world);
-        // Whether the entity's position shows inside the game's view.
-        static bool Visible(EntityID entity);
+        // Whether the entity's position shows inside the game's view, at least
+        // `margin` (a fraction of the view's size) away from its edges.
+        static bool Visible(EntityID entity, float margin = 0.0f);
         // Where a screen-space entity (a button) shows, in screen pixels.
         static glm::vec2 ScreenEntity(EntityID entity);
         // Moves onto the named button and clicks it, one frame for each step.
