@@ -277,8 +277,8 @@ TEST_F(AnimationGroups, ValueOfTheWrongKindStopsTheRestOfTheFile)
     const Case cases[] = {
         // "EntryAnimation" as 1.0 is not an integer: "Animations" then reads as missing.
         {R"("EntryAnimation": 1.0, "Animations": [{"Frames": [{}]}])", 0, 0, 0.0f},
-        // A duration of 50 without a fraction keeps 100 ms and ends the read there.
-        {R"("EntryAnimation": 0, "Animations": [{"Frames": [{"FrameDuration": 50, "Flipped": true}, {}]}, {"Name": "Second"}])", 0,
+        // A duration written as text keeps 100 ms and ends the read there.
+        {R"("EntryAnimation": 0, "Animations": [{"Frames": [{"FrameDuration": "50", "Flipped": true}, {}]}, {"Name": "Second"}])", 0,
          2, 100.0f},
     };
     const std::filesystem::path root = VantorTest::MakeTempDir("anim-kind");

@@ -3,6 +3,8 @@
 // its body's velocity, which the fixed physics steps stop at each wall, at
 // 60 frames per second and in a single frame of a whole second.
 
+#include <cmath>
+
 #include "LevelFixture.h"
 #include "Platform/Win32Messages.h"
 #include "Vantor/GameState.h"
@@ -113,9 +115,11 @@ namespace GameTest
             {
                 SCOPED_TRACE(std::string(side.Name) + (frame == kStep ? " at 60 frames a second" : " in one 1 s frame"));
                 Place(player, {side.X, y, side.Z});
-                // Two seconds of 60 frames, or one frame of a second; then a
-                // few frames more.
-                Hold(side.Keys, frame, frame == kStep ? 120 : 1);
+                // Two seconds of 60 frames, or frames of a second until the game
+                // has been handed two seconds (it gets at most its bound of
+                // each); then a few frames more.
+                const double handed = std::min(1.0, Vantor::System::g_FrameTimer->MaxGameDelta * 1e-9);
+                Hold(side.Keys, frame, frame == kStep ? 120 : static_cast<int>(std::ceil(2.0 / handed)));
                 Hold(side.Keys, kStep, 3);
                 const vek::Vector3<float> at = PlayerAt();
                 EXPECT_GE(at.x - radius, west - kSlack);
