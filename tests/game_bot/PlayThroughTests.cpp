@@ -164,4 +164,14 @@ namespace GameTest
             won = FromMenuToCredits(1.0f / 60.0f, true);
         EXPECT_TRUE(won) << "the hero fell in three games in a row";
     }
+
+    // The same at ten frames a second, where the game is handed at most its
+    // bound of each frame and the bot sees and reacts once a frame.
+    TEST_F(PlayThrough, EveryBossFallsAtTenFramesASecond)
+    {
+        bool won = false;
+        for (int game = 0; game < 3 && !won && !HasFailure(); ++game)
+            won = FromMenuToCredits(0.1f, false);
+        EXPECT_TRUE(won) << "the hero fell in three games in a row";
+    }
 }

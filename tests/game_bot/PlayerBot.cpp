@@ -95,12 +95,13 @@ namespace GameTest
     {
         AdvanceClock(dt);
         Vantor::g_Application->OnEngineUpdate();
-        Clock += dt;
+        // The game time: a long frame hands the game less than its length.
+        Clock += Vantor::System::g_FrameTimer->DeltaSeconds();
     }
 
     bool PlayerBot::StepUntil(const std::function<bool()>& done, float dt, float seconds)
     {
-        for (float t = 0.0f; t < seconds; t += dt)
+        for (const double start = Clock; Clock - start < seconds;)
         {
             if (done())
                 return true;
