@@ -12,11 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include <rapidjson/reader.h>
-
 #include "Vantor/Blueprint/Node/PinType.h"
 #include "Vantor/Blueprint/Utilities/VariableData.h"
 #include "Vantor/Log.h"
+#include "Vantor/Serializer/Private/JsonParser.h"
 #include "Vantor/Serializer/Public/JsonWriter.h"
 
 namespace Vantor
@@ -94,13 +93,10 @@ namespace Vantor
         class NumberTextHandler
         {
         public:
-            // depthLimit: the deepest nesting of objects and arrays taken; a
-            // deeper one stops the parse (TooDeep) instead of the stack.
-            // inPlace: the text parsed in place, up to the NUL that ends it;
-            // null when the parse only reads the text.
-            NumberTextHandler(rapidjson::Document& document, uint32_t depthLimit, const char* inPlace = nullptr,
-                              const char* inPlaceEnd = nullptr)
-                : m_Document(document), m_DepthLimit(depthLimit), m_InPlace(inPlace), m_InPlaceEnd(inPlaceEnd)
+            // inPlace: the text parsed in place; null when the parse only
+            // reads the text.
+            NumberTextHandler(rapidjson::Document& document, const char* inPlace = nullptr)
+                : m_Document(document), m_InPlace(inPlace)
             {
                 m_Objects.reserve(16);
                 m_Keys.reserve(64);
@@ -118,42 +114,33 @@ namespace Vantor
             bool Int64(int64_t i) { return m_Document.Int64(i); }
             bool Uint64(uint64_t u) { return m_Document.Uint64(u); }
             bool Double(double d) { return m_Document.Double(d); }
-            bool String(const char* text, rapidjson::SizeType length, bool)
+            bool String(const char* text, size_t length, bool inText)
             {
-                return m_Document.String(text, length, !m_InPlace || length <= kCopiedLength);
+                return m_Document.String(text, static_cast<rapidjson::SizeType>(length),
+                                         !inText || length <= kCopiedLength);
             }
-            bool Key(const char* text, rapidjson::SizeType length, bool)
+            bool Key(const char* text, size_t length, bool inText)
             {
                 if (!m_Duplicates)
                     NoteKey(text, length);
-                return m_Document.Key(text, length, !m_InPlace || length <= kCopiedLength);
+                return m_Document.Key(text, static_cast<rapidjson::SizeType>(length), !inText || length <= kCopiedLength);
             }
             bool StartObject()
             {
-                if (!Enter())
-                    return false;
                 m_Objects.push_back(ObjectKeys{0, static_cast<uint32_t>(m_Keys.size()), m_KeyText.size()});
                 return m_Document.StartObject();
             }
-            bool EndObject(rapidjson::SizeType count)
+            bool EndObject(size_t count)
             {
-                --m_Depth;
                 m_Keys.resize(m_Objects.back().FirstKey);
                 m_KeyText.resize(m_Objects.back().KeyTextSize);
                 m_Objects.pop_back();
-                return m_Document.EndObject(count);
+                return m_Document.EndObject(static_cast<rapidjson::SizeType>(count));
             }
-            bool StartArray() { return Enter() && m_Document.StartArray(); }
-            bool EndArray(rapidjson::SizeType count)
-            {
-                --m_Depth;
-                return m_Document.EndArray(count);
-            }
+            bool StartArray() { return m_Document.StartArray(); }
+            bool EndArray(size_t count) { return m_Document.EndArray(static_cast<rapidjson::SizeType>(count)); }
 
-            // Whether the text nests deeper than the limit (the parse stopped).
-            bool TooDeep() const { return m_TooDeep; }
-
-            bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+            bool Number(const char* text, size_t length)
             {
                 const char* end = text + length;
                 const NumberDigits number = ScanNumber(text, end);
@@ -190,7 +177,7 @@ namespace Vantor
         private:
             // Strings this short fit into their value: reading them then looks
             // at the document alone.
-            static constexpr rapidjson::SizeType kCopiedLength = 13;
+            static constexpr size_t kCopiedLength = 13;
 
             // The keys of one open object: a 64-bit filter of the keys seen so
             // far, where its keys start in m_Keys and, for a text that is only
@@ -211,16 +198,19 @@ namespace Vantor
             };
 
             // A number text as the document keeps it (see above).
-            bool KeepNumberText(const char* text, rapidjson::SizeType length)
+            bool KeepNumberText(const char* text, size_t length)
             {
-                if (m_InPlace && text + length != m_InPlaceEnd)
-                    return m_Document.String(text, length, false);
-                char* copy = static_cast<char*>(m_Document.GetAllocator().Malloc(size_t{length} + 1));
+                const auto size = static_cast<rapidjson::SizeType>(length);
+                // In place, only the number that ends the text is followed by
+                // a NUL.
+                if (m_InPlace && text[length] != '\0')
+                    return m_Document.String(text, size, false);
+                char* copy = static_cast<char*>(m_Document.GetAllocator().Malloc(length + 1));
                 if (copy == nullptr)
                     return false;
                 std::memcpy(copy, text, length);
                 copy[length] = ' ';
-                return m_Document.String(copy, length, false);
+                return m_Document.String(copy, size, false);
             }
 
             // Compares the key with the open object's earlier keys only when
@@ -250,20 +240,8 @@ namespace Vantor
                 }
             }
 
-            bool Enter()
-            {
-                if (++m_Depth <= m_DepthLimit)
-                    return true;
-                m_TooDeep = true;
-                return false;
-            }
-
             rapidjson::Document& m_Document;
-            uint32_t m_Depth = 0;
-            uint32_t m_DepthLimit = 0;
-            bool m_TooDeep = false;
             const char* m_InPlace = nullptr;
-            const char* m_InPlaceEnd = nullptr;
             std::vector<ObjectKeys> m_Objects; // the open objects, innermost last
             std::vector<KeyRef> m_Keys;        // the open objects' keys
             std::string m_KeyText;             // their characters, for a text that is only read
@@ -378,103 +356,22 @@ namespace Vantor
 
     namespace
     {
-        // The caller's text for the parser's in-place mode, left unchanged: a
-        // number is handed over where it stands in the text, and a string is
-        // unescaped into a buffer as long as the text (so that no string can
-        // outgrow it; only as much of it as the longest string is touched),
-        // from where the handler copies it into the document.
-        class ReadOnlyStream
-        {
-        public:
-            using Ch = char;
-
-            ReadOnlyStream(const char* text, char* strings) : m_At(text), m_Start(text), m_Strings(strings) {}
-
-            Ch Peek() const { return *m_At; }
-            Ch Take() { return *m_At++; }
-            size_t Tell() const { return static_cast<size_t>(m_At - m_Start); }
-
-            // Where the parser puts the text of the value that starts here: a
-            // string starts right after its opening quote, and a number never
-            // follows a quote, which tells the two apart.
-            Ch* PutBegin()
-            {
-                if (m_At != m_Start && m_At[-1] == '"')
-                    return m_Put = m_Strings;
-                // Only read: the parser writes nothing for a number.
-                return const_cast<Ch*>(m_At);
-            }
-            void Put(Ch c) { *m_Put++ = c; }
-            size_t PutEnd(Ch* begin) const { return static_cast<size_t>(m_Put - begin); }
-            void Flush() {}
-
-        private:
-            const char* m_At;
-            const char* m_Start;
-            char* m_Strings;
-            char* m_Put = nullptr;
-        };
-    }
-}
-
-// The parser copies the stream where it reads a value, as it does its own
-// string streams, and the number path relies on it: the caller's stream
-// still stands at the number's start when the number is handed over.
-template <>
-struct rapidjson::StreamTraits<Vantor::ReadOnlyStream>
-{
-    enum
-    {
-        copyOptimization = 1
-    };
-};
-
-namespace Vantor
-{
-    namespace
-    {
-        // The deepest nesting the recursive parser takes (ParseDocument).
-        constexpr uint32_t kRecursiveDepth = 1024;
-
-        // One parse of the stream into the document, nesting up to depthLimit.
-        template <unsigned Flags, typename Stream>
-        bool ParseWith(rapidjson::Document& document, Stream stream, uint32_t depthLimit, const char* inPlace,
-                       const char* inPlaceEnd, bool& tooDeep, bool& duplicateKeys)
+        // One parse of the text into the document: in place when the text is
+        // writable, else only read. Fails on anything but strict JSON.
+        template <bool InPlace>
+        bool ParseInto(rapidjson::Document& document, std::conditional_t<InPlace, char, const char>* text,
+                       bool& duplicateKeys)
         {
             bool parsed = false;
             auto generate = [&](rapidjson::Document& target) {
-                NumberTextHandler handler(target, depthLimit, inPlace, inPlaceEnd);
-                rapidjson::Reader reader;
-                parsed = !reader.Parse<Flags>(stream, handler).IsError();
-                tooDeep = handler.TooDeep();
+                NumberTextHandler handler(target, InPlace ? text : nullptr);
+                std::string scratch;
+                JsonText::Parser<InPlace> parser(scratch);
+                parsed = parser.Parse(text, handler);
                 duplicateKeys = handler.HasDuplicateKeys();
                 return parsed;
             };
             document.Populate(generate);
-            return parsed;
-        }
-
-        // Strict JSON as the library's default flags accept it. The recursive
-        // parser is the faster one; it takes nesting up to kRecursiveDepth, far
-        // beyond any file the engine writes and well within the stack. A text
-        // that nests deeper is parsed again by the iterative parser, so that no
-        // nesting can exhaust the stack; restore() first makes a text parsed in
-        // place whole again. makeStream() gives a stream at the text's start.
-        template <unsigned Flags, typename MakeStream, typename Restore>
-        bool ParseDocument(rapidjson::Document& document, MakeStream makeStream, Restore restore, const char* inPlace,
-                           const char* inPlaceEnd, bool& duplicateKeys)
-        {
-            constexpr unsigned kFlags = Flags | rapidjson::kParseNumbersAsStringsFlag;
-            bool tooDeep = false;
-            bool parsed = ParseWith<kFlags>(document, makeStream(), kRecursiveDepth, inPlace, inPlaceEnd, tooDeep,
-                                            duplicateKeys);
-            if (tooDeep)
-            {
-                restore();
-                parsed = ParseWith<kFlags | rapidjson::kParseIterativeFlag>(
-                    document, makeStream(), std::numeric_limits<uint32_t>::max(), inPlace, inPlaceEnd, tooDeep,
-                    duplicateKeys);
-            }
             return parsed;
         }
     }
@@ -525,18 +422,7 @@ namespace Vantor
             s.Error = true;
             return;
         }
-        const size_t length = std::strlen(json);
-        const std::unique_ptr<char[]> strings(new (std::nothrow) char[length + 1]);
-        if (!strings)
-        {
-            s.Error = true;
-            return;
-        }
-        char* buffer = strings.get();
-        const bool parsed = ParseDocument<rapidjson::kParseInsituFlag>(
-            s.Document, [json, buffer] { return ReadOnlyStream(json, buffer); }, [] {}, nullptr, nullptr,
-            s.DuplicateKeys);
-        s.Start(parsed);
+        s.Start(ParseInto<false>(s.Document, json, s.DuplicateKeys));
     }
 
     JsonReader::JsonReader(std::string&& json) : m_State(CreateScope<State>())
@@ -549,26 +435,7 @@ namespace Vantor
         State& s = *m_State;
         // The text ends at its first NUL character, as a C string would.
         s.Text = std::move(json);
-        char* text = s.Text.data();
-        const size_t length = std::strlen(text);
-        // Parsing in place changes the text only where a string ends (a NUL
-        // in place of its closing quote) and inside strings with escapes. A
-        // text without a backslash is therefore made whole again by putting
-        // its quotes back; only a text with one is copied before the parse,
-        // and only when it is long enough to nest too deeply.
-        std::string original;
-        if (length >= kRecursiveDepth && std::memchr(text, '\\', length) != nullptr)
-            original.assign(text, length);
-        auto restore = [&] {
-            if (original.empty())
-                std::replace(text, text + length, '\0', '"');
-            else
-                std::memcpy(text, original.data(), original.size());
-        };
-        const bool parsed = ParseDocument<rapidjson::kParseInsituFlag>(
-            s.Document, [text] { return rapidjson::InsituStringStream(text); }, restore, text, text + length,
-            s.DuplicateKeys);
-        s.Start(parsed);
+        s.Start(ParseInto<true>(s.Document, s.Text.data(), s.DuplicateKeys));
     }
 
     void JsonReader::Rewind()
