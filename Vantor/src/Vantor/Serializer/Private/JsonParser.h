@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -402,51 +403,54 @@ namespace Vantor::JsonText
                 return nullptr; // a control character, or the text's end
             if constexpr (InPlace)
             {
+                // The unescaped characters never outrun the text read.
                 char* out = p;
-                const auto put = [&out](char c) { *out++ = c; };
-                for (;;)
-                {
-                    if (*p == '\\')
-                    {
-                        ++p;
-                        if (!Unescape(p, put))
-                            return nullptr;
-                    }
-                    else if (*p == '"')
-                        break;
-                    else if (Is(*p, kStringStop))
-                        return nullptr;
-                    else
-                        *out++ = *p++;
-                }
+                p = Unescaped(
+                    p, [&out](char c) { *out++ = c; },
+                    [&out](const char* run, size_t length) {
+                        std::memmove(out, run, length);
+                        out += length;
+                    });
+                if (!p)
+                    return nullptr;
                 *out = '\0';
                 return Give<IsKey>(handler, start, static_cast<size_t>(out - start)) ? p + 1 : nullptr;
             }
             else
             {
                 m_Scratch.assign(start, p);
-                const auto put = [this](char c) { m_Scratch.push_back(c); };
-                for (;;)
+                p = Unescaped(
+                    p, [this](char c) { m_Scratch.push_back(c); },
+                    [this](const char* run, size_t length) { m_Scratch.append(run, length); });
+                return p && Give<IsKey>(handler, m_Scratch.data(), m_Scratch.size()) ? p + 1 : nullptr;
+            }
+        }
+
+        // The rest of a string from its first escape: characters given to
+        // put, runs without escapes to putRun. At the closing quote after,
+        // or null.
+        template <typename Put, typename PutRun>
+        static Ch* Unescaped(Ch* p, Put&& put, PutRun&& putRun)
+        {
+            for (;;)
+            {
+                if (*p == '\\')
                 {
-                    if (*p == '\\')
-                    {
-                        ++p;
-                        if (!Unescape(p, put))
-                            return nullptr;
-                    }
-                    else if (*p == '"')
-                        break;
-                    else if (Is(*p, kStringStop))
+                    ++p;
+                    if (!Unescape(p, put))
                         return nullptr;
-                    else
-                    {
-                        Ch* const run = p;
-                        while (!Is(*p, kStringStop))
-                            ++p;
-                        m_Scratch.append(run, p);
-                    }
                 }
-                return Give<IsKey>(handler, m_Scratch.data(), m_Scratch.size()) ? p + 1 : nullptr;
+                else if (*p == '"')
+                    return p;
+                else if (Is(*p, kStringStop))
+                    return nullptr;
+                else
+                {
+                    Ch* const run = p;
+                    while (!Is(*p, kStringStop))
+                        ++p;
+                    putRun(run, static_cast<size_t>(p - run));
+                }
             }
         }
 
