@@ -104,6 +104,7 @@ namespace
     {
         std::optional<System::PlayState> State;
         int64_t DeltaTime = 0;
+        int64_t FrameGameTime = 0;
         int32_t StepCount = 0;
         int64_t Accumulator = 0;
         float Dt = 0.0f;
@@ -312,6 +313,7 @@ namespace
             const System::FrameTimer& timer = *System::g_FrameTimer;
             frame.State = System::g_GameStateMachine->State;
             frame.DeltaTime = timer.DeltaTime;
+            frame.FrameGameTime = timer.FrameGameTime;
             frame.StepCount = timer.StepCount;
             frame.Accumulator = timer.Accumulator;
             frame.Dt = timer.DeltaSeconds();
@@ -604,21 +606,23 @@ TEST_F(ApplicationRun, FrameTimerCountsFixedStepsOfTheMeasuredFrames)
     struct Expected
     {
         int64_t Delta;
-        int64_t Game; // the frame time handed to the game
+        int64_t Game; // the time handed to the frame's last game step
         int32_t Steps;
         int64_t Left;
     };
     // Frame 1 measures from the timer's creation (16 ms passed in OnInit);
-    // frame 2 is longer than the game is ever handed.
+    // frame 2 is longer than a game step and is played in steps of 30, 30,
+    // 30 and 10 ms: the record holds the last.
     const std::vector<Expected> expected = {{16 * Ms, 16 * Ms, 1, 0},
-                                            {100 * Ms, 30 * Ms, 1, 14 * Ms},
-                                            {12 * Ms, 12 * Ms, 1, 10 * Ms},
-                                            {10 * Ms, 10 * Ms, 1, 4 * Ms}};
+                                            {100 * Ms, 10 * Ms, 1, 4 * Ms},
+                                            {12 * Ms, 12 * Ms, 1, 0},
+                                            {10 * Ms, 10 * Ms, 0, 10 * Ms}};
     for (size_t i = 0; i < expected.size(); ++i)
     {
         SCOPED_TRACE(i + 1);
         const FrameRecord& frame = Frame(i + 1);
         EXPECT_EQ(frame.DeltaTime, expected[i].Delta);
+        EXPECT_EQ(frame.FrameGameTime, expected[i].Delta);
         EXPECT_EQ(frame.StepCount, expected[i].Steps);
         EXPECT_EQ(frame.Accumulator, expected[i].Left);
         EXPECT_FLOAT_EQ(frame.Dt, static_cast<float>(expected[i].Game) * 1e-9f);

@@ -83,6 +83,51 @@ TEST_F(FakeClockTest, FirstFrameMeasuresFromTheTimersCreation)
     EXPECT_EQ(timer.Accumulator, 8 * Ms);
 }
 
+// A frame is handed to the game in steps of at most the bound: a slow frame
+// whole, a stall only up to MaxGameSteps steps. Each step counts the fixed
+// steps of its own time.
+TEST_F(FakeClockTest, AFrameIsHandedInStepsOfAtMostTheBound)
+{
+    struct StepsCase
+    {
+        int64_t Duration;
+        int64_t FrameGame;               // the game time of the whole frame
+        std::vector<int64_t> Game;       // GameDelta of each step
+        std::vector<int32_t> FixedSteps; // StepCount of each step
+    };
+    // One run of frames: the accumulator carries from row to row.
+    const std::vector<StepsCase> frames = {
+        {16 * Ms, 16 * Ms, {16 * Ms}, {1}},
+        {0, 0, {0}, {0}},
+        {30 * Ms, 30 * Ms, {30 * Ms}, {1}},                                    // 14 ms left
+        {45 * Ms, 45 * Ms, {30 * Ms, 15 * Ms}, {2, 1}},                        // 12, then 11 left
+        {100 * Ms, 100 * Ms, {30 * Ms, 30 * Ms, 30 * Ms, 10 * Ms}, {2, 2, 2, 0}}, // 9, 7, 5, 15 left
+        {1'000 * Ms, 120 * Ms, {30 * Ms, 30 * Ms, 30 * Ms, 30 * Ms}, {2, 2, 2, 2}}, // 13, 11, 9, 7 left
+    };
+    FrameTimer timer;
+    EXPECT_EQ(timer.MaxGameSteps, 4);
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        s_FakeNow += frames[i].Duration;
+        timer.Tick();
+        EXPECT_EQ(timer.FrameGameTime, frames[i].FrameGame);
+        std::vector<int64_t> game;
+        std::vector<int32_t> fixedSteps;
+        do
+        {
+            game.push_back(timer.GameDelta);
+            fixedSteps.push_back(timer.StepCount);
+        } while (timer.NextGameStep() && game.size() < 10);
+        EXPECT_EQ(game, frames[i].Game);
+        EXPECT_EQ(fixedSteps, frames[i].FixedSteps);
+        // Once the frame is handed, another step changes nothing.
+        const int64_t left = timer.Accumulator;
+        EXPECT_FALSE(timer.NextGameStep());
+        EXPECT_EQ(timer.Accumulator, left);
+    }
+}
+
 namespace
 {
     struct TransitionCase

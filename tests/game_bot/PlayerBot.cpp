@@ -95,8 +95,8 @@ namespace GameTest
     {
         AdvanceClock(dt);
         Vantor::g_Application->OnEngineUpdate();
-        // The game time: a long frame hands the game less than its length.
-        Clock += Vantor::System::g_FrameTimer->DeltaSeconds();
+        // The game time: a stall hands the game less than its length.
+        Clock += static_cast<double>(Vantor::System::g_FrameTimer->FrameGameTime) * 1e-9;
     }
 
     bool PlayerBot::StepUntil(const std::function<bool()>& done, float dt, float seconds)

@@ -312,7 +312,6 @@ namespace Vantor
 
         System::FrameTimer& timer = *System::g_FrameTimer;
         timer.Tick();
-        const float dt = timer.DeltaSeconds();
 
         System::MouseState& mouse = *System::g_MouseState;
         mouse.PreviousCursorPosition = mouse.CursorPosition;
@@ -328,14 +327,18 @@ namespace Vantor
         }
 
         {
+            // The frame's game time in steps: held keys act in each step, and
+            // a key tapped within the frame is released after the first.
             VANTOR_PROFILE_SCOPE("GAME", "Game");
-            UpdateGameState(dt);
-        }
-
-        if (System::g_GameStateMachine->State == System::GameStateMachine::Playing)
-        {
-            Input.DispatchKeyHeldInputs();
-            Input.ReleaseTaps();
+            do
+            {
+                UpdateGameState(timer.DeltaSeconds());
+                if (System::g_GameStateMachine->State == System::GameStateMachine::Playing)
+                {
+                    Input.DispatchKeyHeldInputs();
+                    Input.ReleaseTaps();
+                }
+            } while (timer.NextGameStep());
         }
 
         OnUpdate();

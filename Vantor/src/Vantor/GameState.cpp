@@ -44,11 +44,27 @@ namespace Vantor::System
 
     void FrameTimer::Tick()
     {
-        StepCount = 0;
         const int64_t now = Clock();
         DeltaTime = now - LastTime;
         LastTime = now;
-        GameDelta = std::min(DeltaTime, MaxGameDelta);
+        FrameGameTime = std::min(DeltaTime, MaxGameDelta * std::max(MaxGameSteps, 1));
+        GameTimeLeft = FrameGameTime;
+        TakeGameStep();
+    }
+
+    bool FrameTimer::NextGameStep()
+    {
+        if (GameTimeLeft <= 0)
+            return false;
+        TakeGameStep();
+        return true;
+    }
+
+    void FrameTimer::TakeGameStep()
+    {
+        StepCount = 0;
+        GameDelta = std::min(GameTimeLeft, MaxGameDelta);
+        GameTimeLeft -= GameDelta;
         Accumulator += GameDelta;
         while (Accumulator >= FixedStep)
         {
