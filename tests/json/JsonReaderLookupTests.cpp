@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -25,6 +26,40 @@ namespace
         const char* Name;
         std::vector<const char*> Order;
     };
+
+    // An object whose members hold their positions, and names asked about
+    // in that order. Names agree with keys in length and in their first and
+    // last characters (lengths below 8, from 8 to 16 and above 16 compare
+    // differently), repeat, or are absent.
+    struct KeyCase
+    {
+        const char* Name;
+        std::vector<std::string> Keys;
+        std::vector<std::string> Names;
+    };
+
+    // The document {"key0": 0, "key1": 1, ...}.
+    std::string NumberedObject(const std::vector<std::string>& keys)
+    {
+        std::string text = "{";
+        for (size_t i = 0; i < keys.size(); ++i)
+        {
+            std::string key;
+            for (char c : keys[i])
+                key += c == '\0' ? std::string("\\u0000") : std::string(1, c);
+            text += (i ? ", \"" : "\"") + key + "\": " + std::to_string(i);
+        }
+        return text + "}";
+    }
+
+    // The position of the first key equal to the name, or -1.
+    int FirstPosition(const std::vector<std::string>& keys, const std::string& name)
+    {
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] == name)
+                return static_cast<int>(i);
+        return -1;
+    }
 }
 
 // Readers name the members in the order they were written, but any order,
@@ -183,4 +218,76 @@ TEST(JsonReaderLookupTest, DecimalsReadAsTheirCorrectlyRoundedValues)
         EXPECT_EQ(std::signbit(f), std::signbit(expectedFloat));
         EXPECT_EQ(std::signbit(d), std::signbit(expectedDouble));
     }
+}
+
+// Each name finds the first key equal to it, whether the member after the
+// last one read is of its length or not, and the mask of the names marks
+// exactly the names some key equals, each key at its first name, in a text
+// parsed in place and in its copy.
+TEST(JsonReaderLookupTest, NamesFindOnlyTheKeysEqualToThem)
+{
+    const std::string nulB("a\0b", 3);
+    const std::string nulC("a\0c", 3);
+    const std::vector<KeyCase> cases = {
+        {.Name = "short keys of one length",
+         .Keys = {"short", "shirt", "Meta", "Name", ""},
+         .Names = {"shirt", "short", "Name", "Nome", "", "Meta", "shirt"}},
+        {.Name = "eight characters",
+         .Keys = {"abcdefgh", "abcdefgi", "bbcdefgh"},
+         .Names = {"abcdefgh", "bbcdefgh", "abcdefgi", "abcdefgj", "abcdefgh"}},
+        {.Name = "sixteen characters",
+         .Keys = {"abcdefghijklmnop", "abcdefghijklmnoq", "bbcdefghijklmnop"},
+         .Names = {"abcdefghijklmnoq", "bbcdefghijklmnop", "abcdefghijklmnop", "abcdefghijklmnor"}},
+        {.Name = "long keys that differ in the middle",
+         .Keys = {"Accumulated Force", "AccumulaXed Force", "Accumulated Forcf", "isInvulnerable", "isInvulnerablf",
+                  "Directional Light Source"},
+         .Names = {"AccumulaXed Force", "Accumulated Force", "AccumulaYed Force", "isInvulnerablf", "isInvulnerable",
+                   "Accumulated Forcf", "DirectionXl Light Source", "Directional Light Source"}},
+        {.Name = "read in the written order, one name between",
+         .Keys = {"Translation", "Rotation", "Scale", "InScreenSpace"},
+         .Names = {"Translation", "Rotatiom", "Rotation", "Scale", "InScreenSpace", "InScreenSpacf"}},
+        {.Name = "a key holding a NUL character",
+         .Keys = {nulB, "a", nulC},
+         .Names = {"a", nulB, nulC, "a"}},
+        {.Name = "the same key twice",
+         .Keys = {"Sprite", "Health", "Sprite"},
+         .Names = {"Health", "Sprite", "Sprite", "Script"}},
+        {.Name = "no members", .Keys = {}, .Names = {"a", ""}},
+    };
+    for (const KeyCase& c : cases)
+        for (bool inPlace : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.Name) + (inPlace ? ", in place" : ", copied"));
+            const std::string text = NumberedObject(c.Keys);
+            std::string owned = text;
+            JsonReader reader = inPlace ? JsonReader(std::move(owned)) : JsonReader(text.c_str());
+            reader.StartObject();
+
+            const std::vector<std::string_view> names(c.Names.begin(), c.Names.end());
+            uint64_t expectedMask = 0;
+            for (const std::string& key : c.Keys)
+                for (size_t i = 0; i < c.Names.size(); ++i)
+                    if (c.Names[i] == key)
+                    {
+                        expectedMask |= uint64_t{1} << i;
+                        break;
+                    }
+            EXPECT_EQ(reader.MemberMask(names.data(), names.size()), expectedMask);
+
+            for (const std::string& name : c.Names)
+            {
+                SCOPED_TRACE("name " + name);
+                if (name.find('\0') != std::string::npos)
+                    continue; // a name given as text ends at its first NUL
+                const int expected = FirstPosition(c.Keys, name);
+                EXPECT_EQ(reader.HasMember(name.c_str()), expected >= 0);
+                int position = -1;
+                reader.Member(name.c_str());
+                if (expected >= 0)
+                    reader & position;
+                EXPECT_EQ(position, expected);
+            }
+            reader.EndObject();
+            EXPECT_FALSE(reader.HasError());
+        }
 }

@@ -68,38 +68,51 @@ namespace Vantor::System
 
     namespace
     {
-        // The texts parsed, each into its own reader; those marked in skip are
-        // left null. The texts are independent, so they are spread over a few
-        // threads that do nothing but parse (no messages, nothing shared):
-        // the calling thread parses its share, waits for the others, and
-        // parses whatever a thread that could not be started left.
-        std::vector<Scope<JsonReader>> ParseAll(std::vector<std::string>& texts, const std::vector<bool>& skip)
+        // The files read and parsed, each into its own reader. Only regular
+        // files are read: anything else parses as an empty text, which is no
+        // layer. A file that cannot be read is left null and marked in
+        // unread, for the caller to read again where its messages belong.
+        // The files are independent, so they are spread over a few threads
+        // that do nothing but read and parse (no messages, nothing shared):
+        // the calling thread takes its share, waits for the others, and does
+        // whatever a thread that could not be started left.
+        std::vector<Scope<JsonReader>> ReadAndParseAll(const std::vector<fs::directory_entry>& entries,
+                                                       std::vector<char>& unread)
         {
-            const size_t count = texts.size();
+            const size_t count = entries.size();
             std::vector<Scope<JsonReader>> readers(count);
-            auto parseShare = [&texts, &skip, &readers, count](size_t first, size_t step) {
+            std::vector<char> done(count, 0); // a byte per file: each is written by one thread
+            unread.assign(count, 0);
+            auto readAndParse = [&entries, &unread, &readers, &done](size_t i) {
+                std::string text;
+                if (Utilities::IsRegularFile(entries[i].path()))
+                    unread[i] = Utilities::ReadWholeFile(entries[i].path(), text) != Utilities::FileRead::Done;
+                if (!unread[i])
+                    readers[i] = CreateScope<JsonReader>(std::move(text));
+                done[i] = 1;
+            };
+            auto share = [&readAndParse, count](size_t first, size_t step) {
                 for (size_t i = first; i < count; i += step)
-                    if (!skip[i])
-                        readers[i] = CreateScope<JsonReader>(std::move(texts[i]));
+                    readAndParse(i);
             };
             const size_t shares = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
             std::vector<std::thread> helpers;
             try
             {
                 helpers.reserve(shares);
-                for (size_t share = 1; share < shares; ++share)
-                    helpers.emplace_back(parseShare, share, shares);
+                for (size_t first = 1; first < shares; ++first)
+                    helpers.emplace_back(share, first, shares);
             }
             catch (const std::exception&)
             {
-                // Fewer threads: the shares not started are parsed below.
+                // Fewer threads: the shares not started are done below.
             }
-            parseShare(0, std::max<size_t>(shares, 1));
+            share(0, std::max<size_t>(shares, 1));
             for (std::thread& helper : helpers)
                 helper.join();
             for (size_t i = 0; i < count; ++i)
-                if (!skip[i] && !readers[i])
-                    readers[i] = CreateScope<JsonReader>(std::move(texts[i]));
+                if (!done[i])
+                    readAndParse(i);
             return readers;
         }
     }
@@ -361,16 +374,11 @@ namespace Vantor::System
         scene.m_Unread.clear();
         scene.m_StoppedEarly.clear();
 
-        // Only regular files are read: a sub-folder or anything else reads as
-        // an empty text, which is no layer. A file that cannot be read is left
-        // to the listing-order pass below, which reads it again and reports it
-        // where it stands among the other files' messages.
-        std::vector<std::string> texts(entries.size());
-        std::vector<bool> unread(entries.size(), false);
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (Utilities::IsRegularFile(entries[i].path()))
-                unread[i] = Utilities::ReadWholeFile(entries[i].path(), texts[i]) != Utilities::FileRead::Done;
-        std::vector<Scope<JsonReader>> files = ParseAll(texts, unread);
+        // A file that cannot be read is left to the listing-order pass below,
+        // which reads it again and reports it where it stands among the other
+        // files' messages.
+        std::vector<char> unread;
+        std::vector<Scope<JsonReader>> files = ReadAndParseAll(entries, unread);
 
         std::vector<LayerEntry> layers;
         for (size_t i = 0; i < entries.size(); ++i)

@@ -304,14 +304,10 @@ namespace Vantor
             return word;
         }
 
-        // Whether the key is the name of that length: lengths first, since
-        // most keys of an object differ in length from the name looked for,
-        // then the text in 8-byte words (names are short).
-        bool KeyIs(const rapidjson::Value& key, const char* name, size_t length)
+        // Whether two texts of that length are equal, in 8-byte words
+        // (names are short).
+        bool SameText(const char* text, const char* name, size_t length)
         {
-            if (key.GetStringLength() != length)
-                return false;
-            const char* text = key.GetString();
             if (length < 8)
             {
                 for (size_t i = 0; i < length; ++i)
@@ -323,6 +319,13 @@ namespace Vantor
             // shorter than 16), and whatever lies between.
             return Load8(text) == Load8(name) && Load8(text + length - 8) == Load8(name + length - 8) &&
                    (length <= 16 || std::memcmp(text + 8, name + 8, length - 16) == 0);
+        }
+
+        // Whether the key is the name of that length: lengths first, since
+        // most keys of an object differ in length from the name looked for.
+        bool KeyIs(const rapidjson::Value& key, const char* name, size_t length)
+        {
+            return key.GetStringLength() == length && SameText(key.GetString(), name, length);
         }
 
         // The value of the object's first member of that name, or null. The
@@ -540,9 +543,10 @@ namespace Vantor
         const rapidjson::Value& object = *m_State->Stack.back().Value;
         for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member)
         {
-            const std::string_view name(member->name.GetString(), member->name.GetStringLength());
+            const char* key = member->name.GetString();
+            const size_t length = member->name.GetStringLength();
             for (size_t i = 0; i < count; ++i)
-                if (names[i] == name)
+                if (names[i].size() == length && SameText(key, names[i].data(), length))
                 {
                     mask |= uint64_t{1} << i;
                     break;
@@ -559,6 +563,18 @@ namespace Vantor
         Cursor& top = s.Stack.back();
         if (!top.Value->IsObject() || top.State != CursorState::Opened)
             return nullptr;
+        // Readers name the members in the order they were written: the
+        // member after the last one read is checked first, in line.
+        const rapidjson::Value& object = *top.Value;
+        if (!s.DuplicateKeys && top.NextMember < object.MemberCount())
+        {
+            const auto& member = object.MemberBegin()[top.NextMember];
+            if (KeyIs(member.name, name, length))
+            {
+                ++top.NextMember;
+                return &member.value;
+            }
+        }
         uint32_t index = 0;
         const rapidjson::Value* value = FindMemberValue(top, name, length, s.DuplicateKeys, &index);
         if (value != nullptr)
