@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <string_view>
@@ -217,6 +218,40 @@ TEST(JsonReaderLookupTest, DecimalsReadAsTheirCorrectlyRoundedValues)
         EXPECT_EQ(d, expectedDouble);
         EXPECT_EQ(std::signbit(f), std::signbit(expectedFloat));
         EXPECT_EQ(std::signbit(d), std::signbit(expectedDouble));
+    }
+}
+
+// Decimals that binary holds exactly (a whole number over a power of two,
+// written with trailing zeros or none) and their neighbours that it does
+// not: each reads as the value its text names.
+TEST(JsonReaderLookupTest, DecimalsExactInBinaryReadExactly)
+{
+    std::mt19937 random(31);
+    std::vector<std::string> numbers = {"37.25", "0.125", "-0.0625", "1.50", "2.5000", "9999.5", "0.015625",
+                                        "0.03125", "0.03126", "37.26", "0.1", "1234.625", "-0.0"};
+    for (int i = 0; i < 3000; ++i)
+    {
+        // k / 2^f written with its f decimals (exact), padded with zeros.
+        const int f = int(random() % 7);
+        const uint64_t k = random() % (uint64_t{1} << (f + 6));
+        char buffer[64];
+        const int written = std::snprintf(buffer, sizeof(buffer), "%.*f", f + int(random() % 2),
+                                          static_cast<double>(k) / static_cast<double>(uint64_t{1} << f));
+        numbers.emplace_back(buffer, static_cast<size_t>(written));
+    }
+    for (const std::string& number : numbers)
+    {
+        SCOPED_TRACE(number);
+        double expected = 0.0;
+        ASSERT_EQ(std::from_chars(number.data(), number.data() + number.size(), expected).ec, std::errc());
+        JsonReader reader(std::string("[" + number + "]"));
+        double d = 123.0;
+        reader.StartArray();
+        reader & d;
+        reader.EndArray();
+        EXPECT_FALSE(reader.HasError());
+        EXPECT_EQ(d, expected);
+        EXPECT_EQ(std::signbit(d), std::signbit(expected));
     }
 }
 

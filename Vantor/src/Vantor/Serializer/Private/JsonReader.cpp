@@ -56,6 +56,40 @@ namespace Vantor
             return number;
         }
 
+        // The inverse of an odd number modulo 2^64 (Newton's iteration: each
+        // step doubles the bits that are right).
+        constexpr uint64_t InverseOf(uint64_t odd)
+        {
+            uint64_t inverse = odd;
+            for (int i = 0; i < 5; ++i)
+                inverse *= 2 - odd * inverse;
+            return inverse;
+        }
+
+        // For each fraction length f up to 10: 10^f, 2^-f, the inverse of 5^f
+        // and the largest multiple's quotient (2^64 - 1) / 5^f.
+        struct DecimalTables
+        {
+            double Power[11] = {};
+            double HalfPower[11] = {};
+            uint64_t InverseOfFive[11] = {};
+            uint64_t FiveLimit[11] = {};
+            constexpr DecimalTables()
+            {
+                uint64_t five = 1;
+                double power = 1.0, half = 1.0;
+                for (int f = 0; f <= 10; ++f, five *= 5, power *= 10.0, half *= 0.5)
+                {
+                    Power[f] = power;
+                    HalfPower[f] = half;
+                    InverseOfFive[f] = InverseOf(five);
+                    FiveLimit[f] = ~uint64_t{0} / five;
+                }
+            }
+        };
+
+        constexpr DecimalTables kDecimals{};
+
         // A short decimal without an exponent (1.5, -0.25, 100.0, at most 7
         // digits and at most 10 after the point) as a double, for numbers that
         // float and double reads take alike: its digits and its power of ten
@@ -63,14 +97,23 @@ namespace Vantor
         // rounded double, and since a double carries more than twice a
         // float's precision, rounding that double to float is the correctly
         // rounded float as well. False for every other number.
+        //
+        // Most numbers of the files (1.0, 0.5, 37.25) are exact in binary:
+        // their digits are a multiple of 5^f, so the value is the quotient
+        // over 2^f, found by a multiplication instead of the slow division.
         bool ShortDecimal(const NumberDigits& number, double& out)
         {
-            constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
             // Seven digits stay below 2^24; the shortest text is a digit.
             if (number.AsText || number.Count == 0 || number.Count > 7 || number.Fraction > 10)
                 return false;
-            const double value =
-                static_cast<double>(number.Digits) / powers[number.Fraction < 0 ? 0 : number.Fraction];
+            const int f = number.Fraction < 0 ? 0 : number.Fraction;
+            // An odd divisor divides exactly when the product with its
+            // inverse is at most the limit, and the product is then the
+            // quotient.
+            const uint64_t quotient = number.Digits * kDecimals.InverseOfFive[f];
+            const double value = quotient <= kDecimals.FiveLimit[f]
+                                     ? static_cast<double>(quotient) * kDecimals.HalfPower[f]
+                                     : static_cast<double>(number.Digits) / kDecimals.Power[f];
             out = number.Negative ? -value : value;
             return true;
         }
