@@ -38,17 +38,27 @@ namespace Vantor::AI
         }
 
         // Open entries in the order the search takes them: lower f first, then
-        // the cell that reached its f in an earlier expansion, then its place
-        // within that expansion. Used with the max-heap algorithms, so "greater"
-        // means "taken later".
-        template <typename Entry>
-        bool TakenLater(const Entry& a, const Entry& b)
+        // the earlier order (expansion in which the f fell, then place within
+        // it). Used with the max-heap algorithms, so "greater" means "taken later".
+        struct TakenLater
         {
-            if (a.f != b.f)
-                return a.f > b.f;
-            if (a.openedAt != b.openedAt)
-                return a.openedAt > b.openedAt;
-            return a.openRank > b.openRank;
+            template <typename Entry>
+            bool operator()(const Entry& a, const Entry& b) const
+            {
+                if (a.f != b.f)
+                    return a.f > b.f;
+                return a.order > b.order;
+            }
+        };
+
+        // A hint to the processor that the bytes will be read soon.
+        inline void Prefetch(const void* address)
+        {
+#if defined(__GNUC__) || defined(__clang__)
+            __builtin_prefetch(address);
+#else
+            (void)address;
+#endif
         }
 
         const vek::Vector3<float>* TranslationOf(ECS::ComponentManager& components, ECS::EntityID entity)
@@ -295,7 +305,7 @@ namespace Vantor::AI
         Reach(from, from / m_Columns, from % m_Columns);
         Reach(to, to / m_Columns, to % m_Columns);
         SearchCell* flat = m_Cells.data();
-        SearchCell& target = flat[to];
+        const SearchCell& target = flat[to];
         // Straight distance of two cell centres in the ground plane.
         auto distance = [](const SearchCell& a, const SearchCell& b) {
             const float dx = a.x - b.x;
@@ -303,20 +313,23 @@ namespace Vantor::AI
             return std::sqrt(dx * dx + dz * dz);
         };
         flat[from].g = 0.0f;
-        flat[from].f = distance(flat[from], target);
-        flat[from].openedAt = 0;
-        flat[from].openRank = 0;
+        flat[from].h = distance(flat[from], target);
+        flat[from].order = 0;
         m_Open.clear();
-        m_Open.push_back({flat[from].f, 0, 0, from});
+        m_Open.push_back({flat[from].h, 0, from});
 
-        // Cells whose f fell in one expansion, with the key they held before.
+        // Cells whose f fell in one expansion, with the key they held before
+        // when they were open already.
         struct Lowered
         {
             int32_t cell;
             bool wasOpen;
             OpenEntry before;
         };
-        Lowered lowered[8];
+        Lowered lowered[8]{};
+        auto takenFirst = [](const Lowered& a, const Lowered& b) {
+            return a.wasOpen && (!b.wasOpen || TakenLater{}(b.before, a.before));
+        };
         // Neighbours in the order CreateGrid links them: left, right, row
         // above, row below, then the four diagonals.
         static constexpr int32_t kOffsets[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
@@ -328,7 +341,7 @@ namespace Vantor::AI
             current = -1;
             while (!m_Open.empty())
             {
-                std::pop_heap(m_Open.begin(), m_Open.end(), TakenLater<OpenEntry>);
+                std::pop_heap(m_Open.begin(), m_Open.end(), TakenLater{});
                 const int32_t front = m_Open.back().cell;
                 m_Open.pop_back();
                 if (!(m_States[front] & kClosed))
@@ -341,46 +354,73 @@ namespace Vantor::AI
             if (current < 0 || current == to)
                 break;
 
-            SearchCell& expanded = flat[current];
+            const SearchCell& expanded = flat[current];
             m_States[current] |= kClosed;
             ++expansion;
             const int32_t r = current / m_Columns, c = current % m_Columns;
-            std::size_t count = 0;
+            // All neighbours are reached before any is looked at, so that the
+            // reads of cells new to this search wait for memory together
+            // rather than one after another.
+            int32_t around[8];
+            std::size_t inside = 0;
             for (const auto& offset : kOffsets)
             {
                 const int32_t j = r + offset[0];
                 const int32_t k = c + offset[1];
                 if (j < 0 || j >= rows || k < 0 || k >= m_Columns)
                     continue;
-                const int32_t index = j * m_Columns + k;
-                if (Reach(index, j, k) & (kClosed | kWall))
+                around[inside] = j * m_Columns + k;
+                Reach(around[inside++], j, k);
+            }
+            std::size_t count = 0, reopened = 0;
+            for (std::size_t n = 0; n < inside; ++n)
+            {
+                const int32_t index = around[n];
+                if (m_States[index] & (kClosed | kWall))
                     continue;
                 SearchCell& neighbour = flat[index];
                 const float g = expanded.g + distance(expanded, neighbour);
                 if (!(g < neighbour.g))
                     continue;
-                lowered[count++] = {index, neighbour.g != kInfinity,
-                                    {neighbour.f, neighbour.openedAt, neighbour.openRank, index}};
+                Lowered& entry = lowered[count];
+                entry.cell = index;
+                entry.wasOpen = neighbour.g != kInfinity;
+                if (entry.wasOpen)
+                {
+                    entry.before = {neighbour.g + neighbour.h, neighbour.order, index};
+                    ++reopened;
+                }
+                else
+                    neighbour.h = distance(neighbour, target);
+                ++count;
                 neighbour.parent = current;
                 neighbour.g = g;
-                neighbour.f = g + distance(neighbour, target);
             }
             // Among cells that reach the same f in this expansion, those already
             // open keep their earlier order and come before the new ones, which
-            // keep the order in which they were added.
-            std::stable_sort(lowered, lowered + count, [](const Lowered& a, const Lowered& b) {
-                if (a.wasOpen != b.wasOpen)
-                    return a.wasOpen;
-                return a.wasOpen && TakenLater(b.before, a.before);
-            });
+            // keep the order in which they were added. The keys of open cells
+            // hold no NaN while centres are finite, so this is a strict order
+            // and the sort, stable and in place over at most eight cells, puts
+            // them where any stable sort would.
+            if (reopened > 0)
+                for (std::size_t i = 1; i < count; ++i)
+                {
+                    const Lowered cell = lowered[i];
+                    std::size_t at = i;
+                    for (; at > 0 && takenFirst(cell, lowered[at - 1]); --at)
+                        lowered[at] = lowered[at - 1];
+                    lowered[at] = cell;
+                }
             for (std::size_t i = 0; i < count; ++i)
             {
                 SearchCell& cell = flat[lowered[i].cell];
-                cell.openedAt = expansion;
-                cell.openRank = static_cast<uint8_t>(i);
-                m_Open.push_back({cell.f, cell.openedAt, cell.openRank, lowered[i].cell});
-                std::push_heap(m_Open.begin(), m_Open.end(), TakenLater<OpenEntry>);
+                cell.order = expansion * kRanks + static_cast<uint32_t>(i);
+                m_Open.push_back({cell.g + cell.h, cell.order, lowered[i].cell});
+                std::push_heap(m_Open.begin(), m_Open.end(), TakenLater{});
             }
+            // The next expansion is most likely the cell now at the top.
+            if (!m_Open.empty())
+                PrefetchAround(m_Open.front().cell);
         }
 
         CellPath path;
@@ -389,6 +429,10 @@ namespace Vantor::AI
             path.push_back(&start);
             return path;
         }
+        std::size_t length = 0;
+        for (int32_t index = to; index >= 0; index = flat[index].parent)
+            ++length;
+        path.reserve(length);
         for (int32_t index = to; index >= 0; index = flat[index].parent)
         {
             GridCell& cell = cells[index / m_Columns][index % m_Columns];
@@ -400,20 +444,35 @@ namespace Vantor::AI
         return path;
     }
 
-    uint32_t GridMesh::Reach(int32_t index, int32_t row, int32_t column)
+    void GridMesh::Reach(int32_t index, int32_t row, int32_t column)
     {
         uint32_t& state = m_States[index];
         if (state >> kStateBits == m_Search)
-            return state;
+            return;
         const GridCell& source = cells[row][column];
         state = m_Search << kStateBits | (source.kind == ECS::AgentType::WALL ? kWall : 0u);
         SearchCell& cell = m_Cells[index];
         cell.x = source.centre.x;
         cell.z = source.centre.z;
         cell.g = kInfinity;
-        cell.f = kInfinity;
         cell.parent = -1;
-        return state;
+    }
+
+    void GridMesh::PrefetchAround(int32_t index) const
+    {
+        const int32_t r = index / m_Columns, c = index % m_Columns;
+        const int32_t first = std::max(c - 1, 0), last = std::min(c + 1, m_Columns - 1);
+        const int32_t top = std::min(r + 1, static_cast<int32_t>(cells.size()) - 1);
+        for (int32_t j = std::max(r - 1, 0); j <= top; ++j)
+        {
+            // Reach reads a cell's kind and centre, which lead the record.
+            const GridCell* row = cells[j].data();
+            const char* from = reinterpret_cast<const char*>(row + first);
+            const char* to = reinterpret_cast<const char*>(&row[last].centre + 1);
+            for (const char* line = from; line < to; line += 64)
+                Prefetch(line);
+            Prefetch(to - 1);
+        }
     }
 
     CellPath GridMesh::PathBetween(GridCell& start, GridCell* goal)

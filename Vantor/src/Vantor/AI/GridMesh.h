@@ -127,8 +127,8 @@ namespace Vantor::AI
         // The search state of one cell, by row-major index, in two arrays: a
         // small word per cell that every look at a neighbour reads (the search
         // that last reached the cell, whether it is closed and whether it is a
-        // wall), and the rest. A cell counts as unreached (g and f infinite,
-        // no parent, open) until the current search reaches it; then it also
+        // wall), and the rest. A cell counts as unreached (g infinite, no
+        // parent, open) until the current search reaches it; then it also
         // takes the cell's centre and kind, so that the search reads each
         // cell once.
         static constexpr uint32_t kWall = 1;
@@ -138,20 +138,23 @@ namespace Vantor::AI
         struct SearchCell
         {
             float g;
-            float f;
+            float h; // straight distance to the goal, taken when the cell's g first falls
             float x; // centre
             float z;
             int32_t parent; // row-major index of the predecessor, -1 for none
             // Where the cell stands among open cells of equal f: the expansion
-            // in which its f last fell, and its place among that expansion's cells.
-            uint32_t openedAt;
-            uint8_t openRank;
+            // in which its f last fell times kRanks plus its place among that
+            // expansion's cells, so one number orders both.
+            uint32_t order;
         };
+        // A cell has at most eight neighbours, so a place within an expansion
+        // fits below kRanks. Expansions are at most one per cell, so the order
+        // would run out only on a grid of 2^29 cells, which takes about 47 GB.
+        static constexpr uint32_t kRanks = 8;
         struct OpenEntry
         {
-            float f;
-            uint32_t openedAt;
-            uint32_t openRank;
+            float f; // g + h
+            uint32_t order;
             int32_t cell;
         };
         GridCell* CellOf(const CellCoord& coord);
@@ -161,8 +164,12 @@ namespace Vantor::AI
         // Row-major index of a cell of this grid, -1 for any other cell.
         int32_t IndexOf(const GridCell& cell) const;
         // Gives a cell that the current search has not reached yet its start
-        // values; index is row * columns + column. Returns the cell's state word.
-        uint32_t Reach(int32_t index, int32_t row, int32_t column);
+        // values and state word; index is row * columns + column.
+        void Reach(int32_t index, int32_t row, int32_t column);
+        // Asks the processor to load the cells around a cell of this grid
+        // (row-major index) that the search may expand next, so that reaching
+        // them does not wait for memory.
+        void PrefetchAround(int32_t index) const;
 
         std::vector<SearchCell> m_Cells; // by row-major index, kept between searches
         std::vector<uint32_t> m_States;  // the state words, by row-major index
