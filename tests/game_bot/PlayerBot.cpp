@@ -294,13 +294,16 @@ namespace GameTest
 
         // The target: the boss, or the nearest minion while any lives (they
         // shield the boss). Enemy projectiles are seen on the way.
+        EntityID aimed = boss;
         glm::vec3 target = World(boss);
         float nearest = std::numeric_limits<float>::max();
         glm::vec2 dodge(0.0f);
         std::optional<glm::vec3> hole;
         for (const auto& [id, entity] : Vantor::System::g_EntityPool->Entities)
         {
-            if (entity.Name == "Blackhole")
+            // The mark of the boss's leap is where a black hole may open when
+            // it lands: the hero is best well away by then.
+            if (entity.Name == "Blackhole" || entity.Name == "Boss3JumpTelegraph")
                 hole = World(id);
             if (const Health* health = Get<Health>(id); Get<Minion>(id) && health && health->CurrentHealth > 0.0f)
             {
@@ -308,6 +311,7 @@ namespace GameTest
                 if (distance < nearest)
                 {
                     nearest = distance;
+                    aimed = id;
                     target = World(id);
                 }
             }
@@ -381,16 +385,19 @@ namespace GameTest
         if (refuge)
         {
             // A black hole draws the hero in while it is open and then bursts
-            // over as far: off to the refuge, still dodging on the way.
-            move += Unit(*refuge - Ground(at)) * 4.0f;
+            // over as far: off to the refuge on a slant, so that the shots
+            // aimed at the hero on the way pass behind it, still dodging.
+            move += Unit(*refuge - Ground(at)) * 4.0f + glm::vec2(-heading.y, heading.x) * m_Strafe * 2.0f;
         }
         else
         {
-            // Keep a distance from the target and circle it.
-            if (distance < kKeepAway)
-                move -= heading * (kKeepAway - distance) / 3.0f;
-            else if (distance > kKeepAway + 6.0f)
+            // Keep a distance from the target and circle it. A minion that
+            // does not show well inside the view (one below it) cannot be aimed
+            // at: the hero closes in until it does.
+            if ((aimed != boss && !Visible(aimed, 0.1f)) || distance > kKeepAway + 6.0f)
                 move += heading * 0.6f;
+            else if (distance < kKeepAway)
+                move -= heading * (kKeepAway - distance) / 3.0f;
             move += glm::vec2(-heading.y, heading.x) * m_Strafe * 0.8f;
         }
 
