@@ -163,16 +163,22 @@ namespace Boss3Test
             Boss().pulseTimer = 0.0f;
             Get<Transform>(player)->Translation = row.target;
             Get<RigidBody>(player)->Velocity = {1.0f, 3.0f, 1.0f};
+            // The frame's pull is also added to what the hero's blueprint has
+            // not yet taken of it.
+            SetVariable("BlackHolePull", Vec3{-1.0f, 0.0f, 2.0f});
             Frame(1, 0.0f);
             const Vec3 velocity = Get<RigidBody>(player)->Velocity;
+            const Vec3 kept = std::get<Vec3>(Variable("BlackHolePull")->Value);
             if (!row.pulled)
             {
                 EXPECT_EQ(velocity, (Vec3{1.0f, 3.0f, 1.0f}));
+                EXPECT_EQ(kept, (Vec3{-1.0f, 0.0f, 2.0f}));
                 continue;
             }
             const Vec3 toBoss = BossAt() - row.target;
             const Vec3 u = toBoss / Length(toBoss);
             EXPECT_TRUE(Near(velocity, {1.0f + row.strength * u.x, 0.0f, 1.0f + row.strength * u.z}));
+            EXPECT_TRUE(Near(kept, {-1.0f + row.strength * u.x, 0.0f, 2.0f + row.strength * u.z}));
         }
     }
 

@@ -114,6 +114,7 @@ namespace GameTest
             {.Text = "IsHit", .What = Kind::Variable, .Type = PinType::Float},
             {.Text = "isUsingSkill", .What = Kind::Variable, .Type = PinType::Bool},
             {.Text = "camera_offset", .What = Kind::Variable, .Type = PinType::vec3},
+            {.Text = "BlackHolePull", .What = Kind::Variable, .Type = PinType::vec3},
             {.Text = "ShowDeathUI", .What = Kind::Variable, .Type = PinType::Bool},
             {.Text = "BossBannerID", .What = Kind::Variable, .Type = PinType::Int},
             {.Text = "FireParentID", .What = Kind::Variable, .Type = PinType::Int},

@@ -60,6 +60,35 @@ namespace GameTest
         constexpr float kWallMargin = 3.5f;  // the hero turns back this far from a wall
         constexpr float kLookAhead = 0.8f;   // seconds ahead that a shot's path is looked at
         constexpr float kStrafeSwitch = 2.5f; // seconds between changes of the circling direction
+        constexpr float kHoleAway = 21.0f;    // an open black hole farther than this is left alone
+
+        // Where the hero runs from an open black hole: of the corners and the
+        // middles of the sides of the ground it keeps to (from `low` to `high`),
+        // the one farthest from the hole that does not lead past it; none once
+        // the hero is out of the hole's reach or has got there.
+        std::optional<glm::vec2> Refuge(const glm::vec2& hole, const glm::vec2& here, const glm::vec2& low,
+                                        const glm::vec2& high)
+        {
+            if (glm::distance(here, hole) >= kHoleAway)
+                return std::nullopt;
+            const glm::vec2 mid = 0.5f * (low + high);
+            const glm::vec2 places[] = {low,  high, {low.x, high.y}, {high.x, low.y}, {mid.x, low.y}, {mid.x, high.y},
+                                        {low.x, mid.y}, {high.x, mid.y}};
+            std::optional<glm::vec2> best;
+            float farthest = 0.0f;
+            for (const glm::vec2& place : places)
+            {
+                const float reach = glm::distance(place, hole);
+                if (glm::dot(place - here, here - hole) >= 0.0f && reach > farthest)
+                {
+                    farthest = reach;
+                    best = place;
+                }
+            }
+            if (best && glm::distance(*best, here) < 1.0f)
+                return std::nullopt;
+            return best;
+        }
     }
 
     void PlayerBot::SetUp()
@@ -265,17 +294,24 @@ namespace GameTest
 
         // The target: the boss, or the nearest minion while any lives (they
         // shield the boss). Enemy projectiles are seen on the way.
+        EntityID aimed = boss;
         glm::vec3 target = World(boss);
         float nearest = std::numeric_limits<float>::max();
         glm::vec2 dodge(0.0f);
+        std::optional<glm::vec3> hole;
         for (const auto& [id, entity] : Vantor::System::g_EntityPool->Entities)
         {
+            // The mark of the boss's leap is where a black hole may open when
+            // it lands: the hero is best well away by then.
+            if (entity.Name == "Blackhole" || entity.Name == "Boss3JumpTelegraph")
+                hole = World(id);
             if (const Health* health = Get<Health>(id); Get<Minion>(id) && health && health->CurrentHealth > 0.0f)
             {
                 const float distance = glm::distance(Ground(World(id)), Ground(at));
                 if (distance < nearest)
                 {
                     nearest = distance;
+                    aimed = id;
                     target = World(id);
                 }
             }
@@ -321,24 +357,7 @@ namespace GameTest
             }
         }
 
-        // Keep a distance from the target and circle it.
-        const glm::vec2 toTarget = Ground(target) - Ground(at);
-        const float distance = glm::length(toTarget);
-        const glm::vec2 heading = Unit(toTarget);
-        glm::vec2 move = dodge;
-        if (distance < kKeepAway)
-            move -= heading * (kKeepAway - distance) / 3.0f;
-        else if (distance > kKeepAway + 6.0f)
-            move += heading * 0.6f;
-        m_StrafeTime += dt;
-        if (m_StrafeTime > kStrafeSwitch)
-        {
-            m_StrafeTime = 0.0f;
-            m_Strafe = -m_Strafe;
-        }
-        move += glm::vec2(-heading.y, heading.x) * m_Strafe * 0.8f;
-
-        // Turn back before the walls (a level without one has no edge there).
+        // The arena's walls (a level without one has no edge there).
         auto Wall = [](const char* name, bool alongX) -> std::optional<float> {
             const EntityID wall = Named(name);
             if (wall == NULL_ENTITY)
@@ -348,6 +367,41 @@ namespace GameTest
         };
         const std::optional<float> west = Wall("WallWest", true), east = Wall("WallEast", true);
         const std::optional<float> north = Wall("WallNorth", false), south = Wall("WallSouth", false);
+
+        const glm::vec2 toTarget = Ground(target) - Ground(at);
+        const float distance = glm::length(toTarget);
+        const glm::vec2 heading = Unit(toTarget);
+        glm::vec2 move = dodge;
+        m_StrafeTime += dt;
+        if (m_StrafeTime > kStrafeSwitch)
+        {
+            m_StrafeTime = 0.0f;
+            m_Strafe = -m_Strafe;
+        }
+        std::optional<glm::vec2> refuge;
+        if (hole && west && east && north && south)
+            refuge = Refuge(Ground(*hole), Ground(at), {*west + kWallMargin, *north + kWallMargin},
+                            {*east - kWallMargin, *south - kWallMargin});
+        if (refuge)
+        {
+            // A black hole draws the hero in while it is open and then bursts
+            // over as far: off to the refuge on a slant, so that the shots
+            // aimed at the hero on the way pass behind it, still dodging.
+            move += Unit(*refuge - Ground(at)) * 4.0f + glm::vec2(-heading.y, heading.x) * m_Strafe * 2.0f;
+        }
+        else
+        {
+            // Keep a distance from the target and circle it. A minion that
+            // does not show well inside the view (one below it) cannot be aimed
+            // at: the hero closes in until it does.
+            if ((aimed != boss && !Visible(aimed, 0.1f)) || distance > kKeepAway + 6.0f)
+                move += heading * 0.6f;
+            else if (distance < kKeepAway)
+                move -= heading * (kKeepAway - distance) / 3.0f;
+            move += glm::vec2(-heading.y, heading.x) * m_Strafe * 0.8f;
+        }
+
+        // Turn back before the walls.
         if (west && at.x < *west + kWallMargin)
             move.x += (*west + kWallMargin - at.x);
         if (east && at.x > *east - kWallMargin)

@@ -1,8 +1,10 @@
 // The walls of every boss level's arena, played through the project loader,
 // the player's blueprint and the physics: the held keys move the hero through
 // its body's velocity, which the fixed physics steps stop at each wall, at
-// 60 frames per second and in a single frame of a whole second.
+// 60 frames per second and in a single frame of a whole second; and each wall
+// shows on the floor where it stands.
 
+#include <algorithm>
 #include <cmath>
 
 #include "LevelFixture.h"
@@ -153,6 +155,41 @@ namespace GameTest
                 EXPECT_NEAR(PlayerAt().x, rest.x, 1e-4f);
                 EXPECT_NEAR(PlayerAt().z, rest.z, 1e-4f);
             }
+    }
+
+    TEST_P(Arena, EachWallShowsWhereTheArenaEnds)
+    {
+        const Transform& floor = *Get<Transform>(Named("Floor"));
+        for (const char* wall : {"WallNorth", "WallSouth", "WallWest", "WallEast"})
+        {
+            SCOPED_TRACE(wall);
+            const EntityID id = Named(wall);
+            const Collision& collision = *Get<Collision>(id);
+            const auto* box = std::get_if<AABBShape>(&collision.Collider);
+            ASSERT_NE(box, nullptr);
+            EXPECT_FALSE(collision.IsTrigger);
+            EXPECT_EQ(collision.EntityType, EntityType::MISC);
+            // A flat quad lying on the floor over the collider's ground outline,
+            // just above it so that the floor does not hide it.
+            const std::vector<EntityID> children = Children(id);
+            const auto look = std::find_if(children.begin(), children.end(),
+                                           [](EntityID child) { return Get<Sprite>(child) != nullptr; });
+            ASSERT_NE(look, children.end());
+            const Transform& quad = *Get<Transform>(*look);
+            EXPECT_EQ(quad.Rotation, floor.Rotation);
+            EXPECT_FLOAT_EQ(quad.Scale.x, 2.0f * box->Extents.x);
+            EXPECT_FLOAT_EQ(quad.Scale.y, 2.0f * box->Extents.y);
+            EXPECT_EQ(quad.Translation.x, collision.Offset.x);
+            EXPECT_EQ(quad.Translation.z, collision.Offset.z);
+            EXPECT_GT(Get<Transform>(id)->Translation.y + quad.Translation.y, floor.Translation.y);
+            EXPECT_EQ(Get<Collision>(*look), nullptr);
+            // Drawn opaque with a material the project has.
+            const Sprite& sprite = *Get<Sprite>(*look);
+            ASSERT_FALSE(sprite.Frames.empty());
+            EXPECT_EQ(sprite.Frames[0].Colour.w, 1.0f);
+            EXPECT_NE(sprite.Material, nullptr);
+            EXPECT_TRUE(sprite.UnresolvedMaterial.empty());
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P(Game, Arena,

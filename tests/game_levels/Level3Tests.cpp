@@ -1,12 +1,14 @@
 // The third level played through the project loader and every system: the
 // demon king's arena and, at each frame time, its intro leap onto the first
-// waypoint, an attack that hurts the player, the summon of its minions at the
-// other waypoints and the heal they keep up, and its death into the level's
-// outro.
+// waypoint, an attack that hurts the player, the pull of its black hole on the
+// hero, the summon of its minions at the other waypoints and the heal they
+// keep up, and its death into the level's outro.
 
 #include <algorithm>
 
 #include "LevelFixture.h"
+#include "Vantor/IO/InputManager.h"
+#include "Vantor/Systems/Scripting/Boss3System.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
 
 namespace GameTest
@@ -169,6 +171,84 @@ namespace GameTest
         ASSERT_TRUE(RunUntil([&] { return Record().state == 0; }, 6.0f));
         EXPECT_FALSE(Get<Collision>(boss)->isInvulnerable);
         ExpectNoGameplayWarnings();
+    }
+
+    TEST_P(Level3Fight, TheBlackHoleDrawsTheStandingHeroInAndTheHeroWalksAgainstIt)
+    {
+        ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 30.0f));
+        WithoutContactDamage();
+        Boss3System& system = SystemOf<Boss3System>();
+        const vek::Vector3<float> hole = Get<Transform>(boss)->GetGlobalPosition();
+        const float y = Get<Transform>(player)->Translation.y;
+        struct Row
+        {
+            const char* Name;
+            float Distance; // west of the hole
+            std::initializer_list<uint8_t> Keys;
+            float Least, Most; // units drawn towards the hole in half a second; negative away
+        };
+        // From two seconds into the first phase's pull (12 units, 2 + 0.625 t^2
+        // a frame as a velocity, along the line to the boss's body above the
+        // hole): half a second draws a standing hero about two units, and a
+        // hero walking away at 10 units a second gets away, slowed by as much.
+        const Row rows[] = {
+            {.Name = "standing beside it", .Distance = 6.0f, .Keys = {}, .Least = 1.5f, .Most = 3.0f},
+            {.Name = "standing out of its reach", .Distance = 13.0f, .Keys = {}, .Least = 0.0f, .Most = 0.0f},
+            {.Name = "walking away", .Distance = 6.0f, .Keys = {'A'}, .Least = -4.0f, .Most = -2.0f},
+        };
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.Name);
+            // The hole holds its pull, without its energy balls or its end.
+            Record().state = Record().nextState = 1;
+            Record().stateStage = 1;
+            Record().step = 4;
+            system.stateTimer = 2.0f;
+            system.burstCount = 15;
+            Get<NavAgent>(boss)->mode = 4;
+            Get<RigidBody>(boss)->Velocity = {};
+            Place(player, {hole.x - row.Distance, y, hole.z});
+            Vantor::System::InputManager input;
+            input.HeldKeys.insert(row.Keys.begin(), row.Keys.end());
+            Run(GameStep());
+            const vek::Vector3<float> from = Get<Transform>(player)->GetGlobalPosition();
+            RunUntil(
+                [&] {
+                    input.DispatchKeyHeldInputs();
+                    return false;
+                },
+                0.5f);
+            const vek::Vector3<float> to = Get<Transform>(player)->GetGlobalPosition();
+            EXPECT_EQ(Record().step, 4);
+            EXPECT_GE(to.x - from.x, row.Least);
+            EXPECT_LE(to.x - from.x, row.Most);
+            EXPECT_NEAR(to.z, from.z, 1e-3f);
+        }
+
+        // Without the hole nothing draws the hero: it stands where it was put
+        // once the hole's last pull, taken a frame later, has been carried out.
+        QueueForDeletion(boss);
+        RunFrames(2);
+        Place(player, {hole.x - 6.0f, y, hole.z});
+        Run(0.5f);
+        const vek::Vector3<float> at = Get<Transform>(player)->GetGlobalPosition();
+        EXPECT_FLOAT_EQ(at.x, hole.x - 6.0f);
+        EXPECT_FLOAT_EQ(at.z, hole.z);
+        ExpectNoGameplayWarnings();
+    }
+
+    TEST_F(Level3, APullLeftAsTheSceneEndsIsNotCarriedIntoTheNext)
+    {
+        Current().NextScene = Current().Scenes.at("Level_1").get();
+        Frame();
+        // What the hole would add in the last frame of the level.
+        *GlobalValue<vek::Vector3<float>>("BlackHolePull") = {5.0f, 0.0f, 5.0f};
+        RunFrames(2);
+        ASSERT_EQ(SceneName(), "Level_1");
+        // The first level stands the hero where its file puts it.
+        const vek::Vector3<float> at = Get<Transform>(Named("Player"))->GetGlobalPosition();
+        EXPECT_FLOAT_EQ(at.x, 9.0f);
+        EXPECT_FLOAT_EQ(at.z, -3.0f);
     }
 
     TEST_P(Level3Fight, TheBossDiesIntoTheOutro)

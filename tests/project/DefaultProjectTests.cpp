@@ -218,8 +218,8 @@ namespace ProjectTest
             {"SpawnPoint", VariableData(vek::Vector3<float>{0.0f, 0.5f, 0.0f})},
             {"Tint", VariableData(vek::Vector4<float>{1.0f, 0.75f, 0.5f, 1.0f})},
         };
-        // The sample variables, then the game's own thirteen (the game's tests check them).
-        EXPECT_EQ(Vantor::g_VariableManager->GlobalVariables.size(), std::size(cases) + 13);
+        // The sample variables, then the game's own fourteen (the game's tests check them).
+        EXPECT_EQ(Vantor::g_VariableManager->GlobalVariables.size(), std::size(cases) + 14);
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.Name);

@@ -39,6 +39,12 @@ namespace Vantor::ECS
         constexpr Boss3SummonTable kSummon1{Boss3SummonTable::Voice::AtLeap, 1, true, 1.0f};
         constexpr Boss3LeapTable kLeap1{2, true, false, "Telegraph", true, true, true, 1};
 
+        // The frame's pull, kept apart for a target that sets its own velocity
+        // every frame before the physics (the hero's blueprint does, and then
+        // adds this and clears it): what the pull adds to the velocity after
+        // the physics would be gone before the physics could carry it.
+        const std::string kPullVariable = "BlackHolePull";
+
         // The pull of the black hole on the target: a push toward the boss
         // that grows with the square of the time, every frame.
         void Pull(ComponentManager& components, const Boss3Parts& parts, float radius, float factor, float t)
@@ -54,6 +60,11 @@ namespace Vantor::ECS
             body->Velocity.x += strength * u.x;
             body->Velocity.z += strength * u.z;
             body->Velocity.y = 0.0f;
+            if (vek::Vector3<float>* pull = GlobalValue<vek::Vector3<float>>(kPullVariable))
+            {
+                pull->x += strength * u.x;
+                pull->z += strength * u.z;
+            }
         }
 
         // The explosion at the end of the black hole: 25 damage to the target
