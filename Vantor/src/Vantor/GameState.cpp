@@ -1,6 +1,7 @@
 #include "Vantor/GameState.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Vantor/Audio/AudioEngine.h"
 
@@ -47,7 +48,10 @@ namespace Vantor::System
         const int64_t now = Clock();
         DeltaTime = now - LastTime;
         LastTime = now;
-        FrameGameTime = std::min(DeltaTime, MaxGameDelta * std::max(MaxGameSteps, 1));
+        // A bound set beyond any frame (a test's) holds no product.
+        const int64_t steps = std::max(MaxGameSteps, 1);
+        const int64_t limit = std::numeric_limits<int64_t>::max();
+        FrameGameTime = std::min(DeltaTime, MaxGameDelta > limit / steps ? limit : MaxGameDelta * steps);
         GameTimeLeft = FrameGameTime;
         TakeGameStep();
     }
