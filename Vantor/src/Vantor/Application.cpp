@@ -328,7 +328,10 @@ namespace Vantor
 
         {
             // The frame's game time in steps: held keys act in each step, and
-            // a key tapped within the frame is released after the first.
+            // a key tapped within the frame is released after the first. A
+            // scene switch ends the frame's steps, so that each of its stages
+            // takes a frame of its own: the new scene then starts with the
+            // input of a later frame, not with the click that left the last.
             VANTOR_PROFILE_SCOPE("GAME", "Game");
             do
             {
@@ -338,10 +341,17 @@ namespace Vantor
                     Input.DispatchKeyHeldInputs();
                     Input.ReleaseTaps();
                 }
-            } while (timer.NextGameStep());
+            } while (!IsSwitchingScene() && timer.NextGameStep());
         }
 
         OnUpdate();
+    }
+
+    bool Application::IsSwitchingScene() const
+    {
+        const System::Project* project =
+            System::g_ProjectManager ? System::g_ProjectManager->CurrentProject.get() : nullptr;
+        return project && project->IsSwitchingScene();
     }
 
     void Application::UpdateGameState(float dt)

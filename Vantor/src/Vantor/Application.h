@@ -94,6 +94,9 @@ namespace Vantor
     private:
         // The game-state step of the frame update, dt in seconds.
         void UpdateGameState(float dt);
+        // Whether the open project's play is switching scenes (false with no
+        // project open).
+        bool IsSwitchingScene() const;
 
         // Whether the missing project was reported already.
         bool m_WarnedNoProject = false;

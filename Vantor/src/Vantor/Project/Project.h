@@ -91,6 +91,13 @@ namespace Vantor::System
         void LoadPrefabs();
         void SaveCamera();
 
+        // Whether play is not simply running the current scene: a switch is
+        // requested or under way, or a scene is being read and begun.
+        bool IsSwitchingScene() const
+        {
+            return PlayState != Running || NextScene != CurrentScene || RestartRequested;
+        }
+
         std::string Name;
         Scene* CurrentScene = nullptr;
         Scene* BeginScene = nullptr;
