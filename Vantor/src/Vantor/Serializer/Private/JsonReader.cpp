@@ -152,11 +152,6 @@ namespace Vantor
 
             bool Null() { return m_Document.Null(); }
             bool Bool(bool b) { return m_Document.Bool(b); }
-            bool Int(int i) { return m_Document.Int(i); }
-            bool Uint(unsigned u) { return m_Document.Uint(u); }
-            bool Int64(int64_t i) { return m_Document.Int64(i); }
-            bool Uint64(uint64_t u) { return m_Document.Uint64(u); }
-            bool Double(double d) { return m_Document.Double(d); }
             bool String(const char* text, size_t length, bool inText)
             {
                 return m_Document.String(text, static_cast<rapidjson::SizeType>(length),
