@@ -96,6 +96,16 @@ TEST(Paths, FolderListingIsSortedAndMissingFolderWarns)
     auto warnings = VantorTest::Log().Messages(spdlog::level::warn);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "Test::List - Unable to open folder " + dir + "missing");
+
+    // The quiet listing gives the same entries and says nothing.
+    VantorTest::Log().Clear();
+    std::vector<std::filesystem::directory_entry> quiet;
+    ASSERT_TRUE(Utilities::ListFolderQuietly(dir, quiet));
+    ASSERT_TRUE(Utilities::ListFolder(dir, entries, "Test::List"));
+    EXPECT_EQ(quiet, entries);
+    EXPECT_FALSE(Utilities::ListFolderQuietly(dir + "missing", quiet));
+    EXPECT_TRUE(quiet.empty());
+    EXPECT_TRUE(VantorTest::Log().Messages().empty());
 }
 
 TEST(Assertions, LogTheTextAndReachTheHandler)

@@ -1,6 +1,7 @@
 // Saving a scene to its layer files and reading it back.
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include <fmt/format.h>
@@ -43,6 +44,20 @@ namespace
         }
 
         fs::path Folder() const { return m_Project / "Scenes" / "Level"; }
+
+        // The layers of the pool, each with the names of its entities.
+        static std::vector<std::string> LayersAndEntities()
+        {
+            std::vector<std::string> layers;
+            for (const EntityID layer : Pool().Layers)
+            {
+                std::string text = Pool().GetEntity(layer).Name + ":";
+                for (const std::string& name : Names(Children(layer)))
+                    text += " " + name;
+                layers.push_back(text);
+            }
+            return layers;
+        }
     };
 
     // The names of the entity objects of an array, and of their children.
@@ -524,4 +539,82 @@ TEST_F(SceneFiles, EntitiesNestedBeyondTheDepthLimitAreNotLoaded)
         Pool().Layers.clear();
         Pool().Entities.clear();
     }
+}
+
+// Files read ahead are taken by the next read of their scene only when its
+// listing of the folder is the same list; otherwise the read lists and reads
+// the files itself. Either way the layers, their entities and the messages
+// are those of a read without anything read ahead.
+TEST_F(SceneFiles, FilesReadAheadGiveWhatAReadOfTheFolderGives)
+{
+    using Vantor::System::SceneFilesAhead;
+    auto writeLayer = [this](const std::string& name, int index, const std::string& entity) {
+        WriteFile(Folder() / (name + ".json"),
+                  fmt::format(R"({{"Metadata": {{"Type": "Layer", "Index": {}}}, "Entities": [{{"Name": "{}"}}]}})",
+                              index, entity));
+    };
+    struct Case
+    {
+        const char* Name;
+        fs::path Ahead; // the folder read ahead
+        std::function<void()> Change; // between the start of the reading ahead and the scene's read
+        std::vector<std::string> Layers;
+    };
+    const Case cases[] = {
+        {"the same listing", Folder(), [] {}, {"B: EB", "A: EA"}},
+        {"a layer added", Folder(), [&] { writeLayer("C", 2, "EC"); }, {"B: EB", "A: EA", "C: EC"}},
+        {"a layer removed", Folder(), [&] { fs::remove(Folder() / "A.json"); }, {"B: EB"}},
+        {"another folder", m_Project / "Scenes" / "Other", [] {}, {"B: EB", "A: EA"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(Folder());
+        fs::create_directories(Folder() / "Dir.json");
+        fs::create_directories(m_Project / "Scenes" / "Other");
+        writeLayer("A", 1, "EA");
+        writeLayer("B", 0, "EB");
+        WriteFile(Folder() / "Bolt.json", R"({"Metadata": {"Type": "Prefab"}})");
+        WriteFile(m_Project / "Scenes" / "Other" / "O.json", R"({"Metadata": {"Type": "Layer"}, "Entities": []})");
+        auto scene = MakeScene("Level");
+        std::vector<std::string> warnings;
+        {
+            const SceneFilesAhead ahead(c.Ahead);
+            c.Change();
+            VantorTest::Log().Clear();
+            Read(*scene);
+            warnings = Warnings();
+            EXPECT_EQ(LayersAndEntities(), c.Layers);
+            scene->Reset();
+        }
+
+        // The same folder read without anything read ahead.
+        VantorTest::Log().Clear();
+        Read(*scene);
+        EXPECT_EQ(LayersAndEntities(), c.Layers);
+        EXPECT_EQ(Warnings(), warnings);
+        EXPECT_TRUE(Logged("Scene::LoadLayer - Type (Prefab) is not Layer in " + (Folder() / "Bolt.json").string()));
+        EXPECT_TRUE(Logged("Scene::LoadLayer - Type (Empty) is not Layer in " + (Folder() / "Dir.json").string()));
+        scene->Reset();
+    }
+}
+
+// Files read ahead are taken once: a second read of the scene, while they
+// are still held, reads the files as they are then.
+TEST_F(SceneFiles, FilesReadAheadAreTakenOnce)
+{
+    auto writeLayer = [this](const std::string& entity) {
+        WriteFile(Folder() / "A.json",
+                  R"({"Metadata": {"Type": "Layer", "Index": 0}, "Entities": [{"Name": ")" + entity + R"("}]})");
+    };
+    writeLayer("First");
+    auto scene = MakeScene("Level");
+    const Vantor::System::SceneFilesAhead ahead(Folder());
+
+    Read(*scene);
+    EXPECT_EQ(LayersAndEntities(), std::vector<std::string>{"A: First"});
+    scene->Reset();
+    writeLayer("Second");
+    Read(*scene);
+    EXPECT_EQ(LayersAndEntities(), std::vector<std::string>{"A: Second"});
 }

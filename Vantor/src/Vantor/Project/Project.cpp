@@ -68,12 +68,17 @@ namespace Vantor::System
 
     Project::~Project() = default;
 
-    void Project::SetFolder(const fs::path& folder)
+    fs::path Project::FolderOf(const fs::path& folder)
     {
         // A file given without a folder lies in the working directory, never
         // in the root that an empty folder would become.
         const std::string text = folder.string();
-        Folder = Utilities::NormalizeFolder(text.empty() ? std::string(".") : text);
+        return Utilities::NormalizeFolder(text.empty() ? std::string(".") : text);
+    }
+
+    void Project::SetFolder(const fs::path& folder)
+    {
+        Folder = FolderOf(folder);
     }
 
     fs::path Project::ScenesFolder() const

@@ -44,6 +44,8 @@ namespace Vantor::System
 
         // Folder becomes the folder, normalised, with '/' appended.
         void SetFolder(const std::filesystem::path& folder);
+        // The folder SetFolder keeps for that folder.
+        static std::filesystem::path FolderOf(const std::filesystem::path& folder);
 
         // The start-of-play step of the game state: resets the current scene,
         // makes the start scene (or the current one when none is set) current

@@ -45,6 +45,24 @@ namespace Vantor::System
         // particle manager, with the engine's three default images.
         constexpr const char* EngineMaterials[] = {"DEFAULT", "PARTICLE_DEFAULT"};
 
+        // The project file's "CurrentScene" when it is a usable scene name,
+        // else empty; the reader is left as ReadDocumentType leaves it, and
+        // nothing is logged.
+        std::string PeekCurrentScene(JsonReader& reader)
+        {
+            std::string name;
+            if (reader.HasMember("Project"))
+            {
+                reader.Member("Project");
+                reader.StartObject();
+                if (reader.HasMember("CurrentScene"))
+                    reader.Member("CurrentScene", name);
+            }
+            const bool usable = !reader.HasError() && Utilities::IsUsableFileName(name);
+            reader.Rewind();
+            ReadDocumentType(reader);
+            return usable ? name : std::string();
+        }
 
         // Everything outside the material registry that points into it and
         // outlives a project change: components of entities kept outside the
@@ -322,6 +340,12 @@ namespace Vantor::System
             return false;
         }
 
+        // The current scene's files are read on helper threads meanwhile.
+        const fs::path folder = path.parent_path();
+        Scope<SceneFilesAhead> sceneFiles;
+        if (const std::string scene = PeekCurrentScene(reader); !scene.empty())
+            sceneFiles = CreateScope<SceneFilesAhead>(Project::FolderOf(folder) / "Scenes" / scene);
+
         // The old project's entities go before the registries they use.
         if (CurrentProject)
         {
@@ -354,8 +378,7 @@ namespace Vantor::System
             ECS::g_ParticleManager->DefaultMaterial = nullptr;
 
         CurrentProject = CreateScope<Project>(path.stem().string());
-        const fs::path folder = path.parent_path();
-        CurrentProject->SetFolder(folder.empty() ? fs::path(".") : folder);
+        CurrentProject->SetFolder(folder);
         for (const std::string& name : DefaultMaterials)
             CurrentProject->Materials.push_back(fs::path(name).filename().string());
         for (const std::string& name : DefaultTextures)

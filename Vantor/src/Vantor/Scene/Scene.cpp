@@ -66,55 +66,121 @@ namespace Vantor::System
         };
     }
 
-    namespace
+    // Files read and parsed, each into its own reader, on a few helper
+    // threads that log nothing and share nothing. Only regular files are
+    // read: anything else parses as an empty text, which is no layer. A file
+    // that cannot be read is left null and marked unread, for the caller to
+    // read again where its messages belong.
+    struct SceneFilesAhead::Reading
     {
-        // The files read and parsed, each into its own reader. Only regular
-        // files are read: anything else parses as an empty text, which is no
-        // layer. A file that cannot be read is left null and marked in
-        // unread, for the caller to read again where its messages belong.
-        // The files are independent, so they are spread over a few threads
-        // that do nothing but read and parse (no messages, nothing shared):
-        // the calling thread takes its share, waits for the others, and does
-        // whatever a thread that could not be started left.
-        std::vector<Scope<JsonReader>> ReadAndParseAll(const std::vector<fs::directory_entry>& entries,
-                                                       std::vector<char>& unread)
+        std::vector<fs::directory_entry> Entries;
+        std::vector<Scope<JsonReader>> Readers;
+        std::vector<char> Unread;
+        std::vector<char> Done; // a byte per file: each is written by one thread
+        std::vector<std::thread> Helpers;
+        size_t Shares = 1;
+        bool CallerShare = false;
+        bool Taken = false;
+
+        // Starts the helpers. With callerShare the first share is left to
+        // the thread that calls Finish.
+        Reading(std::vector<fs::directory_entry> entries, bool callerShare)
+            : Entries(std::move(entries)), CallerShare(callerShare)
         {
-            const size_t count = entries.size();
-            std::vector<Scope<JsonReader>> readers(count);
-            std::vector<char> done(count, 0); // a byte per file: each is written by one thread
-            unread.assign(count, 0);
-            auto readAndParse = [&entries, &unread, &readers, &done](size_t i) {
-                std::string text;
-                if (Utilities::IsRegularFile(entries[i].path()))
-                    unread[i] = Utilities::ReadWholeFile(entries[i].path(), text) != Utilities::FileRead::Done;
-                if (!unread[i])
-                    readers[i] = CreateScope<JsonReader>(std::move(text));
-                done[i] = 1;
-            };
-            auto share = [&readAndParse, count](size_t first, size_t step) {
-                for (size_t i = first; i < count; i += step)
-                    readAndParse(i);
-            };
-            const size_t shares = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
-            std::vector<std::thread> helpers;
+            const size_t count = Entries.size();
+            Readers.resize(count);
+            Unread.assign(count, 0);
+            Done.assign(count, 0);
+            Shares = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
             try
             {
-                helpers.reserve(shares);
-                for (size_t first = 1; first < shares; ++first)
-                    helpers.emplace_back(share, first, shares);
+                Helpers.reserve(Shares);
+                for (size_t first = CallerShare ? 1 : 0; first < Shares; ++first)
+                    Helpers.emplace_back(&Reading::Share, this, first);
             }
             catch (const std::exception&)
             {
-                // Fewer threads: the shares not started are done below.
+                // Fewer threads: Finish does the shares not started.
             }
-            share(0, std::max<size_t>(shares, 1));
-            for (std::thread& helper : helpers)
-                helper.join();
-            for (size_t i = 0; i < count; ++i)
-                if (!done[i])
-                    readAndParse(i);
-            return readers;
         }
+
+        ~Reading() { Join(); }
+
+        // Waits for the helpers and reads what no thread did.
+        void Finish()
+        {
+            if (CallerShare)
+                Share(0);
+            Join();
+            for (size_t i = 0; i < Entries.size(); ++i)
+                if (!Done[i])
+                    ReadAndParse(i);
+        }
+
+    private:
+        void Share(size_t first)
+        {
+            for (size_t i = first; i < Entries.size(); i += std::max<size_t>(Shares, 1))
+                ReadAndParse(i);
+        }
+
+        void ReadAndParse(size_t i)
+        {
+            std::string text;
+            if (Utilities::IsRegularFile(Entries[i].path()))
+                Unread[i] = Utilities::ReadWholeFile(Entries[i].path(), text) != Utilities::FileRead::Done;
+            if (!Unread[i])
+                Readers[i] = CreateScope<JsonReader>(std::move(text));
+            Done[i] = 1;
+        }
+
+        void Join()
+        {
+            for (std::thread& helper : Helpers)
+                if (helper.joinable())
+                    helper.join();
+        }
+    };
+
+    namespace
+    {
+        // The files being read ahead, while their handle lives.
+        SceneFilesAhead::Reading* g_FilesAhead = nullptr;
+
+        // The files of the listing, read and parsed: those read ahead when
+        // that was the same listing, else read now into own, the calling
+        // thread taking a share.
+        SceneFilesAhead::Reading& ReadAndParseAll(const std::vector<fs::directory_entry>& entries,
+                                                  Scope<SceneFilesAhead::Reading>& own)
+        {
+            SceneFilesAhead::Reading* reading = g_FilesAhead;
+            if (reading && !reading->Taken && reading->Entries == entries)
+                reading->Taken = true;
+            else
+            {
+                own = CreateScope<SceneFilesAhead::Reading>(entries, true);
+                reading = own.get();
+            }
+            reading->Finish();
+            return *reading;
+        }
+    }
+
+    SceneFilesAhead::SceneFilesAhead(const fs::path& sceneFolder)
+    {
+        std::vector<fs::directory_entry> entries;
+        if (!Utilities::ListFolderQuietly(sceneFolder, entries))
+            return;
+        std::erase_if(entries, [](const fs::directory_entry& entry) { return Utilities::IsBackup(entry.path()); });
+        m_Reading = CreateScope<Reading>(std::move(entries), false);
+        if (!g_FilesAhead)
+            g_FilesAhead = m_Reading.get();
+    }
+
+    SceneFilesAhead::~SceneFilesAhead()
+    {
+        if (m_Reading && g_FilesAhead == m_Reading.get())
+            g_FilesAhead = nullptr;
     }
 
     Scene::Scene(std::string name, System::EntityPool* pool) : Name(std::move(name)), EntityPool(pool) {}
@@ -377,15 +443,15 @@ namespace Vantor::System
         // A file that cannot be read is left to the listing-order pass below,
         // which reads it again and reports it where it stands among the other
         // files' messages.
-        std::vector<char> unread;
-        std::vector<Scope<JsonReader>> files = ReadAndParseAll(entries, unread);
+        Scope<SceneFilesAhead::Reading> own;
+        SceneFilesAhead::Reading& files = ReadAndParseAll(entries, own);
 
         std::vector<LayerEntry> layers;
         for (size_t i = 0; i < entries.size(); ++i)
         {
             const fs::directory_entry& entry = entries[i];
-            Scope<JsonReader> file = std::move(files[i]);
-            if (unread[i])
+            Scope<JsonReader> file = std::move(files.Readers[i]);
+            if (files.Unread[i])
                 file = CreateScope<JsonReader>(JsonSerializer::GetJson(entry.path()));
             std::string type;
             uint64_t index = kNoIndex;

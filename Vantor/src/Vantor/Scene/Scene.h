@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Vantor/Core.h"
 #include "Vantor/ECS/Types.h"
 
 namespace Vantor
@@ -114,4 +115,25 @@ namespace Vantor::System
     // The scene reader: "SceneName" from the reader, then every layer file of
     // the scene folder, in the order of their "Index".
     JsonReader& operator&(JsonReader& reader, Scene& scene);
+
+    // The files of a scene folder, read and parsed on helper threads from the
+    // moment this is made, so that the reading overlaps whatever the loading
+    // thread does before it reads that scene (a project load: the previous
+    // entities, the settings). While this lives, the scene reader takes its
+    // files once when its own listing of its folder is the same list; else
+    // it reads the files itself. Nothing is logged here. Dropping this waits
+    // for the helpers.
+    class SceneFilesAhead
+    {
+    public:
+        explicit SceneFilesAhead(const std::filesystem::path& sceneFolder);
+        ~SceneFilesAhead();
+        SceneFilesAhead(const SceneFilesAhead&) = delete;
+        SceneFilesAhead& operator=(const SceneFilesAhead&) = delete;
+
+        struct Reading;
+
+    private:
+        Scope<Reading> m_Reading;
+    };
 }

@@ -66,26 +66,15 @@ namespace Vantor::Utilities
         }
     }
 
-    bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries,
-                    const char* caller)
+    bool ListFolderQuietly(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries)
     {
         entries.clear();
         std::error_code ec;
         std::filesystem::directory_iterator it(folder, ec);
-        if (ec)
-        {
-            VANTOR_CORE_WARN("{0} - Unable to open folder {1}", caller, folder.string());
-            return false;
-        }
-        for (const std::filesystem::directory_iterator end; it != end; it.increment(ec))
-        {
-            if (ec)
-                break;
+        for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec))
             entries.push_back(*it);
-        }
         if (ec)
         {
-            VANTOR_CORE_WARN("{0} - Unable to open folder {1}", caller, folder.string());
             entries.clear();
             return false;
         }
@@ -93,6 +82,15 @@ namespace Vantor::Utilities
             return a.path().filename().string() < b.path().filename().string();
         });
         return true;
+    }
+
+    bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries,
+                    const char* caller)
+    {
+        if (ListFolderQuietly(folder, entries))
+            return true;
+        VANTOR_CORE_WARN("{0} - Unable to open folder {1}", caller, folder.string());
+        return false;
     }
 
     std::filesystem::path BackupPath(const std::filesystem::path& file)

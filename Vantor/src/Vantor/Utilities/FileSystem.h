@@ -35,6 +35,8 @@ namespace Vantor::Utilities
     // warning and gives false with an empty list.
     bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries,
                     const char* caller);
+    // The same without the warning.
+    bool ListFolderQuietly(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries);
 
     // Where KeepOriginal keeps a file: beside it, its name followed by ".bak".
     std::filesystem::path BackupPath(const std::filesystem::path& file);
