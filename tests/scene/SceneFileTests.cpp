@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "SceneTestSupport.h"
+#include "Vantor/Serializer/Public/EntitySerializer.h"
 #include "Vantor/Serializer/Public/JsonWriter.h"
 
 using namespace SceneTest;
@@ -617,4 +618,84 @@ TEST_F(SceneFiles, FilesReadAheadAreTakenOnce)
     writeLayer("Second");
     Read(*scene);
     EXPECT_EQ(LayersAndEntities(), std::vector<std::string>{"A: Second"});
+}
+
+// Component records read ahead of a layer's reading give the entities, the
+// saved file and the messages of the same layer read without them: records
+// whose reading warns are read again in their place, and after a reading
+// error nothing read ahead is used.
+TEST_F(SceneFiles, ComponentRecordsReadAheadGiveWhatAPlainReadGives)
+{
+    const std::string sprite =
+        R"("Sprite": {"Material": "DEFAULT", "Frames": [{"FrameDuration": 50.0, "Colour": [1.0, 0.5, 0.25, 1.0], )"
+        R"("TexMin": [0.0, 0.0], "TexMax": [0.5, 1.0], "Flipped": true}], "CurrentFrame": 0, "FrameTimer": 2.5})";
+    const std::string body =
+        R"("RigidBody": {"Position": [1.0, 2.0, 3.0], "Prev Posiiton": [0.0, 0.0, 0.0], "Velocity": [4.0, 0.0, 0.0], )"
+        R"("Acceleration": [0.0, 0.0, 0.0], "Accumulated Force": [0.0, 0.0, 0.0], "Mass": 3.0, "InvMass": 0.5, )"
+        R"("Restitution": 0.5, "Friction": 0.25, "Damping": 0.125, "Gravity": true, "IsStatic": false})";
+    const std::string collision =
+        R"("Collision": {"Shape": "SID_CIRCLE", "EntityType": "MINION", "isInvulnerable": true, )"
+        R"("Collider": {"Radius": 2.5}, "Offset": [0.0, 1.0, 0.0], "IsTrigger": true})";
+    const std::string health =
+        R"("Health": {"CurrentHealth": 3.0, "MaxHealth": 9.0, "Regen": 0.5, "ShowHealthBar": true, )"
+        R"("CantTouchThis": false, "ToggleColour": [1.0, 0.0, 0.0, 1.0]})";
+    const std::string transform = R"("Transform": {"Translation": [1.5, -2.0, 3.25], "Rotation": [0.0, 0.5, 0.0], )"
+                                  R"("Scale": [2.0, 2.0, 1.0], "InScreenSpace": false})";
+    auto entity = [](const std::string& name, const std::string& members, const std::string& children = "") {
+        return R"({"Name": ")" + name + "\", " + members + R"(, "Children": [)" + children + "]}";
+    };
+    struct Case
+    {
+        const char* Name;
+        std::vector<std::string> Entities;
+    };
+    const Case cases[] = {
+        {"clean entities and children",
+         {entity("A", transform + ", " + sprite + ", " + health + ", \"Meta\": {\"Active\": false}",
+                 entity("B", collision + ", " + body) + ", " + entity("C", transform)),
+          entity("D", sprite + ", " + collision)}},
+        {"records that warn",
+         {entity("A", transform + ", " + R"("Sprite": {"Material": "Nowhere", "Frames": [], "CurrentFrame": 4})"),
+          entity("B", R"("Collision": {"Shape": "SID_NONE", "EntityType": "ALIEN", "Collider": {}, "Offset": [0.0]})"),
+          entity("C", R"("Transform": {"Translation": [1.0, 2.0, 3.0]}, )" + body),
+          entity("D", sprite + ", " + transform)}},
+        {"an error in a record", {entity("A", transform), entity("B", R"("RigidBody": {"Mass": "heavy"})"),
+                                  entity("C", sprite)}},
+        {"a name given twice", {entity("A", transform + ", " + R"("Transform": {"Scale": [3.0, 3.0, 3.0]})"),
+                                entity("B", sprite)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::string text = R"({"Metadata": {"Type": "Layer", "Index": 0}, "Entities": [)";
+        for (size_t i = 0; i < c.Entities.size(); ++i)
+            text += (i ? ", " : "") + c.Entities[i];
+        text += "]}";
+        auto scene = MakeScene("Level");
+        fs::create_directories(Folder());
+
+        // With records read ahead, through a second reader of the same document.
+        Vantor::JsonReader file{std::string(text)};
+        VantorTest::Log().Clear();
+        Vantor::JsonReader view(file, Vantor::JsonReader::SameDocument{});
+        const auto ahead = Scene::ReadComponentsAhead(view);
+        ASSERT_NE(ahead, nullptr);
+        EXPECT_GT(ahead->Count(), 0u);
+        EXPECT_TRUE(VantorTest::Log().Messages().empty());
+        const bool readWith = scene->LoadLayer(file, "Layer", ahead.get());
+        const std::vector<std::string> messagesWith = VantorTest::Log().Messages();
+        scene->SaveLayer(Pool().GetEntity(Pool().Layers.at(0)), 0);
+        const std::string savedWith = ReadFile(Folder() / "Layer.json");
+        const std::vector<std::string> treeWith = LayersAndEntities();
+        scene->Reset();
+
+        Vantor::JsonReader plain{std::string(text)};
+        VantorTest::Log().Clear();
+        EXPECT_EQ(scene->LoadLayer(plain, "Layer"), readWith);
+        EXPECT_EQ(VantorTest::Log().Messages(), messagesWith);
+        scene->SaveLayer(Pool().GetEntity(Pool().Layers.at(0)), 0);
+        EXPECT_EQ(ReadFile(Folder() / "Layer.json"), savedWith);
+        EXPECT_EQ(LayersAndEntities(), treeWith);
+        scene->Reset();
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,13 +34,22 @@ namespace Vantor
         // Thread-safe sink list of the engine logger; safe to extend while the
         // logging worker runs.
         static inline std::shared_ptr<spdlog::sinks::dist_sink_mt> CoreSinks;
+
+        // A thread that reads ahead for the thread that makes the entities
+        // holds its messages back: while this points at a counter, the
+        // thread's messages are counted there and not logged, and the making
+        // thread reads again whatever gave one, so that each message comes
+        // in its place.
+        static inline thread_local uint32_t* HeldBack = nullptr;
     };
 }
 
 #define VANTOR_LOG_AT(logger, level, ...)                                                           \
     do                                                                                               \
     {                                                                                                \
-        if (::Vantor::Log::logger)                                                                   \
+        if (uint32_t* vantorHeldBack = ::Vantor::Log::HeldBack)                                      \
+            ++*vantorHeldBack;                                                                       \
+        else if (::Vantor::Log::logger)                                                              \
             ::Vantor::Log::logger->log(spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION}, level, \
                                        __VA_ARGS__);                                                 \
     } while (0)

@@ -1,6 +1,7 @@
 #include "Vantor/Scene/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -61,24 +62,60 @@ namespace Vantor::System
         {
             uint64_t Index = kNoIndex;
             std::string Name;
-            Scope<JsonReader> File; // the parsed file, read again from its start by LoadLayer
+            JsonReader* File = nullptr; // the parsed file, read again from its start by LoadLayer
+            size_t Entry = 0;           // its place in the folder's listing
             fs::path Path;
         };
     }
 
+    namespace
+    {
+        // Reads the component records of one entity object and its children
+        // ahead, in the order Scene::ReadEntity reads them; false where that
+        // stops reading the layer.
+        bool ReadAheadEntity(JsonReader& reader, ECS::ComponentsAhead& ahead, uint32_t depth)
+        {
+            if (depth > Scene::kMaxEntityDepth)
+                return false;
+            reader.StartObject();
+            if (!ahead.Read(reader))
+                return false;
+            reader.Member("Children");
+            size_t count = 0;
+            reader.StartArray(&count);
+            for (size_t i = 0; i < count; ++i)
+                if (!ReadAheadEntity(reader, ahead, depth + 1))
+                    return false;
+            reader.EndArray();
+            reader.EndObject();
+            return !reader.HasError();
+        }
+    }
+
     // Files read and parsed, each into its own reader, on a few helper
-    // threads that log nothing and share nothing. Only regular files are
-    // read: anything else parses as an empty text, which is no layer. A file
-    // that cannot be read is left null and marked unread, for the caller to
-    // read again where its messages belong.
+    // threads that log nothing. Only regular files are read: anything else
+    // parses as an empty text, which is no layer. A file that cannot be read
+    // is left null and marked unread, for the caller to read again where its
+    // messages belong. Once a helper has parsed its files it reads their
+    // layers' component records ahead, through readers of its own, while the
+    // calling thread makes the entities; a layer whose records are not read
+    // to the end when its entities are made is read without them, and its
+    // reading ahead stops.
     struct SceneFilesAhead::Reading
     {
         std::vector<fs::directory_entry> Entries;
-        std::vector<Scope<JsonReader>> Readers;
+        std::vector<Scope<JsonReader>> Readers; // kept until the helpers are done with them
+        std::vector<Scope<ECS::ComponentsAhead>> Ahead;
         std::vector<char> Unread;
-        std::vector<char> Done; // a byte per file: each is written by one thread
+        std::unique_ptr<std::atomic<bool>[]> AheadDone; // set by a helper when the file's records are complete
+        std::unique_ptr<std::atomic<bool>[]> Cancel;    // set by the calling thread when it no longer wants them
+        std::atomic<size_t> Parsed{0};                   // files parsed (or found unreadable)
+        // Set once the calling thread reads the scene: the records read ahead
+        // look up registries that the work before that may still change.
+        std::atomic<bool> MayReadAhead{false};
         std::vector<std::thread> Helpers;
         size_t Shares = 1;
+        size_t Started = 0; // shares begun by helpers, from the first helper share
         bool CallerShare = false;
         bool Taken = false;
 
@@ -89,39 +126,91 @@ namespace Vantor::System
         {
             const size_t count = Entries.size();
             Readers.resize(count);
+            Ahead.resize(count);
             Unread.assign(count, 0);
-            Done.assign(count, 0);
-            Shares = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+            AheadDone = std::make_unique<std::atomic<bool>[]>(count);
+            Cancel = std::make_unique<std::atomic<bool>[]>(count);
+            Shares = std::max<size_t>(1, std::min<size_t>(count, std::thread::hardware_concurrency()));
+            MayReadAhead.store(CallerShare, std::memory_order_relaxed);
             try
             {
                 Helpers.reserve(Shares);
-                for (size_t first = CallerShare ? 1 : 0; first < Shares; ++first)
-                    Helpers.emplace_back(&Reading::Share, this, first);
+                for (size_t first = FirstHelperShare(); first < Shares; ++first, ++Started)
+                    Helpers.emplace_back(&Reading::HelperShare, this, first);
             }
             catch (const std::exception&)
             {
-                // Fewer threads: Finish does the shares not started.
+                // Fewer threads: Finish parses the shares not started.
             }
         }
 
-        ~Reading() { Join(); }
+        ~Reading() { Stop(); }
 
-        // Waits for the helpers and reads what no thread did.
+        // Parses what no helper does and waits until every file is parsed.
         void Finish()
         {
+            AllowReadingAhead();
             if (CallerShare)
-                Share(0);
-            Join();
+                ParseShare(0);
+            for (size_t first = FirstHelperShare() + Started; first < Shares; ++first)
+                ParseShare(first);
+            for (size_t parsed = Parsed.load(std::memory_order_acquire); parsed < Entries.size();
+                 parsed = Parsed.load(std::memory_order_acquire))
+                Parsed.wait(parsed, std::memory_order_acquire);
+        }
+
+        // The file's component records when they are read to the end; else
+        // null, and the reading of them stops.
+        ECS::ComponentsAhead* TakeAhead(size_t i)
+        {
+            if (AheadDone[i].load(std::memory_order_acquire))
+                return Ahead[i].get();
+            Cancel[i].store(true, std::memory_order_relaxed);
+            return nullptr;
+        }
+
+        // Stops every reading ahead and waits for the helpers.
+        void Stop()
+        {
             for (size_t i = 0; i < Entries.size(); ++i)
-                if (!Done[i])
-                    ReadAndParse(i);
+                Cancel[i].store(true, std::memory_order_relaxed);
+            AllowReadingAhead();
+            for (std::thread& helper : Helpers)
+                if (helper.joinable())
+                    helper.join();
         }
 
     private:
-        void Share(size_t first)
+        size_t FirstHelperShare() const { return CallerShare ? 1 : 0; }
+
+        void AllowReadingAhead()
         {
-            for (size_t i = first; i < Entries.size(); i += std::max<size_t>(Shares, 1))
+            MayReadAhead.store(true, std::memory_order_release);
+            MayReadAhead.notify_all();
+        }
+
+        void ParseShare(size_t first)
+        {
+            for (size_t i = first; i < Entries.size(); i += Shares)
                 ReadAndParse(i);
+        }
+
+        void HelperShare(size_t first)
+        {
+            ParseShare(first);
+            MayReadAhead.wait(false, std::memory_order_acquire);
+            for (size_t i = first; i < Entries.size(); i += Shares)
+            {
+                // The calling thread reads the file's own reader meanwhile:
+                // only its document is shared.
+                if (!Unread[i] && !Cancel[i].load(std::memory_order_relaxed))
+                {
+                    JsonReader reader(*Readers[i], JsonReader::SameDocument{});
+                    if (!reader.HasError())
+                        Ahead[i] = Scene::ReadComponentsAhead(reader, &Cancel[i]);
+                }
+                AheadDone[i].store(true, std::memory_order_release);
+            }
         }
 
         void ReadAndParse(size_t i)
@@ -131,14 +220,8 @@ namespace Vantor::System
                 Unread[i] = Utilities::ReadWholeFile(Entries[i].path(), text) != Utilities::FileRead::Done;
             if (!Unread[i])
                 Readers[i] = CreateScope<JsonReader>(std::move(text));
-            Done[i] = 1;
-        }
-
-        void Join()
-        {
-            for (std::thread& helper : Helpers)
-                if (helper.joinable())
-                    helper.join();
+            Parsed.fetch_add(1, std::memory_order_release);
+            Parsed.notify_all();
         }
     };
 
@@ -450,9 +533,9 @@ namespace Vantor::System
         for (size_t i = 0; i < entries.size(); ++i)
         {
             const fs::directory_entry& entry = entries[i];
-            Scope<JsonReader> file = std::move(files.Readers[i]);
             if (files.Unread[i])
-                file = CreateScope<JsonReader>(JsonSerializer::GetJson(entry.path()));
+                files.Readers[i] = CreateScope<JsonReader>(JsonSerializer::GetJson(entry.path()));
+            JsonReader* file = files.Readers[i].get();
             std::string type;
             uint64_t index = kNoIndex;
             file->StartObject();
@@ -464,7 +547,7 @@ namespace Vantor::System
 
             if (type == "Layer")
             {
-                layers.push_back(LayerEntry{index, entry.path().stem().string(), std::move(file), entry.path()});
+                layers.push_back(LayerEntry{index, entry.path().stem().string(), file, i, entry.path()});
             }
             else
             {
@@ -480,10 +563,10 @@ namespace Vantor::System
         for (const LayerEntry& layer : layers)
         {
             layer.File->Rewind();
-            if (!scene.LoadLayer(*layer.File, layer.Name))
+            if (!scene.LoadLayer(*layer.File, layer.Name, files.TakeAhead(layer.Entry)))
                 scene.m_StoppedEarly.push_back(layer.Path);
         }
-
+        files.Stop();
         return reader.EndObject();
     }
 
@@ -495,7 +578,7 @@ namespace Vantor::System
         LoadLayer(reader, layerName);
     }
 
-    bool Scene::LoadLayer(JsonReader& reader, const std::string& layerName)
+    bool Scene::LoadLayer(JsonReader& reader, const std::string& layerName, ECS::ComponentsAhead* ahead)
     {
         if (!EntityPool)
             return false;
@@ -522,14 +605,14 @@ namespace Vantor::System
         size_t count = 0;
         reader.StartArray(&count);
         for (size_t i = 0; i < count; ++i)
-            if (!ReadEntity(reader, rootID, 1))
+            if (!ReadEntity(reader, rootID, 1, ahead))
                 return false;
         reader.EndArray();
         reader.EndObject();
         return !reader.HasError();
     }
 
-    bool Scene::ReadEntity(JsonReader& reader, ECS::EntityID parent, uint32_t depth)
+    bool Scene::ReadEntity(JsonReader& reader, ECS::EntityID parent, uint32_t depth, ECS::ComponentsAhead* ahead)
     {
         if (depth > kMaxEntityDepth)
         {
@@ -546,18 +629,42 @@ namespace Vantor::System
         }
 
         reader.StartObject();
-        reader & entity;
+        ECS::ReadEntity(reader, entity, ahead);
         const ECS::EntityID id = EntityPool->AddEntity(parent, kAppend, std::move(entity));
 
         reader.Member("Children");
         size_t count = 0;
         reader.StartArray(&count);
         for (size_t i = 0; i < count; ++i)
-            if (!ReadEntity(reader, id, depth + 1))
+            if (!ReadEntity(reader, id, depth + 1, ahead))
                 return false;
         reader.EndArray();
         reader.EndObject();
         return true;
+    }
+
+    Scope<ECS::ComponentsAhead> Scene::ReadComponentsAhead(JsonReader& reader, const std::atomic<bool>* cancel)
+    {
+        Scope<ECS::ComponentsAhead> ahead;
+        uint32_t held = 0;
+        uint32_t* const outer = std::exchange(Log::HeldBack, &held);
+        try
+        {
+            ahead = CreateScope<ECS::ComponentsAhead>();
+            reader.StartObject();
+            reader.Member("Entities");
+            size_t count = 0;
+            reader.StartArray(&count);
+            for (size_t i = 0; i < count && !(cancel && cancel->load(std::memory_order_relaxed)); ++i)
+                if (!ReadAheadEntity(reader, *ahead, 1))
+                    break;
+        }
+        catch (const std::exception&)
+        {
+            ahead.reset(); // out of memory: the layer is read without records
+        }
+        Log::HeldBack = outer;
+        return ahead;
     }
 
     // ------------------------------------------------------------------- reset

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,7 @@ namespace Vantor
 namespace Vantor::ECS
 {
     class Entity;
+    class ComponentsAhead;
 }
 
 namespace Vantor::System
@@ -55,9 +57,15 @@ namespace Vantor::System
         // Adds a layer named `layerName` at the end of Layers and creates the
         // entities of the layer file's text below it, depth-first.
         void LoadLayer(const std::string& text, const std::string& layerName);
-        // The same over a reader of a layer file, at its start; false when
-        // the read stopped before the end of the file.
-        bool LoadLayer(JsonReader& reader, const std::string& layerName);
+        // The same over a reader of a layer file, at its start, moving in the
+        // component records read ahead from it, if any; false when the read
+        // stopped before the end of the file.
+        bool LoadLayer(JsonReader& reader, const std::string& layerName, ECS::ComponentsAhead* ahead = nullptr);
+        // The component records of a layer file's entities, read ahead of
+        // LoadLayer (see ECS::ComponentsAhead) from a reader at the file's
+        // start, until the end or until cancel is set. Logs nothing.
+        static Scope<ECS::ComponentsAhead> ReadComponentsAhead(JsonReader& reader,
+                                                               const std::atomic<bool>* cancel = nullptr);
 
         // Clears the run-time state of the world before a scene is (re)loaded:
         // the pool's layers and entities, every sound, the navigation grid, the
@@ -90,7 +98,7 @@ namespace Vantor::System
         // entity at the given nesting level (1 directly below the layer);
         // false when no entity could be created or the level is deeper than
         // kMaxEntityDepth (the rest of the layer is then dropped).
-        bool ReadEntity(JsonReader& reader, ECS::EntityID parent, uint32_t depth);
+        bool ReadEntity(JsonReader& reader, ECS::EntityID parent, uint32_t depth, ECS::ComponentsAhead* ahead);
 
         friend JsonReader& operator&(JsonReader& reader, Scene& scene);
 

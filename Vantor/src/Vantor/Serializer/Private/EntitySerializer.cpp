@@ -4,8 +4,12 @@
 #include <bit>
 #include <cstdint>
 #include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "Vantor/AI/GridMesh.h"
+#include "Vantor/Log.h"
 
 namespace Vantor::ECS
 {
@@ -164,8 +168,118 @@ namespace Vantor::ECS
         }
     }
 
-    JsonReader& operator&(JsonReader& reader, Entity& entity)
+    namespace
     {
+        // The records of one kind read ahead, with the entity object each
+        // belongs to, in reading order.
+        template <typename T>
+        struct AheadRecords
+        {
+            std::vector<uint32_t> Objects;
+            std::vector<T> Records;
+            size_t Next = 0; // the first record not taken
+
+            // Reads T's member; false when the reader is then in error.
+            bool Read(JsonReader& reader, uint32_t object, uint32_t& held)
+            {
+                const uint32_t before = held;
+                T record{};
+                reader.Member(ComponentKey<T>::Name, record);
+                if (reader.HasError())
+                    return false;
+                if (held == before)
+                {
+                    Objects.push_back(object);
+                    Records.push_back(std::move(record));
+                }
+                return true;
+            }
+
+            bool Take(uint32_t object, Entity& entity)
+            {
+                // Records of objects the making thread did not read are passed.
+                while (Next < Objects.size() && Objects[Next] < object)
+                    ++Next;
+                if (Next == Objects.size() || Objects[Next] != object)
+                    return false;
+                T& record = Records[Next++];
+                if (T* existing = entity.GetComponent<T>())
+                    *existing = std::move(record);
+                else
+                    entity.AddComponent<T>(std::move(record));
+                return true;
+            }
+        };
+
+        // The kinds read ahead, each at the index of its stored slot.
+        using AheadKinds = std::tuple<AheadRecords<Transform>, AheadRecords<Sprite>, AheadRecords<Health>,
+                                      AheadRecords<Meta>, AheadRecords<Collision>, AheadRecords<RigidBody>>;
+        constexpr size_t kAheadCount = std::tuple_size_v<AheadKinds>;
+
+        template <size_t... I>
+        constexpr bool SlotsInOrder(std::index_sequence<I...>)
+        {
+            return ((ComponentKey<typename std::decay_t<decltype(std::get<I>(std::declval<AheadKinds>()).Records)>::
+                                      value_type>::Slot == int(I)) &&
+                    ...);
+        }
+        static_assert(SlotsInOrder(std::make_index_sequence<kAheadCount>{}),
+                      "each kind read ahead sits at the index of its stored slot");
+    }
+
+    struct ComponentsAhead::Records
+    {
+        AheadKinds Kinds;
+
+        template <size_t... I>
+        bool Read(size_t slot, JsonReader& reader, uint32_t object, uint32_t& held, std::index_sequence<I...>)
+        {
+            bool read = true;
+            ((slot == I && (read = std::get<I>(Kinds).Read(reader, object, held), true)) || ...);
+            return read;
+        }
+
+        template <size_t... I>
+        bool Take(size_t slot, uint32_t object, Entity& entity, std::index_sequence<I...>)
+        {
+            bool taken = false;
+            ((slot == I && (taken = std::get<I>(Kinds).Take(object, entity), true)) || ...);
+            return taken;
+        }
+    };
+
+    ComponentsAhead::ComponentsAhead() : m_Records(CreateScope<Records>()) {}
+
+    ComponentsAhead::~ComponentsAhead() = default;
+
+    bool ComponentsAhead::Read(JsonReader& reader)
+    {
+        const uint32_t object = m_Read++;
+        constexpr uint64_t kAheadSlots = (uint64_t{1} << kAheadCount) - 1;
+        uint64_t present = reader.MemberMask(kStoredKeys.data(), kStoredKeys.size()) & kAheadSlots;
+        uint32_t held = 0;
+        uint32_t* const outer = std::exchange(Log::HeldBack, &held);
+        bool read = true;
+        for (; present != 0 && read; present &= present - 1)
+            read = m_Records->Read(static_cast<size_t>(std::countr_zero(present)), reader, object, held,
+                                   std::make_index_sequence<kAheadCount>{});
+        Log::HeldBack = outer;
+        return read && !reader.HasError();
+    }
+
+    size_t ComponentsAhead::Count() const
+    {
+        return std::apply([](const auto&... kinds) { return (kinds.Records.size() + ...); }, m_Records->Kinds);
+    }
+
+    bool ComponentsAhead::Take(size_t slot, uint32_t object, Entity& entity)
+    {
+        return slot < kAheadCount && m_Records->Take(slot, object, entity, std::make_index_sequence<kAheadCount>{});
+    }
+
+    JsonReader& ReadEntity(JsonReader& reader, Entity& entity, ComponentsAhead* ahead)
+    {
+        const uint32_t object = ahead ? ahead->m_Begun++ : 0;
         reader.Member("Name", entity.Name);
         // The object's members are looked at once per entity instead of once
         // per component kind; a kind counts as present only while the reader
@@ -177,11 +291,18 @@ namespace Vantor::ECS
         {
             const size_t slot = static_cast<size_t>(std::countr_zero(visit));
             const bool has = reader.IsInOpenObject() && (present >> slot & 1u) != 0;
+            if (has && ahead && ahead->Take(slot, object, entity))
+                continue;
             kStored[slot].Read(reader, entity, has);
         }
         if (entity.GetComponent<NavAgent>() != nullptr && AI::g_GridMesh)
             AI::g_GridMesh->agents.push_back(entity.ID);
         return reader;
+    }
+
+    JsonReader& operator&(JsonReader& reader, Entity& entity)
+    {
+        return ReadEntity(reader, entity, nullptr);
     }
 
     JsonWriter& operator&(JsonWriter& writer, Entity& entity)

@@ -421,6 +421,7 @@ namespace Vantor
     {
         std::string Text; // a text parsed in place, referenced by the document: declared before it
         rapidjson::Document Document;
+        const rapidjson::Value* Root = &Document; // the document read: this one or a source reader's
         std::vector<Cursor> Stack; // used as a stack: the back is the top
         bool Error = false;
         bool DuplicateKeys = false; // some object of the document names a member twice
@@ -449,7 +450,7 @@ namespace Vantor
             }
             Parsed = true;
             Stack.reserve(16);
-            Stack.push_back(Cursor{0, &Document, CursorState::Unopened});
+            Stack.push_back(Cursor{0, Root, CursorState::Unopened});
         }
     };
 
@@ -471,11 +472,21 @@ namespace Vantor
         Parse(std::move(json));
     }
 
+    JsonReader::JsonReader(const JsonReader& source, SameDocument) : m_State(CreateScope<State>())
+    {
+        State& s = *m_State;
+        const State& from = *source.m_State;
+        s.Root = from.Root;
+        s.DuplicateKeys = from.DuplicateKeys;
+        s.Start(from.Parsed);
+    }
+
     void JsonReader::Parse(std::string&& json)
     {
         State& s = *m_State;
         // The text ends at its first NUL character, as a C string would.
         s.Text = std::move(json);
+        s.Root = &s.Document;
         s.Start(ParseInto<true>(s.Document, s.Text.data(), s.DuplicateKeys));
     }
 
@@ -486,7 +497,7 @@ namespace Vantor
             return;
         s.Error = false;
         s.Stack.clear();
-        s.Stack.push_back(Cursor{0, &s.Document, CursorState::Unopened});
+        s.Stack.push_back(Cursor{0, s.Root, CursorState::Unopened});
     }
 
     JsonReader::~JsonReader() = default;

@@ -46,6 +46,45 @@ namespace Vantor::ECS
     // Every entity read that has a NavAgent is appended to the navigation
     // grid's agent list.
     JsonReader& operator&(JsonReader& reader, Entity& entity);
+
+    // Records of the components whose reading touches nothing but the record
+    // (transform, sprite, health, meta, collision and rigid body), read from
+    // a file's entity objects on the thread that parsed it, ahead of the
+    // thread that makes the entities; that thread then moves them in instead
+    // of reading them. Both count the entity objects in the order they read
+    // them. A record whose reading gave a message is not kept, nor anything
+    // after the reader met an error: the making thread reads those itself,
+    // so that every message comes in its place.
+    class ComponentsAhead
+    {
+    public:
+        ComponentsAhead();
+        ~ComponentsAhead();
+        ComponentsAhead(const ComponentsAhead&) = delete;
+        ComponentsAhead& operator=(const ComponentsAhead&) = delete;
+
+        // Reads the records of the entity object the reader is inside, its
+        // messages held back; false once the reader is in error.
+        bool Read(JsonReader& reader);
+        // The number of records kept.
+        size_t Count() const;
+
+    private:
+        friend JsonReader& ReadEntity(JsonReader& reader, Entity& entity, ComponentsAhead* ahead);
+        // Moves the record of that stored slot read for that entity object
+        // into the entity; false when there is none.
+        bool Take(size_t slot, uint32_t object, Entity& entity);
+
+        struct Records;
+        Scope<Records> m_Records;
+        uint32_t m_Read = 0;  // entity objects read ahead
+        uint32_t m_Begun = 0; // entity objects the making thread has begun
+    };
+
+    // Reads the entity object as operator& does, moving in the records read
+    // ahead for it (none when ahead is null). Records are read ahead into
+    // default values: the entity is one just made.
+    JsonReader& ReadEntity(JsonReader& reader, Entity& entity, ComponentsAhead* ahead);
     // Writes "Name" and the members of the components the entity has into the
     // object the writer is inside.
     JsonWriter& operator&(JsonWriter& writer, Entity& entity);

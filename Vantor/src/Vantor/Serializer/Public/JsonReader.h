@@ -70,6 +70,14 @@ namespace Vantor
         // its strings stay in it. The faster of the two for a text read from
         // a file.
         explicit JsonReader(std::string&& json);
+        // A second reader of the source's parsed document, with a cursor of
+        // its own, at the document's start (in error when the source's text
+        // did not parse). The document is only read: the two may read it at
+        // once on different threads. The source must outlive it.
+        struct SameDocument
+        {
+        };
+        JsonReader(const JsonReader& source, SameDocument);
         ~JsonReader();
         JsonReader(const JsonReader&) = delete;
         JsonReader& operator=(const JsonReader&) = delete;
