@@ -70,6 +70,14 @@ namespace Vantor::System
 
     namespace
     {
+        // The entries of a scene folder that may be layers: backups of files
+        // whose read stopped early are no layers of their own; they stay
+        // beside the files for the user.
+        void DropBackups(std::vector<fs::directory_entry>& entries)
+        {
+            std::erase_if(entries, [](const fs::directory_entry& entry) { return Utilities::IsBackup(entry.path()); });
+        }
+
         // Reads the component records of one entity object and its children
         // ahead, in the order Scene::ReadEntity reads them; false where that
         // stops reading the layer.
@@ -254,7 +262,7 @@ namespace Vantor::System
         std::vector<fs::directory_entry> entries;
         if (!Utilities::ListFolderQuietly(sceneFolder, entries))
             return;
-        std::erase_if(entries, [](const fs::directory_entry& entry) { return Utilities::IsBackup(entry.path()); });
+        DropBackups(entries);
         m_Reading = CreateScope<Reading>(std::move(entries), false);
         if (!g_FilesAhead)
             g_FilesAhead = m_Reading.get();
@@ -517,9 +525,7 @@ namespace Vantor::System
 
         std::vector<fs::directory_entry> entries;
         Utilities::ListFolder(scene.Path, entries, "Scene::LoadLayer");
-        // Backups of files whose read stopped early are no layers of their
-        // own: they stay beside the files for the user.
-        std::erase_if(entries, [](const fs::directory_entry& entry) { return Utilities::IsBackup(entry.path()); });
+        DropBackups(entries);
         scene.m_Unread.clear();
         scene.m_StoppedEarly.clear();
 
