@@ -3,9 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <spdlog/sinks/base_sink.h>
 
@@ -161,4 +163,87 @@ TEST(Log, FullQueueBlocksTheCallerAndLosesNothing)
     EXPECT_EQ(messages[8192], "fill 8191");
     EXPECT_EQ(messages[8193], "overflow");
     VantorTest::Log().Clear();
+}
+
+// A capture keeps its thread's messages instead of logging them; released,
+// they are logged as they were (level, text and the line that logged them)
+// where the thread has then reached. What is not released is dropped, and a
+// capture made inside another releases into it.
+TEST(Log, CapturedMessagesAreLoggedAsTheyWereWhenReleased)
+{
+    VantorTest::Log().Clear();
+    VANTOR_CORE_INFO("before");
+    int line = 0;
+    {
+        Vantor::LogCapture capture;
+        line = __LINE__ + 1;
+        VANTOR_CORE_WARN("kept {0} {1}", 1, "{}");
+        VANTOR_INFO("kept by the App logger");
+        EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{"before"});
+        capture.Stop();
+        VANTOR_CORE_INFO("after the capture stopped");
+        capture.Release();
+        capture.Release(); // nothing more to log
+    }
+    const auto lines = VantorTest::Log().Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].Message, "after the capture stopped");
+    EXPECT_EQ(lines[2].Level, spdlog::level::warn);
+    EXPECT_EQ(lines[2].Formatted, "[Vantor warning LogTests.cpp:" + std::to_string(line) + "] kept 1 {}\r\n");
+
+    struct Case
+    {
+        const char* Name;
+        std::function<void()> Run;
+        std::vector<std::string> Logged;
+    };
+    const Case cases[] = {
+        {"dropped unreleased", [] {
+             Vantor::LogCapture capture;
+             VANTOR_CORE_WARN("dropped");
+         },
+         {}},
+        {"released into the enclosing capture, which is dropped", [] {
+             Vantor::LogCapture outer;
+             {
+                 Vantor::LogCapture inner;
+                 VANTOR_CORE_WARN("inner");
+                 inner.Release();
+             }
+             VANTOR_CORE_WARN("outer");
+         },
+         {}},
+        {"nested captures released in turn", [] {
+             Vantor::LogCapture outer;
+             VANTOR_CORE_WARN("first");
+             {
+                 Vantor::LogCapture inner;
+                 VANTOR_CORE_WARN("third");
+                 inner.Stop();
+                 VANTOR_CORE_WARN("second");
+                 inner.Release();
+             }
+             outer.Release();
+             VANTOR_CORE_WARN("fourth");
+         },
+         {"first", "second", "third", "fourth"}},
+        {"counted while held back", [] {
+             Vantor::LogCapture capture;
+             VANTOR_CORE_WARN("held");
+             uint32_t held = 0;
+             uint32_t* const outer = std::exchange(Vantor::Log::HeldBack, &held);
+             capture.Release();
+             Vantor::Log::HeldBack = outer;
+             EXPECT_EQ(held, 1u);
+         },
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        VantorTest::Log().Clear();
+        c.Run();
+        EXPECT_EQ(Vantor::Log::Captured, nullptr);
+        EXPECT_EQ(VantorTest::Log().Messages(), c.Logged);
+    }
 }

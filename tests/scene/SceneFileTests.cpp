@@ -644,25 +644,51 @@ TEST_F(SceneFiles, ComponentRecordsReadAheadGiveWhatAPlainReadGives)
     auto entity = [](const std::string& name, const std::string& members, const std::string& children = "") {
         return R"({"Name": ")" + name + "\", " + members + R"(, "Children": [)" + children + "]}";
     };
+    const std::string box = R"("Collision": {"Shape": "SID_AABB", "EntityType": "MISC", "isInvulnerable": false, )"
+                            R"("Collider": {"Extents": [0.5, 1.5]}, "Offset": [0.0, 0.0, 2.0], "IsTrigger": false})";
+    const std::string meta = R"("Meta": {"Active": false})";
+    const std::string made = transform + ", " + meta; // what every entity is made with
+    // Whole: read ahead to the end without a message, every object holding
+    // the kinds read ahead alone, the two an entity is made with among them;
+    // the entities are then made from that reading alone.
     struct Case
     {
         const char* Name;
         std::vector<std::string> Entities;
+        bool Whole;
     };
     const Case cases[] = {
         {"clean entities and children",
          {entity("A", transform + ", " + sprite + ", " + health + ", \"Meta\": {\"Active\": false}",
                  entity("B", collision + ", " + body) + ", " + entity("C", transform)),
-          entity("D", sprite + ", " + collision)}},
+          entity("D", sprite + ", " + collision)},
+         false},
         {"records that warn",
          {entity("A", transform + ", " + R"("Sprite": {"Material": "Nowhere", "Frames": [], "CurrentFrame": 4})"),
           entity("B", R"("Collision": {"Shape": "SID_NONE", "EntityType": "ALIEN", "Collider": {}, "Offset": [0.0]})"),
           entity("C", R"("Transform": {"Translation": [1.0, 2.0, 3.0]}, )" + body),
-          entity("D", sprite + ", " + transform)}},
-        {"an error in a record", {entity("A", transform), entity("B", R"("RigidBody": {"Mass": "heavy"})"),
-                                  entity("C", sprite)}},
-        {"a name given twice", {entity("A", transform + ", " + R"("Transform": {"Scale": [3.0, 3.0, 3.0]})"),
-                                entity("B", sprite)}},
+          entity("D", sprite + ", " + transform)},
+         false},
+        {"an error in a record",
+         {entity("A", transform), entity("B", R"("RigidBody": {"Mass": "heavy"})"), entity("C", sprite)},
+         false},
+        {"a name given twice",
+         {entity("A", transform + ", " + R"("Transform": {"Scale": [3.0, 3.0, 3.0]})"), entity("B", sprite)},
+         false},
+        {"a whole layer",
+         {entity("A", made + ", " + sprite,
+                 entity("B", made + ", " + box + ", " + body, entity("C", made)) + ", " + entity("D", made)),
+          entity("E", sprite + ", " + made), entity("F", made)},
+         true},
+        {"a kind not read ahead", {entity("A", made), entity("B", made + R"(, "Marker": {})"), entity("C", made)},
+         false},
+        {"an entity without its meta", {entity("A", made), entity("B", transform + ", " + sprite)}, false},
+        {"an entity without a name",
+         {entity("A", made), R"({"Transform": {}, "Meta": {"Active": true}, "Children": []})"}, false},
+        {"children that are no array",
+         {entity("A", made), R"({"Name": "B", )" + made + R"(, "Children": {"Name": "C"}})", entity("D", made)},
+         false},
+        {"an entity that is no object", {entity("A", made), "7", entity("C", made)}, false},
     };
     for (const Case& c : cases)
     {
@@ -681,6 +707,7 @@ TEST_F(SceneFiles, ComponentRecordsReadAheadGiveWhatAPlainReadGives)
         const auto ahead = Scene::ReadComponentsAhead(view);
         ASSERT_NE(ahead, nullptr);
         EXPECT_GT(ahead->Count(), 0u);
+        EXPECT_EQ(ahead->Whole(), c.Whole);
         EXPECT_TRUE(VantorTest::Log().Messages().empty());
         const bool readWith = scene->LoadLayer(file, "Layer", ahead.get());
         const std::vector<std::string> messagesWith = VantorTest::Log().Messages();
@@ -698,4 +725,81 @@ TEST_F(SceneFiles, ComponentRecordsReadAheadGiveWhatAPlainReadGives)
         EXPECT_EQ(LayersAndEntities(), treeWith);
         scene->Reset();
     }
+}
+
+// When every file of the scene folder starts with plain layer metadata, the
+// first layer is made while the other files are still parsed. The read still
+// gives the layers in index order and every message in its place: the first
+// layer's after those of the files that turn out to be no layers, as a read
+// of the same files with the metadata written otherwise gives them.
+TEST_F(SceneFiles, TheFirstLayerMadeAheadKeepsTheOrderOfLayersAndMessages)
+{
+    struct File
+    {
+        const char* Name;
+        int Index;
+        const char* Entity; // null: a plain start, then no valid JSON
+        bool Plain = true;  // else "Index" comes before "Type"
+    };
+    auto text = [](const File& file, bool plain) {
+        const std::string metadata = plain && file.Plain
+                                         ? fmt::format(R"({{"Type": "Layer", "Index": {}}})", file.Index)
+                                         : fmt::format(R"({{"Index": {}, "Type": "Layer"}})", file.Index);
+        if (!file.Entity)
+            return R"({"Metadata": )" + metadata + R"(, "Entities": [{"Name": )";
+        return R"({"Metadata": )" + metadata + R"(, "Entities": [{"Name": ")" + file.Entity +
+               R"(", "Sprite": {"Material": "Nowhere", "Frames": []}, "Children": []}]})";
+    };
+    struct Case
+    {
+        const char* Name;
+        std::vector<File> Files;
+        std::vector<std::string> Layers;
+    };
+    const Case cases[] = {
+        {"the lowest index first", {{"A", 2, "EA"}, {"B", 0, "EB"}, {"C", 1, "EC"}}, {"B: EB", "C: EC", "A: EA"}},
+        {"equal indices in listing order", {{"A", 1, "EA"}, {"B", 1, "EB"}, {"C", 3, "EC"}},
+         {"A: EA", "B: EB", "C: EC"}},
+        {"a file that does not parse", {{"A", 1, "EA"}, {"B", 5, nullptr}, {"C", 0, "EC"}}, {"C: EC", "A: EA"}},
+        {"the first file does not parse", {{"A", 0, nullptr}, {"B", 4, "EB"}}, {"B: EB"}},
+        {"metadata that is not plain", {{"A", 1, "EA"}, {"B", 0, "EB", false}}, {"B: EB", "A: EA"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto scene = MakeScene("Level");
+        auto write = [&](bool plain) {
+            fs::remove_all(Folder());
+            fs::create_directories(Folder());
+            for (const File& file : c.Files)
+                WriteFile(Folder() / (std::string(file.Name) + ".json"), text(file, plain));
+        };
+        auto read = [&] {
+            VantorTest::Log().Clear();
+            Read(*scene);
+            EXPECT_EQ(LayersAndEntities(), c.Layers);
+            const std::vector<std::string> messages = VantorTest::Log().Messages();
+            scene->Reset();
+            return messages;
+        };
+        write(false);
+        const std::vector<std::string> expected = read();
+        EXPECT_GT(expected.size(), 1u);
+        write(true);
+        EXPECT_EQ(read(), expected);
+        {
+            const Vantor::System::SceneFilesAhead ahead(Folder());
+            EXPECT_EQ(read(), expected);
+        }
+    }
+
+    // Spaces and line ends around the metadata's tokens keep it plain.
+    fs::remove_all(Folder());
+    fs::create_directories(Folder());
+    WriteFile(Folder() / "A.json", R"({"Metadata": {"Type": "Layer", "Index": 1}, "Entities": [{"Name": "EA"}]})");
+    WriteFile(Folder() / "B.json", "{\n \"Metadata\"\t: {\r\n  \"Type\" : \"Layer\" ,\n  \"Index\":   0 }\n, "
+                                   "\"Entities\": [{\"Name\": \"EB\"}]}");
+    auto scene = MakeScene("Level");
+    Read(*scene);
+    EXPECT_EQ(LayersAndEntities(), (std::vector<std::string>{"B: EB", "A: EA"}));
 }

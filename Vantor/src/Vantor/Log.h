@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 #include <spdlog/sinks/dist_sink.h>
 
 namespace Vantor
 {
+    class LogCapture;
+
     // The two asynchronous loggers of the program. Only the engine logger ever
     // gets an output: sinks are added to its distributing sink (the console
     // window's terminal in the editor, a capture sink in tests).
@@ -41,6 +44,41 @@ namespace Vantor
         // thread reads again whatever gave one, so that each message comes
         // in its place.
         static inline thread_local uint32_t* HeldBack = nullptr;
+        // The capture of the thread's messages while one lives (LogCapture).
+        static inline thread_local LogCapture* Captured = nullptr;
+    };
+
+    // Keeps the messages its thread logs while it captures, in their order,
+    // for Release to log them later where they belong: work done ahead of its
+    // turn logs as if done in turn. It captures from its making until Stop,
+    // Release or its end; what is not released goes with it. Captures nest:
+    // one made while another captures ends first, and releases into it.
+    class LogCapture
+    {
+    public:
+        LogCapture();
+        ~LogCapture();
+        LogCapture(const LogCapture&) = delete;
+        LogCapture& operator=(const LogCapture&) = delete;
+
+        // Ends the capturing; the messages stay kept.
+        void Stop();
+        // Stops, then logs what was kept as the thread's messages are logged
+        // now (to Log's loggers, or to an enclosing capture) and keeps
+        // nothing more.
+        void Release();
+
+        // Stand-ins of Log's loggers, null where those are: the log macros
+        // write to these while the capture captures.
+        std::shared_ptr<spdlog::logger> CoreLogger;
+        std::shared_ptr<spdlog::logger> ClientLogger;
+
+        struct Kept;
+
+    private:
+        std::vector<Kept> m_Kept;
+        LogCapture* m_Outer = nullptr;
+        bool m_Capturing = true;
     };
 }
 
@@ -49,6 +87,12 @@ namespace Vantor
     {                                                                                                \
         if (uint32_t* vantorHeldBack = ::Vantor::Log::HeldBack)                                      \
             ++*vantorHeldBack;                                                                       \
+        else if (::Vantor::LogCapture* vantorCapture = ::Vantor::Log::Captured)                      \
+        {                                                                                            \
+            if (vantorCapture->logger)                                                               \
+                vantorCapture->logger->log(spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION},  \
+                                           level, __VA_ARGS__);                                      \
+        }                                                                                            \
         else if (::Vantor::Log::logger)                                                              \
             ::Vantor::Log::logger->log(spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION}, level, \
                                        __VA_ARGS__);                                                 \

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -78,6 +79,66 @@ namespace Vantor::System
             std::erase_if(entries, [](const fs::directory_entry& entry) { return Utilities::IsBackup(entry.path()); });
         }
 
+        // The "Index" of a layer file whose text starts with nothing but its
+        // metadata, {"Metadata": {"Type": "Layer", "Index": <digits>}, ...;
+        // kNotPlain for any other start. Where such a text parses, its
+        // metadata reads as this, without a message.
+        constexpr uint64_t kNotPlain = static_cast<uint64_t>(-1);
+
+        uint64_t PlainLayerIndex(std::string_view text)
+        {
+            size_t at = 0;
+            const auto skipSpace = [&] {
+                while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
+                    ++at;
+            };
+            const auto take = [&](std::string_view token) {
+                skipSpace();
+                if (text.substr(at, token.size()) != token)
+                    return false;
+                at += token.size();
+                return true;
+            };
+            if (!(take("{") && take("\"Metadata\"") && take(":") && take("{") && take("\"Type\"") && take(":") &&
+                  take("\"Layer\"") && take(",") && take("\"Index\"") && take(":")))
+                return kNotPlain;
+            skipSpace();
+            // At most 18 digits, without a leading zero: an integer the index
+            // holds as written.
+            const size_t first = at;
+            uint64_t index = 0;
+            while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - first < 19)
+                index = index * 10 + static_cast<uint64_t>(text[at++] - '0');
+            const size_t digits = at - first;
+            if (digits == 0 || digits > 18 || (digits > 1 && text[first] == '0') || !take("}"))
+                return kNotPlain;
+            skipSpace();
+            if (at == text.size() || (text[at] != ',' && text[at] != '}'))
+                return kNotPlain;
+            return index;
+        }
+
+        // A new entity for an entity object at that nesting level; none, with
+        // a warning, where the level is too deep or no entity is left.
+        std::optional<ECS::Entity> NewEntityAt(uint32_t depth)
+        {
+            std::optional<ECS::Entity> entity;
+            if (depth > Scene::kMaxEntityDepth)
+            {
+                VANTOR_CORE_WARN("Scene::LoadLayer - Entities nested deeper than {0} levels: the rest of the layer is "
+                                 "not loaded",
+                                 Scene::kMaxEntityDepth);
+                return entity;
+            }
+            entity.emplace("nameless");
+            if (entity->ID == ECS::NULL_ENTITY)
+            {
+                VANTOR_CORE_WARN("Scene::LoadLayer - No entity left: the rest of the layer is not loaded");
+                entity.reset();
+            }
+            return entity;
+        }
+
         // Reads the component records of one entity object and its children
         // ahead, in the order Scene::ReadEntity reads them; false where that
         // stops reading the layer.
@@ -91,6 +152,7 @@ namespace Vantor::System
             reader.Member("Children");
             size_t count = 0;
             reader.StartArray(&count);
+            ahead.SetChildCount(count);
             for (size_t i = 0; i < count; ++i)
                 if (!ReadAheadEntity(reader, ahead, depth + 1))
                     return false;
@@ -104,20 +166,29 @@ namespace Vantor::System
     // threads that log nothing. Only regular files are read: anything else
     // parses as an empty text, which is no layer. A file that cannot be read
     // is left null and marked unread, for the caller to read again where its
-    // messages belong. Once a helper has parsed its files it reads their
+    // messages belong. Before a file is parsed, its start is looked at for
+    // plain layer metadata. Once a helper has parsed its files it reads their
     // layers' component records ahead, through readers of its own, while the
-    // calling thread makes the entities; a layer whose records are not read
-    // to the end when its entities are made is read without them, and its
-    // reading ahead stops.
+    // calling thread makes the entities. The calling thread waits for the
+    // records of a layer whose helper is past parsing; another layer is read
+    // without them, and their reading stops.
     struct SceneFilesAhead::Reading
     {
+        enum Stage : uint8_t
+        {
+            Waiting = 0,
+            Read = 1,   // PlainIndex is set
+            Parsed = 2, // Readers and Unread are set
+        };
+
         std::vector<fs::directory_entry> Entries;
         std::vector<Scope<JsonReader>> Readers; // kept until the helpers are done with them
         std::vector<Scope<ECS::ComponentsAhead>> Ahead;
         std::vector<char> Unread;
+        std::vector<uint64_t> PlainIndex;
+        std::unique_ptr<std::atomic<uint8_t>[]> Stages;
         std::unique_ptr<std::atomic<bool>[]> AheadDone; // set by a helper when the file's records are complete
         std::unique_ptr<std::atomic<bool>[]> Cancel;    // set by the calling thread when it no longer wants them
-        std::atomic<size_t> Parsed{0};                   // files parsed (or found unreadable)
         // Set once the calling thread reads the scene: the records read ahead
         // look up registries that the work before that may still change.
         std::atomic<bool> MayReadAhead{false};
@@ -128,7 +199,7 @@ namespace Vantor::System
         bool Taken = false;
 
         // Starts the helpers. With callerShare the first share is left to
-        // the thread that calls Finish.
+        // the thread that calls Begin.
         Reading(std::vector<fs::directory_entry> entries, bool callerShare)
             : Entries(std::move(entries)), CallerShare(callerShare)
         {
@@ -136,6 +207,8 @@ namespace Vantor::System
             Readers.resize(count);
             Ahead.resize(count);
             Unread.assign(count, 0);
+            PlainIndex.assign(count, kNotPlain);
+            Stages = std::make_unique<std::atomic<uint8_t>[]>(count);
             AheadDone = std::make_unique<std::atomic<bool>[]>(count);
             Cancel = std::make_unique<std::atomic<bool>[]>(count);
             Shares = std::max<size_t>(1, std::min<size_t>(count, std::thread::hardware_concurrency()));
@@ -148,33 +221,69 @@ namespace Vantor::System
             }
             catch (const std::exception&)
             {
-                // Fewer threads: Finish parses the shares not started.
+                // Fewer threads: Begin parses the shares not started.
             }
         }
 
         ~Reading() { Stop(); }
 
-        // Parses what no helper does and waits until every file is parsed.
-        void Finish()
+        // Lets the records be read ahead and parses what no helper does.
+        void Begin()
         {
             AllowReadingAhead();
             if (CallerShare)
                 ParseShare(0);
             for (size_t first = FirstHelperShare() + Started; first < Shares; ++first)
                 ParseShare(first);
-            for (size_t parsed = Parsed.load(std::memory_order_acquire); parsed < Entries.size();
-                 parsed = Parsed.load(std::memory_order_acquire))
-                Parsed.wait(parsed, std::memory_order_acquire);
         }
 
-        // The file's component records when they are read to the end; else
-        // null, and the reading of them stops.
+        // The file that holds the first layer when every file starts with
+        // plain layer metadata (the lowest index, the first listed among
+        // equal ones); else none (Entries.size()). Waits until every file
+        // is read.
+        size_t FirstPlainLayer()
+        {
+            size_t first = Entries.size();
+            for (size_t i = 0; i < Entries.size(); ++i)
+            {
+                WaitFor(i, Read);
+                if (PlainIndex[i] == kNotPlain)
+                    return Entries.size();
+                if (first == Entries.size() || PlainIndex[i] < PlainIndex[first])
+                    first = i;
+            }
+            return first;
+        }
+
+        // Waits until the file is parsed; whether it parsed.
+        bool WaitParsed(size_t i)
+        {
+            WaitFor(i, Parsed);
+            return Readers[i] && !Readers[i]->HasError();
+        }
+
+        void WaitAll()
+        {
+            for (size_t i = 0; i < Entries.size(); ++i)
+                WaitFor(i, Parsed);
+        }
+
+        // The file's component records. A helper whose files are all parsed
+        // reads them next, faster than the calling thread reads the file:
+        // they are waited for. Else null, and the reading of them stops.
         ECS::ComponentsAhead* TakeAhead(size_t i)
         {
-            if (AheadDone[i].load(std::memory_order_acquire))
-                return Ahead[i].get();
-            Cancel[i].store(true, std::memory_order_relaxed);
-            return nullptr;
+            const size_t share = i % Shares;
+            bool waits = share >= FirstHelperShare() && share < FirstHelperShare() + Started;
+            for (size_t j = share; j < Entries.size() && waits; j += Shares)
+                waits = Stages[j].load(std::memory_order_acquire) == Parsed;
+            if (!waits)
+            {
+                Cancel[i].store(true, std::memory_order_relaxed);
+                return nullptr;
+            }
+            AheadDone[i].wait(false, std::memory_order_acquire);
+            return Ahead[i].get();
         }
 
         // Stops every reading ahead and waits for the helpers.
@@ -195,6 +304,19 @@ namespace Vantor::System
         {
             MayReadAhead.store(true, std::memory_order_release);
             MayReadAhead.notify_all();
+        }
+
+        void WaitFor(size_t i, Stage stage)
+        {
+            for (uint8_t now = Stages[i].load(std::memory_order_acquire); now < stage;
+                 now = Stages[i].load(std::memory_order_acquire))
+                Stages[i].wait(now, std::memory_order_acquire);
+        }
+
+        void Reached(size_t i, Stage stage)
+        {
+            Stages[i].store(stage, std::memory_order_release);
+            Stages[i].notify_all();
         }
 
         void ParseShare(size_t first)
@@ -218,6 +340,7 @@ namespace Vantor::System
                         Ahead[i] = Scene::ReadComponentsAhead(reader, &Cancel[i]);
                 }
                 AheadDone[i].store(true, std::memory_order_release);
+                AheadDone[i].notify_all();
             }
         }
 
@@ -227,9 +350,11 @@ namespace Vantor::System
             if (Utilities::IsRegularFile(Entries[i].path()))
                 Unread[i] = Utilities::ReadWholeFile(Entries[i].path(), text) != Utilities::FileRead::Done;
             if (!Unread[i])
+                PlainIndex[i] = PlainLayerIndex(text);
+            Reached(i, Read);
+            if (!Unread[i])
                 Readers[i] = CreateScope<JsonReader>(std::move(text));
-            Parsed.fetch_add(1, std::memory_order_release);
-            Parsed.notify_all();
+            Reached(i, Parsed);
         }
     };
 
@@ -238,8 +363,8 @@ namespace Vantor::System
         // The files being read ahead, while their handle lives.
         SceneFilesAhead::Reading* g_FilesAhead = nullptr;
 
-        // The files of the listing, read and parsed: those read ahead when
-        // that was the same listing, else read now into own, the calling
+        // The files of the listing, being read and parsed: those read ahead
+        // when that was the same listing, else read now into own, the calling
         // thread taking a share.
         SceneFilesAhead::Reading& ReadAndParseAll(const std::vector<fs::directory_entry>& entries,
                                                   Scope<SceneFilesAhead::Reading>& own)
@@ -252,7 +377,7 @@ namespace Vantor::System
                 own = CreateScope<SceneFilesAhead::Reading>(entries, true);
                 reading = own.get();
             }
-            reading->Finish();
+            reading->Begin();
             return *reading;
         }
     }
@@ -535,6 +660,22 @@ namespace Vantor::System
         Scope<SceneFilesAhead::Reading> own;
         SceneFilesAhead::Reading& files = ReadAndParseAll(entries, own);
 
+        // When every file starts with plain layer metadata, the first layer
+        // is known before the other files are parsed, and is made meanwhile.
+        // Its messages are kept until the files' own messages are logged.
+        const size_t early = files.FirstPlainLayer();
+        std::optional<LogCapture> earlyMessages;
+        bool earlyWhole = false;
+        if (early < entries.size() && files.WaitParsed(early))
+        {
+            JsonReader& file = *files.Readers[early];
+            earlyMessages.emplace();
+            earlyWhole = scene.LoadLayer(file, entries[early].path().stem().string(), files.TakeAhead(early));
+            earlyMessages->Stop();
+            file.Rewind();
+        }
+        files.WaitAll();
+
         std::vector<LayerEntry> layers;
         for (size_t i = 0; i < entries.size(); ++i)
         {
@@ -568,8 +709,18 @@ namespace Vantor::System
                          [](const LayerEntry& a, const LayerEntry& b) { return a.Index < b.Index; });
         for (const LayerEntry& layer : layers)
         {
-            layer.File->Rewind();
-            if (!scene.LoadLayer(*layer.File, layer.Name, files.TakeAhead(layer.Entry)))
+            bool whole = false;
+            if (earlyMessages && layer.Entry == early)
+            {
+                earlyMessages->Release();
+                whole = earlyWhole;
+            }
+            else
+            {
+                layer.File->Rewind();
+                whole = scene.LoadLayer(*layer.File, layer.Name, files.TakeAhead(layer.Entry));
+            }
+            if (!whole)
                 scene.m_StoppedEarly.push_back(layer.Path);
         }
         files.Stop();
@@ -610,6 +761,15 @@ namespace Vantor::System
         reader.Member("Entities");
         size_t count = 0;
         reader.StartArray(&count);
+        if (ahead && ahead->Whole() && ahead->TopCount() == count && !reader.HasError())
+        {
+            // Read ahead to the file's end without a message or an error:
+            // the entities are made from that reading alone.
+            for (size_t i = 0; i < count; ++i)
+                if (!MakeEntity(rootID, 1, *ahead))
+                    return false;
+            return true;
+        }
         for (size_t i = 0; i < count; ++i)
             if (!ReadEntity(reader, rootID, 1, ahead))
                 return false;
@@ -620,23 +780,13 @@ namespace Vantor::System
 
     bool Scene::ReadEntity(JsonReader& reader, ECS::EntityID parent, uint32_t depth, ECS::ComponentsAhead* ahead)
     {
-        if (depth > kMaxEntityDepth)
-        {
-            VANTOR_CORE_WARN("Scene::LoadLayer - Entities nested deeper than {0} levels: the rest of the layer is not "
-                             "loaded",
-                             kMaxEntityDepth);
+        std::optional<ECS::Entity> entity = NewEntityAt(depth);
+        if (!entity)
             return false;
-        }
-        ECS::Entity entity("nameless");
-        if (entity.ID == ECS::NULL_ENTITY)
-        {
-            VANTOR_CORE_WARN("Scene::LoadLayer - No entity left: the rest of the layer is not loaded");
-            return false;
-        }
 
         reader.StartObject();
-        ECS::ReadEntity(reader, entity, ahead);
-        const ECS::EntityID id = EntityPool->AddEntity(parent, kAppend, std::move(entity));
+        ECS::ReadEntity(reader, *entity, ahead);
+        const ECS::EntityID id = EntityPool->AddEntity(parent, kAppend, std::move(*entity));
 
         reader.Member("Children");
         size_t count = 0;
@@ -646,6 +796,19 @@ namespace Vantor::System
                 return false;
         reader.EndArray();
         reader.EndObject();
+        return true;
+    }
+
+    bool Scene::MakeEntity(ECS::EntityID parent, uint32_t depth, ECS::ComponentsAhead& ahead)
+    {
+        std::optional<ECS::Entity> entity = NewEntityAt(depth);
+        if (!entity)
+            return false;
+        const size_t children = ECS::MakeEntity(*entity, ahead);
+        const ECS::EntityID id = EntityPool->AddEntity(parent, kAppend, std::move(*entity));
+        for (size_t i = 0; i < children; ++i)
+            if (!MakeEntity(id, depth + 1, ahead))
+                return false;
         return true;
     }
 
@@ -661,9 +824,14 @@ namespace Vantor::System
             reader.Member("Entities");
             size_t count = 0;
             reader.StartArray(&count);
-            for (size_t i = 0; i < count && !(cancel && cancel->load(std::memory_order_relaxed)); ++i)
-                if (!ReadAheadEntity(reader, *ahead, 1))
-                    break;
+            ahead->SetTopCount(count);
+            size_t read = 0;
+            while (read < count && !(cancel && cancel->load(std::memory_order_relaxed)) &&
+                   ReadAheadEntity(reader, *ahead, 1))
+                ++read;
+            reader.EndArray();
+            reader.EndObject();
+            ahead->End(read == count && !reader.HasError() && held == 0);
         }
         catch (const std::exception&)
         {

@@ -58,8 +58,9 @@ namespace Vantor::System
         // entities of the layer file's text below it, depth-first.
         void LoadLayer(const std::string& text, const std::string& layerName);
         // The same over a reader of a layer file, at its start, moving in the
-        // component records read ahead from it, if any; false when the read
-        // stopped before the end of the file.
+        // component records read ahead from it, if any (and making the
+        // entities from that reading alone where it is whole); false when the
+        // read stopped before the end of the file.
         bool LoadLayer(JsonReader& reader, const std::string& layerName, ECS::ComponentsAhead* ahead = nullptr);
         // The component records of a layer file's entities, read ahead of
         // LoadLayer (see ECS::ComponentsAhead) from a reader at the file's
@@ -99,6 +100,8 @@ namespace Vantor::System
         // false when no entity could be created or the level is deeper than
         // kMaxEntityDepth (the rest of the layer is then dropped).
         bool ReadEntity(JsonReader& reader, ECS::EntityID parent, uint32_t depth, ECS::ComponentsAhead* ahead);
+        // The same from a whole reading ahead alone, without the reader.
+        bool MakeEntity(ECS::EntityID parent, uint32_t depth, ECS::ComponentsAhead& ahead);
 
         friend JsonReader& operator&(JsonReader& reader, Scene& scene);
 

@@ -131,6 +131,7 @@ namespace Vantor::ECS
         }
 
         constexpr std::array<std::string_view, kStoredCount> kStoredKeys = MakeStoredKeys();
+        constexpr JsonReader::Names kStoredNames(kStoredKeys.data(), kStoredKeys.size());
 
         // Every slot is taken exactly once.
         constexpr bool SlotsAreComplete()
@@ -256,15 +257,28 @@ namespace Vantor::ECS
     {
         const uint32_t object = m_Read++;
         constexpr uint64_t kAheadSlots = (uint64_t{1} << kAheadCount) - 1;
-        uint64_t present = reader.MemberMask(kStoredKeys.data(), kStoredKeys.size()) & kAheadSlots;
+        constexpr uint64_t kMadeWith =
+            uint64_t{1} << ComponentKey<Transform>::Slot | uint64_t{1} << ComponentKey<Meta>::Slot;
         uint32_t held = 0;
         uint32_t* const outer = std::exchange(Log::HeldBack, &held);
-        bool read = true;
-        for (; present != 0 && read; present &= present - 1)
-            read = m_Records->Read(static_cast<size_t>(std::countr_zero(present)), reader, object, held,
+        Object& read = m_Objects.emplace_back();
+        reader.Member("Name", read.Name);
+        read.Present = reader.MemberMask(kStoredNames);
+        m_Whole = m_Whole && (read.Present & ~kAheadSlots) == 0 && (read.Present & kMadeWith) == kMadeWith;
+        bool fine = true;
+        for (uint64_t present = read.Present & kAheadSlots; present != 0 && fine; present &= present - 1)
+            fine = m_Records->Read(static_cast<size_t>(std::countr_zero(present)), reader, object, held,
                                    std::make_index_sequence<kAheadCount>{});
         Log::HeldBack = outer;
-        return read && !reader.HasError();
+        fine = fine && !reader.HasError();
+        m_Whole = m_Whole && fine && held == 0;
+        return fine;
+    }
+
+    void ComponentsAhead::SetChildCount(size_t count)
+    {
+        if (!m_Objects.empty())
+            m_Objects.back().Children = count;
     }
 
     size_t ComponentsAhead::Count() const
@@ -284,7 +298,7 @@ namespace Vantor::ECS
         // The object's members are looked at once per entity instead of once
         // per component kind; a kind counts as present only while the reader
         // could still answer HasMember for it.
-        const uint64_t present = reader.MemberMask(kStoredKeys.data(), kStoredKeys.size());
+        const uint64_t present = reader.MemberMask(kStoredNames);
         // A kind neither in the object nor on the entity has nothing to read.
         uint64_t visit = HeldSlots(g_ECSManager->GetComponentManager(), entity.ID, present);
         for (; visit != 0; visit &= visit - 1)
@@ -298,6 +312,20 @@ namespace Vantor::ECS
         if (entity.GetComponent<NavAgent>() != nullptr && AI::g_GridMesh)
             AI::g_GridMesh->agents.push_back(entity.ID);
         return reader;
+    }
+
+    size_t MakeEntity(Entity& entity, ComponentsAhead& ahead)
+    {
+        const uint32_t object = ahead.m_Begun++;
+        ComponentsAhead::Object& read = ahead.m_Objects[object];
+        entity.Name = std::move(read.Name);
+        // Every kind visited is one of the object's, all read ahead and kept.
+        for (uint64_t visit = HeldSlots(g_ECSManager->GetComponentManager(), entity.ID, read.Present); visit != 0;
+             visit &= visit - 1)
+            ahead.Take(static_cast<size_t>(std::countr_zero(visit)), object, entity);
+        if (entity.GetComponent<NavAgent>() != nullptr && AI::g_GridMesh)
+            AI::g_GridMesh->agents.push_back(entity.ID);
+        return read.Children;
     }
 
     JsonReader& operator&(JsonReader& reader, Entity& entity)

@@ -1,6 +1,7 @@
 #include "Vantor/Serializer/Public/JsonReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -600,6 +601,30 @@ namespace Vantor
                     mask |= uint64_t{1} << i;
                     break;
                 }
+        }
+        return mask;
+    }
+
+    uint64_t JsonReader::MemberMask(const Names& names) const
+    {
+        if (!IsInOpenObject())
+            return 0;
+        uint64_t mask = 0;
+        const rapidjson::Value& object = *m_State->Stack.back().Value;
+        for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member)
+        {
+            const char* key = member->name.GetString();
+            const size_t length = member->name.GetStringLength();
+            for (uint64_t candidates = names.m_ByLength[std::min(length, Names::kLongest)]; candidates != 0;
+                 candidates &= candidates - 1)
+            {
+                const size_t i = static_cast<size_t>(std::countr_zero(candidates));
+                if (names.m_Names[i].size() == length && SameText(key, names.m_Names[i].data(), length))
+                {
+                    mask |= uint64_t{1} << i;
+                    break;
+                }
+            }
         }
         return mask;
     }

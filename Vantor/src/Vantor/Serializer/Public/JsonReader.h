@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -98,6 +99,28 @@ namespace Vantor
         // Bit i set when the open object has a member named names[i] (at most
         // 64 names); 0 when no object is open and current.
         uint64_t MemberMask(const std::string_view* names, size_t count) const;
+        // A fixed list of names for MemberMask, sorted by length once so
+        // that each member is compared only with the names of its length.
+        // The names must outlive it.
+        class Names
+        {
+        public:
+            constexpr Names(const std::string_view* names, size_t count)
+                : m_Names(names), m_Count(count < 64 ? count : 64)
+            {
+                for (size_t i = 0; i < m_Count; ++i)
+                    m_ByLength[names[i].size() < kLongest ? names[i].size() : kLongest] |= uint64_t{1} << i;
+            }
+
+        private:
+            friend class JsonReader;
+            static constexpr size_t kLongest = 64; // this length and longer share a list
+            const std::string_view* m_Names = nullptr;
+            size_t m_Count = 0;
+            std::array<uint64_t, kLongest + 1> m_ByLength{};
+        };
+        // The same over such a list.
+        uint64_t MemberMask(const Names& names) const;
         JsonReader& StartArray(size_t* size = nullptr);
         JsonReader& EndArray();
 
