@@ -257,8 +257,9 @@ TEST(JsonReaderLookupTest, DecimalsExactInBinaryReadExactly)
 
 // Each name finds the first key equal to it, whether the member after the
 // last one read is of its length or not, and the mask of the names marks
-// exactly the names some key equals, each key at its first name, in a text
-// parsed in place and in its copy.
+// exactly the names some key equals, each key at its first name (also over
+// the names sorted by length once), in a text parsed in place and in its
+// copy.
 TEST(JsonReaderLookupTest, NamesFindOnlyTheKeysEqualToThem)
 {
     const std::string nulB("a\0b", 3);
@@ -288,6 +289,9 @@ TEST(JsonReaderLookupTest, NamesFindOnlyTheKeysEqualToThem)
          .Keys = {"Sprite", "Health", "Sprite"},
          .Names = {"Health", "Sprite", "Sprite", "Script"}},
         {.Name = "no members", .Keys = {}, .Names = {"a", ""}},
+        {.Name = "keys of 64 characters and more",
+         .Keys = {std::string(64, 'x'), std::string(70, 'x'), std::string(63, 'x')},
+         .Names = {std::string(70, 'x'), std::string(65, 'x'), std::string(64, 'x'), std::string(63, 'x')}},
     };
     for (const KeyCase& c : cases)
         for (bool inPlace : {false, true})
@@ -308,6 +312,7 @@ TEST(JsonReaderLookupTest, NamesFindOnlyTheKeysEqualToThem)
                         break;
                     }
             EXPECT_EQ(reader.MemberMask(names.data(), names.size()), expectedMask);
+            EXPECT_EQ(reader.MemberMask(JsonReader::Names(names.data(), names.size())), expectedMask);
 
             for (const std::string& name : c.Names)
             {
