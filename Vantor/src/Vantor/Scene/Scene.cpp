@@ -62,10 +62,7 @@ namespace Vantor::System
         struct LayerEntry
         {
             uint64_t Index = kNoIndex;
-            std::string Name;
-            JsonReader* File = nullptr; // the parsed file, read again from its start by LoadLayer
-            size_t Entry = 0;           // its place in the folder's listing
-            fs::path Path;
+            size_t Entry = 0; // its file's place in the folder's listing
         };
     }
 
@@ -694,7 +691,7 @@ namespace Vantor::System
 
             if (type == "Layer")
             {
-                layers.push_back(LayerEntry{index, entry.path().stem().string(), file, i, entry.path()});
+                layers.push_back(LayerEntry{index, i});
             }
             else
             {
@@ -717,11 +714,14 @@ namespace Vantor::System
             }
             else
             {
-                layer.File->Rewind();
-                whole = scene.LoadLayer(*layer.File, layer.Name, files.TakeAhead(layer.Entry));
+                // The parsed file, read again from its start.
+                JsonReader& file = *files.Readers[layer.Entry];
+                file.Rewind();
+                const std::string name = entries[layer.Entry].path().stem().string();
+                whole = scene.LoadLayer(file, name, files.TakeAhead(layer.Entry));
             }
             if (!whole)
-                scene.m_StoppedEarly.push_back(layer.Path);
+                scene.m_StoppedEarly.push_back(entries[layer.Entry].path());
         }
         files.Stop();
         return reader.EndObject();

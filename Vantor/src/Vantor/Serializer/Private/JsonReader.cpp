@@ -586,23 +586,7 @@ namespace Vantor
 
     uint64_t JsonReader::MemberMask(const std::string_view* names, size_t count) const
     {
-        if (!IsInOpenObject())
-            return 0;
-        count = std::min<size_t>(count, 64);
-        uint64_t mask = 0;
-        const rapidjson::Value& object = *m_State->Stack.back().Value;
-        for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member)
-        {
-            const char* key = member->name.GetString();
-            const size_t length = member->name.GetStringLength();
-            for (size_t i = 0; i < count; ++i)
-                if (names[i].size() == length && SameText(key, names[i].data(), length))
-                {
-                    mask |= uint64_t{1} << i;
-                    break;
-                }
-        }
-        return mask;
+        return MemberMask(Names(names, count));
     }
 
     uint64_t JsonReader::MemberMask(const Names& names) const

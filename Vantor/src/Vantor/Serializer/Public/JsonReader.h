@@ -105,10 +105,9 @@ namespace Vantor
         class Names
         {
         public:
-            constexpr Names(const std::string_view* names, size_t count)
-                : m_Names(names), m_Count(count < 64 ? count : 64)
+            constexpr Names(const std::string_view* names, size_t count) : m_Names(names)
             {
-                for (size_t i = 0; i < m_Count; ++i)
+                for (size_t i = 0; i < count && i < 64; ++i)
                     m_ByLength[names[i].size() < kLongest ? names[i].size() : kLongest] |= uint64_t{1} << i;
             }
 
@@ -116,7 +115,6 @@ namespace Vantor
             friend class JsonReader;
             static constexpr size_t kLongest = 64; // this length and longer share a list
             const std::string_view* m_Names = nullptr;
-            size_t m_Count = 0;
             std::array<uint64_t, kLongest + 1> m_ByLength{};
         };
         // The same over such a list.
