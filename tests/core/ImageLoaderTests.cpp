@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,20 @@
 
 #include "Vantor/Utilities/ImageLoader.h"
 #include "support/TestSupport.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTOR_TEST_COUNTS_ALLOCATIONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_TEST_COUNTS_ALLOCATIONS 1
+#endif
+#endif
+#if VANTOR_TEST_COUNTS_ALLOCATIONS
+// The address sanitizer's allocation hooks (its header does not come with
+// every compiler).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*allocated)(const volatile void*, size_t),
+                                                         void (*freed)(const volatile void*));
+#endif
 
 using Vantor::Utilities::ImageLoader;
 
@@ -169,14 +188,7 @@ TEST(ImageLoader, UnusableFilesAreReportedAndLeftEmpty)
     const std::string dir = VantorTest::MakeTempDir("bad-images");
     std::ofstream(dir + "text.png") << "not an image at all";
     std::ofstream(dir + "empty.png");
-    {
-        // A PNG cut off inside its image data.
-        ASSERT_TRUE(WritePng(dir + "whole.png", 8, 8, 4));
-        std::ifstream in(dir + "whole.png", std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ofstream(dir + "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
-    }
-    const std::string paths[] = {dir + "missing.png", dir + "text.png", dir + "empty.png", dir + "cut.png", dir};
+    const std::string paths[] = {dir + "missing.png", dir + "text.png", dir + "empty.png", dir};
     for (const auto& path : paths)
     {
         VantorTest::Log().Clear();
@@ -290,12 +302,14 @@ TEST(ImageLoader, OversizedAndCutImagesAreRefusedBeforeDecoding)
         {"screen.gif",
          [&](const std::string& p) {
              // A 13904 x 2610 screen, one 1 x 1 frame: the decoder would clear
-             // the whole screen three times over.
+             // the whole screen three times over. The file up to the frame's
+             // last sub-block is 28 bytes, 2 of them LZW data, which would
+             // have to be 15857 bytes at least for the screen's pixels.
              std::ofstream(p, std::ios::binary) << std::string("GIF89a\x50\x36\x32\x0a\x00\x00\x00"
                                                                ",\x00\x00\x00\x00\x01\x00\x01\x00\x00"
                                                                "\x02\x02\x44\x01\x00;",
                                                                29);
-             return shortFile(13904, 2610, 13904ull * 2610 / 16384, 29);
+             return shortFile(13904, 2610, 28 - 2 + 15857, 29);
          }},
         {"flat.png",
          [&](const std::string& p) {
@@ -337,4 +351,357 @@ TEST(ImageLoader, OversizedAndCutImagesAreRefusedBeforeDecoding)
                   std::vector<std::string>{"Image " + path + " refused: " + refusal});
         EXPECT_EQ(VantorTest::Log().Lines().size(), 1u);
     }
+}
+
+namespace
+{
+    // Every allocation made while a Counting object lives, summed (frees are
+    // not taken off: the sum bounds the most held at once). Only the address
+    // sanitizer reports allocations; without it nothing is counted.
+    class Counting
+    {
+    public:
+        Counting()
+        {
+#if VANTOR_TEST_COUNTS_ALLOCATIONS
+            static const bool hooked = __sanitizer_install_malloc_and_free_hooks(&Allocated, &Freed) != 0;
+            (void)hooked;
+#endif
+            s_Bytes = 0;
+            s_On = true;
+        }
+        ~Counting() { s_On = false; }
+        size_t Bytes() const { return s_Bytes; }
+
+    private:
+        static void Allocated(const volatile void*, size_t size)
+        {
+            if (s_On)
+                s_Bytes += size;
+        }
+        static void Freed(const volatile void*) {}
+        static inline std::atomic<bool> s_On{false};
+        static inline std::atomic<size_t> s_Bytes{0};
+    };
+
+    std::string Encoded(const std::function<int(stbi_write_func*, void*)>& write)
+    {
+        std::string bytes;
+        auto append = [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
+        };
+        EXPECT_NE(write(append, &bytes), 0);
+        return bytes;
+    }
+
+    void PutNumber(std::string& bytes, size_t at, uint32_t value, int size, bool big)
+    {
+        for (int i = 0; i < size; ++i)
+            bytes[at + i] = static_cast<char>(value >> (8 * (big ? size - 1 - i : i)));
+    }
+
+    // Replaces the text from `from` up to and including the next `until`.
+    void ReplaceLine(std::string& bytes, const std::string& from, const std::string& until, const std::string& with)
+    {
+        const size_t start = bytes.find(from);
+        bytes.replace(start, bytes.find(until, start) + until.size() - start, with);
+    }
+
+    // A PSD of three 8-bit channels, plain or each row one literal run.
+    std::string Psd(int w, int h, bool runs)
+    {
+        std::string bytes("8BPS\0\1\0\0\0\0\0\0\0\3", 14);
+        bytes.append(8, '\0');
+        PutNumber(bytes, 14, h, 4, true);
+        PutNumber(bytes, 18, w, 4, true);
+        bytes.append(std::string("\0\10\0\3", 4) + std::string(12, '\0'));
+        bytes.append(std::string("\0", 1) + (runs ? '\1' : '\0'));
+        if (runs)
+            for (int i = 0; i < 3 * h; ++i)
+                bytes.append({'\0', static_cast<char>(w + 1)});
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < h; ++y)
+            {
+                if (runs)
+                    bytes.push_back(static_cast<char>(w - 1));
+                for (int x = 0; x < w; ++x)
+                    bytes.push_back(static_cast<char>(Sample(x, y, c)));
+            }
+        return bytes;
+    }
+
+    // A GIF of two colours, LZW codes of three bits: a clear code before
+    // every two pixels keeps the table from growing.
+    std::string Gif(int w, int h)
+    {
+        std::string bytes("GIF89a\0\0\0\0\x80\0\0\0\0\0\xFF\xFF\xFF,\0\0\0\0\0\0\0\0\0\2", 30);
+        PutNumber(bytes, 6, w, 2, false);
+        PutNumber(bytes, 8, h, 2, false);
+        PutNumber(bytes, 24, w, 2, false);
+        PutNumber(bytes, 26, h, 2, false);
+        std::string lzw;
+        uint32_t bits = 0, held = 0;
+        auto put = [&](uint32_t code) {
+            bits |= code << held;
+            for (held += 3; held >= 8; held -= 8, bits >>= 8)
+                lzw.push_back(static_cast<char>(bits & 0xFF));
+        };
+        for (int i = 0; i < w * h; ++i)
+        {
+            if (i % 2 == 0)
+                put(4);
+            put((i / 3) % 2);
+        }
+        put(5);
+        if (held > 0)
+            lzw.push_back(static_cast<char>(bits));
+        for (size_t at = 0; at < lzw.size(); at += 255)
+        {
+            const std::string block = lzw.substr(at, 255);
+            bytes += static_cast<char>(block.size()) + block;
+        }
+        return bytes + std::string("\0;", 2);
+    }
+
+    // Files of every format the loader takes, each a small true picture that
+    // a header can make claim another size.
+    struct ImageFormat
+    {
+        const char* Name;
+        std::function<std::string(int w, int h)> Make;
+        std::function<void(std::string& bytes, uint32_t w, uint32_t h)> Claim;
+        uint32_t Widest; // the widest picture the header can claim
+    };
+
+    std::vector<ImageFormat> ImageFormats()
+    {
+        auto png = [](int w, int h) {
+            auto pixels = MakePixels(w, h, 4);
+            return Encoded(
+                [&](auto f, void* c) { return stbi_write_png_to_func(f, c, w, h, 4, pixels.data(), w * 4); });
+        };
+        auto jpg = [](int w, int h) {
+            auto pixels = MakePixels(w, h, 3);
+            return Encoded([&](auto f, void* c) { return stbi_write_jpg_to_func(f, c, w, h, 3, pixels.data(), 90); });
+        };
+        auto bmp = [](int w, int h) {
+            auto pixels = MakePixels(w, h, 3);
+            return Encoded([&](auto f, void* c) { return stbi_write_bmp_to_func(f, c, w, h, 3, pixels.data()); });
+        };
+        auto tga = [](bool runs) {
+            return [runs](int w, int h) {
+                // Rows of one colour, so that the runs are packets of repeats.
+                std::vector<uint8_t> pixels;
+                for (int i = 0; i < w * h * 4; ++i)
+                    pixels.push_back(Sample(0, i / (w * 4), i % 4));
+                stbi_write_tga_with_rle = runs ? 1 : 0;
+                auto bytes =
+                    Encoded([&](auto f, void* c) { return stbi_write_tga_to_func(f, c, w, h, 4, pixels.data()); });
+                stbi_write_tga_with_rle = 1;
+                return bytes;
+            };
+        };
+        auto hdr = [](int w, int h) {
+            std::vector<float> pixels;
+            for (uint8_t sample : MakePixels(w, h, 3))
+                pixels.push_back(sample / 64.0f);
+            return Encoded([&](auto f, void* c) { return stbi_write_hdr_to_func(f, c, w, h, 3, pixels.data()); });
+        };
+        auto ppm = [](int w, int h) {
+            auto pixels = MakePixels(w, h, 3);
+            return fmt::format("P6\n{} {}\n255\n", w, h) + std::string(pixels.begin(), pixels.end());
+        };
+        auto at = [](size_t width, size_t height, int size, bool big) {
+            return [=](std::string& bytes, uint32_t w, uint32_t h) {
+                PutNumber(bytes, width, w, size, big);
+                PutNumber(bytes, height, h, size, big);
+            };
+        };
+        return {
+            {"PNG", png, at(16, 20, 4, true), 100000},
+            {"JPEG", jpg,
+             [](std::string& bytes, uint32_t w, uint32_t h) {
+                 const size_t frame = bytes.find("\xFF\xC0");
+                 PutNumber(bytes, frame + 5, h, 2, true);
+                 PutNumber(bytes, frame + 7, w, 2, true);
+             },
+             65535},
+            {"BMP", bmp, at(18, 22, 4, false), 100000},
+            {"TGA", tga(false), at(12, 14, 2, false), 65535},
+            {"run-length TGA", tga(true), at(12, 14, 2, false), 65535},
+            {"PSD", [](int w, int h) { return Psd(w, h, false); }, at(18, 14, 4, true), 100000},
+            {"run-length PSD", [](int w, int h) { return Psd(w, h, true); }, at(18, 14, 4, true), 100000},
+            {"GIF", Gif, at(6, 8, 2, false), 65535},
+            {"HDR", hdr,
+             [](std::string& bytes, uint32_t w, uint32_t h) {
+                 ReplaceLine(bytes, "-Y ", "\n", fmt::format("-Y {} +X {}\n", h, w));
+                 // Each row's mark holds the width too.
+                 const std::string mark("\2\2\0\x10", 4);
+                 for (size_t at = bytes.find(mark); w < 32768 && at != std::string::npos; at = bytes.find(mark, at))
+                     PutNumber(bytes, at + 2, w, 2, true);
+             },
+             100000},
+            {"PPM", ppm,
+             [](std::string& bytes, uint32_t w, uint32_t h) {
+                 ReplaceLine(bytes, "P6\n", "255\n", fmt::format("P6\n{} {}\n255\n", w, h));
+             },
+             100000},
+        };
+    }
+
+    // Writes the file and loads it with the log cleared: a file refused takes
+    // 100 ms at most and 64 MB of allocations at most.
+    std::unique_ptr<ImageLoader> LoadRefused(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+        VantorTest::Log().Clear();
+        std::unique_ptr<ImageLoader> image;
+        const auto start = std::chrono::steady_clock::now();
+        size_t allocated = 0;
+        {
+            const Counting counting;
+            image = std::make_unique<ImageLoader>(path, true);
+            allocated = counting.Bytes();
+        }
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.1);
+        EXPECT_LT(allocated, size_t{64} << 20);
+        return image;
+    }
+
+    // Sets the largest side taken for the life of the object.
+    struct LargestSide
+    {
+        explicit LargestSide(int32_t pixels) { ImageLoader::SetLargestSide(pixels); }
+        ~LargestSide() { ImageLoader::SetLargestSide(ImageLoader::kLargestSideWithoutContext); }
+    };
+}
+
+// A small file of every format is refused when its bytes cannot hold the
+// picture its header claims: cut short, or claiming 8192 x 8192 or a row as
+// wide as the header can say. Each is refused at once, without making the
+// picture, with an error naming the file, the size and the bytes; the whole
+// file still loads. (The largest side is raised above the claims, so that
+// only the bytes refuse them.)
+TEST(ImageLoader, EveryFormatIsRefusedWhenItsBytesCannotHoldThePicture)
+{
+    const std::string dir = VantorTest::MakeTempDir("bounded-images");
+    const LargestSide largest(1 << 17);
+    for (const ImageFormat& format : ImageFormats())
+    {
+        SCOPED_TRACE(format.Name);
+        const std::string whole = format.Make(16, 16);
+        {
+            const std::string path = dir + "whole";
+            std::ofstream(path, std::ios::binary) << whole;
+            VantorTest::Log().Clear();
+            ImageLoader image(path, false);
+            ASSERT_NE(image.Pixels, nullptr);
+            EXPECT_EQ(image.Width, 16);
+            EXPECT_EQ(image.Height, 16);
+            EXPECT_TRUE(VantorTest::Log().Lines().empty());
+        }
+        struct Case
+        {
+            const char* Name;
+            uint32_t Width, Height;
+            std::string Bytes;
+        };
+        std::vector<Case> cases{{"cut", 16, 16, whole.substr(0, whole.size() * 3 / 4)},
+                                {"square", 8192, 8192, whole},
+                                {"row", format.Widest, 1, whole}};
+        format.Claim(cases[1].Bytes, 8192, 8192);
+        format.Claim(cases[2].Bytes, format.Widest, 1);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const std::string path = dir + c.Name;
+            const auto image = LoadRefused(path, c.Bytes);
+            EXPECT_EQ(image->Pixels, nullptr);
+            EXPECT_EQ(image->Width, 0);
+            const auto errors = VantorTest::Log().Messages(spdlog::level::err);
+            EXPECT_EQ(errors.size(), 1u);
+            if (errors.empty())
+                continue;
+            const std::string claim = fmt::format("Image {0} refused: its header claims {1} x {2} pixels, which need "
+                                                  "at least ",
+                                                  path, c.Width, c.Height);
+            const std::string held = fmt::format(" bytes of file, but the file holds {0} bytes", c.Bytes.size());
+            EXPECT_EQ(errors[0].substr(0, claim.size()), claim);
+            if (errors[0].substr(0, claim.size()) != claim || errors[0].size() <= claim.size() + held.size())
+                continue;
+            EXPECT_EQ(errors[0].substr(errors[0].size() - held.size()), held);
+            const std::string needed = errors[0].substr(claim.size(), errors[0].size() - claim.size() - held.size());
+            EXPECT_GT(std::stoull(needed), c.Bytes.size());
+        }
+    }
+}
+
+// Files whose data the decoder would refuse only after making a picture of
+// the size the header claims are reported as unusable without decoding, and
+// a format whose files cannot be bounded is refused by name.
+TEST(ImageLoader, DataRefusedLateIsNotDecoded)
+{
+    const std::string dir = VantorTest::MakeTempDir("late-images");
+    const std::string square("\0\x20\0\x20", 4); // 8192 as little-endian 16 bits, twice
+    struct Case
+    {
+        const char* Name;
+        std::string Bytes;
+        std::string Refusal; // after "Image <path> refused: ", or empty for "Failed to load image! <path>"
+    } cases[] = {
+        {"wrong-width.hdr",
+         "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 8192 +X 8192\n" + std::string("\2\2\0\x10", 4) +
+             std::string(64, '\x90'),
+         ""},
+        {"no-image.gif", "GIF89a" + square + std::string("\x80\0\0\0\0\0\xFF\xFF\xFF;", 10), ""},
+        {"two-bits.bmp",
+         [] {
+             auto pixels = MakePixels(4, 4, 3);
+             std::string bytes =
+                 Encoded([&](auto f, void* c) { return stbi_write_bmp_to_func(f, c, 4, 4, 3, pixels.data()); });
+             PutNumber(bytes, 18, 8192, 4, false);
+             PutNumber(bytes, 22, 8192, 4, false);
+             PutNumber(bytes, 28, 2, 2, false);
+             return bytes + std::string(1 << 20, '\0');
+         }(),
+         ""},
+        {"picture.pic",
+         std::string("\x53\x80\xF6\x34", 4) + std::string(84, '\0') + "PICT" + std::string("\0\x10\0\x10", 4) +
+             std::string(8, '\0') + std::string("\0\x08\0\xE0", 4) + std::string(64, '\x40'),
+         "Softimage PIC images are not supported"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string path = dir + c.Name;
+        const auto image = LoadRefused(path, c.Bytes);
+        EXPECT_EQ(image->Pixels, nullptr);
+        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::err),
+                  std::vector<std::string>{c.Refusal.empty() ? "Failed to load image! " + path
+                                                             : "Image " + path + " refused: " + c.Refusal});
+    }
+}
+
+// Every picture the game and the editor ship loads.
+TEST(ImageLoader, EveryPictureOfTheGameLoads)
+{
+    const std::set<std::string> images{".png", ".jpg", ".jpeg", ".bmp", ".tga", ".psd", ".gif",
+                                       ".hdr", ".pic", ".ppm",  ".pgm",  ".pnm"};
+    int loaded = 0;
+    for (const char* folder : {"Orlinde", "Editor"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(VantorTest::SourceDir() + "/" + folder))
+        {
+            std::string extension = entry.path().extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+            if (!entry.is_regular_file() || !images.count(extension))
+                continue;
+            SCOPED_TRACE(entry.path().string());
+            VantorTest::Log().Clear();
+            ImageLoader image(entry.path().string(), true);
+            EXPECT_NE(image.Pixels, nullptr);
+            EXPECT_GT(image.Width, 0);
+            EXPECT_TRUE(VantorTest::Log().Lines().empty());
+            ++loaded;
+        }
+    EXPECT_GT(loaded, 0);
 }

@@ -1,6 +1,7 @@
 #include "Vantor/Utilities/ImageLoader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -27,14 +28,16 @@ namespace Vantor::Utilities
             return bytes.substr(0, magic.size()) == magic;
         }
 
-        // What a file's header says about its image: its size, and, where the
-        // format stores its pixels uncompressed, how many bytes the whole file
-        // needs (0 when that cannot be known before decoding).
+        // What a file's header says about its image: its size, and the least
+        // number of bytes a file holding that picture takes in its format; or
+        // that its data breaks a rule the decoder checks only after making
+        // the whole picture.
         struct ImageHeader
         {
             uint64_t Width = 0;
             uint64_t Height = 0;
             uint64_t Needed = 0;
+            bool Broken = false;
         };
 
         // A binary PGM or PPM header ("P5" or "P6", width, height, largest
@@ -88,11 +91,117 @@ namespace Vantor::Utilities
             return true;
         }
 
-        // An uncompressed BMP: the pixel rows start at the header's data offset
-        // and each row is padded to four bytes.
+        // Products of a header's numbers saturate, so that no claim wraps.
+        constexpr uint64_t kMuch = uint64_t{1} << 60;
+        uint64_t Times(uint64_t a, uint64_t b)
+        {
+            return a != 0 && b > kMuch / a ? kMuch : std::min(a * b, kMuch);
+        }
+
+        // The bytes that hold pixels at best `most` pixels to `bytes` bytes.
+        uint64_t Least(uint64_t pixels, uint64_t most, uint64_t bytes)
+        {
+            return Times((pixels + most - 1) / most, bytes);
+        }
+
+        const unsigned char* Data(std::string_view bytes)
+        {
+            return reinterpret_cast<const unsigned char*>(bytes.data());
+        }
+        uint32_t Big16(const unsigned char* at) { return (at[0] << 8) | at[1]; }
+        uint32_t Big32(const unsigned char* at)
+        {
+            return (static_cast<uint32_t>(at[0]) << 24) | (at[1] << 16) | (at[2] << 8) | at[3];
+        }
+
+        // One packet of run-length coded pixels: the pixels it gives and the
+        // bytes it takes; no bytes marks a packet the decoder refuses.
+        struct Packet
+        {
+            uint64_t Pixels = 0;
+            uint64_t Bytes = 0;
+        };
+
+        // Where a walk over packets stopped: past the last one, or, when the
+        // file ends first, past it with pixels still to come; or at a packet
+        // the decoder refuses.
+        struct Runs
+        {
+            uint64_t At = 0;
+            uint64_t Left = 0;
+            bool Broken = false;
+
+            bool Short(std::string_view bytes) const { return Left > 0 || At > bytes.size(); }
+        };
+
+        // Walks the packets from `at` until they give `pixels` pixels; the
+        // packet reader is given the pixels still to come. Every packet takes
+        // a byte at least, so the walk ends within the file's length.
+        template <typename ReadPacket>
+        Runs WalkRuns(std::string_view bytes, uint64_t at, uint64_t pixels, ReadPacket read)
+        {
+            while (pixels > 0)
+            {
+                if (at >= bytes.size())
+                    return {at, pixels};
+                const Packet packet = read(Data(bytes) + at, pixels);
+                if (packet.Bytes == 0)
+                    return {at, pixels, true};
+                at += packet.Bytes;
+                pixels -= packet.Pixels;
+                if (at > bytes.size())
+                    return {at, pixels};
+            }
+            return {at, 0};
+        }
+
+        // A PNG: every chunk up to the image end lies in the file, and the
+        // image data can hold the rows (a filter byte each) once inflated:
+        // deflate gives at most 258 bytes for the two bits of its shortest
+        // length and distance codes.
+        constexpr uint64_t kDeflateMostPerByte = 1032;
+
+        void PngNeeded(std::string_view bytes, ImageHeader& header)
+        {
+            const auto* data = Data(bytes);
+            uint64_t at = 8, imageData = 0, imageHeader = 0;
+            for (;;)
+            {
+                if (at + 12 > bytes.size())
+                {
+                    header.Needed = at + 12;
+                    return;
+                }
+                const uint64_t length = Big32(data + at);
+                const std::string_view type = bytes.substr(at + 4, 4);
+                if (type == "IHDR" && length >= 13)
+                    imageHeader = at + 8;
+                if (type == "IDAT")
+                    imageData += length;
+                at += 12 + length;
+                if (at > bytes.size())
+                {
+                    header.Needed = at;
+                    return;
+                }
+                if (type == "IEND")
+                    break;
+            }
+            if (imageHeader == 0)
+                return; // the decoder refuses it before anything is allocated
+            const unsigned depth = data[imageHeader + 8], colour = data[imageHeader + 9];
+            const uint64_t samples = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
+            const uint64_t row = 1 + (Times(Times(header.Width, samples), depth) + 7) / 8;
+            header.Needed = at - imageData + Least(Times(row, header.Height), kDeflateMostPerByte, 1);
+        }
+
+        // An uncompressed BMP: the pixel rows start at the header's data
+        // offset and each row is padded to four bytes. The decoder reads 1, 4,
+        // 8, 16 or 24 bits a pixel, and 32 for any other count above 16; it
+        // refuses other counts below 16 only after making the picture.
         void BmpNeeded(std::string_view bytes, ImageHeader& header)
         {
-            const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+            const auto* data = Data(bytes);
             if (bytes.size() < 26)
                 return;
             const uint32_t offset = Little32(data + 10);
@@ -108,47 +217,393 @@ namespace Vantor::Utilities
             }
             else
                 return;
-            if ((compression != 0 && compression != 3) || bits == 0 || bits > 32)
+            if (compression != 0 && compression != 3)
+                return; // refused by the decoder from the header
+            if (bits > 16 && bits != 24)
+                bits = 32;
+            else if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24)
+            {
+                header.Broken = true;
                 return;
-            const uint64_t rowBytes = (header.Width * bits + 31) / 32 * 4;
-            header.Needed = uint64_t{offset} + rowBytes * header.Height;
+            }
+            const uint64_t rowBytes = (Times(header.Width, bits) + 31) / 32 * 4;
+            header.Needed = uint64_t{offset} + Times(rowBytes, header.Height);
         }
 
-        // An uncompressed TGA (colour-mapped, true-colour or grey): the
-        // 18-byte header, the image id, the colour map, then the pixels.
+        // The least bits of LZW data that give `pixels` pixels. After a
+        // clear code, the k-th code gives k pixels at most (each code adds
+        // the last one's pixels and one more to the table), in as many bits
+        // as k takes (the code size grows with the table), 12 at most; a
+        // code of 12 bits gives at most 4094 pixels (the longest in a table
+        // of 4096 codes). A clear code starts the count again, so it only
+        // lowers what the bits can give.
+        uint64_t LzwLeastBits(uint64_t pixels)
+        {
+            constexpr uint64_t kLongest = 4094;
+            uint64_t bits = 0;
+            for (uint64_t k = 1; pixels > 0 && k < kLongest; ++k)
+            {
+                bits += std::bit_width(k);
+                pixels -= std::min(k, pixels);
+            }
+            return bits + Least(pixels, kLongest, 12);
+        }
+
+        // A GIF: the screen and its colour table, then blocks up to the first
+        // image: extensions, each a label and sub-blocks, then the image's
+        // descriptor, colour table and LZW sub-blocks up to the empty one that
+        // ends them. The decoder makes the whole screen from that image, so
+        // its LZW data must be able to give the screen's pixels.
+        void GifNeeded(std::string_view bytes, ImageHeader& header)
+        {
+            const auto* data = Data(bytes);
+            const uint64_t size = bytes.size();
+            if (size < 13)
+            {
+                header.Needed = 13;
+                return;
+            }
+            uint64_t at = 13;
+            auto skipTable = [&](unsigned flags) {
+                if (flags & 0x80)
+                    at += 3 * (uint64_t{2} << (flags & 7));
+            };
+            // The data bytes of the sub-blocks from `at`; leaves `at` past
+            // the empty one, or past the file's end when it is not there.
+            auto skipSubBlocks = [&] {
+                uint64_t held = 0;
+                while (at < size && data[at] != 0)
+                {
+                    held += data[at];
+                    at += 1 + data[at];
+                }
+                ++at;
+                return held;
+            };
+            skipTable(data[10]);
+            for (;;)
+            {
+                if (at >= size)
+                {
+                    header.Needed = at + 1;
+                    return;
+                }
+                const unsigned block = data[at++];
+                if (block == 0x21)
+                {
+                    // A graphic control extension of another length than 4
+                    // is skipped by its length alone, as the decoder does.
+                    if (at + 1 < size && data[at] == 0xF9 && data[at + 1] != 4)
+                    {
+                        at += 2 + data[at + 1];
+                        continue;
+                    }
+                    ++at;
+                    skipSubBlocks();
+                }
+                else if (block == 0x2C)
+                {
+                    at += 9;
+                    if (at > size)
+                    {
+                        header.Needed = at + 2;
+                        return;
+                    }
+                    skipTable(data[at - 1]);
+                    ++at; // the LZW code size
+                    const uint64_t coded = skipSubBlocks();
+                    const uint64_t least = LzwLeastBits(Times(header.Width, header.Height));
+                    header.Needed = at > size ? at : at - coded + (least + 7) / 8;
+                    return;
+                }
+                else
+                {
+                    // The end of the file, or a block the decoder does not
+                    // know, before any image: it refuses the file after
+                    // making the screen.
+                    header.Broken = true;
+                    return;
+                }
+            }
+        }
+
+        // A PSD: the 26-byte header, three sections that each start with
+        // their length, the compression, then the channels one after the
+        // other (the decoder reads the first four): plain samples, or, after
+        // a table of two bytes per row and channel, runs of up to 128 bytes,
+        // each two bytes at least. The decoder refuses a run past the end of
+        // its channel, but only after making the picture. A file without
+        // channels holds no picture.
+        void PsdNeeded(std::string_view bytes, ImageHeader& header)
+        {
+            const auto* data = Data(bytes);
+            uint64_t at = 26;
+            if (bytes.size() < at)
+            {
+                header.Needed = at;
+                return;
+            }
+            for (int section = 0; section < 3; ++section)
+            {
+                if (at + 4 > bytes.size())
+                {
+                    header.Needed = at + 4 * (3 - section) + 2;
+                    return;
+                }
+                at += 4 + Big32(data + at);
+            }
+            if (at + 2 > bytes.size())
+            {
+                header.Needed = at + 2;
+                return;
+            }
+            const unsigned compression = Big16(data + at);
+            at += 2;
+            const uint64_t stored = Big16(data + 12);
+            const uint64_t read = std::clamp<uint64_t>(stored, 1, 4);
+            const uint64_t pixels = Times(header.Width, header.Height);
+            if (compression == 0)
+            {
+                header.Needed = at + Times(Times(pixels, read), Big16(data + 22) / 8);
+                return;
+            }
+            if (compression != 1)
+                return; // refused by the decoder from the header
+            at += Times(Times(header.Height, stored), 2);
+            for (uint64_t channel = 0; channel < read; ++channel)
+            {
+                const Runs runs = WalkRuns(bytes, at, pixels, [](const unsigned char* packet, uint64_t left) -> Packet {
+                    const uint64_t mark = *packet;
+                    if (mark == 128)
+                        return {0, 1};
+                    const uint64_t count = mark < 128 ? mark + 1 : 257 - mark;
+                    if (count > left)
+                        return {};
+                    return {count, mark < 128 ? 1 + count : 2};
+                });
+                if (runs.Broken)
+                {
+                    header.Broken = true;
+                    return;
+                }
+                if (runs.Short(bytes))
+                {
+                    header.Needed = runs.At + Least(runs.Left + Times(read - channel - 1, pixels), 128, 2);
+                    return;
+                }
+                at = runs.At;
+            }
+            header.Needed = at;
+        }
+
+        // A JPEG: its markers are walked up to the end-of-image marker, which
+        // must be in the file, and its entropy-coded data must hold a bit at
+        // least for every 8 x 8 block of every component (a block's DC code
+        // never takes less).
+        void JpegNeeded(std::string_view bytes, ImageHeader& header)
+        {
+            const auto* data = Data(bytes);
+            const uint64_t size = bytes.size();
+            auto endsData = [&](uint64_t at) {
+                return data[at] == 0xFF && at + 1 < size && data[at + 1] != 0 && data[at + 1] != 0xFF &&
+                       (data[at + 1] < 0xD0 || data[at + 1] > 0xD7);
+            };
+            uint64_t at = 0, coded = 0, blocks = 0;
+            while (at < size && data[at] == 0xFF)
+                ++at;
+            ++at; // the start-of-image marker
+            for (;;)
+            {
+                while (at < size && data[at] != 0xFF)
+                    ++at;
+                while (at < size && data[at] == 0xFF)
+                    ++at;
+                if (at + 1 > size)
+                    break;
+                const unsigned marker = data[at++];
+                if (marker == 0xD9)
+                {
+                    header.Needed = size - coded + Least(blocks, 8, 1);
+                    return;
+                }
+                if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+                    continue; // markers without a length
+                if (at + 2 > size)
+                    break;
+                const uint64_t segment = at;
+                at += Big16(data + at);
+                if (at > size)
+                    break;
+                if (marker >= 0xC0 && marker <= 0xC2 && segment + 8 <= size && blocks == 0)
+                {
+                    // The frame: each component covers the picture at its
+                    // sampling factors' share of the largest ones.
+                    const unsigned components = data[segment + 7];
+                    auto sampling = [&](unsigned c, unsigned shift) {
+                        return std::max(1u, (data[segment + 9 + 3 * c] >> shift) & 15u);
+                    };
+                    unsigned mostH = 1, mostV = 1;
+                    for (unsigned c = 0; c < components && segment + 10 + 3 * c <= size; ++c)
+                    {
+                        mostH = std::max(mostH, sampling(c, 4));
+                        mostV = std::max(mostV, sampling(c, 0));
+                    }
+                    for (unsigned c = 0; c < components && segment + 10 + 3 * c <= size; ++c)
+                    {
+                        const uint64_t columns = (Times(header.Width, sampling(c, 4)) + mostH - 1) / mostH;
+                        const uint64_t rows = (Times(header.Height, sampling(c, 0)) + mostV - 1) / mostV;
+                        blocks += Times((columns + 7) / 8, (rows + 7) / 8);
+                    }
+                }
+                if (marker == 0xDA)
+                {
+                    const uint64_t start = at;
+                    while (at < size && !endsData(at))
+                        ++at;
+                    coded += at - start;
+                }
+            }
+            // The file ends before its end-of-image marker.
+            header.Needed = size + 2;
+        }
+
+        // A Radiance HDR: header lines up to an empty one, the size line,
+        // then the rows: four bytes a pixel when the width is under 8 or
+        // 32768 and over; else each row starts with a four-byte mark that
+        // holds its width, then its four channels in runs of up to 127
+        // bytes, two bytes each at least. A row without the mark is read,
+        // from there, as the whole picture at four bytes a pixel. The decoder
+        // refuses a mark of the wrong width or a run past the row's end, but
+        // only after making the picture; and it never ends a row cut short,
+        // as it reads the end of the file as copies of 0 bytes.
+        void HdrNeeded(std::string_view bytes, ImageHeader& header)
+        {
+            const auto* data = Data(bytes);
+            const uint64_t size = bytes.size();
+            uint64_t at = 0;
+            auto skipLine = [&] {
+                const size_t end = bytes.find('\n', at);
+                at = end == std::string_view::npos ? size : end + 1;
+            };
+            skipLine(); // the format's name
+            for (bool empty = false; !empty;)
+            {
+                empty = at >= size || data[at] == '\n' || data[at] == '\0';
+                skipLine();
+            }
+            skipLine(); // the size
+            const uint64_t width = header.Width;
+            const uint64_t plain = Times(Times(width, header.Height), 4);
+            if (width < 8 || width >= 32768)
+            {
+                header.Needed = at + plain;
+                return;
+            }
+            const uint64_t leastRow = 4 + 4 * Least(width, 127, 2);
+            auto readRun = [](const unsigned char* packet, uint64_t left) -> Packet {
+                const uint64_t mark = *packet;
+                const uint64_t count = mark > 128 ? mark - 128 : mark;
+                if (count > left)
+                    return {};
+                return {count, mark > 128 ? 2 : 1 + count};
+            };
+            for (uint64_t row = 0; row < header.Height; ++row)
+            {
+                const uint64_t later = header.Height - row - 1;
+                if (at + 4 > size)
+                {
+                    header.Needed = at + Times(later + 1, leastRow);
+                    return;
+                }
+                if (data[at] != 2 || data[at + 1] != 2 || (data[at + 2] & 0x80))
+                {
+                    header.Needed = at + plain;
+                    return;
+                }
+                if (Big16(data + at + 2) != width)
+                {
+                    header.Broken = true;
+                    return;
+                }
+                at += 4;
+                for (uint64_t channel = 0; channel < 4; ++channel)
+                {
+                    const Runs runs = WalkRuns(bytes, at, width, readRun);
+                    if (runs.Broken)
+                    {
+                        header.Broken = true;
+                        return;
+                    }
+                    if (runs.Short(bytes))
+                    {
+                        header.Needed = runs.At + Least(runs.Left + (3 - channel) * width, 127, 2) +
+                                        Times(later, leastRow);
+                        return;
+                    }
+                    at = runs.At;
+                }
+            }
+            header.Needed = at;
+        }
+
+        // A TGA (colour-mapped, true-colour or grey): the 18-byte header, the
+        // image id, the colour map after the skip its header gives, then the
+        // pixels: plain, or in packets of up to 128 pixels, each a count byte
+        // and one pixel or as many pixels as it counts.
         void TgaNeeded(std::string_view bytes, ImageHeader& header)
         {
-            const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-            if (bytes.size() < 18 || data[2] < 1 || data[2] > 3)
+            const auto* data = Data(bytes);
+            if (bytes.size() < 18)
+            {
+                header.Needed = 18;
                 return;
-            const uint64_t mapBytes = data[1] ? uint64_t{Little16(data + 5)} * ((data[7] + 7u) / 8u) : 0;
-            header.Needed = 18 + data[0] + mapBytes + header.Width * header.Height * ((data[16] + 7u) / 8u);
+            }
+            const uint64_t pixelBytes = (data[16] + 7u) / 8u;
+            uint64_t at = 18 + data[0];
+            if (data[1])
+                at += Little16(data + 3) + uint64_t{Little16(data + 5)} * ((data[7] + 7u) / 8u);
+            const uint64_t pixels = Times(header.Width, header.Height);
+            if (data[2] < 8)
+            {
+                header.Needed = at + Times(pixels, pixelBytes);
+                return;
+            }
+            const Runs runs = WalkRuns(bytes, at, pixels, [&](const unsigned char* packet, uint64_t left) -> Packet {
+                const uint64_t count = std::min<uint64_t>(1 + (*packet & 127), left);
+                return {count, 1 + ((*packet & 128) ? 1 : count) * pixelBytes};
+            });
+            header.Needed = runs.At + Least(runs.Left, 128, 1 + pixelBytes);
         }
 
-        // The pixel data a file needs by its header, where the header tells
-        // it, and a JPEG must hold its end-of-image marker. Compressed data
-        // has a size only after decoding, but no format packs more than
-        // kMostPixelsPerByte pixels into a byte (a one-bit PNG of one colour
-        // comes closest, at about 8300): a header that claims more than the
-        // file can hold that way is refused too, above a small image's size.
-        constexpr uint64_t kMostPixelsPerByte = 16384;
-        constexpr uint64_t kFewPixels = uint64_t{1} << 20;
-
-        void DataNeeded(std::string_view bytes, ImageHeader& header)
+        // The formats the image library decodes, told apart by their first
+        // bytes in the order the library tries them (binary PGM and PPM are
+        // read before, TGA is what is left: its second byte is 0 or 1). A
+        // format without a check is not taken: its files are refused.
+        struct ImageFormat
         {
-            const uint64_t pixels = header.Width * header.Height;
-            if (pixels > kFewPixels)
-                header.Needed = pixels / kMostPixelsPerByte;
-            if (StartsWith(bytes, "BM"))
-                BmpNeeded(bytes, header);
-            else if (StartsWith(bytes, "\xFF\xD8"))
-            {
-                if (bytes.find("\xFF\xD9", 2) == std::string_view::npos)
-                    header.Needed = bytes.size() + 2;
-            }
-            else if (!StartsWith(bytes, "\x89PNG") && !StartsWith(bytes, "GIF8") && !StartsWith(bytes, "8BPS") &&
-                     !StartsWith(bytes, "\x53\x80\xF6\x34") && !StartsWith(bytes, "#?"))
-                TgaNeeded(bytes, header);
+            const char* Name;
+            std::string_view Magic;
+            void (*Check)(std::string_view bytes, ImageHeader& header);
+        };
+
+        constexpr ImageFormat kFormats[] = {
+            {"PNG", "\x89PNG\r\n\x1A\n", PngNeeded},
+            {"BMP", "BM", BmpNeeded},
+            {"GIF", "GIF8", GifNeeded},
+            {"PSD", "8BPS", PsdNeeded},
+            {"Softimage PIC", "\x53\x80\xF6\x34", nullptr},
+            {"JPEG", "\xFF\xD8", JpegNeeded},
+            {"JPEG", "\xFF\xFF", JpegNeeded}, // fill bytes before the start-of-image marker
+            {"Radiance HDR", "#?", HdrNeeded},
+            {"TGA", "", TgaNeeded},
+        };
+
+        const ImageFormat& FormatOf(std::string_view bytes)
+        {
+            for (const ImageFormat& format : kFormats)
+                if (StartsWith(bytes, format.Magic))
+                    return format;
+            return kFormats[std::size(kFormats) - 1];
         }
     }
 
@@ -178,18 +633,36 @@ namespace Vantor::Utilities
             // claim far more pixels than the file holds or a texture can take.
             ImageHeader header;
             int width = 0, height = 0, channels = 0;
-            if (!ReadPnmHeader(bytes, header) && stbi_info_from_memory(data, length, &width, &height, &channels))
+            const bool pnm = ReadPnmHeader(bytes, header);
+            const bool known = pnm || stbi_info_from_memory(data, length, &width, &height, &channels);
+            const ImageFormat* format = pnm ? nullptr : &FormatOf(bytes);
+            if (!pnm)
             {
                 header.Width = static_cast<uint64_t>(width);
                 header.Height = static_cast<uint64_t>(height);
-                DataNeeded(bytes, header);
+                if (known && format->Check)
+                    format->Check(bytes, header);
             }
             const auto largest = static_cast<uint64_t>(s_LargestSide);
-            if (header.Width > largest || header.Height > largest)
+            if (!known)
+            {
+                // Not an image the library reads: reported as unusable below.
+            }
+            else if (header.Width > largest || header.Height > largest)
             {
                 VANTOR_CORE_ERROR("Image {0} refused: {1} x {2} pixels, larger than the largest texture ({3} x {3})",
                                   Path, header.Width, header.Height, largest);
                 refused = true;
+            }
+            else if (format && !format->Check)
+            {
+                VANTOR_CORE_ERROR("Image {0} refused: {1} images are not supported", Path, format->Name);
+                refused = true;
+            }
+            else if (header.Broken)
+            {
+                // Data the library refuses only after making the whole
+                // picture: reported as unusable below.
             }
             else if (header.Needed > bytes.size())
             {

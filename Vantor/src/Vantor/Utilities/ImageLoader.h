@@ -10,9 +10,11 @@ namespace Vantor::Utilities
     // A file that cannot be opened or decoded logs, at error level,
     // "Failed to load image! <path>" and leaves Pixels null (and the sizes 0);
     // the program goes on. An image wider or taller than the largest texture,
-    // or whose file is shorter than its header claims, is refused before
+    // or whose file's bytes cannot hold the picture its header claims (cut
+    // short, or too few for the format's best compression), is refused before
     // anything is decoded, with an error naming the file and the size, and
-    // left empty in the same way.
+    // left empty in the same way; so are Softimage PIC files, which cannot be
+    // checked so.
     class ImageLoader
     {
     public:
