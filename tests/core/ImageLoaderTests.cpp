@@ -129,6 +129,24 @@ namespace
         auto pixels = MakePixels(w, h, channels);
         return stbi_write_jpg(path.c_str(), w, h, channels, pixels.data(), 100) != 0;
     }
+
+    // A BMP whose rows are stored top row first: its height is negative.
+    void WriteTopDownBmp(const std::string& path, int w, int h, int channels)
+    {
+        auto pixels = MakePixels(w, h, channels);
+        ASSERT_TRUE(stbi_write_bmp(path.c_str(), w, h, channels, pixels.data()));
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(static_cast<uint8_t>(bytes[10]), 54); // the rows follow the 54-byte header
+        const size_t row = (bytes.size() - 54) / h;
+        std::string rows;
+        for (int y = h - 1; y >= 0; --y)
+            rows += bytes.substr(54 + y * row, row);
+        const auto height = static_cast<uint32_t>(-h);
+        for (int i = 0; i < 4; ++i)
+            bytes[22 + i] = static_cast<char>(height >> (8 * i));
+        std::ofstream(path, std::ios::binary) << bytes.substr(0, 54) + rows;
+    }
 }
 
 TEST(ImageLoader, DecodesWithTheFilesChannelsAndFlipsRows)
@@ -149,6 +167,7 @@ TEST(ImageLoader, DecodesWithTheFilesChannelsAndFlipsRows)
         {"greyalpha.png", 3, 2, 2, 2, 0, [](auto& p, int w, int h, int c) { ASSERT_TRUE(WritePng(p, w, h, c)); }},
         {"photo.jpg", 16, 16, 3, 3, 12, [](auto& p, int w, int h, int c) { ASSERT_TRUE(WriteJpg(p, w, h, c)); }},
         {"deep.png", 3, 2, 3, 3, 0, [](auto& p, int w, int h, int) { WritePng16(p, w, h); }},
+        {"topdown.bmp", 3, 2, 3, 3, 0, [](auto& p, int w, int h, int c) { WriteTopDownBmp(p, w, h, c); }},
     };
     for (const auto& c : cases)
     {

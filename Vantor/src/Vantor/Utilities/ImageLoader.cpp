@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -638,8 +639,10 @@ namespace Vantor::Utilities
             const ImageFormat* format = pnm ? nullptr : &FormatOf(bytes);
             if (!pnm)
             {
+                // A BMP whose rows are stored top row first gives its height
+                // as a negative number.
                 header.Width = static_cast<uint64_t>(width);
-                header.Height = static_cast<uint64_t>(height);
+                header.Height = static_cast<uint64_t>(std::abs(static_cast<int64_t>(height)));
                 if (known && format->Check)
                     format->Check(bytes, header);
             }
