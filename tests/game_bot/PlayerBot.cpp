@@ -139,13 +139,21 @@ namespace GameTest
         return done();
     }
 
-    void PlayerBot::TakePicture(const std::string& name)
+    glm::ivec3 Picture::At(int column, int row) const
+    {
+        const size_t at = (static_cast<size_t>(row) * static_cast<size_t>(Width) + static_cast<size_t>(column)) * 4;
+        return {Pixels[at], Pixels[at + 1], Pixels[at + 2]};
+    }
+
+    Picture PlayerBot::TakePicture(const std::string& name)
     {
         Vantor::g_Application->OnEngineRender();
         const gv::Texture& image = gv::g_RenderController->CurrentImage();
-        const int width = static_cast<int>(image.width);
-        const int height = static_cast<int>(image.height);
-        std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        Picture picture{.Width = static_cast<int>(image.width), .Height = static_cast<int>(image.height), .Pixels = {}};
+        const int width = picture.Width;
+        const int height = picture.Height;
+        std::vector<unsigned char>& pixels = picture.Pixels;
+        pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
         glGetTextureImage(image.id, 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels.size()), pixels.data());
         // Read back bottom row first; the file starts with the top row. Alpha
         // is left out of the picture.
@@ -170,6 +178,7 @@ namespace GameTest
         // Not one flat colour: something is drawn.
         EXPECT_GT(differing, pixels.size() / 4 / 50) << path;
         std::printf("[ picture ] %s\n", path.c_str());
+        return picture;
     }
 
     void PlayerBot::Key(uint8_t key, bool down)

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -17,6 +18,18 @@
 
 namespace GameTest
 {
+    // A drawn frame: RGBA bytes, rows bottom first.
+    struct Picture
+    {
+        int Width = 0;
+        int Height = 0;
+        std::vector<unsigned char> Pixels;
+
+        // Red, green and blue of the pixel in that column and row (from the
+        // bottom).
+        glm::ivec3 At(int column, int row) const;
+    };
+
     class PlayerBot : public Game
     {
     protected:
@@ -59,8 +72,9 @@ namespace GameTest
         void FightFrame(float dt);
 
         // Draws the frame as the program does and saves it as
-        // pictures/<name>.png in the build tree, for a person to look at.
-        void TakePicture(const std::string& name);
+        // pictures/<name>.png in the build tree, for a person to look at;
+        // gives the picture.
+        Picture TakePicture(const std::string& name);
 
         // The game time since the bot began, in seconds.
         double Clock = 0.0;

@@ -119,6 +119,48 @@ namespace ProjectTest
         EXPECT_EQ(camera.HDR_exposure, 2.0f);
     }
 
+    // What a scene did to the camera (a death screen's or an outro's view)
+    // does not carry into the next scene: each begins with the camera as it
+    // was when play started, then the post-process values of begin play.
+    TEST_F(PlayState, EachSceneBeginsWithTheCameraPlayStartedWith)
+    {
+        auto& camera = *Vantor::Graphics::g_Camera;
+        camera.Position = {1.0f, 16.0f, 12.0f};
+        camera.Orientation = glm::quat(0.875f, 0.5f, 0.0f, 0.0f);
+        camera.FOV = 45.0f;
+        camera.HDR_exposure = 0.75f;
+        Vantor::System::Project& project = Current();
+        project.StartPlay();
+        project.OnUpdate(0.016f);
+
+        const struct
+        {
+            const char* What;
+            std::function<void(Vantor::System::Project&)> Leave;
+        } ways[] = {
+            {"a switch", [this](Vantor::System::Project& p) { p.NextScene = SceneNamed("A"); }},
+            {"a restart", [](Vantor::System::Project& p) { p.RestartRequested = true; }},
+        };
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE(way.What);
+            camera.Position = {0.0f, 116.0f, 10.0f};
+            camera.Orientation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+            camera.FOV = 60.0f;
+            camera.HDR_exposure = 2.0f;
+            camera.HDR_whitePoint = 0.0f;
+            way.Leave(project);
+            for (int frame = 0; frame < 3; ++frame)
+                project.OnUpdate(0.016f);
+            ASSERT_EQ(project.PlayState, 3);
+            EXPECT_EQ(camera.Position, glm::vec3(1.0f, 16.0f, 12.0f));
+            EXPECT_EQ(camera.Orientation, glm::quat(0.875f, 0.5f, 0.0f, 0.0f));
+            EXPECT_EQ(camera.FOV, 45.0f);
+            EXPECT_EQ(camera.HDR_exposure, 0.75f);
+            EXPECT_EQ(camera.HDR_whitePoint, 10.0f);
+        }
+    }
+
     TEST_F(PlayState, WithoutACurrentSceneEveryStepWarnsOnce)
     {
         Vantor::System::Project empty("Empty");

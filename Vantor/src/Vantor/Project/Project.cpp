@@ -541,6 +541,8 @@ namespace Vantor::System
         CurrentScene = start;
         NextScene = start;
         PlayState = Load;
+        if (Graphics::g_Camera)
+            m_PlayCamera = CreateScope<Graphics::Camera>(*Graphics::g_Camera);
     }
 
     void Project::OnUpdate(float dt)
@@ -580,6 +582,8 @@ namespace Vantor::System
         if (Graphics::g_Camera)
         {
             Graphics::Camera& camera = *Graphics::g_Camera;
+            if (m_PlayCamera)
+                camera = *m_PlayCamera;
             camera.vignette_radius = 100.0f;
             camera.vignette_intensity = 0.1f;
             camera.vignetteColor = {0.0f, 0.0f, 0.0f};

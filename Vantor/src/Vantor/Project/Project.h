@@ -14,6 +14,11 @@ namespace Vantor
     class JsonReader;
 }
 
+namespace Vantor::Graphics
+{
+    class Camera;
+}
+
 namespace Vantor::System
 {
     class Scene;
@@ -49,7 +54,8 @@ namespace Vantor::System
 
         // The start-of-play step of the game state: resets the current scene,
         // makes the start scene (or the current one when none is set) current
-        // and next, and goes back to loading it.
+        // and next, goes back to loading it, and keeps the camera as it is
+        // now for every scene of this play to begin with.
         void StartPlay();
         // One frame of the play state machine: load the current scene, begin
         // play, run the scene, switch or restart on request.
@@ -125,6 +131,11 @@ namespace Vantor::System
         std::filesystem::path ScenesFolder() const;
 
         bool m_WarnedNoScene = false;
+        // The camera as play started; each scene's begin play puts it back,
+        // so that nothing a scene did to the camera (a death screen's or an
+        // outro's view, a level's follow) shows in the next. Null before the
+        // first StartPlay.
+        Scope<Graphics::Camera> m_PlayCamera;
         // "Camera.json" exists but the last load did not read it whole.
         bool m_CameraReadInPart = false;
     };
