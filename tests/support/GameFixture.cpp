@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Vantor/Application.h"
 #include "Vantor/GameState.h"
 #include "Vantor/Audio/AudioEngine.h"
 #include "Vantor/EntityPool/EntityPool.h"
@@ -45,8 +46,12 @@ namespace GameTest
     void Game::Frame()
     {
         AdvanceClock(frameTime);
-        Vantor::System::g_FrameTimer->Tick();
-        Current().OnUpdate(Vantor::System::g_FrameTimer->DeltaSeconds());
+        Vantor::System::FrameTimer& timer = *Vantor::System::g_FrameTimer;
+        timer.Tick();
+        Vantor::PlayGameSteps(timer, FrameInput(), [this](float dt) {
+            Current().OnUpdate(dt);
+            return true;
+        });
     }
 
     void Game::Load()
@@ -67,8 +72,9 @@ namespace GameTest
 
     float Game::GameStep() const
     {
-        const float bound = static_cast<float>(static_cast<double>(Vantor::System::g_FrameTimer->MaxGameDelta) * 1e-9);
-        return std::min(frameTime, bound);
+        const Vantor::System::FrameTimer& timer = *Vantor::System::g_FrameTimer;
+        const double bound = static_cast<double>(timer.MaxGameDelta) * std::max(timer.MaxGameSteps, 1) * 1e-9;
+        return std::min(frameTime, static_cast<float>(bound));
     }
 
     bool Game::RunUntil(const std::function<bool()>& done, float seconds)
