@@ -79,8 +79,10 @@ namespace GameTest
 
     bool Game::RunUntil(const std::function<bool()>& done, float seconds)
     {
-        const float step = GameStep();
-        for (float t = 0.0f; t < seconds; t += step)
+        // Whole frames within the time (a little slack for its float); one
+        // at least.
+        const int frames = seconds > 0.0f ? std::max(1, static_cast<int>(seconds / GameStep() + 1e-3f)) : 0;
+        for (int i = 0; i < frames; ++i)
         {
             if (done())
                 return true;

@@ -41,7 +41,7 @@ namespace GameTest
         static void AdvanceClock(float seconds);
         // Runs frames of the scene until `done` holds, at most `seconds` of
         // the time the game was handed (a long frame hands it less than its
-        // length); whether it came to hold.
+        // length) but one frame at least; whether it came to hold.
         bool RunUntil(const std::function<bool()>& done, float seconds);
         void Run(float seconds);
         void RunFrames(int count);
