@@ -114,7 +114,9 @@ TEST_F(FileSaves, AFailureAtAnyStepLeavesTheFolderAsItWas)
         {.Name = "NothingWritten", .Faults = {.WriteLimit = 0}, .Reason = "No space left on device"},
         {.Name = "CutPartWay", .Faults = {.WriteLimit = 7}, .Reason = "No space left on device"},
         {.Name = "CutInTheSecondPiece", .Faults = {.WriteLimit = 70000}, .Reason = "No space left on device"},
-        {.Name = "CutBeforeTheLastByte", .Faults = {.WriteLimit = kNew.size() - 1}, .Reason = "No space left on device"},
+        {.Name = "CutBeforeTheLastByte",
+         .Faults = {.WriteLimit = kNew.size() - 1},
+         .Reason = "No space left on device"},
         {.Name = "FlushFails", .Faults = {.FailSync = true}, .Reason = "Input/output error"},
         {.Name = "RenameFails", .Faults = {.FailRename = true}, .Reason = "Input/output error"},
     };
@@ -206,14 +208,14 @@ TEST_F(FileSaves, ALinkIsFollowedAndPermissionsAreKept)
     WriteFile(m_Dir / "Real" / "Data.json", kOld);
     fs::create_directories(m_Dir / "Links");
     fs::create_symlink("../Real/Data.json", m_Dir / "Links" / "Data.json");
-    fs::permissions(m_Dir / "Real" / "Data.json", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::perms permissions = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(m_Dir / "Real" / "Data.json", permissions);
 
     EXPECT_EQ(SaveWholeFile(m_Dir / "Links" / "Data.json", kNew, "Caller"), FileSave::Done);
 
     EXPECT_TRUE(fs::is_symlink(m_Dir / "Links" / "Data.json"));
     EXPECT_EQ(Tree(m_Dir / "Real"), (std::map<std::string, std::string>{{"Data.json", kNew}}));
-    EXPECT_EQ(fs::status(m_Dir / "Real" / "Data.json").permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(m_Dir / "Real" / "Data.json").permissions(), permissions);
 }
 
 // A temporary that a save cut short by the end of the program left behind is

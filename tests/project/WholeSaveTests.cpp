@@ -108,9 +108,9 @@ namespace ProjectTest
             }
 
             EXPECT_EQ(Tree(folder), before);
-            EXPECT_EQ(Count(Warnings(), c.Caller + " - Unable to write " + c.File.string() + ": No space left on device"),
-                      1u)
-                << ::testing::PrintToString(Warnings());
+            const std::string failure =
+                c.Caller + " - Unable to write " + c.File.string() + ": No space left on device";
+            EXPECT_EQ(Count(Warnings(), failure), 1u) << ::testing::PrintToString(Warnings());
             if (saved)
             {
                 EXPECT_FALSE(*saved);

@@ -81,8 +81,8 @@ namespace UI::Assets
         using Vantor::Utilities::FileSave;
         std::error_code error;
         fs::create_directories(target.parent_path(), error);
-        const FileSave copied =
-            error ? FileSave::CannotOpen : Vantor::Utilities::CopyWholeFile(source, target, "AssetManagerWindow", &error);
+        const FileSave copied = error ? FileSave::CannotOpen
+                                      : Vantor::Utilities::CopyWholeFile(source, target, "AssetManagerWindow", &error);
         if (copied == FileSave::CannotOpen)
             VANTOR_CORE_WARN("AssetManagerWindow - Unable to copy {0} to {1}: {2}", source.string(), target.string(),
                              error.message());

@@ -72,8 +72,8 @@ namespace Vantor::Utilities
                                          std::to_string(::getpid()) + ".";
                 for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt)
                 {
-                    std::filesystem::path path =
-                        file.parent_path() / (name + std::to_string(s_TemporaryCount++) + std::string(kTemporaryExtension));
+                    std::filesystem::path path = file.parent_path() / (name + std::to_string(s_TemporaryCount++) +
+                                                                       std::string(kTemporaryExtension));
                     m_File.Value = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
                     if (m_File.Value >= 0)
                     {
@@ -286,7 +286,8 @@ namespace Vantor::Utilities
                     return LastError();
                 if (count == 0)
                     return std::error_code();
-                if (std::error_code failed = temporary.Write(std::string_view(piece.data(), static_cast<size_t>(count))))
+                const std::string_view read(piece.data(), static_cast<size_t>(count));
+                if (std::error_code failed = temporary.Write(read))
                     return failed;
             }
         });
