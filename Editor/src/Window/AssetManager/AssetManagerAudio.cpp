@@ -133,8 +133,11 @@ namespace UI
                 const fs::path target = sounds / path.filename();
                 std::error_code error;
                 const bool present = fs::exists(target, error);
+                if (error)
+                    VANTOR_CORE_WARN("AssetManagerWindow - Unable to copy {0} to {1}: {2}", path.string(),
+                                     target.string(), error.message());
                 // A file of that name already there is kept.
-                if ((error || !present) && !Assets::CopyIntoProject(path, target))
+                if (error || (!present && !Assets::CopyIntoProject(path, target)))
                     continue;
                 file = target;
             }
