@@ -152,6 +152,28 @@ TEST_F(AudioSectionTest, TheImportCopiesOutsideFilesOnceAndListsThem)
     EXPECT_EQ(Window.chosenAudioPaths, (std::vector<fs::path>{outside / "hit.wav", outside / "kept.wav"}));
 }
 
+// An import whose copy fails part-way leaves no cut file in the project to be
+// kept by the next import, and lists nothing.
+TEST_F(AudioSectionTest, AnImportFailingPartWayLeavesNoCutCopy)
+{
+    const fs::path outside = Folder.parent_path() / "Downloads";
+    WriteWav(outside / "hit.wav", 10, 8000);
+    fs::create_directories(Sounds);
+    Answer({outside / "hit.wav"});
+    VantorTest::Log().Clear();
+    {
+        const VantorTest::SaveFaultScope faults({.WriteLimit = 16});
+        ASSERT_TRUE(Rig.Click(kWindow, "Audio", Body, ImGuiMouseButton_Right));
+        ASSERT_TRUE(Rig.Click("", "Import Audio", Body));
+    }
+
+    EXPECT_TRUE(fs::is_empty(Sounds));
+    EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::warn),
+              std::vector<std::string>{"AssetManagerWindow - Unable to write " + (Sounds / "hit.wav").string() +
+                                       ": No space left on device"});
+    EXPECT_TRUE(g_SoundManager->SoundFiles.empty());
+}
+
 TEST_F(AudioSectionTest, ThePlayerShowsPlayedAndTotalTime)
 {
     // 75.5 seconds at 1000 frames per second.

@@ -106,6 +106,28 @@ TEST_F(TextureSectionTest, ImportedImagesAreCopiedIntoResAndListedOnce)
     EXPECT_EQ(Rig.CountItems(kWindow, res + "b.png#image"), 1u);
 }
 
+// A copy that fails part-way leaves the project's earlier copy byte for byte,
+// with nothing beside it, and loads nothing.
+TEST_F(TextureSectionTest, ACopyFailingPartWayLeavesTheEarlierCopy)
+{
+    fs::create_directories(Folder / "res");
+    VantorTest::WriteImage((Folder / "res" / "a.png").string(), 4, 4, 4);
+    VantorTest::WriteImage((Outside / "a.png").string(), 4, 4, 3, 1);
+    const auto before = VantorTest::Tree(Folder / "res");
+    VantorTest::Log().Clear();
+    {
+        const VantorTest::SaveFaultScope faults({.WriteLimit = 16});
+        Import({Outside / "a.png"});
+    }
+
+    EXPECT_EQ(VantorTest::Tree(Folder / "res"), before);
+    EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::warn),
+              std::vector<std::string>{"AssetManagerWindow - Unable to write " + (Folder / "res" / "a.png").string() +
+                                       ": No space left on device"});
+    EXPECT_TRUE(SliceNames().empty());
+    EXPECT_TRUE(Project().Textures.empty());
+}
+
 TEST_F(TextureSectionTest, OnlyAPathThatStartsWithTheProjectFolderLoadsInPlace)
 {
     const std::string folder = Vantor::Utilities::NormalizeFolder(Folder.string());

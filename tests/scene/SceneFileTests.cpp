@@ -191,6 +191,23 @@ TEST_F(SceneFiles, ReadingOrdersLayersByIndexAndSkipsEverythingElse)
     EXPECT_TRUE(Logged("JsonReader::Member - Unable to find member SceneName when loading std::string"));
 }
 
+// A save cut short by the end of the program leaves its temporary beside the
+// layer file: the next read takes no layer from it and reports nothing.
+TEST_F(SceneFiles, ATemporaryLeftByASaveIsNotReadAsALayer)
+{
+    const std::string empty = R"(, "Entities": []})";
+    WriteFile(Folder() / "Ground.json", R"({"Metadata": {"Type": "Layer", "Index": 0})" + empty);
+    WriteFile(Folder() / "Ground.json.4242.0.saving", R"({"Metadata": {"Type": "Layer", "Index": 1})" + empty);
+    WriteFile(Folder() / "Sky.json.4242.1.saving", R"({"Metadata": {"Type": "La)");
+    auto scene = MakeScene("Level");
+
+    Read(*scene);
+
+    EXPECT_EQ(Names(Pool().Layers), std::vector<std::string>{"Ground"});
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"JsonReader::Member - Unable to find member SceneName when loading "
+                                                   "std::string"});
+}
+
 // More layer files than the machine has threads, listed in the reverse of
 // their index order and mixed with files that are no layers: every layer and
 // its entity loads, in index order, and the other files are reported in the

@@ -134,6 +134,16 @@ namespace VantorTest
         return dir.string() + "/";
     }
 
+    SaveFaultScope::SaveFaultScope(const Vantor::Utilities::SaveFaults& faults)
+    {
+        Vantor::Utilities::SetSaveFaults(faults);
+    }
+
+    SaveFaultScope::~SaveFaultScope()
+    {
+        Vantor::Utilities::SetSaveFaults({});
+    }
+
     WorkingDirectory::WorkingDirectory(const std::filesystem::path& path)
     {
         std::error_code ec;

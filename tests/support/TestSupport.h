@@ -13,6 +13,8 @@
 
 #include <spdlog/sinks/base_sink.h>
 
+#include "Vantor/Utilities/FileSystem.h"
+
 namespace VantorTest
 {
     struct LogLine
@@ -69,6 +71,16 @@ namespace VantorTest
     // The repository root and a fresh temporary folder for this test.
     std::string SourceDir();
     std::string MakeTempDir(const std::string& name);
+
+    // Every save of the program meets the faults while this lives.
+    class SaveFaultScope
+    {
+    public:
+        explicit SaveFaultScope(const Vantor::Utilities::SaveFaults& faults);
+        ~SaveFaultScope();
+        SaveFaultScope(const SaveFaultScope&) = delete;
+        SaveFaultScope& operator=(const SaveFaultScope&) = delete;
+    };
 
     // Runs the enclosed code in another working directory (made if missing),
     // as the editor runs in Editor/ with the repository's res/ beside it.

@@ -133,18 +133,12 @@ namespace UI
                 const fs::path target = sounds / path.filename();
                 std::error_code error;
                 const bool present = fs::exists(target, error);
-                if (!error && !present)
-                {
-                    fs::create_directories(sounds, error);
-                    if (!error)
-                        fs::copy_file(path, target, fs::copy_options::none, error);
-                }
                 if (error)
-                {
                     VANTOR_CORE_WARN("AssetManagerWindow - Unable to copy {0} to {1}: {2}", path.string(),
                                      target.string(), error.message());
+                // A file of that name already there is kept.
+                if (error || (!present && !Assets::CopyIntoProject(path, target)))
                     continue;
-                }
                 file = target;
             }
             if (g_SoundManager)

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <map>
 #include <string>
-#include <system_error>
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -132,16 +131,8 @@ namespace UI
             {
                 const fs::path resources = fs::path(folder) / "res";
                 const fs::path copy = resources / chosen.filename();
-                std::error_code error;
-                fs::create_directories(resources, error);
-                if (!error)
-                    fs::copy_file(chosen, copy, fs::copy_options::overwrite_existing, error);
-                if (error)
-                {
-                    VANTOR_CORE_WARN("AssetManagerWindow - Unable to copy {0} to {1}: {2}", path, copy.string(),
-                                     error.message());
+                if (!Assets::CopyIntoProject(chosen, copy))
                     continue;
-                }
                 path = Vantor::Utilities::NormalizePath(copy.string());
             }
             const bool known = Slices::Get(path) != nullptr;

@@ -75,6 +75,19 @@ namespace UI::Assets
     {
         return !folder.empty() && path.compare(0, folder.size(), folder) == 0;
     }
+
+    bool CopyIntoProject(const fs::path& source, const fs::path& target)
+    {
+        using Vantor::Utilities::FileSave;
+        std::error_code error;
+        fs::create_directories(target.parent_path(), error);
+        const FileSave copied = error ? FileSave::CannotOpen
+                                      : Vantor::Utilities::CopyWholeFile(source, target, "AssetManagerWindow", &error);
+        if (copied == FileSave::CannotOpen)
+            VANTOR_CORE_WARN("AssetManagerWindow - Unable to copy {0} to {1}: {2}", source.string(), target.string(),
+                             error.message());
+        return copied == FileSave::Done;
+    }
 }
 
 namespace UI

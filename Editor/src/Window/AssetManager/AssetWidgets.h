@@ -3,6 +3,7 @@
 // Small drawing helpers shared by the asset manager's sections.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include <imgui.h>
@@ -46,4 +47,10 @@ namespace UI::Assets
     // Whether the path lies inside the folder: its text starts with the
     // folder's text (both with '/' separators; the folder ends with '/').
     bool IsInsideFolder(const std::string& path, const std::string& folder);
+
+    // Copies a file into the project, making the target's folder first; the
+    // target is replaced whole or not at all. A failure gives false with a
+    // warning: "AssetManagerWindow - Unable to copy {source} to {target}:
+    // {reason}", or the save's own when the copy failed part-way.
+    bool CopyIntoProject(const std::filesystem::path& source, const std::filesystem::path& target);
 }

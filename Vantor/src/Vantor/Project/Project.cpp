@@ -1,7 +1,6 @@
 #include "Vantor/Project/Project.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <string_view>
 #include <system_error>
@@ -483,14 +482,14 @@ namespace Vantor::System
         if (reader.HasError())
             return false;
 
-        std::ofstream stream(file, std::ios::out | std::ios::trunc);
-        if (!stream.is_open() || !stream.good())
+        switch (Utilities::SaveWholeFile(file, writer.GetString(), "Project::RenameScene"))
         {
+        case Utilities::FileSave::Done: return true;
+        case Utilities::FileSave::CannotOpen:
             VANTOR_CORE_INFO("Project::RenameScene - Unable to write to {0}", file.string());
             return false;
+        default: return false;
         }
-        stream << writer.GetString();
-        return true;
     }
 
     void Project::SerializePrefabs()
@@ -499,13 +498,9 @@ namespace Vantor::System
         std::error_code error;
         if (!fs::exists(folder, error))
             fs::create_directories(folder, error);
-        std::ofstream stream;
-        if (!Utilities::IsDirectory(folder / "Prefabs.json"))
-            stream.open(folder / "Prefabs.json", std::ios::out | std::ios::trunc);
-        if (!stream.is_open() || !stream.good())
-            return;
-        VANTOR_CORE_INFO("Prefabs saved to {0}", folder.string());
-        stream << "{}";
+        if (Utilities::SaveWholeFile(folder / "Prefabs.json", "{}", "Project::SerializePrefabs") ==
+            Utilities::FileSave::Done)
+            VANTOR_CORE_INFO("Prefabs saved to {0}", folder.string());
     }
 
     void Project::AddTexture(std::string name)

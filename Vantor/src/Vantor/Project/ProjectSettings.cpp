@@ -1,6 +1,5 @@
 #include "Vantor/Project/ProjectSettings.h"
 
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -44,12 +43,6 @@ namespace Vantor
     template <>
     bool JsonSerializer::Serialize<Graphics::Camera>(const fs::path& path, Graphics::Camera& camera)
     {
-        std::ofstream stream;
-        if (!Utilities::IsDirectory(path))
-            stream.open(path, std::ios::out | std::ios::trunc);
-        if (!stream.is_open() || !stream.good())
-            return false;
-
         JsonWriter writer;
         writer.StartObject();
         writer.Key("Metadata");
@@ -60,8 +53,8 @@ namespace Vantor
         writer.Key("Camera");
         writer & camera;
         writer.EndObject();
-        stream << writer.GetString();
-        return stream.good();
+        return Utilities::SaveWholeFile(path, writer.GetString(), "JsonSerializer::Serialize") ==
+               Utilities::FileSave::Done;
     }
 
     template <>

@@ -1,7 +1,6 @@
 #include "Vantor/ProjectManager/ProjectManager.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -301,26 +300,21 @@ namespace Vantor::System
         {
             if (!Utilities::IsUsableFileName(name))
                 continue;
-            const fs::path file = folder / (name + ".json");
-            std::ofstream stream;
-            if (!Utilities::IsDirectory(file))
-                stream.open(file, std::ios::out | std::ios::trunc);
-            if (!stream.is_open() || !stream.good())
-                continue;
-            DefaultMaterials.push_back(name);
-
             rapidjson::Document document;
             document.SetObject();
             rapidjson::Value object;
             material->Serialize(object, name, document.GetAllocator());
             document.AddMember("Material", object, document.GetAllocator());
-            VANTOR_CORE_INFO("{0} saved to {1}", name, folder.string());
 
             rapidjson::StringBuffer buffer;
             rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
             writer.SetIndent(' ', 4);
             document.Accept(writer);
-            stream << buffer.GetString();
+            if (Utilities::SaveWholeFile(folder / (name + ".json"), buffer.GetString(),
+                                         "ProjectManager::SaveDefaultMaterials") != Utilities::FileSave::Done)
+                continue;
+            DefaultMaterials.push_back(name);
+            VANTOR_CORE_INFO("{0} saved to {1}", name, folder.string());
         }
     }
 

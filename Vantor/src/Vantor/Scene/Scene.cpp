@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -601,21 +600,14 @@ namespace Vantor::System
             return false;
         }
 
-        // The document is complete before the file is replaced.
-        std::ofstream stream(file, std::ios::out | std::ios::trunc);
-        if (!stream.is_open())
+        // The document is complete before the file is replaced, and the file
+        // is replaced whole or not at all (a failure part-way is logged there).
+        switch (Utilities::SaveWholeFile(file, writer.GetString(), "Scene::SaveLayer"))
         {
-            VANTOR_CORE_WARN("NEVER SAVE");
-            return false;
+        case Utilities::FileSave::Done: return true;
+        case Utilities::FileSave::CannotOpen: VANTOR_CORE_WARN("NEVER SAVE"); return false;
+        default: return false;
         }
-        stream << writer.GetString();
-        stream.close();
-        if (stream.fail())
-        {
-            VANTOR_CORE_WARN("Scene::SaveLayer - Unable to write {0}", file.string());
-            return false;
-        }
-        return true;
     }
 
     void Scene::WriteEntity(JsonWriter& writer, ECS::EntityID id)

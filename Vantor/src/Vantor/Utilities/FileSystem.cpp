@@ -1,12 +1,194 @@
 #include "Vantor/Utilities/FileSystem.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <fstream>
+#include <vector>
 
 #include "Vantor/Log.h"
 
 namespace Vantor::Utilities
 {
+    namespace
+    {
+        constexpr std::string_view kTemporaryExtension = ".saving";
+        // How much of the file's name a temporary's name takes: the rest of
+        // it (process, number, extension) must fit in a name as well.
+        constexpr size_t kNameRoom = 200;
+        constexpr int kTemporaryAttempts = 100;
+        constexpr size_t kCopyPiece = 64 * 1024;
+
+        SaveFaults s_SaveFaults;
+        std::atomic<uint64_t> s_TemporaryCount{0};
+
+        std::error_code LastError()
+        {
+            return std::error_code(errno, std::generic_category());
+        }
+
+        // An open file descriptor, closed when it goes.
+        struct Descriptor
+        {
+            int Value = -1;
+
+            Descriptor() = default;
+            Descriptor(const Descriptor&) = delete;
+            Descriptor& operator=(const Descriptor&) = delete;
+            ~Descriptor() { Close(); }
+
+            int Close()
+            {
+                const int result = Value >= 0 ? ::close(Value) : 0;
+                Value = -1;
+                return result;
+            }
+        };
+
+        // The temporary a save writes beside its file; removed when it goes,
+        // unless it has replaced the file.
+        class Temporary
+        {
+        public:
+            Temporary() = default;
+            Temporary(const Temporary&) = delete;
+            Temporary& operator=(const Temporary&) = delete;
+            ~Temporary()
+            {
+                m_File.Close();
+                if (!m_Path.empty())
+                    ::unlink(m_Path.c_str());
+            }
+
+            // Makes a new file of a name nothing else has in the file's
+            // folder, with the given permissions (none: the defaults).
+            std::error_code Open(const std::filesystem::path& file, mode_t permissions)
+            {
+                const std::string name = file.filename().string().substr(0, kNameRoom) + "." +
+                                         std::to_string(::getpid()) + ".";
+                for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt)
+                {
+                    std::filesystem::path path = file.parent_path() / (name + std::to_string(s_TemporaryCount++) +
+                                                                       std::string(kTemporaryExtension));
+                    m_File.Value = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                    if (m_File.Value >= 0)
+                    {
+                        m_Path = std::move(path);
+                        if (permissions != 0)
+                            static_cast<void>(::fchmod(m_File.Value, permissions));
+                        return {};
+                    }
+                    if (errno != EEXIST)
+                        return LastError();
+                }
+                return std::make_error_code(std::errc::file_exists);
+            }
+
+            // All of data; a short write is continued and an interrupted one
+            // retried.
+            std::error_code Write(std::string_view data)
+            {
+                const size_t room = s_SaveFaults.WriteLimit - std::min(m_Written, s_SaveFaults.WriteLimit);
+                const size_t allowed = std::min(data.size(), room);
+                size_t done = 0;
+                while (done < allowed)
+                {
+                    const ssize_t count = ::write(m_File.Value, data.data() + done, allowed - done);
+                    if (count < 0 && errno == EINTR)
+                        continue;
+                    if (count < 0)
+                        return LastError();
+                    if (count == 0)
+                        break;
+                    done += static_cast<size_t>(count);
+                }
+                m_Written += done;
+                if (done < data.size())
+                    return std::make_error_code(std::errc::no_space_on_device);
+                return {};
+            }
+
+            // Flushes the content to the disk and renames the temporary over
+            // the file.
+            std::error_code Replace(const std::filesystem::path& file)
+            {
+                if (s_SaveFaults.FailSync)
+                    return std::make_error_code(std::errc::io_error);
+                if (::fsync(m_File.Value) != 0)
+                    return LastError();
+                if (m_File.Close() != 0)
+                    return LastError();
+                if (s_SaveFaults.FailRename)
+                    return std::make_error_code(std::errc::io_error);
+                if (::rename(m_Path.c_str(), file.c_str()) != 0)
+                    return LastError();
+                m_Path.clear();
+                return {};
+            }
+
+        private:
+            Descriptor m_File;
+            std::filesystem::path m_Path;
+            size_t m_Written = 0;
+        };
+
+        // Writes the content (WriteContent: std::error_code(Temporary&)) to a
+        // temporary and puts it in the place of the file.
+        template <typename WriteContent>
+        FileSave SaveThroughTemporary(const std::filesystem::path& file, std::error_code& error,
+                                      WriteContent& writeContent)
+        {
+            // A link leads the save where writing through it would.
+            std::filesystem::path target = file;
+            if (std::filesystem::is_symlink(file, error))
+            {
+                std::filesystem::path resolved = std::filesystem::canonical(file, error);
+                if (!error)
+                    target = std::move(resolved);
+            }
+            error.clear();
+
+            struct stat old = {};
+            const bool exists = ::stat(target.c_str(), &old) == 0;
+            if (exists && !S_ISREG(old.st_mode))
+            {
+                error = std::make_error_code(S_ISDIR(old.st_mode) ? std::errc::is_a_directory
+                                                                  : std::errc::invalid_argument);
+                return FileSave::CannotOpen;
+            }
+            // A file that may not be written is not replaced either.
+            if (exists && ::access(target.c_str(), W_OK) != 0)
+            {
+                error = LastError();
+                return FileSave::CannotOpen;
+            }
+
+            Temporary temporary;
+            if ((error = temporary.Open(target, exists ? old.st_mode & 07777 : 0)))
+                return FileSave::CannotOpen;
+            if ((error = writeContent(temporary)) || (error = temporary.Replace(target)))
+                return FileSave::Failed;
+            return FileSave::Done;
+        }
+
+        template <typename WriteContent>
+        FileSave Save(const std::filesystem::path& file, const char* caller, std::error_code* reason,
+                      WriteContent&& writeContent)
+        {
+            std::error_code error;
+            const FileSave result = SaveThroughTemporary(file, error, writeContent);
+            if (result == FileSave::Failed)
+                VANTOR_CORE_WARN("{0} - Unable to write {1}: {2}", caller, file.string(), error.message());
+            if (reason)
+                *reason = error;
+            return result;
+        }
+    }
+
     std::string NormalizePath(std::string path)
     {
         std::replace(path.begin(), path.end(), '\\', '/');
@@ -66,13 +248,69 @@ namespace Vantor::Utilities
         }
     }
 
+    FileSave SaveWholeFile(const std::filesystem::path& file, std::string_view content, const char* caller,
+                           std::error_code* reason)
+    {
+        return Save(file, caller, reason, [content](Temporary& temporary) { return temporary.Write(content); });
+    }
+
+    FileSave CopyWholeFile(const std::filesystem::path& source, const std::filesystem::path& file,
+                           const char* caller, std::error_code* reason)
+    {
+        // Only a regular file is opened: a pipe would wait for a writer.
+        Descriptor input;
+        std::error_code error;
+        struct stat status = {};
+        if (::stat(source.c_str(), &status) != 0)
+            error = LastError();
+        else if (!S_ISREG(status.st_mode))
+            error = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory
+                                                                 : std::errc::invalid_argument);
+        else if ((input.Value = ::open(source.c_str(), O_RDONLY | O_CLOEXEC)) < 0)
+            error = LastError();
+        if (error)
+        {
+            if (reason)
+                *reason = error;
+            return FileSave::CannotOpen;
+        }
+
+        return Save(file, caller, reason, [&input](Temporary& temporary) {
+            std::vector<char> piece(kCopyPiece);
+            for (;;)
+            {
+                const ssize_t count = ::read(input.Value, piece.data(), piece.size());
+                if (count < 0 && errno == EINTR)
+                    continue;
+                if (count < 0)
+                    return LastError();
+                if (count == 0)
+                    return std::error_code();
+                const std::string_view read(piece.data(), static_cast<size_t>(count));
+                if (std::error_code failed = temporary.Write(read))
+                    return failed;
+            }
+        });
+    }
+
+    bool IsSaveTemporary(const std::filesystem::path& path)
+    {
+        return path.extension() == kTemporaryExtension;
+    }
+
+    void SetSaveFaults(const SaveFaults& faults)
+    {
+        s_SaveFaults = faults;
+    }
+
     bool ListFolderQuietly(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries)
     {
         entries.clear();
         std::error_code ec;
         std::filesystem::directory_iterator it(folder, ec);
         for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec))
-            entries.push_back(*it);
+            if (!IsSaveTemporary(it->path()))
+                entries.push_back(*it);
         if (ec)
         {
             entries.clear();
