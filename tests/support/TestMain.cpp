@@ -14,5 +14,8 @@ int main(int argc, char** argv)
     VantorTest::ThrowOnStop();
     int result = RUN_ALL_TESTS();
     VantorTest::Log().Sync();
+    // A run that failed keeps its scratch folders for a look at what it wrote.
+    if (result == 0)
+        VantorTest::RemoveTempDirs();
     return result;
 }

@@ -124,14 +124,29 @@ namespace VantorTest
         return tree;
     }
 
+    namespace
+    {
+        // The folder of this test program's scratch folders.
+        std::filesystem::path TempRoot()
+        {
+            return std::filesystem::temp_directory_path() / ("vantor-test-" + std::to_string(::getpid()));
+        }
+    }
+
     std::string MakeTempDir(const std::string& name)
     {
         namespace fs = std::filesystem;
-        fs::path dir = fs::temp_directory_path() / ("vantor-test-" + std::to_string(::getpid())) / name;
+        fs::path dir = TempRoot() / name;
         std::error_code ec;
         fs::remove_all(dir, ec);
         fs::create_directories(dir, ec);
         return dir.string() + "/";
+    }
+
+    void RemoveTempDirs()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(TempRoot(), ec);
     }
 
     SaveFaultScope::SaveFaultScope(const Vantor::Utilities::SaveFaults& faults)

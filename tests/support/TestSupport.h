@@ -71,6 +71,8 @@ namespace VantorTest
     // The repository root and a fresh temporary folder for this test.
     std::string SourceDir();
     std::string MakeTempDir(const std::string& name);
+    // Removes every folder MakeTempDir made in this process.
+    void RemoveTempDirs();
 
     // Every save of the program meets the faults while this lives.
     class SaveFaultScope
