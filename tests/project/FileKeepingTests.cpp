@@ -32,16 +32,19 @@ namespace ProjectTest
         {
             const char* Name;
             std::string Text;
-            std::string Type; // as the load's warning names it
+            std::string Type;  // as the load's warning names it
+            std::string Where; // the warning's end: where and why the text does not parse
         };
         const std::string start = R"({"Metadata": {"Type": "Layer", "Index": 1}, "Entities": [)";
         const UnreadableLayerCase cases[] = {
-            {"trailing comma", start + R"({"Name": "a", "Children": []},]})", "Empty"},
+            {"trailing comma", start + R"({"Name": "a", "Children": []},]})", "Empty",
+             ": line 1, column 88: Invalid value."},
             {"trailing comma in the metadata", R"({"Metadata": {"Type": "Layer", "Index": 1,}, "Entities": []})",
-             "Empty"},
-            {"cut short", start + R"({"Name": "a", "Chil)", "Empty"},
-            {"not JSON", "Layer: a\r\n\x01\xff", "Empty"},
-            {"another type", R"({"Metadata": {"Type": "Prefab"}, "Name": "a"})", "Prefab"},
+             "Empty", ": line 1, column 43: Missing a name for object member."},
+            {"cut short", start + "\n  " + R"({"Name": "a", "Chil)", "Empty",
+             ": line 2, column 22: Missing a closing quotation mark in string."},
+            {"not JSON", "Layer: a\r\n\x01\xff", "Empty", ": line 1, column 1: Invalid value."},
+            {"another type", R"({"Metadata": {"Type": "Prefab"}, "Name": "a"})", "Prefab", ""},
         };
         for (const UnreadableLayerCase& c : cases)
         {
@@ -53,7 +56,7 @@ namespace ProjectTest
             VantorTest::Log().Clear();
             ASSERT_TRUE(Manager().LoadProject(projectFile));
             EXPECT_EQ(Count(VantorTest::Log().Messages(), "Scene::LoadLayer - Type (" + c.Type +
-                                                               ") is not Layer in " + file.string()),
+                                                               ") is not Layer in " + file.string() + c.Where),
                       1u);
             EXPECT_EQ(LayerNames(), std::vector<std::string>{"LA"});
 

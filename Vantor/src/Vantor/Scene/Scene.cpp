@@ -695,8 +695,15 @@ namespace Vantor::System
             }
             else
             {
-                VANTOR_CORE_WARN("Scene::LoadLayer - Type ({0}) is not Layer in {1}", type.empty() ? "Empty" : type,
-                                 entry.path().string());
+                // A file that does not parse says where and why.
+                const JsonReader::ParseFailure& failure = file->GetParseFailure();
+                if (failure.Line != 0 && Utilities::IsRegularFile(entry.path()))
+                    VANTOR_CORE_WARN("Scene::LoadLayer - Type ({0}) is not Layer in {1}: line {2}, column {3}: {4}",
+                                     type.empty() ? "Empty" : type, entry.path().string(), failure.Line,
+                                     failure.Column, failure.What);
+                else
+                    VANTOR_CORE_WARN("Scene::LoadLayer - Type ({0}) is not Layer in {1}", type.empty() ? "Empty" : type,
+                                     entry.path().string());
                 scene.m_Unread.push_back(entry.path());
             }
         }
