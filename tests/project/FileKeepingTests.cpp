@@ -135,4 +135,47 @@ namespace ProjectTest
             EXPECT_TRUE(VantorTest::Log().Messages(spdlog::level::err).empty());
         }
     }
+
+    // A scene folder holding a number beyond the double range, in its
+    // descriptor or in a layer, does not parse: the import is refused with a
+    // warning naming the file and where it stops, before anything is copied.
+    TEST_F(FileKeeping, ImportingAFolderWithAFileThatDoesNotParseChangesNothing)
+    {
+        ASSERT_TRUE(Manager().LoadProject(WriteProject(m_Dir / "P", "P", {"A"}, "A", "A")));
+        struct UnparsedImportCase
+        {
+            const char* Name;
+            const char* File;        // of the folder, the one that does not parse
+            std::string Descriptor;
+            std::string Layer;
+            std::string Where;       // the warning's end
+        };
+        const std::string descriptor = R"({"Scene": {"SceneName": "Big", "ScenePath": "Scenes/Big"}})";
+        const UnparsedImportCase cases[] = {
+            {"in the descriptor", "Big.json",
+             R"({"Scene": {"SceneName": "Big", "ScenePath": "Scenes/Big", "Value": 1e400}})", LayerText(0, {"a"}),
+             "line 1, column 68: Number too big to be stored in double."},
+            {"in a layer", "L.json", descriptor,
+             "{\"Metadata\": {\"Type\": \"Layer\", \"Index\": 0},\n\"Entities\": [\n  {\"Name\": -1e400}]}",
+             "line 3, column 12: Number too big to be stored in double."},
+        };
+        for (const UnparsedImportCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const fs::path outside = m_Dir / "Outside" / c.Name / "Big";
+            WriteFile(outside / "Big.json", c.Descriptor);
+            WriteFile(outside / "L.json", c.Layer);
+            const auto before = Tree(m_Dir / "P");
+            VantorTest::Log().Clear();
+
+            Current().ImportScene(outside);
+
+            EXPECT_EQ(Tree(m_Dir / "P"), before);
+            EXPECT_FALSE(Current().HasScene("Big"));
+            EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
+            EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::warn),
+                      std::vector<std::string>{"Project::ImportScene - Unable to import " + outside.string() + ": " +
+                                               (outside / c.File).string() + " does not parse: " + c.Where});
+        }
+    }
 }
