@@ -780,6 +780,7 @@ namespace Vantor::System
 
     bool Scene::LoadLayer(JsonReader& reader, const std::string& layerName, ECS::ComponentsAhead* ahead)
     {
+        m_OutOfEntities = false;
         if (!EntityPool)
             return false;
 
@@ -792,7 +793,6 @@ namespace Vantor::System
         reader.Member("Index", index);
         reader.EndObject();
 
-        m_OutOfEntities = false;
         ECS::Entity root(layerName);
         const ECS::EntityID rootID = root.ID;
         if (rootID == ECS::NULL_ENTITY)
