@@ -91,12 +91,56 @@ namespace
         return readEvents;
     }
 
+    // Why and where the library refuses a text: its error code and the line
+    // and column of its error offset ("0 1:1" when taken). A text that starts
+    // with a character no value starts with is "empty" to the library's
+    // iterative parse; ours calls it an invalid value there.
+    std::string LibraryFailure(const std::string& text)
+    {
+        Recorder recorder;
+        rapidjson::Reader reader;
+        rapidjson::StringStream stream(text.c_str());
+        constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
+        const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, recorder);
+        rapidjson::ParseErrorCode code = result.Code();
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        if (code == rapidjson::kParseErrorDocumentEmpty && first < text.size() && text[first] != '\0')
+            code = rapidjson::kParseErrorValueInvalid;
+        size_t line = 1;
+        size_t column = 1;
+        for (size_t i = 0; i < result.Offset() && i < text.size(); ++i)
+        {
+            column = text[i] == '\n' ? 1 : column + 1;
+            line += text[i] == '\n' ? 1 : 0;
+        }
+        return std::to_string(code) + " " + std::to_string(line) + ":" + std::to_string(column);
+    }
+
+    template <bool InPlace>
+    std::string OurFailure(const std::string& text)
+    {
+        std::string scratch;
+        std::string copy = text;
+        Recorder recorder;
+        Vantor::JsonText::Parser<InPlace> parser(scratch);
+        const bool parsed = parser.Parse(copy.data(), recorder);
+        const auto& failure = parser.LastFailure();
+        return parsed ? "0 1:1"
+                      : std::to_string(failure.Code) + " " + std::to_string(failure.Line) + ":" +
+                            std::to_string(failure.Column);
+    }
+
+    // Taken or refused alike, with the same values handed over, and a
+    // refused text stops at the same place for the same reason.
     void ExpectSameAsLibrary(const std::string& text)
     {
         std::string inPlace;
         const std::string expected = Library(text);
         EXPECT_EQ(Ours(text, &inPlace), expected) << "text: " << text;
         EXPECT_EQ(inPlace, expected) << "in place, text: " << text;
+        const std::string failure = LibraryFailure(text);
+        EXPECT_EQ(OurFailure<false>(text), failure) << "text: " << text;
+        EXPECT_EQ(OurFailure<true>(text), failure) << "in place, text: " << text;
     }
 
     // Texts near every rule of the grammar, taken and refused.
@@ -123,7 +167,11 @@ namespace
             "{} {}", "[\"a\\u00e9b\", \"\\ud800\\udc00\", -0.0e-0, 1E+2]", "[0,-0,0.0,-0.0]",
             "{\"Key with \\\"escapes\\\"\": \"and a value\"}", "[\"\\u0041\\u0042\", \"x\\ty\"]",
             std::string(2000, '[') + std::string(2000, ']'), std::string(2000, '[') + std::string(1999, ']'),
-            std::string("[1,\0 2]", 7), std::string("\"a\0b\"", 5), std::string("[\"x\"]\0 junk", 11)};
+            std::string("[1,\0 2]", 7), std::string("\"a\0b\"", 5), std::string("[\"x\"]\0 junk", 11),
+            // Lines: escaped line feeds written into the text in place are
+            // no lines of it.
+            "[\"a\\nb\\n\",\n  \"\\u000a\",\n  x]", "{\n\"a\\n\": 1,\r\n\"b\": tru\n}", "[1,\n\n  \"a\tb\"]",
+            "{\"a\": [\n  1\n  2]}"};
         return texts;
     }
 }

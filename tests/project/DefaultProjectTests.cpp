@@ -300,6 +300,30 @@ namespace ProjectTest
         EXPECT_EQ(group.Animations[0].Material, Materials::Get("Hero"));
     }
 
+    // Loading the project again frees every entity of the last load, its
+    // prefab templates with its scene's: the living count stays that of one
+    // load, and the templates keep their own names. (A leak of one entity a
+    // load already shows on the second; each load takes about 0.1 s under the
+    // sanitizers, so the loads are few.)
+    TEST_F(DefaultProject, LoadingItAgainFreesEveryEntityOfTheLastLoad)
+    {
+        Vantor::ECS::EntityManager& entities = Vantor::ECS::g_ECSManager->GetEntityManager();
+        const uint32_t before = entities.LivingCount();
+        Load();
+        const uint32_t living = entities.LivingCount();
+        const size_t prefabs = Vantor::g_PrefabManager->Prefabs.size();
+        ASSERT_GT(prefabs, 0u);
+        ASSERT_GT(living, before + prefabs);
+        for (int load = 2; load <= 10; ++load)
+        {
+            ASSERT_TRUE(Manager().LoadProject(m_File));
+            ASSERT_EQ(entities.LivingCount(), living) << "load " << load;
+        }
+        EXPECT_EQ(Vantor::g_PrefabManager->Prefabs.size(), prefabs);
+        EXPECT_NE(Vantor::g_PrefabManager->GetPrefab("Bolt"), nullptr);
+        EXPECT_EQ(Vantor::g_PrefabManager->GetPrefab("Bolt1"), nullptr);
+    }
+
     // The editor's project list names the default project.
     TEST_F(DefaultProject, StartUpReadsTheEditorsProjectList)
     {

@@ -32,16 +32,19 @@ namespace ProjectTest
         {
             const char* Name;
             std::string Text;
-            std::string Type; // as the load's warning names it
+            std::string Type;  // as the load's warning names it
+            std::string Where; // the warning's end: where and why the text does not parse
         };
         const std::string start = R"({"Metadata": {"Type": "Layer", "Index": 1}, "Entities": [)";
         const UnreadableLayerCase cases[] = {
-            {"trailing comma", start + R"({"Name": "a", "Children": []},]})", "Empty"},
+            {"trailing comma", start + R"({"Name": "a", "Children": []},]})", "Empty",
+             ": line 1, column 88: Invalid value."},
             {"trailing comma in the metadata", R"({"Metadata": {"Type": "Layer", "Index": 1,}, "Entities": []})",
-             "Empty"},
-            {"cut short", start + R"({"Name": "a", "Chil)", "Empty"},
-            {"not JSON", "Layer: a\r\n\x01\xff", "Empty"},
-            {"another type", R"({"Metadata": {"Type": "Prefab"}, "Name": "a"})", "Prefab"},
+             "Empty", ": line 1, column 43: Missing a name for object member."},
+            {"cut short", start + "\n  " + R"({"Name": "a", "Chil)", "Empty",
+             ": line 2, column 22: Missing a closing quotation mark in string."},
+            {"not JSON", "Layer: a\r\n\x01\xff", "Empty", ": line 1, column 1: Invalid value."},
+            {"another type", R"({"Metadata": {"Type": "Prefab"}, "Name": "a"})", "Prefab", ""},
         };
         for (const UnreadableLayerCase& c : cases)
         {
@@ -53,7 +56,7 @@ namespace ProjectTest
             VantorTest::Log().Clear();
             ASSERT_TRUE(Manager().LoadProject(projectFile));
             EXPECT_EQ(Count(VantorTest::Log().Messages(), "Scene::LoadLayer - Type (" + c.Type +
-                                                               ") is not Layer in " + file.string()),
+                                                               ") is not Layer in " + file.string() + c.Where),
                       1u);
             EXPECT_EQ(LayerNames(), std::vector<std::string>{"LA"});
 
@@ -130,6 +133,49 @@ namespace ProjectTest
             EXPECT_EQ(std::signbit(value), std::signbit(expected));
             EXPECT_EQ(value, expected);
             EXPECT_TRUE(VantorTest::Log().Messages(spdlog::level::err).empty());
+        }
+    }
+
+    // A scene folder holding a number beyond the double range, in its
+    // descriptor or in a layer, does not parse: the import is refused with a
+    // warning naming the file and where it stops, before anything is copied.
+    TEST_F(FileKeeping, ImportingAFolderWithAFileThatDoesNotParseChangesNothing)
+    {
+        ASSERT_TRUE(Manager().LoadProject(WriteProject(m_Dir / "P", "P", {"A"}, "A", "A")));
+        struct UnparsedImportCase
+        {
+            const char* Name;
+            const char* File;        // of the folder, the one that does not parse
+            std::string Descriptor;
+            std::string Layer;
+            std::string Where;       // the warning's end
+        };
+        const std::string descriptor = R"({"Scene": {"SceneName": "Big", "ScenePath": "Scenes/Big"}})";
+        const UnparsedImportCase cases[] = {
+            {"in the descriptor", "Big.json",
+             R"({"Scene": {"SceneName": "Big", "ScenePath": "Scenes/Big", "Value": 1e400}})", LayerText(0, {"a"}),
+             "line 1, column 68: Number too big to be stored in double."},
+            {"in a layer", "L.json", descriptor,
+             "{\"Metadata\": {\"Type\": \"Layer\", \"Index\": 0},\n\"Entities\": [\n  {\"Name\": -1e400}]}",
+             "line 3, column 12: Number too big to be stored in double."},
+        };
+        for (const UnparsedImportCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const fs::path outside = m_Dir / "Outside" / c.Name / "Big";
+            WriteFile(outside / "Big.json", c.Descriptor);
+            WriteFile(outside / "L.json", c.Layer);
+            const auto before = Tree(m_Dir / "P");
+            VantorTest::Log().Clear();
+
+            Current().ImportScene(outside);
+
+            EXPECT_EQ(Tree(m_Dir / "P"), before);
+            EXPECT_FALSE(Current().HasScene("Big"));
+            EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
+            EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::warn),
+                      std::vector<std::string>{"Project::ImportScene - Unable to import " + outside.string() + ": " +
+                                               (outside / c.File).string() + " does not parse: " + c.Where});
         }
     }
 }

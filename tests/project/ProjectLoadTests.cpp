@@ -128,8 +128,9 @@ namespace ProjectTest
                                                         SceneRead}));
     }
 
-    // Loading a second project destroys the first one's entities first, and
-    // everything kept across the change points at the new registries.
+    // Loading a second project destroys the first one's entities first, its
+    // prefab templates with its scene's, and everything kept across the
+    // change points at the new registries.
     TEST_F(LoadProject, ASecondProjectLeavesNoPointerIntoTheEmptiedRegistries)
     {
         VantorTest::WorkingDirectory editor(m_Dir / "Editor");
@@ -147,8 +148,8 @@ namespace ProjectTest
         ASSERT_NE(FindEntity("a"), nullptr);
         const uint32_t livingWithP = Vantor::ECS::g_ECSManager->GetEntityManager().LivingCount();
 
-        // Kept across the change: a prefab template, an animation group and an
-        // entity held outside the scene.
+        // Kept across the change: an animation group and an entity held
+        // outside the scene. A prefab template is the project's: it goes.
         using namespace Vantor::ECS;
         auto& prefabs = *Vantor::g_PrefabManager;
         Entity* boulder = prefabs.GetPrefab(prefabs.CreatePrefab(std::string("Boulder")));
@@ -173,6 +174,8 @@ namespace ProjectTest
 
         Entity held("Held");
         held.AddComponent(sprite);
+        held.AddComponent(health);
+        held.AddComponent(emitter);
 
         VantorTest::Log().Clear();
         ASSERT_TRUE(Manager().LoadProject(q));
@@ -182,15 +185,15 @@ namespace ProjectTest
         EXPECT_EQ(LayerNames(), std::vector<std::string>{"LB"});
         EXPECT_EQ(FindEntity("a"), nullptr);
         EXPECT_NE(FindEntity("b"), nullptr);
-        // The template and the held entity came on top of the scene's two.
-        EXPECT_EQ(Vantor::ECS::g_ECSManager->GetEntityManager().LivingCount(), livingWithP + 2);
+        // The held entity came on top of the scene's two; the template went.
+        EXPECT_EQ(Vantor::ECS::g_ECSManager->GetEntityManager().LivingCount(), livingWithP + 1);
+        EXPECT_EQ(prefabs.GetPrefab("Boulder"), nullptr);
 
         gv::Material* rock = Materials::Get("Rock");
         ASSERT_NE(rock, nullptr);
         EXPECT_EQ(Materials::Get("Sand"), nullptr);
-        EXPECT_EQ(boulder->GetComponent<Sprite>()->Material, rock);
-        EXPECT_EQ(boulder->GetComponent<Health>()->barSprite.Material, nullptr);
-        EXPECT_EQ(boulder->GetComponent<ParticleEmitter>()->Material, rock);
+        EXPECT_EQ(held.GetComponent<Health>()->barSprite.Material, nullptr);
+        EXPECT_EQ(held.GetComponent<ParticleEmitter>()->Material, rock);
         EXPECT_EQ(animations.AnimationGroups.at(walk).Animations[0].Material, nullptr);
         EXPECT_EQ(animations.AnimationGroups.at(walk).Animations[1].Material, rock);
         EXPECT_EQ(held.GetComponent<Sprite>()->Material, rock);

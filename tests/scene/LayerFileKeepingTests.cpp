@@ -120,8 +120,8 @@ TEST_F(LayerFileKeeping, FloatsWrittenAsIntegersReadAsTheirValuesAndSaveWithAPoi
 
 // A layer file read only in part is copied to "<file>.bak" by the first save
 // over it, with one warning naming both; later saves leave the copy alone, the
-// copy is never read as a layer nor removed, and the next file read in part
-// replaces it.
+// copy is never read as a layer nor removed, and the next files read in part
+// are kept under free names beside it ("<file>.1.bak", ...), never over it.
 TEST_F(LayerFileKeeping, ALayerReadInPartIsKeptAsABackupByTheFirstSave)
 {
     std::string deep;
@@ -180,15 +180,26 @@ TEST_F(LayerFileKeeping, ALayerReadInPartIsKeptAsABackupByTheFirstSave)
         EXPECT_EQ(ReadFile(backup), c.Text);
         EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Ground.json", "Units.json", "Units.json.bak"}));
 
-        // The next file read in part replaces the copy.
-        const std::string second = Layer(R"({"Name": "Second", "Children": "none"})");
-        WriteFile(File(), second);
+        // The next files read in part keep the first copy and take free
+        // names beside it, each named by its warning.
+        for (const char* next : {".1.bak", ".2.bak"})
+        {
+            const std::string again = Layer(R"({"Name": ")" + std::string(next) + R"(", "Children": "none"})");
+            WriteFile(File(), again);
+            scene->Reset();
+            Read(*scene);
+            VantorTest::Log().Clear();
+            scene->Save();
+            EXPECT_EQ(ReadFile(backup), c.Text);
+            EXPECT_EQ(ReadFile(File().string() + next), again);
+            EXPECT_EQ(Warnings(), std::vector<std::string>{"Scene::SaveLayers - " + File().string() +
+                                                           " was not read whole: the original is kept as " +
+                                                           File().string() + next});
+        }
+        EXPECT_EQ(Backups(), (std::vector<std::string>{"Units.json.1.bak", "Units.json.2.bak", "Units.json.bak"}));
         scene->Reset();
         Read(*scene);
-        VantorTest::Log().Clear();
-        scene->Save();
-        EXPECT_EQ(ReadFile(backup), second);
-        EXPECT_EQ(Warnings(), std::vector<std::string>{kept});
+        EXPECT_EQ(Names(Pool().Layers), (std::vector<std::string>{"Ground", "Units"}));
     }
 }
 
@@ -237,4 +248,61 @@ TEST_F(LayerFileKeeping, AStaleLayerFileReadInPartIsKeptBeforeItGoes)
     EXPECT_EQ(Warnings(), std::vector<std::string>{"Scene::SaveLayers - " + File().string() +
                                                    " was not read whole: the original is kept as " +
                                                    File().string() + ".bak"});
+}
+
+// Layers holding more entities together than a world holds: the layers the
+// limit kept from being made whole, in part or at all, are named with the
+// limit, and no save touches their files; every file still holds all its
+// entities after two saves, and no backup is made.
+TEST_F(LayerFileKeeping, LayersTheEntityLimitKeptFromBeingMadeAreLeftAsTheyAre)
+{
+    struct LayerFile
+    {
+        const char* Name;
+        int Entities;
+    };
+    // 16,500 entities: C is made in part, D not at all.
+    const LayerFile files[] = {{"A", 8000}, {"B", 8000}, {"C", 400}, {"D", 100}};
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < std::size(files); ++i)
+    {
+        std::string entities;
+        for (int e = 0; e < files[i].Entities; ++e)
+            entities += std::string(e ? "," : "") + R"({"Name": "e", "Children": []})";
+        texts.push_back(R"({"Metadata": {"Type": "Layer", "Index": )" + std::to_string(i) + R"(}, "Entities": [)" +
+                        entities + "]}");
+        WriteFile(Folder() / (std::string(files[i].Name) + ".json"), texts.back());
+    }
+    auto scene = MakeScene("Level");
+
+    Read(*scene);
+
+    EXPECT_EQ(Names(Pool().Layers), (std::vector<std::string>{"A", "B", "C"}));
+    for (const char* name : {"C", "D"})
+        EXPECT_TRUE(Logged("Scene::LoadLayer - " + (Folder() / (std::string(name) + ".json")).string() +
+                           " is not loaded whole: a world holds at most 16384 entities. Saves leave the file as it is"))
+            << name;
+    VantorTest::Log().Clear();
+    scene->Save();
+    scene->Save();
+
+    std::vector<std::string> expected;
+    for (const char* name : {"C", "D"})
+        expected.push_back("Scene::SaveLayers - " + (Folder() / (std::string(name) + ".json")).string() +
+                           " is left as it is: its layer was not loaded whole, a world holds at most 16384 entities");
+    std::vector<std::string> warnings = Warnings();
+    std::sort(warnings.begin(), warnings.end());
+    EXPECT_EQ(warnings, expected);
+    EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"A.json", "B.json", "C.json", "D.json"}));
+    EXPECT_EQ(ReadFile(Folder() / "C.json"), texts[2]);
+    EXPECT_EQ(ReadFile(Folder() / "D.json"), texts[3]);
+    // The layers made whole are saved (in the writer's layout).
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const fs::path file = Folder() / (std::string(files[i].Name) + ".json");
+        EXPECT_NE(ReadFile(file), texts[i]);
+        const rapidjson::Document layer = Parse(file);
+        ASSERT_TRUE(layer.IsObject() && layer.HasMember("Entities")) << files[i].Name;
+        EXPECT_EQ(layer["Entities"].Size(), static_cast<rapidjson::SizeType>(files[i].Entities)) << files[i].Name;
+    }
 }

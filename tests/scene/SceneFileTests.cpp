@@ -182,12 +182,16 @@ TEST_F(SceneFiles, ReadingOrdersLayersByIndexAndSkipsEverythingElse)
     Read(*scene);
 
     EXPECT_EQ(Names(Pool().Layers), (std::vector<std::string>{"Two", "Five", "NoIndex"}));
-    for (const char* skipped : {"Bolt.json", "plain.json", "readme.txt", "sub"})
-    {
-        const std::string type = std::string(skipped) == "Bolt.json" ? "Prefab" : "Empty";
-        EXPECT_TRUE(Logged("Scene::LoadLayer - Type (" + type + ") is not Layer in " + (Folder() / skipped).string()))
-            << skipped;
-    }
+    // A file that does not parse is reported with where and why.
+    const std::pair<const char*, std::string> skipped[] = {
+        {"Bolt.json", "(Prefab) is not Layer in {}"},
+        {"plain.json", "(Empty) is not Layer in {}"},
+        {"readme.txt", "(Empty) is not Layer in {}: line 1, column 2: Invalid value."},
+        {"sub", "(Empty) is not Layer in {}"},
+    };
+    for (const auto& [name, message] : skipped)
+        EXPECT_TRUE(Logged("Scene::LoadLayer - Type " + fmt::format(fmt::runtime(message), (Folder() / name).string())))
+            << name;
     EXPECT_TRUE(Logged("JsonReader::Member - Unable to find member SceneName when loading std::string"));
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -58,6 +59,39 @@ namespace Vantor::System
                     continue; // trailing separator
                 if (ai == a.end() || *ai != *bi)
                     return false;
+            }
+            return true;
+        }
+
+        // Whether every JSON file directly in a scene folder to import (its
+        // descriptor and its layers) reads and parses; else the first that
+        // does not is named in the import's refusal of the folder given.
+        bool SceneFilesParse(const fs::path& source, const fs::path& given)
+        {
+            std::vector<fs::directory_entry> entries;
+            if (!Utilities::ListFolder(source, entries, "Project::ImportScene"))
+                return false;
+            for (const fs::directory_entry& entry : entries)
+            {
+                if (entry.path().extension() != ".json" || !Utilities::IsRegularFile(entry.path()))
+                    continue;
+                std::string text;
+                if (Utilities::ReadWholeFile(entry.path(), text) != Utilities::FileRead::Done)
+                {
+                    VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1} cannot be read",
+                                     given.string(), entry.path().string());
+                    return false;
+                }
+                const JsonReader reader(std::move(text));
+                if (reader.HasError())
+                {
+                    const JsonReader::ParseFailure& failure = reader.GetParseFailure();
+                    VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1} does not parse: line {2}, "
+                                     "column {3}: {4}",
+                                     given.string(), entry.path().string(), failure.Line, failure.Column,
+                                     failure.What);
+                    return false;
+                }
             }
             return true;
         }
@@ -369,6 +403,10 @@ namespace Vantor::System
             VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}", path.string());
             return;
         }
+        // Every file is read before anything is copied: a refused import
+        // leaves the project's folders as they were.
+        if (!SceneFilesParse(source, path))
+            return;
 
         std::error_code error;
         const bool created = fs::create_directory(dest, error);

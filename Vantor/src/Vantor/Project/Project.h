@@ -73,6 +73,8 @@ namespace Vantor::System
         // Saves the current scene (and lists it again after it was deleted).
         void Save();
         // Copies a scene folder into the project's "Scenes" and creates it.
+        // A folder whose JSON files do not all parse is refused, naming the
+        // file, before anything is copied.
         void ImportScene(const std::filesystem::path& path);
         // Rewrites a scene descriptor to name the scene and its folder.
         bool UpdateSceneFile(const std::filesystem::path& file, const std::filesystem::path& folder,

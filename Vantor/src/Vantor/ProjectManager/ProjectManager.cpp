@@ -19,6 +19,7 @@
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/Graphics/Material.h"
 #include "Vantor/Log.h"
+#include "Vantor/Prefab/PrefabManager.h"
 #include "Vantor/Profiler/Profiler.h"
 #include "Vantor/Project/ProjectSettings.h"
 #include "Vantor/ResourceManager/ResourceManager.h"
@@ -340,7 +341,9 @@ namespace Vantor::System
         if (const std::string scene = PeekCurrentScene(reader); !scene.empty())
             sceneFiles = CreateScope<SceneFilesAhead>(Project::FolderOf(folder) / "Scenes" / scene);
 
-        // The old project's entities go before the registries they use.
+        // The old project's entities go before the registries they use: its
+        // scene's, and its prefab templates, which are entities of the main
+        // world too (the new project loads its own).
         if (CurrentProject)
         {
             if (CurrentProject->CurrentScene)
@@ -348,6 +351,8 @@ namespace Vantor::System
             else
                 Scene(std::string(), g_EntityPool.get()).Reset();
         }
+        if (g_PrefabManager)
+            g_PrefabManager->Prefabs.clear();
 
         MaterialUsers users;
         users.Capture();

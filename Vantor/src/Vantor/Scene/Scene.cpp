@@ -115,8 +115,9 @@ namespace Vantor::System
         }
 
         // A new entity for an entity object at that nesting level; none, with
-        // a warning, where the level is too deep or no entity is left.
-        std::optional<ECS::Entity> NewEntityAt(uint32_t depth)
+        // a warning, where the level is too deep or no entity is left (full
+        // is then set).
+        std::optional<ECS::Entity> NewEntityAt(uint32_t depth, bool& full)
         {
             std::optional<ECS::Entity> entity;
             if (depth > Scene::kMaxEntityDepth)
@@ -131,6 +132,7 @@ namespace Vantor::System
             {
                 VANTOR_CORE_WARN("Scene::LoadLayer - No entity left: the rest of the layer is not loaded");
                 entity.reset();
+                full = true;
             }
             return entity;
         }
@@ -526,15 +528,11 @@ namespace Vantor::System
         {
             if (IsAmong(entry.path(), written) || Utilities::IsBackup(entry.path()))
                 continue;
-            // What could not be read is the user's to mend: never removed.
-            if (IsAmong(entry.path(), m_Unread))
+            // What could not be read is the user's to mend, and what the
+            // world could not hold was not read: never removed.
+            if (IsAmong(entry.path(), m_Unread) || IsAmong(entry.path(), m_NotMade))
             {
-                if (!IsAmong(entry.path(), m_ReportedKept))
-                {
-                    VANTOR_CORE_WARN("Scene::SaveLayers - {0} is left as it is: it could not be read as a layer",
-                                     entry.path().string());
-                    m_ReportedKept.push_back(entry.path());
-                }
+                WarnLeftAsItIs(entry.path());
                 continue;
             }
             // A stale layer file read only in part goes, but its original is
@@ -547,6 +545,20 @@ namespace Vantor::System
                 VANTOR_CORE_WARN("Scene::SaveLayers - Unable to remove {0}: {1}", entry.path().string(),
                                  error.message());
         }
+    }
+
+    void Scene::WarnLeftAsItIs(const fs::path& file)
+    {
+        if (IsAmong(file, m_ReportedKept))
+            return;
+        m_ReportedKept.push_back(file);
+        if (IsAmong(file, m_NotMade))
+            VANTOR_CORE_WARN("Scene::SaveLayers - {0} is left as it is: its layer was not loaded whole, a world holds "
+                             "at most {1} entities",
+                             file.string(), ECS::MAX_ENTITIES);
+        else
+            VANTOR_CORE_WARN("Scene::SaveLayers - {0} is left as it is: it could not be read as a layer",
+                             file.string());
     }
 
     void Scene::SaveLayer(ECS::Entity& root, uint64_t index)
@@ -564,6 +576,12 @@ namespace Vantor::System
 
     bool Scene::WriteLayerFile(ECS::Entity& root, uint64_t index, const fs::path& file)
     {
+        if (IsAmong(file, m_NotMade))
+        {
+            WarnLeftAsItIs(file);
+            return false;
+        }
+
         JsonWriter writer;
         writer.StartObject();
         writer.Key("Metadata");
@@ -642,6 +660,7 @@ namespace Vantor::System
         DropBackups(entries);
         scene.m_Unread.clear();
         scene.m_StoppedEarly.clear();
+        scene.m_NotMade.clear();
 
         // A file that cannot be read is left to the listing-order pass below,
         // which reads it again and reports it where it stands among the other
@@ -655,11 +674,13 @@ namespace Vantor::System
         const size_t early = files.FirstPlainLayer();
         std::optional<LogCapture> earlyMessages;
         bool earlyWhole = false;
+        bool earlyFull = false;
         if (early < entries.size() && files.WaitParsed(early))
         {
             JsonReader& file = *files.Readers[early];
             earlyMessages.emplace();
             earlyWhole = scene.LoadLayer(file, entries[early].path().stem().string(), files.TakeAhead(early));
+            earlyFull = scene.m_OutOfEntities;
             earlyMessages->Stop();
             file.Rewind();
         }
@@ -687,8 +708,15 @@ namespace Vantor::System
             }
             else
             {
-                VANTOR_CORE_WARN("Scene::LoadLayer - Type ({0}) is not Layer in {1}", type.empty() ? "Empty" : type,
-                                 entry.path().string());
+                // A file that does not parse says where and why.
+                const JsonReader::ParseFailure& failure = file->GetParseFailure();
+                if (failure.Line != 0 && Utilities::IsRegularFile(entry.path()))
+                    VANTOR_CORE_WARN("Scene::LoadLayer - Type ({0}) is not Layer in {1}: line {2}, column {3}: {4}",
+                                     type.empty() ? "Empty" : type, entry.path().string(), failure.Line,
+                                     failure.Column, failure.What);
+                else
+                    VANTOR_CORE_WARN("Scene::LoadLayer - Type ({0}) is not Layer in {1}", type.empty() ? "Empty" : type,
+                                     entry.path().string());
                 scene.m_Unread.push_back(entry.path());
             }
         }
@@ -699,10 +727,12 @@ namespace Vantor::System
         for (const LayerEntry& layer : layers)
         {
             bool whole = false;
+            bool full = false;
             if (earlyMessages && layer.Entry == early)
             {
                 earlyMessages->Release();
                 whole = earlyWhole;
+                full = earlyFull;
             }
             else
             {
@@ -711,9 +741,22 @@ namespace Vantor::System
                 file.Rewind();
                 const std::string name = entries[layer.Entry].path().stem().string();
                 whole = scene.LoadLayer(file, name, files.TakeAhead(layer.Entry));
+                full = scene.m_OutOfEntities;
             }
-            if (!whole)
-                scene.m_StoppedEarly.push_back(entries[layer.Entry].path());
+            const fs::path& path = entries[layer.Entry].path();
+            if (whole)
+                continue;
+            // The file is whole, the world was not big enough: what was made
+            // is no reading of the file to save over it.
+            if (full)
+            {
+                VANTOR_CORE_WARN("Scene::LoadLayer - {0} is not loaded whole: a world holds at most {1} entities. "
+                                 "Saves leave the file as it is",
+                                 path.string(), ECS::MAX_ENTITIES);
+                scene.m_NotMade.push_back(path);
+            }
+            else
+                scene.m_StoppedEarly.push_back(path);
         }
         files.Stop();
         return reader.EndObject();
@@ -729,6 +772,7 @@ namespace Vantor::System
 
     bool Scene::LoadLayer(JsonReader& reader, const std::string& layerName, ECS::ComponentsAhead* ahead)
     {
+        m_OutOfEntities = false;
         if (!EntityPool)
             return false;
 
@@ -746,6 +790,7 @@ namespace Vantor::System
         if (rootID == ECS::NULL_ENTITY)
         {
             VANTOR_CORE_WARN("Scene::LoadLayer - Layer {0} not loaded: no entity left", layerName);
+            m_OutOfEntities = true;
             return false;
         }
         EntityPool->AddLayer(std::move(root), kAppend);
@@ -772,7 +817,7 @@ namespace Vantor::System
 
     bool Scene::ReadEntity(JsonReader& reader, ECS::EntityID parent, uint32_t depth, ECS::ComponentsAhead* ahead)
     {
-        std::optional<ECS::Entity> entity = NewEntityAt(depth);
+        std::optional<ECS::Entity> entity = NewEntityAt(depth, m_OutOfEntities);
         if (!entity)
             return false;
 
@@ -793,7 +838,7 @@ namespace Vantor::System
 
     bool Scene::MakeEntity(ECS::EntityID parent, uint32_t depth, ECS::ComponentsAhead& ahead)
     {
-        std::optional<ECS::Entity> entity = NewEntityAt(depth);
+        std::optional<ECS::Entity> entity = NewEntityAt(depth, m_OutOfEntities);
         if (!entity)
             return false;
         const size_t children = ECS::MakeEntity(*entity, ahead);

@@ -43,7 +43,9 @@ namespace Vantor::System
         // Writes every layer of the pool to its own file in the scene folder
         // (created when missing) and removes every other entry of the folder,
         // except the files the last read could not read as layers and the
-        // backups ("<file>.bak") of files whose read stopped early.
+        // backups (Utilities::BackupPath) of files whose read stopped early.
+        // A layer file that the last read could not make whole because the
+        // world ran out of entities is neither written nor removed.
         virtual void Save();
 
         // The scene writer: "SceneName" into the writer; the layer files go to
@@ -88,12 +90,16 @@ namespace Vantor::System
         // Whether Name and Path name a scene folder directly inside a project's
         // "Scenes" folder; warns under the caller's name otherwise.
         bool IsWritableSceneFolder(const char* caller) const;
-        // Writes one layer file; false when the file could not be written.
+        // Writes one layer file; false when the file could not be written or
+        // is one the last read could not make whole for want of entities.
         // A file the last read did not read whole is kept as its backup first.
         bool WriteLayerFile(ECS::Entity& root, uint64_t index, const std::filesystem::path& file);
         // Removes the entries of the folder that are neither written now,
         // nor left unread by the last read, nor backups.
         void RemoveStaleEntries(const std::vector<std::filesystem::path>& written);
+        // That a save leaves an unread or unmade file as it is, once per file
+        // and read.
+        void WarnLeftAsItIs(const std::filesystem::path& file);
         void WriteEntity(JsonWriter& writer, ECS::EntityID entity);
         // Reads one entity object and its children below the parent, the
         // entity at the given nesting level (1 directly below the layer);
@@ -112,7 +118,12 @@ namespace Vantor::System
         // Layer files whose last read stopped early: the first save over each
         // keeps the original beside it.
         std::vector<std::filesystem::path> m_StoppedEarly;
-        // Unread entries a save has already named in its warning.
+        // Layer files whose entities the last read could not all make, the
+        // world having run out of entities: no save touches them.
+        std::vector<std::filesystem::path> m_NotMade;
+        // Whether the last LoadLayer stopped because no entity was left.
+        bool m_OutOfEntities = false;
+        // Unread or unmade entries a save has already named in its warning.
         std::vector<std::filesystem::path> m_ReportedKept;
 
     public:

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "Vantor/Log.h"
@@ -333,8 +334,20 @@ namespace Vantor::Utilities
 
     std::filesystem::path BackupPath(const std::filesystem::path& file)
     {
+        // Any entry takes the name, a link to nowhere too. A name that cannot
+        // be looked at ends the search: the copy then fails and says why.
+        const auto taken = [](const std::filesystem::path& path) {
+            std::error_code ec;
+            const std::filesystem::file_type type = std::filesystem::symlink_status(path, ec).type();
+            return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
+        };
         std::filesystem::path backup = file;
         backup += ".bak";
+        for (uint64_t n = 1; taken(backup); ++n)
+        {
+            backup = file;
+            backup += "." + std::to_string(n) + ".bak";
+        }
         return backup;
     }
 
@@ -349,7 +362,8 @@ namespace Vantor::Utilities
             return true;
         const std::filesystem::path backup = BackupPath(file);
         std::error_code error;
-        std::filesystem::copy_file(file, backup, std::filesystem::copy_options::overwrite_existing, error);
+        // Never over an earlier backup: the name is free, and stays so.
+        std::filesystem::copy_file(file, backup, std::filesystem::copy_options::none, error);
         if (error)
         {
             VANTOR_CORE_WARN("{0} - {1} was not read whole and cannot be kept as {2} ({3}): it is not replaced",

@@ -82,16 +82,19 @@ namespace Vantor::Utilities
     // The same without the warning.
     bool ListFolderQuietly(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries);
 
-    // Where KeepOriginal keeps a file: beside it, its name followed by ".bak".
+    // Where KeepOriginal keeps a file now: beside it, the first free name of
+    // "<name>.bak", "<name>.1.bak", "<name>.2.bak" and so on, so that an
+    // earlier backup is never replaced.
     std::filesystem::path BackupPath(const std::filesystem::path& file);
+    // Whether the path names a backup: its extension is ".bak".
     bool IsBackup(const std::filesystem::path& path);
 
     // Before a save replaces a file whose read stopped early (the program
-    // holds less than the file did), the original is copied to its backup,
-    // replacing an older one, with the warning "{caller} - {file} was not read
-    // whole: the original is kept as {backup}". True when there is nothing to
-    // keep (no such file) or the copy was made; false, with a warning, when
-    // the copy failed, and the file must then not be replaced.
+    // holds less than the file did), the original is copied to its backup
+    // (BackupPath), with the warning "{caller} - {file} was not read whole:
+    // the original is kept as {backup}". True when there is nothing to keep
+    // (no such file) or the copy was made; false, with a warning, when the
+    // copy failed, and the file must then not be replaced.
     bool KeepOriginal(const std::filesystem::path& file, const char* caller);
 
     bool IsDirectory(const std::filesystem::path& path);

@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <rapidjson/error/error.h>
+
 namespace Vantor::JsonText
 {
     // Strict JSON as RapidJSON's default flags take it, parsed in one pass
@@ -28,7 +30,9 @@ namespace Vantor::JsonText
     // followed by a NUL), one with escapes from scratch.
     //
     // Exactly the texts the library's parse takes are taken, including its
-    // refusal of numbers it finds too large to hold (TooLarge).
+    // refusal of numbers it finds too large to hold (TooLarge). A refused
+    // text is described by one of the library's error codes and the line and
+    // column where the parse stopped (see Parser::Failure).
 
     enum CharClass : uint8_t
     {
@@ -225,11 +229,11 @@ namespace Vantor::JsonText
     }
 
     // One escape after its backslash (p at the character after it), its
-    // characters given to put; p advanced past it. False when invalid. A high
-    // surrogate must be followed by an escaped low one; a lone low surrogate
-    // is written as it is, as the library does.
+    // characters given to put; p advanced past it. Why it is invalid, or
+    // kParseErrorNone. A high surrogate must be followed by an escaped low
+    // one; a lone low surrogate is written as it is, as the library does.
     template <typename Ch, typename Put>
-    bool Unescape(Ch*& p, Put&& put)
+    rapidjson::ParseErrorCode Unescape(Ch*& p, Put&& put)
     {
         switch (*p)
         {
@@ -246,24 +250,26 @@ namespace Vantor::JsonText
             ++p;
             unsigned codepoint = 0;
             if (!Hex4(p, codepoint))
-                return false;
+                return rapidjson::kParseErrorStringUnicodeEscapeInvalidHex;
             if (codepoint >= 0xD800 && codepoint <= 0xDBFF)
             {
                 unsigned low = 0;
                 if (p[0] != '\\' || p[1] != 'u')
-                    return false;
+                    return rapidjson::kParseErrorStringUnicodeSurrogateInvalid;
                 p += 2;
-                if (!Hex4(p, low) || low < 0xDC00 || low > 0xDFFF)
-                    return false;
+                if (!Hex4(p, low))
+                    return rapidjson::kParseErrorStringUnicodeEscapeInvalidHex;
+                if (low < 0xDC00 || low > 0xDFFF)
+                    return rapidjson::kParseErrorStringUnicodeSurrogateInvalid;
                 codepoint = (((codepoint - 0xD800) << 10) | (low - 0xDC00)) + 0x10000;
             }
             EncodeUtf8(codepoint, put);
-            return true;
+            return rapidjson::kParseErrorNone;
         }
-        default: return false;
+        default: return rapidjson::kParseErrorStringEscapeInvalid;
         }
         ++p;
-        return true;
+        return rapidjson::kParseErrorNone;
     }
 
     template <bool InPlace>
@@ -276,24 +282,59 @@ namespace Vantor::JsonText
         // unescaped; kept by the caller so that its room is reused.
         explicit Parser(std::string& scratch) : m_Scratch(scratch) { m_Open.reserve(32); }
 
+        // Why and where the last parse stopped: the library's error code
+        // (kParseErrorNone after a parse that succeeded; kParseErrorTermination
+        // when the handler refused) and the line and column of the character
+        // at which the text stopped being taken, both from 1, the column
+        // counted in bytes, as they stand in the text before the parse.
+        struct Failure
+        {
+            rapidjson::ParseErrorCode Code = rapidjson::kParseErrorNone;
+            size_t Line = 0;
+            size_t Column = 0;
+        };
+        const Failure& LastFailure() const { return m_Failure; }
+
         template <typename Handler>
         bool Parse(Ch* text, Handler& handler)
         {
+            m_Failure = Failure{};
+            m_Stop = nullptr;
+            m_Open.clear();
+            m_MadeNewlines.clear();
+            if (Walk(text, handler))
+                return true;
+            Place(text);
+            return false;
+        }
+
+    private:
+        struct Open
+        {
+            size_t Count = 0; // values read so far
+            bool Object = false;
+        };
+
+        template <typename Handler>
+        bool Walk(Ch* text, Handler& handler)
+        {
             Ch* p = SkipSpace(text);
+            if (*p == '\0')
+                return Fail(rapidjson::kParseErrorDocumentEmpty, p);
             for (;;)
             {
                 // A value starts at p.
                 switch (*p)
                 {
                 case '{':
-                    p = SkipSpace(p + 1);
                     if (!handler.StartObject())
-                        return false;
+                        return Fail(rapidjson::kParseErrorTermination, p);
+                    p = SkipSpace(p + 1);
                     if (*p == '}')
                     {
-                        ++p;
                         if (!handler.EndObject(size_t{0}))
-                            return false;
+                            return Fail(rapidjson::kParseErrorTermination, p);
+                        ++p;
                         break;
                     }
                     m_Open.push_back(Open{0, true});
@@ -301,14 +342,14 @@ namespace Vantor::JsonText
                         return false;
                     continue;
                 case '[':
-                    p = SkipSpace(p + 1);
                     if (!handler.StartArray())
-                        return false;
+                        return Fail(rapidjson::kParseErrorTermination, p);
+                    p = SkipSpace(p + 1);
                     if (*p == ']')
                     {
-                        ++p;
                         if (!handler.EndArray(size_t{0}))
-                            return false;
+                            return Fail(rapidjson::kParseErrorTermination, p);
+                        ++p;
                         break;
                     }
                     m_Open.push_back(Open{0, false});
@@ -318,18 +359,24 @@ namespace Vantor::JsonText
                         return false;
                     break;
                 case 'n':
-                    if (p[1] != 'u' || p[2] != 'l' || p[3] != 'l' || !handler.Null())
-                        return false;
+                    if (p[1] != 'u' || p[2] != 'l' || p[3] != 'l')
+                        return Fail(rapidjson::kParseErrorValueInvalid, Mismatch(p, "null"));
+                    if (!handler.Null())
+                        return Fail(rapidjson::kParseErrorTermination, p);
                     p += 4;
                     break;
                 case 't':
-                    if (p[1] != 'r' || p[2] != 'u' || p[3] != 'e' || !handler.Bool(true))
-                        return false;
+                    if (p[1] != 'r' || p[2] != 'u' || p[3] != 'e')
+                        return Fail(rapidjson::kParseErrorValueInvalid, Mismatch(p, "true"));
+                    if (!handler.Bool(true))
+                        return Fail(rapidjson::kParseErrorTermination, p);
                     p += 4;
                     break;
                 case 'f':
-                    if (p[1] != 'a' || p[2] != 'l' || p[3] != 's' || p[4] != 'e' || !handler.Bool(false))
-                        return false;
+                    if (p[1] != 'a' || p[2] != 'l' || p[3] != 's' || p[4] != 'e')
+                        return Fail(rapidjson::kParseErrorValueInvalid, Mismatch(p, "false"));
+                    if (!handler.Bool(false))
+                        return Fail(rapidjson::kParseErrorTermination, p);
                     p += 5;
                     break;
                 default:
@@ -343,7 +390,7 @@ namespace Vantor::JsonText
                 {
                     p = SkipSpace(p);
                     if (m_Open.empty())
-                        return *p == '\0';
+                        return *p == '\0' || Fail(rapidjson::kParseErrorDocumentRootNotSingular, p);
                     Open& open = m_Open.back();
                     ++open.Count;
                     if (*p == ',')
@@ -354,34 +401,77 @@ namespace Vantor::JsonText
                         break;
                     }
                     if (*p != (open.Object ? '}' : ']'))
-                        return false;
-                    ++p;
+                        return Fail(open.Object ? rapidjson::kParseErrorObjectMissCommaOrCurlyBracket
+                                                : rapidjson::kParseErrorArrayMissCommaOrSquareBracket,
+                                    p);
                     const size_t count = open.Count;
                     const bool object = open.Object;
                     m_Open.pop_back();
                     if (!(object ? handler.EndObject(count) : handler.EndArray(count)))
-                        return false;
+                        return Fail(rapidjson::kParseErrorTermination, p);
+                    ++p;
                 }
             }
         }
 
-    private:
-        struct Open
+        // The first character of a literal's text that differs from the word.
+        static Ch* Mismatch(Ch* p, const char* word)
         {
-            size_t Count = 0; // values read so far
-            bool Object = false;
-        };
+            while (*word && *p == *word)
+                ++p, ++word;
+            return p;
+        }
+
+        // Notes why and where the parse stops; false.
+        bool Fail(rapidjson::ParseErrorCode code, Ch* at)
+        {
+            m_Failure.Code = code;
+            m_Stop = at;
+            return false;
+        }
+        Ch* Stop(rapidjson::ParseErrorCode code, Ch* at)
+        {
+            Fail(code, at);
+            return nullptr;
+        }
+
+        // The line and column of the stop. A line ends at each line feed the
+        // text held: those that unescaping in place wrote are passed over.
+        void Place(const char* text)
+        {
+            m_Failure.Line = 1;
+            m_Failure.Column = 1;
+            if (!m_Stop)
+                return;
+            size_t made = 0;
+            const char* lineStart = text;
+            for (const char* c = text; c < m_Stop; ++c)
+            {
+                if (*c != '\n')
+                    continue;
+                if (made < m_MadeNewlines.size() && m_MadeNewlines[made] == c)
+                {
+                    ++made;
+                    continue;
+                }
+                ++m_Failure.Line;
+                lineStart = c + 1;
+            }
+            m_Failure.Column = static_cast<size_t>(m_Stop - lineStart) + 1;
+        }
 
         // A member's name and colon, p at its opening quote; the value's
         // start after them, or null.
         template <typename Handler>
         Ch* Member(Ch* p, Handler& handler)
         {
-            if (*p != '"' || !(p = String<true>(p + 1, handler)))
+            if (*p != '"')
+                return Stop(rapidjson::kParseErrorObjectMissName, p);
+            if (!(p = String<true>(p + 1, handler)))
                 return nullptr;
             p = SkipSpace(p);
             if (*p != ':')
-                return nullptr;
+                return Stop(rapidjson::kParseErrorObjectMissColon, p);
             return SkipSpace(p + 1);
         }
 
@@ -395,18 +485,26 @@ namespace Vantor::JsonText
                 ++p;
             if (*p == '"')
             {
+                Ch* const end = p;
                 if constexpr (InPlace)
                     *p = '\0';
-                return Give<IsKey>(handler, start, static_cast<size_t>(p - start)) ? p + 1 : nullptr;
+                return Give<IsKey>(handler, start, static_cast<size_t>(end - start))
+                           ? end + 1
+                           : Stop(rapidjson::kParseErrorTermination, start - 1);
             }
             if (*p != '\\')
-                return nullptr; // a control character, or the text's end
+                return Stop(StringStop(*p), p);
             if constexpr (InPlace)
             {
                 // The unescaped characters never outrun the text read.
                 char* out = p;
                 p = Unescaped(
-                    p, [&out](char c) { *out++ = c; },
+                    p,
+                    [this, &out](char c) {
+                        if (c == '\n')
+                            m_MadeNewlines.push_back(out);
+                        *out++ = c;
+                    },
                     [&out](const char* run, size_t length) {
                         std::memmove(out, run, length);
                         out += length;
@@ -414,7 +512,9 @@ namespace Vantor::JsonText
                 if (!p)
                     return nullptr;
                 *out = '\0';
-                return Give<IsKey>(handler, start, static_cast<size_t>(out - start)) ? p + 1 : nullptr;
+                return Give<IsKey>(handler, start, static_cast<size_t>(out - start))
+                           ? p + 1
+                           : Stop(rapidjson::kParseErrorTermination, start - 1);
             }
             else
             {
@@ -422,7 +522,11 @@ namespace Vantor::JsonText
                 p = Unescaped(
                     p, [this](char c) { m_Scratch.push_back(c); },
                     [this](const char* run, size_t length) { m_Scratch.append(run, length); });
-                return p && Give<IsKey>(handler, m_Scratch.data(), m_Scratch.size()) ? p + 1 : nullptr;
+                if (!p)
+                    return nullptr;
+                return Give<IsKey>(handler, m_Scratch.data(), m_Scratch.size())
+                           ? p + 1
+                           : Stop(rapidjson::kParseErrorTermination, start - 1);
             }
         }
 
@@ -430,20 +534,20 @@ namespace Vantor::JsonText
         // put, runs without escapes to putRun. At the closing quote after,
         // or null.
         template <typename Put, typename PutRun>
-        static Ch* Unescaped(Ch* p, Put&& put, PutRun&& putRun)
+        Ch* Unescaped(Ch* p, Put&& put, PutRun&& putRun)
         {
             for (;;)
             {
                 if (*p == '\\')
                 {
-                    ++p;
-                    if (!Unescape(p, put))
-                        return nullptr;
+                    Ch* const escape = p++;
+                    if (const rapidjson::ParseErrorCode error = Unescape(p, put); error != rapidjson::kParseErrorNone)
+                        return Stop(error, escape);
                 }
                 else if (*p == '"')
                     return p;
                 else if (Is(*p, kStringStop))
-                    return nullptr;
+                    return Stop(StringStop(*p), p);
                 else
                 {
                     Ch* const run = p;
@@ -452,6 +556,14 @@ namespace Vantor::JsonText
                     putRun(run, static_cast<size_t>(p - run));
                 }
             }
+        }
+
+        // Why a string stops at a character that is neither its closing
+        // quote nor an escape: the text's end, or a control character, which
+        // the library counts as an invalid escape.
+        static rapidjson::ParseErrorCode StringStop(char c)
+        {
+            return c == '\0' ? rapidjson::kParseErrorStringMissQuotationMark : rapidjson::kParseErrorStringEscapeInvalid;
         }
 
         template <bool IsKey, typename Handler>
@@ -465,7 +577,7 @@ namespace Vantor::JsonText
 
         // A number, p at its first character; past it after, or null.
         template <typename Handler>
-        static Ch* Number(Ch* p, Handler& handler)
+        Ch* Number(Ch* p, Handler& handler)
         {
             Ch* const start = p;
             p += *p == '-' ? 1 : 0;
@@ -477,12 +589,12 @@ namespace Vantor::JsonText
                 {
                 }
             else
-                return nullptr;
+                return Stop(rapidjson::kParseErrorValueInvalid, p);
             bool check = p - digits >= 20;
             if (*p == '.')
             {
                 if (!Is(*++p, kDigit))
-                    return nullptr;
+                    return Stop(rapidjson::kParseErrorNumberMissFraction, p);
                 while (Is(*++p, kDigit))
                 {
                 }
@@ -494,17 +606,23 @@ namespace Vantor::JsonText
                 if (*p == '+' || *p == '-')
                     ++p;
                 if (!Is(*p, kDigit))
-                    return nullptr;
+                    return Stop(rapidjson::kParseErrorNumberMissExponent, p);
                 while (Is(*++p, kDigit))
                 {
                 }
             }
             if (check && TooLarge(start))
-                return nullptr;
-            return handler.Number(start, static_cast<size_t>(p - start)) ? p : nullptr;
+                return Stop(rapidjson::kParseErrorNumberTooBig, start);
+            return handler.Number(start, static_cast<size_t>(p - start))
+                       ? p
+                       : Stop(rapidjson::kParseErrorTermination, start);
         }
 
         std::string& m_Scratch;
         std::vector<Open> m_Open;
+        Failure m_Failure;
+        Ch* m_Stop = nullptr;
+        // Line feeds that unescaping in place wrote into the text, in order.
+        std::vector<const char*> m_MadeNewlines;
     };
 }

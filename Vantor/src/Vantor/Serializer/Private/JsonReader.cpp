@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include <rapidjson/error/en.h>
+
 #include "Vantor/Blueprint/Node/PinType.h"
 #include "Vantor/Blueprint/Utilities/VariableData.h"
 #include "Vantor/Log.h"
@@ -402,7 +404,7 @@ namespace Vantor
         // writable, else only read. Fails on anything but strict JSON.
         template <bool InPlace>
         bool ParseInto(rapidjson::Document& document, std::conditional_t<InPlace, char, const char>* text,
-                       bool& duplicateKeys)
+                       bool& duplicateKeys, JsonReader::ParseFailure& failure)
         {
             bool parsed = false;
             auto generate = [&](rapidjson::Document& target) {
@@ -411,6 +413,11 @@ namespace Vantor
                 JsonText::Parser<InPlace> parser(scratch);
                 parsed = parser.Parse(text, handler);
                 duplicateKeys = handler.HasDuplicateKeys();
+                if (!parsed)
+                {
+                    const auto& stop = parser.LastFailure();
+                    failure = {stop.Line, stop.Column, rapidjson::GetParseError_En(stop.Code)};
+                }
                 return parsed;
             };
             document.Populate(generate);
@@ -427,6 +434,7 @@ namespace Vantor
         bool Error = false;
         bool DuplicateKeys = false; // some object of the document names a member twice
         bool Parsed = false;
+        ParseFailure Failure;
 
         // The value's number text, or an empty view when it is none: a number
         // text is the one string not followed by a NUL (NumberTextHandler).
@@ -465,7 +473,7 @@ namespace Vantor
             s.Error = true;
             return;
         }
-        s.Start(ParseInto<false>(s.Document, json, s.DuplicateKeys));
+        s.Start(ParseInto<false>(s.Document, json, s.DuplicateKeys, s.Failure));
     }
 
     JsonReader::JsonReader(std::string&& json) : m_State(CreateScope<State>())
@@ -479,6 +487,7 @@ namespace Vantor
         const State& from = *source.m_State;
         s.Root = from.Root;
         s.DuplicateKeys = from.DuplicateKeys;
+        s.Failure = from.Failure;
         s.Start(from.Parsed);
     }
 
@@ -488,7 +497,7 @@ namespace Vantor
         // The text ends at its first NUL character, as a C string would.
         s.Text = std::move(json);
         s.Root = &s.Document;
-        s.Start(ParseInto<true>(s.Document, s.Text.data(), s.DuplicateKeys));
+        s.Start(ParseInto<true>(s.Document, s.Text.data(), s.DuplicateKeys, s.Failure));
     }
 
     void JsonReader::Rewind()
@@ -506,6 +515,11 @@ namespace Vantor
     bool JsonReader::HasError() const
     {
         return m_State->Error;
+    }
+
+    const JsonReader::ParseFailure& JsonReader::GetParseFailure() const
+    {
+        return m_State->Failure;
     }
 
     JsonReader& JsonReader::StartObject()

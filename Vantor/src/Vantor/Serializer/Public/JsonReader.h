@@ -84,6 +84,17 @@ namespace Vantor
         JsonReader& operator=(const JsonReader&) = delete;
 
         bool HasError() const;
+        // Where and why the text did not parse: the line and column of the
+        // character at which the parse stopped (from 1, the column counted in
+        // bytes) and the library's description of the fault. Line 0 and an
+        // empty description when the text parsed or none was given.
+        struct ParseFailure
+        {
+            size_t Line = 0;
+            size_t Column = 0;
+            const char* What = "";
+        };
+        const ParseFailure& GetParseFailure() const;
         // Back to the state right after construction, over the same parsed
         // document: the root is current again and the error flag is clear
         // (unless the text did not parse).
