@@ -2,11 +2,13 @@
 // (the first boss's charge, the second boss landing from its teleport, the
 // third boss's leap slam with its black hole's pull) aimed at a hero standing
 // by each wall and in each corner leaves the hero inside the walls, at 60
-// frames a second and at frames of a quarter second.
+// frames a second and at frames of a quarter second; and a hero found in a
+// wall or beyond it is put back inside.
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "LevelFixture.h"
@@ -55,7 +57,13 @@ namespace GameTest
                 return {(faces.West + faces.East) * 0.5f, 0.0f, (faces.North + faces.South) * 0.5f};
             }
 
-            vek::Vector3<float> At(EntityID entity) const { return Get<Transform>(entity)->GetGlobalPosition(); }
+            // Where the entity stands; not a number once it is gone.
+            static vek::Vector3<float> At(EntityID entity)
+            {
+                const Transform* transform = Get<Transform>(entity);
+                constexpr float kGone = std::numeric_limits<float>::quiet_NaN();
+                return transform ? transform->GetGlobalPosition() : vek::Vector3<float>{kGone, kGone, kGone};
+            }
 
             // The hero's centre has not crossed a wall's inner face.
             bool Inside() const
@@ -210,6 +218,36 @@ namespace GameTest
             EXPECT_GE(at.z - radius, faces.North - kSlack) << Where();
             EXPECT_LE(at.z + radius, faces.South + kSlack) << Where();
         }
+    }
+
+    TEST_P(ArenaPush, AHeroFoundInAWallOrBeyondItIsPutBackInside)
+    {
+        // Only the hero and the walls.
+        QueueForDeletion(boss);
+        Frame();
+        constexpr float kSlack = 0.35f;
+        for (const Spot& spot : kSpots)
+            for (const float depth : {0.6f, 4.0f}) // its centre in the wall, or in the void beyond
+            {
+                SCOPED_TRACE(std::string(spot.Name) + (depth < 1.0f ? ", in the wall" : ", beyond the wall"));
+                auto past = [depth](float low, float high, float side) {
+                    return side < 0.0f ? low - depth : side > 0.0f ? high + depth : (low + high) * 0.5f;
+                };
+                Place(player, {past(faces.West, faces.East, spot.X), At(player).y,
+                               past(faces.North, faces.South, spot.Z)});
+                Frame();
+                ASSERT_TRUE(Inside()) << Where();
+                // Back against the wall it was found in or beyond.
+                const vek::Vector3<float> at = At(player);
+                if (spot.X != 0.0f)
+                {
+                    EXPECT_NEAR(at.x, spot.X < 0.0f ? faces.West + radius : faces.East - radius, kSlack);
+                }
+                if (spot.Z != 0.0f)
+                {
+                    EXPECT_NEAR(at.z, spot.Z < 0.0f ? faces.North + radius : faces.South - radius, kSlack);
+                }
+            }
     }
 
     INSTANTIATE_TEST_SUITE_P(Game, ArenaPush,

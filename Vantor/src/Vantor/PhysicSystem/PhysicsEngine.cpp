@@ -438,16 +438,14 @@ namespace Vantor::ECS
 
     // ------------------------------------------------------------ static walls
 
+    bool PhysicsEngine::ArePushedApart(const Collision& a, const Collision& b)
+    {
+        return !a.IsTrigger && !b.IsTrigger && !a.isInvulnerable && !b.isInvulnerable &&
+               a.EntityType != b.EntityType && IsPairTested(a.EntityType, b.EntityType);
+    }
+
     namespace
     {
-        // Whether the collision pass records contacts between the two
-        // colliders, so that the resolution keeps them apart.
-        bool PushedApart(const Collision& a, const Collision& b)
-        {
-            return !a.IsTrigger && !b.IsTrigger && !a.isInvulnerable && !b.isInvulnerable &&
-                   a.EntityType != b.EntityType && PhysicsEngine::IsPairTested(a.EntityType, b.EntityType);
-        }
-
         // Where the segment from `from` to `to` first enters the box (centre,
         // half extents), its end on the box's face included: the axis (0 x,
         // 1 y) of the face it enters through; -1 when it misses the box or
@@ -514,7 +512,7 @@ namespace Vantor::ECS
                 const Transform* wallTransform = wallBody ? transforms.GetData(l) : nullptr;
                 const auto* box = wallTransform ? std::get_if<AABBShape>(&wall->Collider) : nullptr;
                 if (!box || wall->disabled || wallBody->disabled || !(wallBody->IsStatic || !(wallBody->Mass > 0.0f)) ||
-                    !PushedApart(*collision, *wall))
+                    !ArePushedApart(*collision, *wall))
                     continue;
                 const Vec2 centre = ToPlane(wallTransform->GetGlobalPosition() + wall->Offset);
                 const Vec2 extents{std::abs(box->Extents.x), std::abs(box->Extents.y)};

@@ -120,6 +120,10 @@ namespace Vantor::ECS
                              const Collision& b, const vek::Vector3<float>& positionB);
         // Whether colliders of the two entity types are tested at all.
         static bool IsPairTested(EntityType a, EntityType b);
+        // Whether the collision pass records contacts between the two
+        // colliders, so that the resolution keeps them apart: neither a
+        // trigger nor invulnerable, of two types that are tested together.
+        static bool ArePushedApart(const Collision& a, const Collision& b);
 
         // Shape-pair tests: (prototype, shape, entity type, trigger flag and
         // world position of A, then the same of B).
