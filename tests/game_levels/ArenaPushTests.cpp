@@ -151,6 +151,16 @@ namespace GameTest
                 EXPECT_TRUE(PushUntil([&] { return record.state != state; }, seconds, closest)) << Where();
             }
 
+            // How often the game warned that it put the hero back inside.
+            static size_t PutBack()
+            {
+                const std::vector<std::string> warnings = ProjectTest::Warnings();
+                return static_cast<size_t>(std::count_if(warnings.begin(), warnings.end(), [](const std::string& text) {
+                    return text.rfind("Gameplay - the hero was outside the arena's walls at (", 0) == 0 &&
+                           text.find(") and is put back inside") != std::string::npos;
+                }));
+            }
+
             Faces faces{};
             float radius = 0.0f;
         };
@@ -196,9 +206,10 @@ namespace GameTest
             }
             else
             {
-                // The black-hole slam: the leap lands on the hero's place and
-                // the hole pulls it in, while the hero flees into the wall or
-                // corner.
+                // The black-hole slam from the arena's middle: the leap lands
+                // on the hero's place, a little short of it, and the hole
+                // pulls it in, while the hero flees into the wall or corner.
+                Place(boss, {Middle().x, At(boss).y, Middle().z});
                 if (spot.X != 0.0f)
                     input.HeldKeys.insert(spot.X < 0.0f ? 'A' : 'D');
                 if (spot.Z != 0.0f)
@@ -206,6 +217,8 @@ namespace GameTest
                 Attack<Boss3>(0, 1, 15.0f, closest);
             }
             ASSERT_TRUE(Inside()) << Where();
+            // The walls held it: the hero never had to be put back.
+            ASSERT_EQ(PutBack(), 0u) << Where();
             EXPECT_LT(closest, kTouching + 0.1f) << "the push never reached the hero";
             // Left alone, the hero stands clear of the walls but for the
             // physics' slack.
@@ -237,6 +250,8 @@ namespace GameTest
                                past(faces.North, faces.South, spot.Z)});
                 Frame();
                 ASSERT_TRUE(Inside()) << Where();
+                // Once a play the game says so.
+                EXPECT_EQ(PutBack(), 1u);
                 // Back against the wall it was found in or beyond.
                 const vek::Vector3<float> at = At(player);
                 if (spot.X != 0.0f)

@@ -17,6 +17,7 @@
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/Events/Event.h"
 #include "Vantor/Graphics/Camera.h"
+#include "Vantor/Log.h"
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
 #include "Vantor/Systems/Scripting/SequenceFrame.h"
 
@@ -104,8 +105,9 @@ namespace Vantor::ECS
         return arena;
     }
 
-    void PlayerSystem::KeepInArena(EntityID hero, const Arena& arena, ComponentManager& components)
+    void PlayerSystem::KeepInArena(EntityID hero, ComponentManager& components)
     {
+        const Arena& arena = m_Arena;
         Transform* transform = components.GetComponent<Transform>(hero);
         if (!transform)
             return;
@@ -116,6 +118,10 @@ namespace Vantor::ECS
         const vek::Vector2<float> reach = Reach(components.GetComponent<Collision>(hero));
         const vek::Vector3<float> back{Within(at.x, arena.west, arena.east, reach.x), at.y,
                                        Within(at.z, arena.north, arena.south, reach.y)};
+        if (!m_ArenaWarned)
+            VANTOR_CORE_WARN("Gameplay - the hero was outside the arena's walls at ({0}, {1}) and is put back inside",
+                             at.x, at.z);
+        m_ArenaWarned = true;
         PlaceAt(*transform, back);
         if (RigidBody* body = components.GetComponent<RigidBody>(hero))
         {
@@ -137,6 +143,7 @@ namespace Vantor::ECS
                 break;
             }
         m_Arena = FindArena(m_Hero, components);
+        m_ArenaWarned = false;
     }
 
     void PlayerSystem::OnEndPlay(ComponentManager& components) {}
@@ -150,7 +157,7 @@ namespace Vantor::ECS
             if (!player)
                 continue;
             if (entity == m_Hero)
-                KeepInArena(entity, m_Arena, components);
+                KeepInArena(entity, components);
             deltaTime = dt;
             stateTimer += dt;
             if (GlobalFlag("isUsingSkill"))

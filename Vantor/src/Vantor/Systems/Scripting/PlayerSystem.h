@@ -47,11 +47,13 @@ namespace Vantor::ECS
         static Arena FindArena(EntityID hero, ComponentManager& components);
         // A hero whose centre went past a face of its arena (the physics
         // stops every push at the walls, so only a fault puts it there) is
-        // put back inside, against that wall, and stops.
-        static void KeepInArena(EntityID hero, const Arena& arena, ComponentManager& components);
+        // put back inside, against that wall, and stops; the first time in a
+        // play it warns.
+        void KeepInArena(EntityID hero, ComponentManager& components);
 
     private:
         EntityID m_Hero = NULL_ENTITY;
         Arena m_Arena{};
+        bool m_ArenaWarned = false;
     };
 }
