@@ -60,24 +60,14 @@ namespace GameTest
 
             vek::Vector3<float> PlayerAt() const { return Get<Transform>(player)->GetGlobalPosition(); }
 
-            // The inner face of a wall along its axis, facing the arena.
-            static float Face(const char* wall, bool alongX, float side)
-            {
-                const EntityID id = Named(wall);
-                const Transform* at = Get<Transform>(id);
-                const auto* box = std::get_if<AABBShape>(&Get<Collision>(id)->Collider);
-                if (!at || !box)
-                    return 0.0f;
-                return alongX ? at->Translation.x + side * box->Extents.x : at->Translation.z + side * box->Extents.y;
-            }
         };
     }
 
     TEST_P(Arena, TheHeroHeldAgainstEachWallStaysInside)
     {
         ASSERT_FALSE(Vantor::System::g_EntityPool->HasEntity(boss));
-        const float west = Face("WallWest", true, 1.0f), east = Face("WallEast", true, -1.0f);
-        const float north = Face("WallNorth", false, 1.0f), south = Face("WallSouth", false, -1.0f);
+        const float west = WallFace("WallWest", true, 1.0f), east = WallFace("WallEast", true, -1.0f);
+        const float north = WallFace("WallNorth", false, 1.0f), south = WallFace("WallSouth", false, -1.0f);
         ASSERT_LT(west, east);
         ASSERT_LT(north, south);
         const float radius = std::get<CircleShape>(Get<Collision>(player)->Collider).Radius;

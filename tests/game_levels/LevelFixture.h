@@ -36,6 +36,19 @@ namespace GameTest
             throw std::logic_error("no such system");
         }
 
+        // The inner face of the named arena wall along its axis (x, or z when
+        // not alongX), facing the arena: side 1 for its high face, -1 for its low.
+        static float WallFace(const char* wall, bool alongX, float side)
+        {
+            const Vantor::ECS::EntityID id = Named(wall);
+            const auto* at = Get<Vantor::ECS::Transform>(id);
+            const auto* collision = Get<Vantor::ECS::Collision>(id);
+            const auto* box = collision ? std::get_if<Vantor::ECS::AABBShape>(&collision->Collider) : nullptr;
+            if (!at || !box)
+                return 0.0f;
+            return alongX ? at->Translation.x + side * box->Extents.x : at->Translation.z + side * box->Extents.y;
+        }
+
         float PlayerHealth() const { return Get<Vantor::ECS::Health>(player)->CurrentHealth; }
 
         // Enemy projectiles touching the player no longer hurt it (its

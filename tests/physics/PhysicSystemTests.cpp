@@ -165,6 +165,74 @@ TEST_F(PhysicSystemTest, TwoBodiesOverlappingInPlayArePushedApartAndBounce)
     EXPECT_GT(Get<Transform>(b)->Translation.x - Get<Transform>(a)->Translation.x, 0.8f);
 }
 
+TEST_F(PhysicSystemTest, ABodyWhoseCentreCrossesIntoAStaticBoxIsPutBackAtTheFaceItCrossed)
+{
+    // One sub-step of 16 ms: a circle of radius 0.5 at 90 units a second
+    // (1.44 a step) or 100 starts clear of a static box; the pass finds no
+    // contact before the move, so only the stop at the box keeps the centre
+    // from ending inside it, where the box no longer pushes it out.
+    struct Row
+    {
+        const char* What;
+        AABBShape Wall;
+        EntityType WallType;
+        bool WallTrigger;
+        Vec3 From, Velocity;
+        Vec3 To, VelocityAfter;
+    };
+    const RigidBody staticBody = [] {
+        RigidBody body;
+        body.Mass = 0.0f;
+        return body;
+    }();
+    const Row rows[] = {
+        {"into the high x face", Box(1.0f, 5.0f), EntityType::MISC, false, {2.1f, 0.0f, 0.0f}, {-90.0f, 0.0f, 0.0f},
+         {1.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        {"into the low x face", Box(1.0f, 5.0f), EntityType::MISC, false, {-2.1f, 0.0f, 1.0f}, {90.0f, 0.0f, 0.0f},
+         {-1.5f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},
+        {"into the low z face, sliding along it", Box(5.0f, 1.0f), EntityType::MISC, false, {0.0f, 0.0f, -2.1f},
+         {30.0f, 0.0f, 90.0f}, {0.48f, 0.0f, -1.5f}, {30.0f, 0.0f, 0.0f}},
+        {"through a thin box in one step", Box(0.2f, 5.0f), EntityType::MISC, false, {1.0f, 0.0f, 0.0f},
+         {-100.0f, 0.0f, 0.0f}, {0.7f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        // Pairs the resolution never pushes apart, and a body already inside.
+        {"a trigger box", Box(1.0f, 5.0f), EntityType::MISC, true, {2.1f, 0.0f, 0.0f}, {-90.0f, 0.0f, 0.0f},
+         {0.66f, 0.0f, 0.0f}, {-90.0f, 0.0f, 0.0f}},
+        {"a box of the body's own type", Box(1.0f, 5.0f), EntityType::FRIENDLY, false, {2.1f, 0.0f, 0.0f},
+         {-90.0f, 0.0f, 0.0f}, {0.66f, 0.0f, 0.0f}, {-90.0f, 0.0f, 0.0f}},
+        // (only the velocity pass turns it, with the restitution of 0.8)
+        {"from inside the box", Box(1.0f, 5.0f), EntityType::MISC, false, {0.9f, 0.0f, 0.0f}, {-90.0f, 0.0f, 0.0f},
+         {-0.54f, 0.0f, 0.0f}, {72.0f, 0.0f, 0.0f}},
+    };
+    // Each row 20 units further along z, all in one step.
+    std::set<EntityID> entities;
+    std::vector<EntityID> bodies;
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        const Row& row = rows[i];
+        const Vec3 lane{0.0f, 0.0f, 20.0f * static_cast<float>(i)};
+        entities.insert(
+            Make({.Shape = row.Wall, .At = lane, .Type = row.WallType, .Trigger = row.WallTrigger, .Body = staticBody}));
+        RigidBody light = Moving(row.Velocity);
+        light.Mass = 1.0f;
+        bodies.push_back(
+            Make({.Shape = Circle(0.5f), .At = row.From + lane, .Type = EntityType::FRIENDLY, .Body = light}));
+        entities.insert(bodies.back());
+    }
+    BeginPlay(entities);
+    SubSteps(1);
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.What);
+        const Vec3 at = Get<Transform>(bodies[i])->Translation;
+        const Vec3 velocity = Get<RigidBody>(bodies[i])->Velocity;
+        EXPECT_NEAR(at.x, row.To.x, 1e-4f);
+        EXPECT_NEAR(at.z - 20.0f * static_cast<float>(i), row.To.z, 1e-4f);
+        EXPECT_NEAR(velocity.x, row.VelocityAfter.x, 1e-3f);
+        EXPECT_NEAR(velocity.z, row.VelocityAfter.z, 1e-3f);
+    }
+}
+
 TEST_F(PhysicSystemTest, DebugDrawingOutlinesTheTreeAndTheCollidersOnRequest)
 {
     gv::LineBatch lines;

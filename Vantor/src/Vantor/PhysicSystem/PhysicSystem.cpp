@@ -108,6 +108,7 @@ namespace Vantor::ECS
                 contact.velocityA = {0.0f, 0.0f, 0.0f};
                 contact.velocityB = {0.0f, 0.0f, 0.0f};
             }
+            engine.StopAtStaticBoxes(Entities);
         }
         {
             VANTOR_PROFILE_SCOPE("PHYSIC", "UpdateRB");

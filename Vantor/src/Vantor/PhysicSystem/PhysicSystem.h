@@ -15,8 +15,9 @@ namespace Vantor::ECS
     // Runs the physics while a scene plays, signature {Transform, Collision}.
     // Each frame takes as many fixed 16 ms sub-steps as the frame timer
     // counted (possibly none); each integrates the enabled rigid bodies, runs
-    // the collision pass, resolves the contacts and writes the bodies back to
-    // their transforms and the quadtree.
+    // the collision pass, resolves the contacts, puts a body that crossed into
+    // a static box back at its face, and writes the bodies back to their
+    // transforms and the quadtree.
     class PhysicSystem : public System
     {
     public:

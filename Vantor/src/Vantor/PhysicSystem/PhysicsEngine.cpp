@@ -436,6 +436,111 @@ namespace Vantor::ECS
         b.Velocity = contact.velocityB;
     }
 
+    // ------------------------------------------------------------ static walls
+
+    bool PhysicsEngine::ArePushedApart(const Collision& a, const Collision& b)
+    {
+        return !a.IsTrigger && !b.IsTrigger && !a.isInvulnerable && !b.isInvulnerable &&
+               a.EntityType != b.EntityType && IsPairTested(a.EntityType, b.EntityType);
+    }
+
+    namespace
+    {
+        // Where the segment from `from` to `to` first enters the box (centre,
+        // half extents), its end on the box's face included: the axis (0 x,
+        // 1 y) of the face it enters through; -1 when it misses the box or
+        // starts inside it.
+        int EntryAxis(Vec2 from, Vec2 to, Vec2 centre, Vec2 extents)
+        {
+            const float start[2] = {from.x, from.y}, move[2] = {to.x - from.x, to.y - from.y};
+            const float middle[2] = {centre.x, centre.y}, half[2] = {extents.x, extents.y};
+            float enter = 0.0f, leave = 1.0f;
+            int axis = -1;
+            for (int k = 0; k < 2; ++k)
+            {
+                const float low = middle[k] - half[k], high = middle[k] + half[k];
+                if (move[k] == 0.0f)
+                {
+                    if (start[k] <= low || start[k] >= high)
+                        return -1;
+                    continue;
+                }
+                float t0 = (low - start[k]) / move[k], t1 = (high - start[k]) / move[k];
+                if (t0 > t1)
+                    std::swap(t0, t1);
+                if (t0 > enter)
+                {
+                    enter = t0;
+                    axis = k;
+                }
+                leave = std::min(leave, t1);
+                if (enter > leave)
+                    return -1;
+            }
+            return axis;
+        }
+    }
+
+    void PhysicsEngine::StopAtStaticBoxes(const EntitySet& entities)
+    {
+        ComponentManager& components = g_ECSManager->GetComponentManager();
+        ComponentArray<Collision>& collisions = *components.GetComponentArray<Collision>();
+        ComponentArray<RigidBody>& bodies = *components.GetComponentArray<RigidBody>();
+        ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
+        for (EntityID e : entities)
+        {
+            RigidBody* body = bodies.GetData(e);
+            const Collision* collision = collisions.GetData(e);
+            if (!body || !collision || body->disabled || collision->disabled || body->IsStatic ||
+                !(body->InvMass > 0.0f) || collision->IsTrigger || collision->isInvulnerable)
+                continue;
+            // The step began at PrevPosition (the integration set it there).
+            const Vec2 from = ToPlane(body->PrevPosition + collision->Offset);
+            Vec2 to = ToPlane(body->Position + collision->Offset);
+            Vec2 half;
+            if (from == to || !ReachOf(*collision, to, half) || !std::isfinite(from.x) || !std::isfinite(from.y))
+                continue;
+
+            const Rect path{std::min(from.x, to.x) - half.x, std::min(from.y, to.y) - half.y,
+                            std::abs(to.x - from.x) + 2.0f * half.x, std::abs(to.y - from.y) + 2.0f * half.y};
+            m_WallCandidates.clear();
+            root.Retrieve(m_WallCandidates, path);
+            for (EntityID l : m_WallCandidates)
+            {
+                const Collision* wall = l != e ? collisions.GetData(l) : nullptr;
+                const RigidBody* wallBody = wall ? bodies.GetData(l) : nullptr;
+                const Transform* wallTransform = wallBody ? transforms.GetData(l) : nullptr;
+                const auto* box = wallTransform ? std::get_if<AABBShape>(&wall->Collider) : nullptr;
+                if (!box || wall->disabled || wallBody->disabled || !(wallBody->IsStatic || !(wallBody->Mass > 0.0f)) ||
+                    !ArePushedApart(*collision, *wall))
+                    continue;
+                const Vec2 centre = ToPlane(wallTransform->GetGlobalPosition() + wall->Offset);
+                const Vec2 extents{std::abs(box->Extents.x), std::abs(box->Extents.y)};
+                const int axis = EntryAxis(from, to, centre, extents);
+                if (axis < 0)
+                    continue;
+                // Back to touch the face it came through.
+                Vec2 normal{0.0f, 0.0f};
+                Vec2 back = to;
+                if (axis == 0)
+                {
+                    normal.x = Sign(from.x - centre.x);
+                    back.x = centre.x + normal.x * (extents.x + half.x);
+                }
+                else
+                {
+                    normal.y = Sign(from.y - centre.y);
+                    back.y = centre.y + normal.y * (extents.y + half.y);
+                }
+                body->Position += ToWorld(back - to);
+                to = back;
+                const float into = Dot(ToPlane(body->Velocity), normal);
+                if (into < 0.0f)
+                    body->Velocity -= ToWorld(normal * into);
+            }
+        }
+    }
+
     // ------------------------------------------------------------ depth queue
 
     void DepthQueue::Reset(const Contact* contacts, uint32_t count)

@@ -120,6 +120,10 @@ namespace Vantor::ECS
                              const Collision& b, const vek::Vector3<float>& positionB);
         // Whether colliders of the two entity types are tested at all.
         static bool IsPairTested(EntityType a, EntityType b);
+        // Whether the collision pass records contacts between the two
+        // colliders, so that the resolution keeps them apart: neither a
+        // trigger nor invulnerable, of two types that are tested together.
+        static bool ArePushedApart(const Collision& a, const Collision& b);
 
         // Shape-pair tests: (prototype, shape, entity type, trigger flag and
         // world position of A, then the same of B).
@@ -183,6 +187,14 @@ namespace Vantor::ECS
         void ResolveInterpenetration();
         // The velocity pass of one contact; dt in seconds.
         void ResolveVelocity(Contact& contact, float dt);
+        // After a sub-step's resolution: a moving body of the entities whose
+        // box or circle centre went from outside a static box into or through
+        // it in this step (pushed there by another body, or too fast for the
+        // contact found one step late) goes back to touch the face it
+        // crossed, and loses its speed into that face. Only pairs that the
+        // collision pass pushes apart count; a body that began the step with
+        // its centre inside the box is left as it is.
+        void StopAtStaticBoxes(const EntitySet& entities);
 
         QuadTree root{0, Rect{-100.0f, -350.0f, 1200.0f, 1200.0f}};
         std::array<Contact, MaxContacts> contacts{};
@@ -242,6 +254,7 @@ namespace Vantor::ECS
         std::vector<EntityID> m_Candidates;
         std::vector<EntityID> m_FullCandidates;
         std::vector<EntityID> m_QueryCandidates;
+        std::vector<EntityID> m_WallCandidates;
         BroadPhase m_BroadPhase;
         // The positional pass's contacts of each body: the links of group g
         // are m_Links[m_GroupStarts[g] .. m_GroupStarts[g + 1]); each contact

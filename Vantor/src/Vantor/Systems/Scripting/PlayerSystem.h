@@ -10,10 +10,13 @@ namespace Vantor::ECS
 {
     struct Player;
 
-    // Gives the player its screen effects.
+    // Gives the player its screen effects, and keeps the hero inside the
+    // arena's walls.
     class PlayerSystem : public System
     {
     public:
+        // Also finds the arena around the hero (the first entity with a
+        // Player) where play begins.
         void OnBeginPlay(ComponentManager& components) override;
         void OnEndPlay(ComponentManager& components) override;
         void OnUpdate(float dt, ComponentManager& components) override;
@@ -32,5 +35,25 @@ namespace Vantor::ECS
         bool shakeCamera{false};
         // "IsHit" as the last unpaused update saw it.
         float lastIsHit{2.5f};
+
+        // The room of walls the hero stood in when play began: on each side
+        // (x west and east, z north and south) the inner face of the nearest
+        // static box collider that the hero's collider is kept apart from
+        // and that spans the hero's place; unbounded where no wall stands.
+        struct Arena
+        {
+            float west, east, north, south;
+        };
+        static Arena FindArena(EntityID hero, ComponentManager& components);
+        // A hero whose centre went past a face of its arena (the physics
+        // stops every push at the walls, so only a fault puts it there) is
+        // put back inside, against that wall, and stops; the first time in a
+        // play it warns.
+        void KeepInArena(EntityID hero, ComponentManager& components);
+
+    private:
+        EntityID m_Hero = NULL_ENTITY;
+        Arena m_Arena{};
+        bool m_ArenaWarned = false;
     };
 }

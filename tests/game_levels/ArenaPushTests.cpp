@@ -1,0 +1,275 @@
+// The boss fights never carry the hero out of the arena: each boss's push
+// (the first boss's charge, the second boss landing from its teleport, the
+// third boss's leap slam with its black hole's pull) aimed at a hero standing
+// by each wall and in each corner leaves the hero inside the walls, at 60
+// frames a second and at frames of a quarter second; and a hero found in a
+// wall or beyond it is put back inside.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "LevelFixture.h"
+#include "Vantor/GameState.h"
+#include "Vantor/Systems/Scripting/GameplayCommon.h"
+
+namespace GameTest
+{
+    namespace
+    {
+        using namespace Vantor::ECS;
+
+        struct PushCase
+        {
+            const char* Scene;
+            float Frame;
+        };
+
+        void PrintTo(const PushCase& c, std::ostream* out) { *out << c.Scene << " at " << FrameTimeName(c.Frame); }
+
+        // Where the arena's walls stop a centre, from the walls' colliders.
+        struct Faces
+        {
+            float West, East, North, South;
+        };
+
+        class ArenaPush : public Level, public ::testing::WithParamInterface<PushCase>
+        {
+        protected:
+            void SetUp() override
+            {
+                frameTime = GetParam().Frame;
+                Game::SetUp();
+                Start(GetParam().Scene);
+                faces = {WallFace("WallWest", true, 1.0f), WallFace("WallEast", true, -1.0f),
+                         WallFace("WallNorth", false, 1.0f), WallFace("WallSouth", false, -1.0f)};
+                radius = std::get<CircleShape>(Get<Collision>(player)->Collider).Radius;
+                // Neither side dies of the pushes.
+                Get<Health>(player)->paused = true;
+                Get<Health>(boss)->paused = true;
+                WithoutContactDamage();
+            }
+
+            vek::Vector3<float> Middle() const
+            {
+                return {(faces.West + faces.East) * 0.5f, 0.0f, (faces.North + faces.South) * 0.5f};
+            }
+
+            // Where the entity stands; not a number once it is gone.
+            static vek::Vector3<float> At(EntityID entity)
+            {
+                const Transform* transform = Get<Transform>(entity);
+                constexpr float kGone = std::numeric_limits<float>::quiet_NaN();
+                return transform ? transform->GetGlobalPosition() : vek::Vector3<float>{kGone, kGone, kGone};
+            }
+
+            // The hero's centre has not crossed a wall's inner face.
+            bool Inside() const
+            {
+                const vek::Vector3<float> at = At(player);
+                return at.x >= faces.West && at.x <= faces.East && at.z >= faces.North && at.z <= faces.South;
+            }
+
+            std::string Where() const
+            {
+                const vek::Vector3<float> hero = At(player), foe = At(boss);
+                return "hero at (" + std::to_string(hero.x) + ", " + std::to_string(hero.z) + "), boss at (" +
+                       std::to_string(foe.x) + ", " + std::to_string(foe.z) + ")";
+            }
+
+            struct Spot
+            {
+                const char* Name;
+                float X, Z; // -1 the west or north wall, 1 the east or south wall, 0 the middle
+            };
+
+            // The hero's place a little inside that wall or corner, and the
+            // unit direction from there into the arena.
+            void Stand(const Spot& spot, vek::Vector3<float>& hero, vek::Vector3<float>& inward) const
+            {
+                constexpr float kFromWall = 1.5f;
+                auto along = [](float low, float high, float side) {
+                    return side < 0.0f ? low + kFromWall : side > 0.0f ? high - kFromWall : (low + high) * 0.5f;
+                };
+                hero = {along(faces.West, faces.East, spot.X), At(player).y, along(faces.North, faces.South, spot.Z)};
+                const float length = std::sqrt(spot.X * spot.X + spot.Z * spot.Z);
+                inward = {-spot.X / length, 0.0f, -spot.Z / length};
+            }
+
+            static constexpr Spot kSpots[] = {
+                {.Name = "west wall", .X = -1.0f, .Z = 0.0f},
+                {.Name = "east wall", .X = 1.0f, .Z = 0.0f},
+                {.Name = "north wall", .X = 0.0f, .Z = -1.0f},
+                {.Name = "south wall", .X = 0.0f, .Z = 1.0f},
+                {.Name = "north-west corner", .X = -1.0f, .Z = -1.0f},
+                {.Name = "north-east corner", .X = 1.0f, .Z = -1.0f},
+                {.Name = "south-west corner", .X = -1.0f, .Z = 1.0f},
+                {.Name = "south-east corner", .X = 1.0f, .Z = 1.0f},
+            };
+
+            // Runs frames for `seconds` of game time, the hero inside the walls
+            // after each; whether `done` came to hold. The closest the boss's
+            // centre came to the hero's goes to `closest`.
+            bool PushUntil(const std::function<bool()>& done, float seconds, float& closest)
+            {
+                const float step = GameStep();
+                for (float t = 0.0f; t < seconds; t += step)
+                {
+                    if (done())
+                        return true;
+                    Frame();
+                    const vek::Vector3<float> d = At(boss) - At(player);
+                    closest = std::min(closest, std::sqrt(d.x * d.x + d.z * d.z));
+                    if (!Inside())
+                    {
+                        ADD_FAILURE() << "the hero left the arena at " << t << " s: " << Where();
+                        return false;
+                    }
+                }
+                return done();
+            }
+
+            // The boss's attack of that state in that phase, from its idle
+            // state, until the attack is over.
+            template <typename Boss>
+            void Attack(int32_t phase, int32_t state, float seconds, float& closest)
+            {
+                Boss& record = *Get<Boss>(boss);
+                record.phase = record.nextPhase = phase;
+                record.phaseStage = 1;
+                record.state = record.nextState = 0;
+                record.stateStage = 1;
+                record.step = 0;
+                ASSERT_TRUE(PushUntil(
+                    [&] {
+                        record.nextState = record.state == 0 ? state : record.nextState;
+                        return record.state == state;
+                    },
+                    1.0f, closest));
+                EXPECT_TRUE(PushUntil([&] { return record.state != state; }, seconds, closest)) << Where();
+            }
+
+            // How often the game warned that it put the hero back inside.
+            static size_t PutBack()
+            {
+                const std::vector<std::string> warnings = ProjectTest::Warnings();
+                return static_cast<size_t>(std::count_if(warnings.begin(), warnings.end(), [](const std::string& text) {
+                    return text.rfind("Gameplay - the hero was outside the arena's walls at (", 0) == 0 &&
+                           text.find(") and is put back inside") != std::string::npos;
+                }));
+            }
+
+            Faces faces{};
+            float radius = 0.0f;
+        };
+
+        // The boss's and the hero's radii together: the two touch.
+        constexpr float kTouching = 2.0f;
+    }
+
+    TEST_P(ArenaPush, EachBossPushesTheHeroAtEachWallAndCornerAndTheHeroStaysInside)
+    {
+        const std::string scene = GetParam().Scene;
+        // The fight without its intro: the first phase from its idle state.
+        SetGlobal("PAUSE", false);
+        SetGlobal("GLOBAL_PAUSE", false);
+        for (const Spot& spot : kSpots)
+        {
+            SCOPED_TRACE(spot.Name);
+            vek::Vector3<float> hero, inward;
+            Stand(spot, hero, inward);
+            Place(player, hero);
+            Get<RigidBody>(player)->Velocity = {0.0f, 0.0f, 0.0f};
+            float closest = 1e9f;
+            if (scene == "Level_1")
+            {
+                // The charge of each phase (the second one's is twice as fast)
+                // from the arena's middle, aimed at the hero.
+                for (const int32_t phase : {0, 1})
+                {
+                    SCOPED_TRACE(phase == 0 ? "first phase" : "second phase");
+                    Place(player, hero);
+                    Place(boss, {Middle().x, At(boss).y, Middle().z});
+                    Attack<Boss1>(phase, 3, 8.0f, closest);
+                }
+            }
+            else if (scene == "Level_2")
+            {
+                // The teleport lands the boss almost on the hero, a little
+                // further in.
+                Boss2& record = *Get<Boss2>(boss);
+                for (vek::Vector2<float>& point : record.telepoints)
+                    point = {hero.x + 0.3f * inward.x, hero.z + 0.3f * inward.z};
+                Attack<Boss2>(0, 4, 10.0f, closest);
+            }
+            else
+            {
+                // The black-hole slam from the arena's middle: the leap lands
+                // on the hero's place, a little short of it, and the hole
+                // pulls it in, while the hero flees into the wall or corner.
+                Place(boss, {Middle().x, At(boss).y, Middle().z});
+                if (spot.X != 0.0f)
+                    input.HeldKeys.insert(spot.X < 0.0f ? 'A' : 'D');
+                if (spot.Z != 0.0f)
+                    input.HeldKeys.insert(spot.Z < 0.0f ? 'W' : 'S');
+                Attack<Boss3>(0, 1, 15.0f, closest);
+            }
+            ASSERT_TRUE(Inside()) << Where();
+            // The walls held it: the hero never had to be put back.
+            ASSERT_EQ(PutBack(), 0u) << Where();
+            EXPECT_LT(closest, kTouching + 0.1f) << "the push never reached the hero";
+            // Left alone, the hero stands clear of the walls but for the
+            // physics' slack.
+            input.HeldKeys = {};
+            PushUntil([] { return false; }, 0.5f, closest);
+            const vek::Vector3<float> at = At(player);
+            constexpr float kSlack = 0.35f;
+            EXPECT_GE(at.x - radius, faces.West - kSlack) << Where();
+            EXPECT_LE(at.x + radius, faces.East + kSlack) << Where();
+            EXPECT_GE(at.z - radius, faces.North - kSlack) << Where();
+            EXPECT_LE(at.z + radius, faces.South + kSlack) << Where();
+        }
+    }
+
+    TEST_P(ArenaPush, AHeroFoundInAWallOrBeyondItIsPutBackInside)
+    {
+        // Only the hero and the walls.
+        QueueForDeletion(boss);
+        Frame();
+        constexpr float kSlack = 0.35f;
+        for (const Spot& spot : kSpots)
+            for (const float depth : {0.6f, 4.0f}) // its centre in the wall, or in the void beyond
+            {
+                SCOPED_TRACE(std::string(spot.Name) + (depth < 1.0f ? ", in the wall" : ", beyond the wall"));
+                auto past = [depth](float low, float high, float side) {
+                    return side < 0.0f ? low - depth : side > 0.0f ? high + depth : (low + high) * 0.5f;
+                };
+                Place(player, {past(faces.West, faces.East, spot.X), At(player).y,
+                               past(faces.North, faces.South, spot.Z)});
+                Frame();
+                ASSERT_TRUE(Inside()) << Where();
+                // Once a play the game says so.
+                EXPECT_EQ(PutBack(), 1u);
+                // Back against the wall it was found in or beyond.
+                const vek::Vector3<float> at = At(player);
+                if (spot.X != 0.0f)
+                {
+                    EXPECT_NEAR(at.x, spot.X < 0.0f ? faces.West + radius : faces.East - radius, kSlack);
+                }
+                if (spot.Z != 0.0f)
+                {
+                    EXPECT_NEAR(at.z, spot.Z < 0.0f ? faces.North + radius : faces.South - radius, kSlack);
+                }
+            }
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Game, ArenaPush,
+                             ::testing::Values(PushCase{"Level_1", kFrameTimes[0]}, PushCase{"Level_1", 0.25f},
+                                               PushCase{"Level_2", kFrameTimes[0]}, PushCase{"Level_2", 0.25f},
+                                               PushCase{"Level_3", kFrameTimes[0]}, PushCase{"Level_3", 0.25f}),
+                             [](const ::testing::TestParamInfo<PushCase>& info) {
+                                 return std::string(info.param.Scene) + "_" + FrameTimeName(info.param.Frame);
+                             });
+}
