@@ -162,11 +162,19 @@ namespace GameTest
         ASSERT_TRUE(RunUntil([&] { return Record().state == 6; }, 4.0f));
         ASSERT_TRUE(RunUntil([&] { return Projectiles() > 0; }, 4.0f));
 
-        // The player destroys every clone: the boss returns, 30 health down.
+        // The player destroys every clone: the boss returns, 30 health down,
+        // and fights on. It idles only for the step or two before its next
+        // attack, which one long frame may hold whole: what shows at the end
+        // of a frame is that the boss has left the clones and its return.
         const float health = Get<Health>(boss)->CurrentHealth;
         for (EntityID clone : Record().clones)
             QueueForDeletion(clone);
-        ASSERT_TRUE(RunUntil([&] { return Record().state == 0 && Record().clones.empty(); }, 5.0f));
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return Record().clones.empty() && Record().state != kBoss2Clones && Record().state != kBoss2Returning;
+            },
+            5.0f))
+            << "state " << Record().state;
         EXPECT_FLOAT_EQ(Get<Health>(boss)->CurrentHealth, health - 30.0f);
         EXPECT_NEAR(Get<Transform>(boss)->GetGlobalPosition().x, Record().returnPoint.x, 1e-3f);
         ExpectNoGameplayWarnings();

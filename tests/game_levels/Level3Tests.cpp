@@ -127,10 +127,19 @@ namespace GameTest
             EXPECT_NEAR(at.x, Waypoints()[i + 1].x, 1e-3f);
             EXPECT_NEAR(at.z, Waypoints()[i + 1].z, 1e-3f);
         }
-        // The heal: shielded, health rising, homing shots at the player.
+        // The heal: shielded, health rising, homing shots at the player. The
+        // minions of odd entity ids heal, 1.5 a second each, the others shoot;
+        // which ids a summon gets depends on the entities made and freed
+        // before it (once the ids have come round, a summon may hold no
+        // healer at all), so the rise is reckoned from the ids it got.
         ASSERT_TRUE(RunUntil([&] { return Record().state == 8; }, 3.0f));
+        const auto healers = static_cast<float>(
+            std::count_if(Record().minions.begin(), Record().minions.end(), [](EntityID id) { return id % 2 == 1; }));
+        const float healthBefore = Get<Health>(boss)->CurrentHealth;
         Run(2.5f);
-        EXPECT_GT(Get<Health>(boss)->CurrentHealth, 200.0f);
+        // Two and a half seconds of play, or the whole frames within them.
+        EXPECT_NEAR(Get<Health>(boss)->CurrentHealth - healthBefore, 1.5f * healers * 2.5f, 1.5f * healers * 0.15f)
+            << healers << " healers";
         EXPECT_TRUE(Get<Collision>(boss)->isInvulnerable);
         const std::vector<std::string> cues = Cues();
         EXPECT_GE(std::count(cues.begin(), cues.end(), "BossFire"), 1);

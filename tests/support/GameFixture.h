@@ -74,8 +74,13 @@ namespace GameTest
         std::optional<VantorTest::GameSeed> seed;
     };
 
-    // The program's 60 frames per second, then frames of a slow machine.
-    inline constexpr float kFrameTimes[] = {1.0f / 60.0f, 0.25f, 0.5f, 1.0f};
+    // Four different games, as the frame timer splits each frame into steps
+    // of at most 30 ms, four at most: the program's 60 frames per second (one
+    // step of 16.7 ms), a frame of 50 ms (two steps, 30 and 20 ms), one of
+    // 100 ms (four steps, three of 30 ms and one of 10 ms) and a stall of a
+    // whole second, which the game plays as four capped steps of 30 ms and so
+    // slows down instead of leaping ahead.
+    inline constexpr float kFrameTimes[] = {1.0f / 60.0f, 0.05f, 0.1f, 1.0f};
 
     // A game test run once at each frame time of kFrameTimes.
     template <typename Fixture>
@@ -89,7 +94,7 @@ namespace GameTest
         }
     };
 
-    // "16ms", "250ms", ...: a frame time as part of a test name.
+    // "16ms", "50ms", ...: a frame time as part of a test name.
     std::string FrameTimeName(float seconds);
     // The name of an AtFrameTimes test.
     inline std::string FrameTimeTestName(const ::testing::TestParamInfo<float>& info)
