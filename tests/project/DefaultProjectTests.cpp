@@ -300,24 +300,40 @@ namespace ProjectTest
         EXPECT_EQ(group.Animations[0].Material, Materials::Get("Hero"));
     }
 
-    // Loading the project again frees every entity of the last load, its
-    // prefab templates with its scene's: the living count stays that of one
-    // load, and the templates keep their own names. (A leak of one entity a
-    // load already shows on the second; each load takes about 0.1 s under the
-    // sanitizers, so the loads are few.)
-    TEST_F(DefaultProject, LoadingItAgainFreesEveryEntityOfTheLastLoad)
+    // Loading the project again frees everything the last load registered:
+    // every entity (its prefab templates with its scene's), its blueprints
+    // with the blueprint and element ids they held, and its animation groups.
+    // What one load holds stays the same over 500 loads in one run (the ids
+    // alone would run out after some 35 if a load kept the last one's), and
+    // the templates keep their own names.
+    TEST_F(DefaultProject, LoadingItAgainFreesEverythingOfTheLastLoad)
     {
         Vantor::ECS::EntityManager& entities = Vantor::ECS::g_ECSManager->GetEntityManager();
+        Vantor::BlueprintManager& blueprints = *Vantor::g_BlueprintManager;
+        Vantor::System::AnimationManager& animations = *Vantor::System::g_AnimationManager;
         const uint32_t before = entities.LivingCount();
         Load();
         const uint32_t living = entities.LivingCount();
         const size_t prefabs = Vantor::g_PrefabManager->Prefabs.size();
+        const size_t blueprintIds = blueprints.BlueprintIDs.UsedIDs.size();
+        const size_t elementIds = blueprints.ElementIDs.UsedIDs.size();
+        const size_t groups = animations.AnimationGroups.size();
         ASSERT_GT(prefabs, 0u);
         ASSERT_GT(living, before + prefabs);
-        for (int load = 2; load <= 10; ++load)
+        ASSERT_GT(blueprintIds, 0u);
+        ASSERT_EQ(blueprints.Blueprints.size(), blueprintIds);
+        ASSERT_GT(elementIds, 0u);
+        ASSERT_GT(groups, 0u);
+        for (int load = 2; load <= 500; ++load)
         {
+            VantorTest::Log().Clear();
             ASSERT_TRUE(Manager().LoadProject(m_File));
+            ASSERT_EQ(VantorTest::Log().Messages(spdlog::level::err), std::vector<std::string>{}) << "load " << load;
             ASSERT_EQ(entities.LivingCount(), living) << "load " << load;
+            ASSERT_EQ(blueprints.BlueprintIDs.UsedIDs.size(), blueprintIds) << "load " << load;
+            ASSERT_EQ(blueprints.Blueprints.size(), blueprintIds) << "load " << load;
+            ASSERT_EQ(blueprints.ElementIDs.UsedIDs.size(), elementIds) << "load " << load;
+            ASSERT_EQ(animations.AnimationGroups.size(), groups) << "load " << load;
         }
         EXPECT_EQ(Vantor::g_PrefabManager->Prefabs.size(), prefabs);
         EXPECT_NE(Vantor::g_PrefabManager->GetPrefab("Bolt"), nullptr);

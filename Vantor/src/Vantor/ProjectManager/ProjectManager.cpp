@@ -11,6 +11,7 @@
 
 #include "Platform/OpenGL/SparseBindlessTextureArray.h"
 #include "Vantor/Animation/AnimationManager.h"
+#include "Vantor/Blueprint/BlueprintManager.h"
 #include "Vantor/ECS/Components/Health.h"
 #include "Vantor/ECS/Components/ParticleEmitter.h"
 #include "Vantor/ECS/Components/Sprite.h"
@@ -353,6 +354,13 @@ namespace Vantor::System
         }
         if (g_PrefabManager)
             g_PrefabManager->Prefabs.clear();
+        // Its blueprints (with every id they held) and its animation groups
+        // go too: the new project registers its own, and nothing of the old
+        // one may pile up over loads in one run.
+        if (g_BlueprintManager)
+            g_BlueprintManager->Clear();
+        if (g_AnimationManager)
+            g_AnimationManager->Clear();
 
         MaterialUsers users;
         users.Capture();
