@@ -25,6 +25,7 @@ namespace ProjectTest
     namespace
     {
         using Materials = Vantor::System::ResourceManager<gv::Material, std::string>;
+        using Textures = Vantor::System::ResourceManager<gv::SBTexture2D, std::string>;
 
         // Reading a scene through the project always reports the scene name
         // its empty reader lacks; nothing else may be reported.
@@ -320,6 +321,15 @@ namespace ProjectTest
         const size_t elementIds = blueprints.ElementIDs.UsedIDs.size();
         const size_t groups = animations.AnimationGroups.size();
         const size_t globals = Vantor::g_VariableManager->GlobalVariables.size();
+        // Registries a load fills that a reload of the same project refills
+        // in place (by name): they must not grow either.
+        auto registered = [] {
+            return std::vector<size_t>{Materials::Registry().size(), Textures::Registry().size(),
+                                       Vantor::Audio::g_SoundManager->SoundIDs.size(),
+                                       Vantor::Audio::g_SoundManager->SoundFiles.size(),
+                                       Vantor::Audio::g_AudioEngine->Sounds.size()};
+        };
+        const std::vector<size_t> resources = registered();
         ASSERT_GT(prefabs, 0u);
         ASSERT_GT(living, before + prefabs);
         ASSERT_GT(blueprintIds, 0u);
@@ -339,6 +349,7 @@ namespace ProjectTest
             ASSERT_EQ(blueprints.ElementIDs.UsedIDs.size(), elementIds) << "load " << load;
             ASSERT_EQ(animations.AnimationGroups.size(), groups) << "load " << load;
             ASSERT_EQ(Vantor::g_VariableManager->GlobalVariables.size(), globals) << "load " << load;
+            ASSERT_EQ(registered(), resources) << "load " << load;
         }
         EXPECT_EQ(Vantor::g_PrefabManager->Prefabs.size(), prefabs);
         EXPECT_NE(Vantor::g_PrefabManager->GetPrefab("Bolt"), nullptr);
