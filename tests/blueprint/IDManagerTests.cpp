@@ -1,5 +1,8 @@
 #include "BlueprintTestSupport.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Vantor/Utilities/IDManager.h"
 
 using Vantor::Utilities::IDManager;
@@ -60,5 +63,42 @@ namespace BlueprintTest
         EXPECT_EQ(Errors(), std::vector<std::string>{"BlueprintManager::NewID - no free id left"});
         ids.RetrieveID(7);
         EXPECT_EQ(ids.GenerateID(), 7u);
+    }
+
+    // A reset frees every id at once, whatever was handed out or given back,
+    // without a line per id; ids are then handed out from 1 again.
+    TEST_F(IDManagerTest, ResetFreesEveryIdSilently)
+    {
+        struct Case
+        {
+            const char* Name;
+            unsigned int HandedOut;
+            std::vector<unsigned int> GivenBack;
+        };
+        const Case cases[] = {
+            {"Fresh", 0, {}},
+            {"SomeInOrder", 935, {}},
+            {"WithGaps", 40, {3, 17, 40}},
+            {"Exhausted", 32777, {1, 32777}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            IDManager<unsigned int> manager;
+            for (unsigned int i = 0; i < c.HandedOut; ++i)
+                manager.GenerateID();
+            for (unsigned int id : c.GivenBack)
+                manager.RetrieveID(id);
+            VantorTest::Log().Clear();
+            manager.Reset();
+            EXPECT_TRUE(VantorTest::Log().Lines().empty());
+            EXPECT_TRUE(manager.UsedIDs.empty());
+            ASSERT_EQ(manager.FreeIDs.size(), 32777u);
+            EXPECT_TRUE(std::is_sorted(manager.FreeIDs.begin(), manager.FreeIDs.end()));
+            EXPECT_EQ(manager.FreeIDs.front(), 1u);
+            EXPECT_EQ(manager.FreeIDs.back(), 32777u);
+            EXPECT_EQ(manager.GenerateID(), 1u);
+            EXPECT_EQ(manager.GenerateID(), 2u);
+        }
     }
 }

@@ -308,7 +308,7 @@ TEST_F(LinkRuleTest, DeletingANodeLogsItsLinksThenItselfAndGivesItsIdsBack)
     EXPECT_TRUE(In("linked").Links.empty());
     EXPECT_TRUE(Pin(Right->Inputs, "flow")->Links.empty());
 
-    const std::vector<unsigned int>& free = Vantor::g_BlueprintManager->ElementIDs.FreeIDs;
+    const auto& free = Vantor::g_BlueprintManager->ElementIDs.FreeIDs;
     for (uint32_t id : freed)
     {
         SCOPED_TRACE(id);

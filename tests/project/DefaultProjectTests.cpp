@@ -25,6 +25,7 @@ namespace ProjectTest
     namespace
     {
         using Materials = Vantor::System::ResourceManager<gv::Material, std::string>;
+        using Textures = Vantor::System::ResourceManager<gv::SBTexture2D, std::string>;
 
         // Reading a scene through the project always reports the scene name
         // its empty reader lacks; nothing else may be reported.
@@ -300,28 +301,108 @@ namespace ProjectTest
         EXPECT_EQ(group.Animations[0].Material, Materials::Get("Hero"));
     }
 
-    // Loading the project again frees every entity of the last load, its
-    // prefab templates with its scene's: the living count stays that of one
-    // load, and the templates keep their own names. (A leak of one entity a
-    // load already shows on the second; each load takes about 0.1 s under the
-    // sanitizers, so the loads are few.)
-    TEST_F(DefaultProject, LoadingItAgainFreesEveryEntityOfTheLastLoad)
+    // Loading the project again frees everything the last load registered:
+    // every entity (its prefab templates with its scene's), its blueprints
+    // with the blueprint and element ids they held, its global variables and
+    // its animation groups.
+    // What one load holds stays the same over 500 loads in one run (the ids
+    // alone would run out after some 35 if a load kept the last one's), and
+    // the templates keep their own names.
+    TEST_F(DefaultProject, LoadingItAgainFreesEverythingOfTheLastLoad)
     {
         Vantor::ECS::EntityManager& entities = Vantor::ECS::g_ECSManager->GetEntityManager();
+        Vantor::BlueprintManager& blueprints = *Vantor::g_BlueprintManager;
+        Vantor::System::AnimationManager& animations = *Vantor::System::g_AnimationManager;
         const uint32_t before = entities.LivingCount();
         Load();
         const uint32_t living = entities.LivingCount();
         const size_t prefabs = Vantor::g_PrefabManager->Prefabs.size();
+        const size_t blueprintIds = blueprints.BlueprintIDs.UsedIDs.size();
+        const size_t elementIds = blueprints.ElementIDs.UsedIDs.size();
+        const size_t groups = animations.AnimationGroups.size();
+        const size_t globals = Vantor::g_VariableManager->GlobalVariables.size();
+        // Registries a load fills that a reload of the same project refills
+        // in place (by name): they must not grow either.
+        auto registered = [] {
+            return std::vector<size_t>{Materials::Registry().size(), Textures::Registry().size(),
+                                       Vantor::Audio::g_SoundManager->SoundIDs.size(),
+                                       Vantor::Audio::g_SoundManager->SoundFiles.size(),
+                                       Vantor::Audio::g_AudioEngine->Sounds.size()};
+        };
+        const std::vector<size_t> resources = registered();
         ASSERT_GT(prefabs, 0u);
         ASSERT_GT(living, before + prefabs);
-        for (int load = 2; load <= 10; ++load)
+        ASSERT_GT(blueprintIds, 0u);
+        ASSERT_EQ(blueprints.Blueprints.size(), blueprintIds);
+        ASSERT_GT(elementIds, 0u);
+        ASSERT_GT(groups, 0u);
+        ASSERT_GT(globals, 0u);
+        for (int load = 2; load <= 500; ++load)
         {
+            VantorTest::Log().Clear();
             ASSERT_TRUE(Manager().LoadProject(m_File));
+            ASSERT_EQ(VantorTest::Log().Messages(spdlog::level::err), std::vector<std::string>{}) << "load " << load;
+            ASSERT_EQ(Warnings(), std::vector<std::string>{SceneNameWarning}) << "load " << load;
             ASSERT_EQ(entities.LivingCount(), living) << "load " << load;
+            ASSERT_EQ(blueprints.BlueprintIDs.UsedIDs.size(), blueprintIds) << "load " << load;
+            ASSERT_EQ(blueprints.Blueprints.size(), blueprintIds) << "load " << load;
+            ASSERT_EQ(blueprints.ElementIDs.UsedIDs.size(), elementIds) << "load " << load;
+            ASSERT_EQ(animations.AnimationGroups.size(), groups) << "load " << load;
+            ASSERT_EQ(Vantor::g_VariableManager->GlobalVariables.size(), globals) << "load " << load;
+            ASSERT_EQ(registered(), resources) << "load " << load;
         }
         EXPECT_EQ(Vantor::g_PrefabManager->Prefabs.size(), prefabs);
         EXPECT_NE(Vantor::g_PrefabManager->GetPrefab("Bolt"), nullptr);
         EXPECT_EQ(Vantor::g_PrefabManager->GetPrefab("Bolt1"), nullptr);
+    }
+
+    // Another project replaces what Orlinde registered: its blueprints go with
+    // every blueprint and element id (handed out from 1 again), its script
+    // variables with the values a play gave them, its animation groups (their
+    // ids are not handed out again). Loading Orlinde again reads its variables
+    // from the file, not from what the last play left.
+    TEST_F(DefaultProject, AnotherProjectKeepsNothingOfItsBlueprintsVariablesOrGroups)
+    {
+        Load();
+        Vantor::BlueprintManager& blueprints = *Vantor::g_BlueprintManager;
+        Vantor::VariableManager& variables = *Vantor::g_VariableManager;
+        Vantor::System::AnimationManager& animations = *Vantor::System::g_AnimationManager;
+        ASSERT_NE(blueprints.GetBlueprintID("PlayerScript"), Vantor::NULL_BLUEPRINT);
+        const size_t globals = variables.GlobalVariables.size();
+        ASSERT_NE(variables.GetGlobalVariable("Score"), nullptr);
+        variables.GetGlobalVariable("Score")->Value = int32_t{99};
+        variables.CreateLocalVariable(Vantor::VariableData(int32_t{3}), 7, "Ammo");
+        ASSERT_FALSE(variables.LocalVariables.empty());
+        const uint32_t nextGroup = animations.NextID;
+        ASSERT_GT(nextGroup, 0u);
+
+        const fs::path other = WriteProject(m_Dir / "Q", "Q", {"B"}, "B", "B");
+        VantorTest::Log().Clear();
+        ASSERT_TRUE(Manager().LoadProject(other));
+        EXPECT_TRUE(blueprints.Blueprints.empty());
+        EXPECT_EQ(blueprints.GetBlueprintID("PlayerScript"), Vantor::NULL_BLUEPRINT);
+        EXPECT_TRUE(blueprints.BlueprintIDs.UsedIDs.empty());
+        EXPECT_TRUE(blueprints.ElementIDs.UsedIDs.empty());
+        EXPECT_TRUE(variables.GlobalVariables.empty());
+        EXPECT_TRUE(variables.LocalVariables.empty());
+        EXPECT_TRUE(animations.AnimationGroups.empty());
+        EXPECT_EQ(animations.NextID, nextGroup);
+        // Giving the ids back all at once logs no line per id.
+        const auto info = VantorTest::Log().Messages(spdlog::level::info);
+        EXPECT_EQ(std::count_if(info.begin(), info.end(),
+                                [](const std::string& line) { return line.rfind("Retrieved ID", 0) == 0; }),
+                  0);
+        EXPECT_EQ(blueprints.BlueprintIDs.GenerateID(), 1u);
+        EXPECT_EQ(blueprints.ElementIDs.GenerateID(), 1u);
+        blueprints.BlueprintIDs.Reset();
+        blueprints.ElementIDs.Reset();
+
+        ASSERT_TRUE(Manager().LoadProject(m_File));
+        EXPECT_EQ(variables.GlobalVariables.size(), globals);
+        ASSERT_NE(variables.GetGlobalVariable("Score"), nullptr);
+        EXPECT_TRUE(variables.GetGlobalVariable("Score")->Value == Vantor::VariableData(int32_t{0}).Value);
+        EXPECT_NE(blueprints.GetBlueprintID("PlayerScript"), Vantor::NULL_BLUEPRINT);
+        EXPECT_GE(animations.NextID, nextGroup + animations.AnimationGroups.size());
     }
 
     // The editor's project list names the default project.

@@ -148,8 +148,8 @@ namespace ProjectTest
         ASSERT_NE(FindEntity("a"), nullptr);
         const uint32_t livingWithP = Vantor::ECS::g_ECSManager->GetEntityManager().LivingCount();
 
-        // Kept across the change: an animation group and an entity held
-        // outside the scene. A prefab template is the project's: it goes.
+        // Kept across the change: an entity held outside the scene. A prefab
+        // template and an animation group are the project's: they go.
         using namespace Vantor::ECS;
         auto& prefabs = *Vantor::g_PrefabManager;
         Entity* boulder = prefabs.GetPrefab(prefabs.CreatePrefab(std::string("Boulder")));
@@ -194,8 +194,8 @@ namespace ProjectTest
         EXPECT_EQ(Materials::Get("Sand"), nullptr);
         EXPECT_EQ(held.GetComponent<Health>()->barSprite.Material, nullptr);
         EXPECT_EQ(held.GetComponent<ParticleEmitter>()->Material, rock);
-        EXPECT_EQ(animations.AnimationGroups.at(walk).Animations[0].Material, nullptr);
-        EXPECT_EQ(animations.AnimationGroups.at(walk).Animations[1].Material, rock);
+        EXPECT_FALSE(animations.HasAnimationGroup(walk));
+        EXPECT_TRUE(animations.AnimationGroups.empty());
         EXPECT_EQ(held.GetComponent<Sprite>()->Material, rock);
         EXPECT_EQ(rock->AlbedoMap->name, (m_Dir / "Q" / "res" / "white.png").string());
 

@@ -70,6 +70,11 @@ namespace Vantor::System
         return AnimationGroups.extract(id);
     }
 
+    void AnimationManager::Clear()
+    {
+        AnimationGroups.clear();
+    }
+
     void AnimationManager::Load(const std::filesystem::path& folder)
     {
         VANTOR_PROFILE_SCOPE("ENGINE", "AnimationManager::Load");

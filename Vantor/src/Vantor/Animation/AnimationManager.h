@@ -39,6 +39,9 @@ namespace Vantor::System
         // Reads every file of the folder as one animation group. Files that
         // cannot be read or are of another type are skipped with a warning.
         void Load(const std::filesystem::path& folder);
+        // Drops every group (a project load replaces the last project's).
+        // NextID runs on, so an id still held somewhere never names a later group.
+        void Clear();
 
         uint32_t NextID = 0; // id of the next group created
         GroupMap AnimationGroups;

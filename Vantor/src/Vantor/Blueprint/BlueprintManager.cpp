@@ -36,6 +36,13 @@ namespace Vantor
         }
     }
 
+    void BlueprintManager::Clear()
+    {
+        Blueprints.clear();
+        ElementIDs.Reset();
+        BlueprintIDs.Reset();
+    }
+
     bool BlueprintManager::Build(BlueprintID id, uint32_t entity)
     {
         Blueprint* blueprint = GetBlueprint(id);

@@ -20,6 +20,11 @@ namespace Vantor
         // the global variable file "_var_meta", each under a new id. A file
         // that is not a blueprint is dropped with a warning and its id given back.
         void Load(const std::filesystem::path& projectFolder);
+        // Drops every blueprint and makes every blueprint id and element id
+        // free again at once (no "Retrieved ID" line per id), as when the
+        // manager was made: a project load replaces the last project's
+        // blueprints, whose nodes, pins and links held all the element ids.
+        void Clear();
 
         // Builds the blueprint for the entity: its local variables from the
         // templates, then the scripts of every graph. False (warned) when no

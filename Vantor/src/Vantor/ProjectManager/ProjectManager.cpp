@@ -11,6 +11,8 @@
 
 #include "Platform/OpenGL/SparseBindlessTextureArray.h"
 #include "Vantor/Animation/AnimationManager.h"
+#include "Vantor/Blueprint/BlueprintManager.h"
+#include "Vantor/Blueprint/Utilities/VariableManager.h"
 #include "Vantor/ECS/Components/Health.h"
 #include "Vantor/ECS/Components/ParticleEmitter.h"
 #include "Vantor/ECS/Components/Sprite.h"
@@ -66,8 +68,8 @@ namespace Vantor::System
 
         // Everything outside the material registry that points into it and
         // outlives a project change: components of entities kept outside the
-        // scene (prefab templates, entities held for undo or copying), the
-        // particle world's sprites and the animations of the loaded groups.
+        // scene (entities held for undo or copying) and the particle world's
+        // sprites. (The animation groups go with their project.)
         // The pointers are remembered by the name they were registered under,
         // cleared while the registries are rebuilt and looked up again after.
         class MaterialUsers
@@ -92,10 +94,6 @@ namespace Vantor::System
                     CaptureWorld(*ECS::g_ECSManager, false, remember);
                 if (ECS::g_ParticleManager && ECS::g_ParticleManager->World)
                     CaptureWorld(*ECS::g_ParticleManager->World, true, remember);
-                if (g_AnimationManager)
-                    for (auto& [id, group] : g_AnimationManager->AnimationGroups)
-                        for (size_t i = 0; i < group.Animations.size(); ++i)
-                            remember(Use{Kind::Animation, ECS::NULL_ENTITY, id, i}, group.Animations[i].Material);
             }
 
             // Drops every remembered pointer (called right after the registries were emptied).
@@ -122,21 +120,14 @@ namespace Vantor::System
                 HealthBar,
                 Emitter,
                 ParticleSprite,
-                Animation,
             };
 
             struct Use
             {
-                Use(Kind what, ECS::EntityID entity, AnimationGroupID group = static_cast<AnimationGroupID>(-1),
-                    size_t index = 0)
-                    : What(what), Entity(entity), Group(group), Index(index)
-                {
-                }
+                Use(Kind what, ECS::EntityID entity) : What(what), Entity(entity) {}
 
                 Kind What = Kind::Sprite;
                 ECS::EntityID Entity = ECS::NULL_ENTITY;
-                AnimationGroupID Group = static_cast<AnimationGroupID>(-1);
-                size_t Index = 0;
                 std::string Name;
                 bool Known = false;
             };
@@ -202,12 +193,6 @@ namespace Vantor::System
                     if (ECS::g_ParticleManager)
                         if (auto* sprite = Component<ECS::Sprite>(ECS::g_ParticleManager->World.get(), use.Entity))
                             return &sprite->Material;
-                    break;
-                case Kind::Animation:
-                    if (g_AnimationManager)
-                        if (AnimationGroup* group = g_AnimationManager->GetAnimationGroup(use.Group))
-                            if (use.Index < group->Animations.size())
-                                return &group->Animations[use.Index].Material;
                     break;
                 }
                 return nullptr;
@@ -353,6 +338,19 @@ namespace Vantor::System
         }
         if (g_PrefabManager)
             g_PrefabManager->Prefabs.clear();
+        // Its blueprints (with every id they held), its script variables and
+        // its animation groups go too: the new project registers its own, and
+        // nothing of the old one may pile up over loads in one run, nor keep
+        // the value a play gave it (as when the game restarts).
+        if (g_BlueprintManager)
+            g_BlueprintManager->Clear();
+        if (g_VariableManager)
+        {
+            g_VariableManager->LocalVariables.clear();
+            g_VariableManager->GlobalVariables.clear();
+        }
+        if (g_AnimationManager)
+            g_AnimationManager->Clear();
 
         MaterialUsers users;
         users.Capture();

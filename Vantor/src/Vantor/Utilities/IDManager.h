@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <unordered_set>
-#include <vector>
 
 #include "Vantor/Log.h"
 
@@ -18,12 +18,7 @@ namespace Vantor::Utilities
         static constexpr T FirstID = 1;
         static constexpr T LastID = 32777;
 
-        IDManager()
-        {
-            FreeIDs.reserve(LastID - FirstID + 1);
-            for (T id = FirstID; id <= LastID; ++id)
-                FreeIDs.push_back(id);
-        }
+        IDManager() { Reset(); }
 
         // The smallest free id, now used. With every id in use it reports the
         // exhaustion and returns 0, which names nothing.
@@ -36,7 +31,7 @@ namespace Vantor::Utilities
             }
             const T id = FreeIDs.front();
             if (UsedIDs.insert(id).second)
-                FreeIDs.erase(FreeIDs.begin());
+                FreeIDs.pop_front();
             else
                 VANTOR_CORE_WARN("BlueprintManager::NewID - id {0} already used", id);
             return id;
@@ -56,7 +51,19 @@ namespace Vantor::Utilities
             VANTOR_CORE_WARN("BlueprintManager::RetrieveID - ID {0} is already used!", id);
         }
 
-        std::vector<T> FreeIDs;          // ascending
+        // Every id free again at once, as when the manager was made, without a
+        // line per id: for when everything that held an id is gone together.
+        void Reset()
+        {
+            UsedIDs.clear();
+            FreeIDs.clear();
+            for (T id = FirstID; id <= LastID; ++id)
+                FreeIDs.push_back(id);
+        }
+
+        // Ascending. A deque, so that handing out the smallest id takes it off
+        // the front without shifting the other 32 thousand.
+        std::deque<T> FreeIDs;
         std::unordered_set<T> UsedIDs;
     };
 }
