@@ -1,6 +1,6 @@
 // The main menu played through the project loader and every system, with the
-// program's input hooks and its input step after each update: a click as a
-// slow frame delivers it, press and release in one message drain.
+// program's input hooks and its frame's steps: a click as a slow frame
+// delivers it, press and release in one message drain.
 
 #include "support/GameFixture.h"
 #include "Vantor/Application.h"
@@ -37,14 +37,8 @@ namespace GameTest
                 Game::TearDown();
             }
 
-            // A frame as the program runs it while playing: the update, then
-            // the held inputs and the releases held back for it.
-            void InputFrame()
-            {
-                Frame();
-                app->Input.DispatchKeyHeldInputs();
-                app->Input.ReleaseTaps();
-            }
+            // The frames play through the program's input.
+            System::InputManager& FrameInput() override { return app->Input; }
 
             Vantor::Scope<Vantor::Application> app;
 
@@ -68,11 +62,11 @@ namespace GameTest
         // button's upward); the button is hovered.
         const vek::Vector3<float> centre = Get<Vantor::ECS::Transform>(start)->GetGlobalPosition();
         System::g_MouseState->CursorPosition = {centre.x, 900.0f - centre.y};
-        InputFrame();
+        Frame();
 
         app->OnLeftMouseDown(0, {});
         app->OnLeftMouseUp(0, {});
-        InputFrame();
+        Frame();
         EXPECT_FALSE(System::g_MouseState->LeftButton) << "released after the update that saw the press";
         ASSERT_TRUE(RunUntil([&] { return SceneName() == "Level_1"; }, 1.0f)) << "next " << NextSceneName();
     }

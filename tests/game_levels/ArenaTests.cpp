@@ -10,7 +10,6 @@
 #include "LevelFixture.h"
 #include "Platform/Win32Messages.h"
 #include "Vantor/GameState.h"
-#include "Vantor/IO/InputManager.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
 
 namespace GameTest
@@ -49,17 +48,13 @@ namespace GameTest
             }
 
             // Frames of that length with the keys held, the held-key events of
-            // a frame going out after its update, as the program sends them.
+            // each game step going out after its update, as the program sends them.
             void Hold(std::initializer_list<uint8_t> keys, float frame, int frames)
             {
-                Vantor::System::InputManager input;
-                input.HeldKeys.insert(keys.begin(), keys.end());
+                input.HeldKeys = keys;
                 s_FrameLength = static_cast<int64_t>(frame * 1e9);
                 for (int i = 0; i < frames; ++i)
-                {
-                    input.DispatchKeyHeldInputs();
                     Frame();
-                }
                 s_FrameLength = static_cast<int64_t>(kStep * 1e9);
             }
 
@@ -117,11 +112,18 @@ namespace GameTest
             {
                 SCOPED_TRACE(std::string(side.Name) + (frame == kStep ? " at 60 frames a second" : " in one 1 s frame"));
                 Place(player, {side.X, y, side.Z});
-                // Two seconds of 60 frames, or frames of a second until the game
-                // has been handed two seconds (it gets at most its bound of
-                // each); then a few frames more.
-                const double handed = std::min(1.0, Vantor::System::g_FrameTimer->MaxGameDelta * 1e-9);
-                Hold(side.Keys, frame, frame == kStep ? 120 : static_cast<int>(std::ceil(2.0 / handed)));
+                // Two seconds of 60 frames, or one frame of a second played
+                // whole in its game steps (the timer's bound on a frame's steps
+                // lifted for it); then a few frames more.
+                Vantor::System::FrameTimer& timer = *Vantor::System::g_FrameTimer;
+                const int32_t bound = timer.MaxGameSteps;
+                timer.MaxGameSteps = static_cast<int32_t>(std::ceil(1e9 / static_cast<double>(timer.MaxGameDelta)));
+                Hold(side.Keys, frame, frame == kStep ? 120 : 1);
+                timer.MaxGameSteps = bound;
+                if (frame != kStep)
+                {
+                    EXPECT_EQ(timer.FrameGameTime, int64_t{1'000'000'000});
+                }
                 Hold(side.Keys, kStep, 3);
                 const vek::Vector3<float> at = PlayerAt();
                 EXPECT_GE(at.x - radius, west - kSlack);

@@ -15,7 +15,6 @@
 #include "Vantor/Events/EventManager.h"
 #include "Vantor/Events/Events.h"
 #include "Vantor/Graphics/Camera.h"
-#include "Vantor/IO/InputManager.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
 
 namespace GameTest
@@ -60,13 +59,11 @@ namespace GameTest
             }
 
             // A frame as the program runs it: the camera's matrices (the
-            // cursor is read through them), the update, then the held keys
-            // and buttons.
+            // cursor is read through them), then the frame's game steps.
             void Step()
             {
                 Vantor::Graphics::g_Camera->Update();
                 Frame();
-                input.DispatchKeyHeldInputs();
             }
             void Steps(float seconds)
             {
@@ -123,8 +120,6 @@ namespace GameTest
 
             vek::Vector3<float> PlayerAt() const { return Get<Transform>(player)->GetGlobalPosition(); }
             float BossHealth() const { return Get<Health>(boss)->CurrentHealth; }
-
-            Vantor::System::InputManager input;
         };
     }
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "LevelFixture.h"
-#include "Vantor/IO/InputManager.h"
 #include "Vantor/Systems/Scripting/Boss3System.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
 
@@ -208,16 +207,11 @@ namespace GameTest
             Get<NavAgent>(boss)->mode = 4;
             Get<RigidBody>(boss)->Velocity = {};
             Place(player, {hole.x - row.Distance, y, hole.z});
-            Vantor::System::InputManager input;
-            input.HeldKeys.insert(row.Keys.begin(), row.Keys.end());
+            input.HeldKeys = row.Keys;
             Run(GameStep());
             const vek::Vector3<float> from = Get<Transform>(player)->GetGlobalPosition();
-            RunUntil(
-                [&] {
-                    input.DispatchKeyHeldInputs();
-                    return false;
-                },
-                0.5f);
+            Run(0.5f);
+            input.HeldKeys.clear();
             const vek::Vector3<float> to = Get<Transform>(player)->GetGlobalPosition();
             EXPECT_EQ(Record().step, 4);
             EXPECT_GE(to.x - from.x, row.Least);

@@ -14,7 +14,6 @@
 #include "Vantor/Blueprint/BlueprintManager.h"
 #include "Vantor/GameState.h"
 #include "Vantor/Graphics/Camera.h"
-#include "Vantor/IO/InputManager.h"
 #include "Vantor/Systems/Scripting/Boss1System.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
 #include "support/TestSupport.h"
@@ -36,19 +35,22 @@ namespace GameTest
 
             bool Paused() const { return *GlobalValue<bool>("PAUSE") || *GlobalValue<bool>("GLOBAL_PAUSE"); }
 
-            // Frames with the keys held, sent as the program sends them: the
-            // held-key events of a frame go out before its update. Gives the
-            // physics steps those frames made.
+            // Frames with the keys held, then one with them let go, sent as
+            // the program sends them: the held-key events of each game step go
+            // out after its update, so the velocity they set is carried out by
+            // the physics steps that follow. Gives the physics steps that
+            // carried it: those of the second frame to the last.
             int Hold(std::initializer_list<uint8_t> keys, int frames)
             {
-                Vantor::System::InputManager input;
-                input.HeldKeys.insert(keys.begin(), keys.end());
+                input.HeldKeys = keys;
                 int steps = 0;
-                for (int i = 0; i < frames; ++i)
+                for (int i = 0; i <= frames; ++i)
                 {
-                    input.DispatchKeyHeldInputs();
+                    if (i == frames)
+                        input.HeldKeys.clear();
                     Frame();
-                    steps += Vantor::System::g_FrameTimer->StepCount;
+                    if (i > 0)
+                        steps += Vantor::System::g_FrameTimer->StepCount;
                 }
                 return steps;
             }

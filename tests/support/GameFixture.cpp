@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Vantor/Application.h"
 #include "Vantor/GameState.h"
 #include "Vantor/Audio/AudioEngine.h"
 #include "Vantor/EntityPool/EntityPool.h"
@@ -45,8 +46,12 @@ namespace GameTest
     void Game::Frame()
     {
         AdvanceClock(frameTime);
-        Vantor::System::g_FrameTimer->Tick();
-        Current().OnUpdate(Vantor::System::g_FrameTimer->DeltaSeconds());
+        Vantor::System::FrameTimer& timer = *Vantor::System::g_FrameTimer;
+        timer.Tick();
+        Vantor::PlayGameSteps(timer, FrameInput(), [this](float dt) {
+            Current().OnUpdate(dt);
+            return true;
+        });
     }
 
     void Game::Load()
@@ -67,14 +72,17 @@ namespace GameTest
 
     float Game::GameStep() const
     {
-        const float bound = static_cast<float>(static_cast<double>(Vantor::System::g_FrameTimer->MaxGameDelta) * 1e-9);
-        return std::min(frameTime, bound);
+        const Vantor::System::FrameTimer& timer = *Vantor::System::g_FrameTimer;
+        const double bound = static_cast<double>(timer.MaxGameDelta) * std::max(timer.MaxGameSteps, 1) * 1e-9;
+        return std::min(frameTime, static_cast<float>(bound));
     }
 
     bool Game::RunUntil(const std::function<bool()>& done, float seconds)
     {
-        const float step = GameStep();
-        for (float t = 0.0f; t < seconds; t += step)
+        // Whole frames within the time (a little slack for its float); one
+        // at least.
+        const int frames = seconds > 0.0f ? std::max(1, static_cast<int>(seconds / GameStep() + 1e-3f)) : 0;
+        for (int i = 0; i < frames; ++i)
         {
             if (done())
                 return true;

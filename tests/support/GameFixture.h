@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Vantor/ECS/Components/Components.h"
+#include "Vantor/IO/InputManager.h"
 #include "Vantor/Project/Project.h"
 #include "support/ProjectTestSupport.h"
 
@@ -29,18 +30,23 @@ namespace GameTest
         // Starts play in the named scene and runs its first frame.
         void Play(const std::string& scene);
         // One frame of the program: the clock moves on by frameTime, the
-        // timer ticks, then the project updates.
+        // timer ticks, then the project plays each game step of the frame
+        // through the program's own step loop, with the frame input's held
+        // keys and buttons and the release of its taps.
         void Frame();
+        // The input the frames hand to the game: the fixture's own unless a
+        // test plays through a program's.
+        virtual Vantor::System::InputManager& FrameInput() { return input; }
         // Moves the game's clock on by one frame of that length.
         static void AdvanceClock(float seconds);
         // Runs frames of the scene until `done` holds, at most `seconds` of
         // the time the game was handed (a long frame hands it less than its
-        // length); whether it came to hold.
+        // length) but one frame at least; whether it came to hold.
         bool RunUntil(const std::function<bool()>& done, float seconds);
         void Run(float seconds);
         void RunFrames(int count);
         // The time the game is handed by each frame: frameTime, at most the
-        // timer's bound.
+        // timer's bound on a frame's steps.
         float GameStep() const;
 
         // The scene now playing.
@@ -60,6 +66,8 @@ namespace GameTest
 
         // The length of each frame; set before SetUp.
         float frameTime = kStep;
+        // The keys and buttons a person holds, as the program's input keeps them.
+        Vantor::System::InputManager input;
     };
 
     // The program's 60 frames per second, then frames of a slow machine.

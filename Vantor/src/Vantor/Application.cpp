@@ -40,6 +40,15 @@ namespace Vantor
 
     namespace
     {
+        // Whether the open project's play is switching scenes (false with no
+        // project open).
+        bool IsSwitchingScene()
+        {
+            const System::Project* project =
+                System::g_ProjectManager ? System::g_ProjectManager->CurrentProject.get() : nullptr;
+            return project && project->IsSwitchingScene();
+        }
+
         constexpr const char* WindowClassName = "Vantor";
 
         bool IsContextWindow(Platform::WindowHandle window)
@@ -327,31 +336,26 @@ namespace Vantor
         }
 
         {
-            // The frame's game time in steps: held keys act in each step, and
-            // a key tapped within the frame is released after the first. A
-            // scene switch ends the frame's steps, so that each of its stages
-            // takes a frame of its own: the new scene then starts with the
-            // input of a later frame, not with the click that left the last.
             VANTOR_PROFILE_SCOPE("GAME", "Game");
-            do
-            {
-                UpdateGameState(timer.DeltaSeconds());
-                if (System::g_GameStateMachine->State == System::GameStateMachine::Playing)
-                {
-                    Input.DispatchKeyHeldInputs();
-                    Input.ReleaseTaps();
-                }
-            } while (!IsSwitchingScene() && timer.NextGameStep());
+            PlayGameSteps(timer, Input, [this](float dt) {
+                UpdateGameState(dt);
+                return System::g_GameStateMachine->State == System::GameStateMachine::Playing;
+            });
         }
 
         OnUpdate();
     }
 
-    bool Application::IsSwitchingScene() const
+    void PlayGameSteps(System::FrameTimer& timer, System::InputManager& input, const std::function<bool(float)>& step)
     {
-        const System::Project* project =
-            System::g_ProjectManager ? System::g_ProjectManager->CurrentProject.get() : nullptr;
-        return project && project->IsSwitchingScene();
+        do
+        {
+            if (step(timer.DeltaSeconds()))
+            {
+                input.DispatchKeyHeldInputs();
+                input.ReleaseTaps();
+            }
+        } while (!IsSwitchingScene() && timer.NextGameStep());
     }
 
     void Application::UpdateGameState(float dt)

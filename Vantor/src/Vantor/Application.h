@@ -14,6 +14,21 @@ namespace Vantor
     class Event;
     class EventQueue;
 
+    namespace System
+    {
+        struct FrameTimer;
+    }
+
+    // Plays the game steps of the frame the timer has just ticked, as the
+    // program's loop does: `step` is handed each step's time in seconds and
+    // answers whether the game was played in it; after a played step the held
+    // keys and buttons act, and a key or button tapped within the frame is
+    // released. A scene switch of the open project ends the frame's steps, so
+    // that each of its stages takes a frame of its own: the new scene then
+    // starts with the input of a later frame, not with the click that left
+    // the last.
+    void PlayGameSteps(System::FrameTimer& timer, System::InputManager& input, const std::function<bool(float)>& step);
+
     // The program's spine: window, message pump, frame loop and the engine's
     // start-up and shutdown. The editor derives from it and fills in the hooks.
     class Application : public aNonCopyable, public aNonMovable
@@ -94,9 +109,6 @@ namespace Vantor
     private:
         // The game-state step of the frame update, dt in seconds.
         void UpdateGameState(float dt);
-        // Whether the open project's play is switching scenes (false with no
-        // project open).
-        bool IsSwitchingScene() const;
 
         // Whether the missing project was reported already.
         bool m_WarnedNoProject = false;
