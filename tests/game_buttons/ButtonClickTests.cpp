@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -157,7 +156,9 @@ namespace
 
         void SetUp() override { ASSERT_EQ(s_Failure, ""); }
 
-        // One frame of the program's update.
+        // One frame of the program's update as its loop runs it: the timer,
+        // the cursor, the camera, the sound and every game step of the frame
+        // through the frame function shared with the game tests.
         static void Frame()
         {
             s_Now += static_cast<int64_t>(kFrame * 1e9);
