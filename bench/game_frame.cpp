@@ -12,10 +12,10 @@
 // renderer ("default") and at scale 1 (the window's full size), each from a
 // fresh start of the scene.
 //
-// Besides the wall time per frame, the counters give the CPU time of all the
-// process's threads per frame (the software rasteriser's threads too), the
-// game time each frame played, and the share of the level's frames that
-// showed both the boss and the hero.
+// Besides the wall time per frame, the counters give per frame the CPU time
+// of all the process's threads (the software rasteriser's threads too) and of
+// the main thread alone, the wall time of the update, the game time played,
+// and the share of the level's frames that showed both the boss and the hero.
 //
 // One picture of each (scene, scale) is written to pictures/ in the build
 // folder for a person to look at.
@@ -111,21 +111,24 @@ namespace
 
     bool BossAndHeroOnScreen() { return OnScreen(Named("Boss")) && OnScreen(Named("Player")); }
 
-    double ProcessCpuMilliseconds()
+    double Milliseconds(clockid_t clock)
     {
         timespec now{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        clock_gettime(clock, &now);
         return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
     }
 
     // A whole frame as the program's loop runs it (update, render, swap),
-    // finished.
-    void Frame()
+    // finished; the wall time of its update in milliseconds.
+    double Frame()
     {
+        const double start = Milliseconds(CLOCK_MONOTONIC);
         g_Application->OnEngineUpdate();
+        const double update = Milliseconds(CLOCK_MONOTONIC) - start;
         g_Application->OnEngineRender();
         Graphics::g_GLContext->SwapBuffers();
         glFinish();
+        return update;
     }
 
     std::string SceneName()
@@ -208,18 +211,23 @@ namespace
         }
 
         // The CPU time of every thread of the process (the software
-        // rasteriser's threads too): what the frame costs whatever else runs.
-        const double cpuStart = ProcessCpuMilliseconds();
+        // rasteriser's threads too): what the frame costs whatever else runs;
+        // of it, the main thread's (the update and the render's submissions).
+        const double cpuStart = Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double mainStart = Milliseconds(CLOCK_THREAD_CPUTIME_ID);
+        double updateMs = 0.0;
         double gameMs = 0.0;
         int64_t shown = 0;
         for (auto _ : bench)
         {
-            Frame();
+            updateMs += Frame();
             gameMs += static_cast<double>(System::g_FrameTimer->FrameGameTime) * 1e-6;
             shown += BossAndHeroOnScreen() ? 1 : 0;
         }
         const double frames = static_cast<double>(bench.iterations());
-        bench.counters["process_cpu_ms"] = (ProcessCpuMilliseconds() - cpuStart) / frames;
+        bench.counters["process_cpu_ms"] = (Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / frames;
+        bench.counters["main_thread_cpu_ms"] = (Milliseconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / frames;
+        bench.counters["update_ms"] = updateMs / frames;
         bench.counters["game_ms"] = gameMs / frames;
         if (level)
             bench.counters["boss_and_hero_shown"] = static_cast<double>(shown) / frames;
