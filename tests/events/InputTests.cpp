@@ -42,6 +42,11 @@ namespace
     const Step Play = State(GameStateMachine::Playing);
     const float NaN = std::numeric_limits<float>::quiet_NaN();
 
+    // The frame timer's clock: each frame moves it on by the frame's length.
+    int64_t s_Now = 0;
+    int64_t s_FrameLength = 0;
+    int64_t TestClock() { return s_Now; }
+
     class InputTest : public EventTest::Fixture
     {
     protected:
@@ -52,12 +57,34 @@ namespace
             for (int32_t type = 12; type <= 17; ++type)
                 g_EventManager->Handlers[type] = CreateScope<EventTest::RecordingHandler>(type, sent);
             app = CreateScope<Application>(1600, 900, 16.0f / 9.0f, "Test");
+            s_Now = 0;
+            s_FrameLength = 16'666'667;
+            System::FrameTimer::Clock = &TestClock;
+            timer = CreateScope<System::FrameTimer>();
         }
 
         void TearDown() override
         {
+            timer.reset();
+            System::FrameTimer::Clock = &Platform::NowNanoseconds;
             app.reset();
             EventTest::Fixture::TearDown();
+        }
+
+        // A frame of the program with the cursor at (x, y): its game steps,
+        // each reporting where the game saw the cursor move in it.
+        void PlayFrame(float x, float y, const std::function<void(glm::vec2)>& seen = {})
+        {
+            System::MouseState& mouse = *System::g_MouseState;
+            mouse.PreviousCursorPosition = mouse.CursorPosition;
+            mouse.CursorPosition = {x, y};
+            s_Now += s_FrameLength;
+            timer->Tick();
+            PlayGameSteps(*timer, app->Input, [&](float) {
+                if (seen)
+                    seen(mouse.CursorPosition - mouse.PreviousCursorPosition);
+                return System::g_GameStateMachine->State == GameStateMachine::Playing;
+            });
         }
 
         void Run(const std::vector<Step>& steps)
@@ -71,15 +98,7 @@ namespace
                 case Op::KeyDown: app->OnKeyDown(uint8_t(step.Value), false); break;
                 case Op::KeyRepeat: app->OnKeyDown(uint8_t(step.Value), true); break;
                 case Op::KeyUp: app->OnKeyUp(uint8_t(step.Value)); break;
-                case Op::Frame:
-                    System::g_MouseState->PreviousCursorPosition = System::g_MouseState->CursorPosition;
-                    System::g_MouseState->CursorPosition = {step.X, step.Y};
-                    if (System::g_GameStateMachine->State == GameStateMachine::Playing)
-                    {
-                        app->Input.DispatchKeyHeldInputs();
-                        app->Input.ReleaseTaps();
-                    }
-                    break;
+                case Op::Frame: PlayFrame(step.X, step.Y); break;
                 case Op::LeftDown: app->OnLeftMouseDown(1, ignored); break;
                 case Op::LeftUp: app->OnLeftMouseUp(0, ignored); break;
                 case Op::LeftDrag: app->OnLeftMouseDrag(ignored); break;
@@ -94,6 +113,7 @@ namespace
 
         std::vector<std::string> sent;
         Scope<Application> app;
+        Scope<System::FrameTimer> timer;
     };
 }
 
@@ -182,6 +202,41 @@ TEST_F(InputTest, KeyAndMouseMessagesSendTheirEventSequences)
         SetUp();
         Run(c.Steps);
         EXPECT_EQ(sent, c.Expected) << c.Name;
+        TearDown();
+    }
+}
+
+TEST_F(InputTest, AHeldDragMovesAsFarAsTheCursorInAFrameOfAnyNumberOfSteps)
+{
+    struct Case
+    {
+        const char* Name;
+        int64_t Frame;
+        std::vector<std::string> Expected;
+        std::vector<glm::vec2> Seen; // the cursor's movement each game step saw
+    };
+    const Case cases[] = {
+        {"one step at 60 frames a second",
+         16'666'667,
+         {"15 MOUSEBUTTONPRESSED b0 (100, 800) f0", "17 MOUSEBUTTONHELD b0 (140, 770) d(40, 30)"},
+         {{40, 30}}},
+        {"four steps in a frame of a quarter second",
+         250'000'000,
+         {"15 MOUSEBUTTONPRESSED b0 (100, 800) f0", "17 MOUSEBUTTONHELD b0 (140, 770) d(40, 30)",
+          "17 MOUSEBUTTONHELD b0 (140, 770) d(0, 0)", "17 MOUSEBUTTONHELD b0 (140, 770) d(0, 0)",
+          "17 MOUSEBUTTONHELD b0 (140, 770) d(0, 0)"},
+         {{40, 30}, {0, 0}, {0, 0}, {0, 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        Run({Play, Frame(100, 100), Mouse(Op::LeftDown)});
+        s_FrameLength = c.Frame;
+        std::vector<glm::vec2> seen;
+        PlayFrame(140, 130, [&](glm::vec2 movement) { seen.push_back(movement); });
+        EXPECT_EQ(sent, c.Expected);
+        EXPECT_EQ(seen, c.Seen);
         TearDown();
     }
 }

@@ -1,7 +1,8 @@
 // The shipped game played by a bot from the menu to the credits and back to
 // the menu, with the mouse and keys only: it must beat each boss with the
-// hero's shots. Each level's game time is printed; pictures of the way (menu,
-// levels, ending, credits) go to the build tree.
+// hero's shots. Each level's game time is printed, and how many games the
+// bot needed; pictures of the way (menu, levels, ending, credits) go to the
+// build tree.
 
 #include <algorithm>
 #include <cstdio>
@@ -153,25 +154,35 @@ namespace GameTest
             EXPECT_TRUE(StepUntil([&] { return SceneIs("MainMenu"); }, dt, 2.0f)) << SceneName();
             return true;
         }
+
+        // A game lost on the way is played again from the menu, up to three
+        // games in all; one of them must reach the credits. Says how many
+        // games it took.
+        void PlayUntilWon(float dt, bool pictures)
+        {
+            constexpr int kGames = 3;
+            int game = 0;
+            bool won = false;
+            while (game < kGames && !won && !HasFailure())
+            {
+                ++game;
+                won = FromMenuToCredits(dt, pictures);
+            }
+            if (won && !HasFailure())
+                std::printf("[ bot ] at frames of %.4f s the game was won in game %d of %d\n", dt, game, kGames);
+            EXPECT_TRUE(won) << "the hero fell in " << game << " games in a row";
+        }
     };
 
     TEST_F(PlayThrough, EveryBossFallsToTheHerosShotsFromTheMenuToTheCredits)
     {
-        // A game lost on the way is played again from the menu, up to three
-        // games in all; one of them must reach the credits.
-        bool won = false;
-        for (int game = 0; game < 3 && !won && !HasFailure(); ++game)
-            won = FromMenuToCredits(1.0f / 60.0f, true);
-        EXPECT_TRUE(won) << "the hero fell in three games in a row";
+        PlayUntilWon(1.0f / 60.0f, true);
     }
 
     // The same at ten frames a second, where the game is handed at most its
     // bound of each frame and the bot sees and reacts once a frame.
     TEST_F(PlayThrough, EveryBossFallsAtTenFramesASecond)
     {
-        bool won = false;
-        for (int game = 0; game < 3 && !won && !HasFailure(); ++game)
-            won = FromMenuToCredits(0.1f, false);
-        EXPECT_TRUE(won) << "the hero fell in three games in a row";
+        PlayUntilWon(0.1f, false);
     }
 }

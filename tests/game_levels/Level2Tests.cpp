@@ -5,7 +5,11 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include "LevelFixture.h"
+#include "Vantor/GameState.h"
 #include "Vantor/Systems/Scripting/Boss2System.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
 
@@ -57,6 +61,37 @@ namespace GameTest
                            {.Number = 3, .Frames = 27},
                            {.Number = 7, .Frames = 1},
                            {.Number = 13, .Frames = 1}});
+    }
+
+    TEST_F(Level2, AGameSeedPlaysTheSameFightAgain)
+    {
+        // The fight from a fresh start of the level, the player outliving
+        // every attack: what the boss does, where it stands, its next attacks
+        // and where its spawns fly, every half second.
+        const auto play = [&](uint32_t seed) {
+            VantorTest::RenewGameplaySystems();
+            Vantor::System::g_FrameTimer = Vantor::CreateScope<Vantor::System::FrameTimer>();
+            SeedGameplayRandom(seed);
+            Start("Level_2");
+            Get<Health>(player)->MaxHealth = Get<Health>(player)->CurrentHealth = 1e6f;
+            std::vector<std::string> trace;
+            for (int i = 0; i < 40; ++i)
+            {
+                Run(0.5f);
+                const vek::Vector3<float> at = Get<Transform>(boss)->GetGlobalPosition();
+                vek::Vector3<float> spawns{};
+                for (EntityID child : Children(Vantor::System::g_EntityPool->Layers.front()))
+                    if (Get<Projectile>(child))
+                        spawns += Get<Transform>(child)->GetGlobalPosition();
+                trace.push_back(fmt::format("state {} step {} at ({:.3f}, {:.3f}) bag {} spawns ({:.3f}, {:.3f})",
+                                            Record().state, Record().step, at.x, at.z,
+                                            fmt::join(Record().attackBag, " "), spawns.x, spawns.z));
+            }
+            return trace;
+        };
+        const std::vector<std::string> first = play(seed->Value);
+        EXPECT_EQ(play(seed->Value), first);
+        EXPECT_NE(play(seed->Value + 1), first);
     }
 
     TEST_P(Level2Fight, EachAttackReachesAPlayerStandingNearby)

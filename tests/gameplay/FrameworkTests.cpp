@@ -1,6 +1,7 @@
 #include "support/GameplayRig.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Vantor/AI/GridMesh.h"
 #include "Vantor/ECS/Components/Animator.h"
@@ -336,5 +337,30 @@ namespace GameplayTest
             EXPECT_LE(u.x * u.x + u.y * u.y, 1.0f);
             EXPECT_FALSE(u.x == 0.0f && u.y == 0.0f);
         }
+    }
+
+    TEST(GameplayRandom, ASeedGivesEverySourceItsOwnDrawsAndTheSameSeedTheSameOnes)
+    {
+        // The first three draws of every source's engine.
+        const auto draws = [](uint32_t seed) {
+            SeedGameplayRandom(seed);
+            std::vector<std::vector<uint32_t>> all;
+            for (int32_t source = 0; source < static_cast<int32_t>(RandomSource::Count); ++source)
+            {
+                std::mt19937& engine = GameplayRandom(static_cast<RandomSource>(source));
+                all.push_back({engine(), engine(), engine()});
+            }
+            return all;
+        };
+        const std::vector<std::vector<uint32_t>> first = draws(20261215);
+        for (size_t i = 0; i < first.size(); ++i)
+            for (size_t j = i + 1; j < first.size(); ++j)
+                EXPECT_NE(first[i], first[j]) << "sources " << i << " and " << j;
+        EXPECT_EQ(draws(20261215), first);
+        EXPECT_NE(draws(20261216), first);
+        // The shared routines draw from the first source.
+        SeedGameplayRandom(20261215);
+        EXPECT_EQ(&GameplayRandom(), &GameplayRandom(RandomSource::Common));
+        EXPECT_EQ(GameplayRandom()(), first[0][0]);
     }
 }

@@ -8,7 +8,6 @@
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
 #include "Vantor/Scene/Scene.h"
-#include "support/GameplayReset.h"
 
 namespace GameTest
 {
@@ -23,6 +22,7 @@ namespace GameTest
     {
         VantorTest::WithTracedAudio([this] { ProjectFixture::SetUp(); });
         VantorTest::RenewGameplaySystems();
+        seed.emplace();
 
         // The frame timer counts the physics steps of each frame, as the
         // program's loop does, on a clock that moves one step per frame.
@@ -35,6 +35,7 @@ namespace GameTest
     {
         Vantor::System::g_FrameTimer.reset();
         Vantor::System::FrameTimer::Clock = &Vantor::Platform::NowNanoseconds;
+        seed.reset();
         ProjectFixture::TearDown();
     }
 

@@ -6,12 +6,14 @@
 // time, 1/60 s unless a test chooses another (AtFrameTimes).
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Vantor/ECS/Components/Components.h"
 #include "Vantor/IO/InputManager.h"
 #include "Vantor/Project/Project.h"
+#include "support/GameplayReset.h"
 #include "support/ProjectTestSupport.h"
 
 namespace GameTest
@@ -68,6 +70,8 @@ namespace GameTest
         float frameTime = kStep;
         // The keys and buttons a person holds, as the program's input keeps them.
         Vantor::System::InputManager input;
+        // The seed of the game's random draws.
+        std::optional<VantorTest::GameSeed> seed;
     };
 
     // The program's 60 frames per second, then frames of a slow machine.

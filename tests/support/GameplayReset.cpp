@@ -1,5 +1,11 @@
 #include "support/GameplayReset.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
 #include "Platform/Audio/AudioLayer.h"
 #include "Vantor/ECS/ECSManager.h"
 #include "Vantor/Systems/Scripting/Boss1DeadSystem.h"
@@ -21,6 +27,28 @@ namespace VantorTest
 {
     namespace
     {
+        // The seed asked for in the environment, or a fresh one.
+        uint32_t ChooseSeed()
+        {
+            const char* text = std::getenv("VANTOR_GAME_SEED");
+            if (text && *text)
+            {
+                uint32_t seed = 0;
+                const char* end = text + std::strlen(text);
+                const auto [at, error] = std::from_chars(text, end, seed);
+                if (error == std::errc() && at == end)
+                    return seed;
+                ADD_FAILURE() << "VANTOR_GAME_SEED is not a seed: " << text;
+            }
+            return std::random_device{}();
+        }
+
+        std::string SeedMessage(uint32_t seed)
+        {
+            return "the game's random seed: " + std::to_string(seed) + " (VANTOR_GAME_SEED=" + std::to_string(seed) +
+                   " plays it again)";
+        }
+
         template <typename... S>
         void Renew()
         {
@@ -55,5 +83,10 @@ namespace VantorTest
         Renew<Boss1System, Boss2System, Boss3System, ProjectileSystem, SkillsSystem, MinionSystem, MarkerSystem,
               PlayerDeadSystem, PlayerSystem, Boss1DeadSystem, Boss2DeadSystem, Boss3DeadSystem, GameEndingSystem>();
         ResetGameplayWarnings();
+    }
+
+    GameSeed::GameSeed() : Value(ChooseSeed()), m_Trace(__FILE__, __LINE__, SeedMessage(Value))
+    {
+        Vantor::ECS::SeedGameplayRandom(Value);
     }
 }

@@ -27,6 +27,7 @@ namespace GameplayTest
     {
         VantorTest::WithTracedAudio([this] { EngineTest::SetUp(); });
         VantorTest::RenewGameplaySystems();
+        seed.emplace();
 
         layer = AddLayer("Level");
         gv::SetSubmissionStandIns(&frame, nullptr);
@@ -35,6 +36,7 @@ namespace GameplayTest
     void Rig::TearDown()
     {
         gv::SetSubmissionStandIns(nullptr, nullptr);
+        seed.reset();
         EngineTest::TearDown();
     }
 

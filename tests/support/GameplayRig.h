@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "Vantor/Prefab/PrefabManager.h"
 #include "Vantor/Project/Project.h"
 #include "support/EngineTest.h"
+#include "support/GameplayReset.h"
 
 namespace GameplayTest
 {
@@ -101,6 +103,7 @@ namespace GameplayTest
 
         EntityID layer = Vantor::ECS::NULL_ENTITY;
         gv::FrameState frame;
+        std::optional<VantorTest::GameSeed> seed;
     };
 }
 

@@ -355,6 +355,11 @@ namespace Vantor
                 input.DispatchKeyHeldInputs();
                 input.ReleaseTaps();
             }
+            // The cursor's movement of the frame has been seen: the later
+            // steps see the cursor at rest, so that a held drag moves as far
+            // as the mouse did, however many steps the frame has.
+            if (System::g_MouseState)
+                System::g_MouseState->PreviousCursorPosition = System::g_MouseState->CursorPosition;
         } while (!IsSwitchingScene() && timer.NextGameStep());
     }
 

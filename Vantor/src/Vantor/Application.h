@@ -23,10 +23,11 @@ namespace Vantor
     // program's loop does: `step` is handed each step's time in seconds and
     // answers whether the game was played in it; after a played step the held
     // keys and buttons act, and a key or button tapped within the frame is
-    // released. A scene switch of the open project ends the frame's steps, so
-    // that each of its stages takes a frame of its own: the new scene then
-    // starts with the input of a later frame, not with the click that left
-    // the last.
+    // released. The cursor's movement of the frame is seen by its first step
+    // only (by the held button's event, the screen buttons and the scripts).
+    // A scene switch of the open project ends the frame's steps, so that each
+    // of its stages takes a frame of its own: the new scene then starts with
+    // the input of a later frame, not with the click that left the last.
     void PlayGameSteps(System::FrameTimer& timer, System::InputManager& input, const std::function<bool(float)>& step);
 
     // The program's spine: window, message pump, frame loop and the engine's

@@ -24,7 +24,7 @@ namespace Vantor::ECS
         // A uniform integer in [0, count), from this phase's own engine.
         int32_t Draw(int32_t count)
         {
-            static std::mt19937 engine{std::random_device{}()};
+            std::mt19937& engine = GameplayRandom(RandomSource::Boss1Phase1);
             return std::uniform_int_distribution<int32_t>(0, count - 1)(engine);
         }
 

@@ -28,7 +28,7 @@ namespace Vantor::ECS
         // this phase's own engine.
         int32_t DrawAttack()
         {
-            static std::mt19937 engine{std::random_device{}()};
+            std::mt19937& engine = GameplayRandom(RandomSource::Boss1Phase2);
             return std::uniform_int_distribution<int32_t>(0, 3)(engine) + 1;
         }
 

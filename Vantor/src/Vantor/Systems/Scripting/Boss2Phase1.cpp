@@ -25,8 +25,7 @@ namespace Vantor::ECS
     {
         std::mt19937& Engine()
         {
-            static std::mt19937 engine{std::random_device{}()};
-            return engine;
+            return GameplayRandom(RandomSource::Boss2Phase1);
         }
 
         // The boss's second child (its shadow) shows or hides with it.

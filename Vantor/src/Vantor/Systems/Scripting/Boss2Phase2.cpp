@@ -24,8 +24,7 @@ namespace Vantor::ECS
     {
         std::mt19937& Engine()
         {
-            static std::mt19937 engine{std::random_device{}()};
-            return engine;
+            return GameplayRandom(RandomSource::Boss2Phase2);
         }
 
         // Where the camera looks from during the phase's intro.

@@ -32,8 +32,7 @@ namespace Vantor::ECS
     {
         std::mt19937& Engine()
         {
-            static std::mt19937 engine{std::random_device{}()};
-            return engine;
+            return GameplayRandom(RandomSource::Boss2System);
         }
 
         constexpr float kHalfPi = 1.5707964f;

@@ -29,8 +29,7 @@ namespace Vantor::ECS
     {
         std::mt19937& Random()
         {
-            static std::mt19937 engine{std::random_device{}()};
-            return engine;
+            return GameplayRandom(RandomSource::Boss3Phase1);
         }
 
         constexpr Boss3SlamTable kSlam1{"DemonKingVoice2", -1,    "BigBossBlackhole(4sec)", 4.0f, 12.0f, 0.625f,

@@ -25,8 +25,7 @@ namespace Vantor::ECS
     {
         std::mt19937& Random()
         {
-            static std::mt19937 engine{std::random_device{}()};
-            return engine;
+            return GameplayRandom(RandomSource::Boss3Phase2);
         }
 
         constexpr Boss3SlamTable kSlam2{nullptr, 2,     "BigBossBlackhole(5sec)", 5.0f, 20.0f, 0.6f,

@@ -21,8 +21,7 @@ namespace Vantor::ECS
     {
         std::mt19937& Random()
         {
-            static std::mt19937 engine{std::random_device{}()};
-            return engine;
+            return GameplayRandom(RandomSource::Boss3Phase3);
         }
 
         constexpr Boss3SlamTable kSlam3{nullptr, -1,    "BigBossBlackhole(4sec)", 4.0f, 12.0f, 0.625f,

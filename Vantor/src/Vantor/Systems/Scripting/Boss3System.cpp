@@ -31,8 +31,7 @@ namespace Vantor::ECS
     {
         std::mt19937& Random()
         {
-            static std::mt19937 engine{std::random_device{}()};
-            return engine;
+            return GameplayRandom(RandomSource::Boss3System);
         }
 
         // The colour of the shards' lights.

@@ -1,5 +1,6 @@
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
 
+#include <array>
 #include <unordered_set>
 
 #include "Vantor/Audio/AudioEngine.h"
@@ -169,10 +170,38 @@ namespace Vantor::ECS
 
     // --------------------------------------------------------------- random
 
-    std::mt19937& GameplayRandom()
+    namespace
     {
-        static std::mt19937 engine{std::random_device{}()};
-        return engine;
+        using Engines = std::array<std::mt19937, static_cast<size_t>(RandomSource::Count)>;
+
+        Engines& AllEngines()
+        {
+            static Engines engines = [] {
+                Engines made;
+                std::random_device device;
+                for (std::mt19937& engine : made)
+                    engine.seed(device());
+                return made;
+            }();
+            return engines;
+        }
+    }
+
+    std::mt19937& GameplayRandom(RandomSource source)
+    {
+        const auto index = static_cast<size_t>(source);
+        Engines& engines = AllEngines();
+        return engines[index < engines.size() ? index : 0];
+    }
+
+    void SeedGameplayRandom(uint32_t seed)
+    {
+        Engines& engines = AllEngines();
+        for (size_t i = 0; i < engines.size(); ++i)
+        {
+            std::seed_seq sequence{seed, static_cast<uint32_t>(i)};
+            engines[i].seed(sequence);
+        }
     }
 
     float RandomUnit(std::mt19937& engine)

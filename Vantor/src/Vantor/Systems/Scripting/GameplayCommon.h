@@ -138,9 +138,29 @@ namespace Vantor::ECS
 
     // --------------------------------------------------------------- random
 
-    // The Mersenne-Twister engine of the shared routines, seeded once from the
-    // system's random device.
-    std::mt19937& GameplayRandom();
+    // The gameplay source files that draw random numbers, each from an engine
+    // of its own.
+    enum class RandomSource : int32_t
+    {
+        Common, // the shared routines
+        Boss1Phase1,
+        Boss1Phase2,
+        Boss2Phase1,
+        Boss2Phase2,
+        Boss2System,
+        Boss3Phase1,
+        Boss3Phase2,
+        Boss3Phase3,
+        Boss3System,
+        Count,
+    };
+
+    // The Mersenne-Twister engine of a source file (the shared routines' by
+    // default), seeded once from the system's random device.
+    std::mt19937& GameplayRandom(RandomSource source = RandomSource::Common);
+    // Seeds every gameplay engine from one number, each with its source
+    // besides, so that a game can be played again draw for draw.
+    void SeedGameplayRandom(uint32_t seed);
     // A uniform float in [0, 1) made of 24 random bits of the engine.
     float RandomUnit(std::mt19937& engine);
     // A float uniform in [min(a, b), max(a, b)).
