@@ -14,6 +14,9 @@
 #include "support/GLTestWindow.h"
 #include "support/TestSupport.h"
 
+// Last: its macros (None, Bool, Status) would rename what follows.
+#include <X11/Xlib.h>
+
 // A real X11 window (ctest runs this program under Xvfb with a 1920 x 1080
 // screen): the program's window as the run function makes it, then switched
 // to borderless, topmost and maximised, drawn into and saved as a picture
@@ -181,6 +184,27 @@ TEST(WindowX11, OrlindeWindowBecomesBorderlessTopmostAndMaximised)
     ASSERT_TRUE(ClientToScreen(window, origin));
     EXPECT_EQ(origin.x, 0);
     EXPECT_EQ(origin.y, 0);
+
+    // The pointer as the window system moves it (a warp, as xdotool and the
+    // program test move it; X11 notes no device motion for it) is read where
+    // it went, over the window and after a second move.
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    for (const Point& to : {Point{230, 964}, Point{1700, 100}})
+    {
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, to.x, to.y);
+        XFlush(display);
+        Point cursor;
+        for (int frame = 0; frame < 50 && !(cursor.x == to.x && cursor.y == to.y); ++frame)
+        {
+            SDL_Delay(10);
+            ASSERT_TRUE(PumpMessages());
+            ASSERT_TRUE(GetCursorPos(cursor));
+        }
+        EXPECT_EQ(cursor.x, to.x);
+        EXPECT_EQ(cursor.y, to.y);
+    }
+    XCloseDisplay(display);
 
     // The frame as it goes to the screen: the back buffer just before the swap.
     DrawTestCard(client.right, client.bottom);

@@ -691,6 +691,19 @@ namespace Vantor::Platform
         }
         int x = 0;
         int y = 0;
+        // Over a window of the program the pointer is where that window's
+        // motion reports put it. The X11 driver's global position is a copy
+        // that only a device's own motion renews: a pointer the window system
+        // moves (a warp, xdotool, a test) would be read where it was before.
+        if (SDL_Window* focus = SDL_GetMouseFocus())
+        {
+            int left = 0;
+            int top = 0;
+            SDL_GetMouseState(&x, &y);
+            SDL_GetWindowPosition(focus, &left, &top);
+            point = {left + x, top + y};
+            return true;
+        }
         SDL_GetGlobalMouseState(&x, &y);
         point = {x, y};
         return true;
