@@ -9,6 +9,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "Vantor/Animation/AnimationManager.h"
+#include "Vantor/Application.h"
 #include "Vantor/ECS/Components/Animator.h"
 #include "Vantor/ECS/Components/Meta.h"
 #include "Vantor/ECS/Components/Sprite.h"
@@ -16,8 +17,10 @@
 #include "Vantor/ECS/ParticleAttractor.h"
 #include "Vantor/GameState.h"
 #include "Vantor/Graphics/Material.h"
+#include "Vantor/IO/InputManager.h"
 #include "Vantor/Systems/AnimationSystem.h"
 #include "Vantor/Systems/SpriteSystem.h"
+#include "support/GameFixture.h"
 
 using Vantor::AnimationFrame;
 using Vantor::ECS::Animator;
@@ -204,8 +207,9 @@ TEST_F(AnimationSystemTest, AWindowOfFramesIsSeenAtAnyFrameTime)
     for (float duration : durations)
         AddAnimation(48, duration);
     Vantor::System::FrameTimer::Clock = &TestClock;
+    Vantor::System::InputManager input;
     for (size_t clip = 0; clip < std::size(durations); ++clip)
-        for (float frameTime : {1.0f / 60.0f, 0.25f, 0.5f, 1.0f})
+        for (float frameTime : GameTest::kFrameTimes)
         {
             SCOPED_TRACE(::testing::Message() << durations[clip] << " ms frames, " << frameTime << " s updates");
             s_Now = 0;
@@ -216,13 +220,18 @@ TEST_F(AnimationSystemTest, AWindowOfFramesIsSeenAtAnyFrameTime)
             animator().state = 1;
             animator().finished = false;
             bool window = false, exact = false;
+            // Every game step of each frame updates the clip, as the program
+            // plays them, and a state looks at the frame after each.
             for (int update = 0; update < 1000 && !animator().finished; ++update)
             {
                 s_Now += static_cast<int64_t>(frameTime * 1e9);
                 timer.Tick();
-                Update(timer.DeltaSeconds());
-                window = window || (animator().currentFrame >= 24 && animator().currentFrame <= 26);
-                exact = exact || animator().currentFrame == 24;
+                Vantor::PlayGameSteps(timer, input, [&](float dt) {
+                    Update(dt);
+                    window = window || (animator().currentFrame >= 24 && animator().currentFrame <= 26);
+                    exact = exact || animator().currentFrame == 24;
+                    return true;
+                });
             }
             EXPECT_TRUE(animator().finished);
             EXPECT_TRUE(window);
