@@ -271,7 +271,7 @@ TEST_F(GLContextTest, TheRenderScaleFollowsTheRendererString)
         if (line.Level == spdlog::level::info)
             infos.push_back(line.Message);
     const std::string report =
-        fmt::format("The software rasteriser {} draws at {} of the window's size", renderer, features.RenderScale);
+        fmt::format("The software rasteriser {} draws at {:.3g} of the window's size", renderer, features.RenderScale);
     EXPECT_EQ(std::count(infos.begin(), infos.end(), report), features.SoftwareRasteriser ? 1 : 0);
 }
 

@@ -60,7 +60,7 @@ namespace
             if (c.Warned)
                 EXPECT_EQ(warnings, std::vector<std::string>{"VANTOR_RENDER_SCALE \"" + std::string(c.Setting) +
                                                              "\" is not a number in (0, 1]; the software "
-                                                             "rasteriser draws at 0.4 of the window's size"});
+                                                             "rasteriser draws at 0.333 of the window's size"});
             else
                 EXPECT_TRUE(warnings.empty());
         }

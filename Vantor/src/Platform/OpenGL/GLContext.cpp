@@ -57,7 +57,7 @@ namespace Vantor::Graphics
             features.SoftwareRasteriser = NamesSoftwareRasteriser(renderer);
             features.RenderScale = ChooseRenderScale(renderer, std::getenv(kRenderScaleVariable));
             if (features.SoftwareRasteriser)
-                VANTOR_CORE_INFO("The software rasteriser {0} draws at {1} of the window's size", renderer,
+                VANTOR_CORE_INFO("The software rasteriser {0} draws at {1:.3g} of the window's size", renderer,
                                  features.RenderScale);
         }
     }

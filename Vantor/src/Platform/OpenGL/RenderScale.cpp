@@ -48,7 +48,7 @@ namespace Vantor::Graphics
         const float scale = ParseScale(setting);
         if (scale > 0.0f)
             return scale;
-        VANTOR_CORE_WARN("{0} \"{1}\" is not a number in (0, 1]; the software rasteriser draws at {2} of the "
+        VANTOR_CORE_WARN("{0} \"{1}\" is not a number in (0, 1]; the software rasteriser draws at {2:.3g} of the "
                          "window's size",
                          kRenderScaleVariable, setting, kSoftwareRenderScale);
         return kSoftwareRenderScale;

@@ -14,9 +14,11 @@ namespace Vantor::Graphics
     // rasteriser: a number in (0, 1]; 1 draws at the full size.
     inline constexpr const char* kRenderScaleVariable = "VANTOR_RENDER_SCALE";
     // The fraction of each axis a software rasteriser draws at by default:
-    // a sixth of the pixels, which brings a frame of the first level at
-    // 1920 x 1080 on eight cores from about 220 ms to below 50 ms.
-    inline constexpr float kSoftwareRenderScale = 0.4f;
+    // a ninth of the pixels, scaled up by a whole three at 1920 x 1080. A
+    // whole frame of the first level there (update, passes, scale-up and
+    // swap) takes about 37 ms on eight cores, against 62 ms at 0.4 and 264 ms
+    // at the full size.
+    inline constexpr float kSoftwareRenderScale = 1.0f / 3.0f;
 
     // Whether the GL_RENDERER string names a software rasteriser ("llvmpipe",
     // "softpipe" or "swrast", in any case).
