@@ -203,33 +203,43 @@ TEST_F(PhysicSystemTest, ABodyWhoseCentreCrossesIntoAStaticBoxIsPutBackAtTheFace
         {"from inside the box", Box(1.0f, 5.0f), EntityType::MISC, false, {0.9f, 0.0f, 0.0f}, {-90.0f, 0.0f, 0.0f},
          {-0.54f, 0.0f, 0.0f}, {72.0f, 0.0f, 0.0f}},
     };
-    // Each row 20 units further along z, all in one step.
-    std::set<EntityID> entities;
-    std::vector<EntityID> bodies;
-    for (size_t i = 0; i < std::size(rows); ++i)
+    // Each row 20 units further along z, all in one step; once with only
+    // their boxes, once among many more static boxes far away, so that the
+    // walls near each path are found through the quadtree.
+    for (const int farWalls : {0, 60})
     {
-        const Row& row = rows[i];
-        const Vec3 lane{0.0f, 0.0f, 20.0f * static_cast<float>(i)};
-        entities.insert(
-            Make({.Shape = row.Wall, .At = lane, .Type = row.WallType, .Trigger = row.WallTrigger, .Body = staticBody}));
-        RigidBody light = Moving(row.Velocity);
-        light.Mass = 1.0f;
-        bodies.push_back(
-            Make({.Shape = Circle(0.5f), .At = row.From + lane, .Type = EntityType::FRIENDLY, .Body = light}));
-        entities.insert(bodies.back());
-    }
-    BeginPlay(entities);
-    SubSteps(1);
-    for (size_t i = 0; i < std::size(rows); ++i)
-    {
-        const Row& row = rows[i];
-        SCOPED_TRACE(row.What);
-        const Vec3 at = Get<Transform>(bodies[i])->Translation;
-        const Vec3 velocity = Get<RigidBody>(bodies[i])->Velocity;
-        EXPECT_NEAR(at.x, row.To.x, 1e-4f);
-        EXPECT_NEAR(at.z - 20.0f * static_cast<float>(i), row.To.z, 1e-4f);
-        EXPECT_NEAR(velocity.x, row.VelocityAfter.x, 1e-3f);
-        EXPECT_NEAR(velocity.z, row.VelocityAfter.z, 1e-3f);
+        SCOPED_TRACE(::testing::Message() << farWalls << " walls far away");
+        const float run = farWalls == 0 ? 0.0f : 200.0f;
+        std::set<EntityID> entities;
+        std::vector<EntityID> bodies;
+        for (size_t i = 0; i < std::size(rows); ++i)
+        {
+            const Row& row = rows[i];
+            const Vec3 lane{run, 0.0f, 20.0f * static_cast<float>(i)};
+            entities.insert(Make(
+                {.Shape = row.Wall, .At = lane, .Type = row.WallType, .Trigger = row.WallTrigger, .Body = staticBody}));
+            RigidBody light = Moving(row.Velocity);
+            light.Mass = 1.0f;
+            bodies.push_back(
+                Make({.Shape = Circle(0.5f), .At = row.From + lane, .Type = EntityType::FRIENDLY, .Body = light}));
+            entities.insert(bodies.back());
+        }
+        for (int k = 0; k < farWalls; ++k)
+            entities.insert(Make({.Shape = Box(1.0f, 1.0f), .At = {run + 3.0f * static_cast<float>(k), 0.0f, 500.0f},
+                                  .Type = EntityType::MISC, .Body = staticBody}));
+        BeginPlay(entities);
+        SubSteps(1);
+        for (size_t i = 0; i < std::size(rows); ++i)
+        {
+            const Row& row = rows[i];
+            SCOPED_TRACE(row.What);
+            const Vec3 at = Get<Transform>(bodies[i])->Translation;
+            const Vec3 velocity = Get<RigidBody>(bodies[i])->Velocity;
+            EXPECT_NEAR(at.x - run, row.To.x, 1e-4f);
+            EXPECT_NEAR(at.z - 20.0f * static_cast<float>(i), row.To.z, 1e-4f);
+            EXPECT_NEAR(velocity.x, row.VelocityAfter.x, 1e-3f);
+            EXPECT_NEAR(velocity.z, row.VelocityAfter.z, 1e-3f);
+        }
     }
 }
 

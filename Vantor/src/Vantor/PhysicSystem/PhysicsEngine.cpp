@@ -444,6 +444,13 @@ namespace Vantor::ECS
                a.EntityType != b.EntityType && IsPairTested(a.EntityType, b.EntityType);
     }
 
+    const AABBShape* PhysicsEngine::StillBox(const Collision& collision, const RigidBody& body)
+    {
+        if (collision.disabled || body.disabled || !(body.IsStatic || !(body.Mass > 0.0f)))
+            return nullptr;
+        return std::get_if<AABBShape>(&collision.Collider);
+    }
+
     namespace
     {
         // Where the segment from `from` to `to` first enters the box (centre,
@@ -487,6 +494,27 @@ namespace Vantor::ECS
         ComponentArray<Collision>& collisions = *components.GetComponentArray<Collision>();
         ComponentArray<RigidBody>& bodies = *components.GetComponentArray<RigidBody>();
         ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
+
+        // The still boxes first: a scene has few, and without any there is
+        // nothing to stop at.
+        m_Walls.clear();
+        for (EntityID l : entities)
+        {
+            const Collision* wall = collisions.GetData(l);
+            const RigidBody* wallBody = wall ? bodies.GetData(l) : nullptr;
+            const Transform* wallTransform = wallBody ? transforms.GetData(l) : nullptr;
+            if (const AABBShape* box = wallTransform ? StillBox(*wall, *wallBody) : nullptr)
+                m_Walls.push_back(Wall{l, wall, ToPlane(wallTransform->GetGlobalPosition() + wall->Offset),
+                                       Vec2{std::abs(box->Extents.x), std::abs(box->Extents.y)}});
+        }
+        if (m_Walls.empty())
+            return;
+        // Up to a few dozen walls each body meets them all; beyond that the
+        // quadtree names the walls near its path.
+        constexpr size_t kWallsMetByAll = 32;
+        const bool everyWall = m_Walls.size() <= kWallsMetByAll;
+        std::sort(m_Walls.begin(), m_Walls.end(), [](const Wall& a, const Wall& b) { return a.Entity < b.Entity; });
+
         for (EntityID e : entities)
         {
             RigidBody* body = bodies.GetData(e);
@@ -501,42 +529,49 @@ namespace Vantor::ECS
             if (from == to || !ReachOf(*collision, to, half) || !std::isfinite(from.x) || !std::isfinite(from.y))
                 continue;
 
-            const Rect path{std::min(from.x, to.x) - half.x, std::min(from.y, to.y) - half.y,
-                            std::abs(to.x - from.x) + 2.0f * half.x, std::abs(to.y - from.y) + 2.0f * half.y};
-            m_WallCandidates.clear();
-            root.Retrieve(m_WallCandidates, path);
-            for (EntityID l : m_WallCandidates)
-            {
-                const Collision* wall = l != e ? collisions.GetData(l) : nullptr;
-                const RigidBody* wallBody = wall ? bodies.GetData(l) : nullptr;
-                const Transform* wallTransform = wallBody ? transforms.GetData(l) : nullptr;
-                const auto* box = wallTransform ? std::get_if<AABBShape>(&wall->Collider) : nullptr;
-                if (!box || wall->disabled || wallBody->disabled || !(wallBody->IsStatic || !(wallBody->Mass > 0.0f)) ||
-                    !ArePushedApart(*collision, *wall))
-                    continue;
-                const Vec2 centre = ToPlane(wallTransform->GetGlobalPosition() + wall->Offset);
-                const Vec2 extents{std::abs(box->Extents.x), std::abs(box->Extents.y)};
-                const int axis = EntryAxis(from, to, centre, extents);
+            // Back to touch the face of the wall it came through, without its
+            // speed into that face.
+            const auto stopAt = [&](const Wall& wall) {
+                if (wall.Entity == e || !ArePushedApart(*collision, *wall.Collider))
+                    return;
+                const int axis = EntryAxis(from, to, wall.Centre, wall.Extents);
                 if (axis < 0)
-                    continue;
-                // Back to touch the face it came through.
+                    return;
                 Vec2 normal{0.0f, 0.0f};
                 Vec2 back = to;
                 if (axis == 0)
                 {
-                    normal.x = Sign(from.x - centre.x);
-                    back.x = centre.x + normal.x * (extents.x + half.x);
+                    normal.x = Sign(from.x - wall.Centre.x);
+                    back.x = wall.Centre.x + normal.x * (wall.Extents.x + half.x);
                 }
                 else
                 {
-                    normal.y = Sign(from.y - centre.y);
-                    back.y = centre.y + normal.y * (extents.y + half.y);
+                    normal.y = Sign(from.y - wall.Centre.y);
+                    back.y = wall.Centre.y + normal.y * (wall.Extents.y + half.y);
                 }
                 body->Position += ToWorld(back - to);
                 to = back;
                 const float into = Dot(ToPlane(body->Velocity), normal);
                 if (into < 0.0f)
                     body->Velocity -= ToWorld(normal * into);
+            };
+
+            if (everyWall)
+            {
+                for (const Wall& wall : m_Walls)
+                    stopAt(wall);
+                continue;
+            }
+            const Rect path{std::min(from.x, to.x) - half.x, std::min(from.y, to.y) - half.y,
+                            std::abs(to.x - from.x) + 2.0f * half.x, std::abs(to.y - from.y) + 2.0f * half.y};
+            m_WallCandidates.clear();
+            root.Retrieve(m_WallCandidates, path);
+            for (EntityID l : m_WallCandidates)
+            {
+                const auto wall = std::lower_bound(m_Walls.begin(), m_Walls.end(), l,
+                                                   [](const Wall& w, EntityID id) { return w.Entity < id; });
+                if (wall != m_Walls.end() && wall->Entity == l)
+                    stopAt(*wall);
             }
         }
     }

@@ -124,6 +124,9 @@ namespace Vantor::ECS
         // colliders, so that the resolution keeps them apart: neither a
         // trigger nor invulnerable, of two types that are tested together.
         static bool ArePushedApart(const Collision& a, const Collision& b);
+        // The box of an enabled collider that does not move (a static body or
+        // one of no mass), the kind a wall is made of; null otherwise.
+        static const AABBShape* StillBox(const Collision& collision, const RigidBody& body);
 
         // Shape-pair tests: (prototype, shape, entity type, trigger flag and
         // world position of A, then the same of B).
@@ -255,6 +258,16 @@ namespace Vantor::ECS
         std::vector<EntityID> m_FullCandidates;
         std::vector<EntityID> m_QueryCandidates;
         std::vector<EntityID> m_WallCandidates;
+        // The still boxes of the step that StopAtStaticBoxes stops bodies at,
+        // by entity id, with their centres and half extents on the plane.
+        struct Wall
+        {
+            EntityID Entity = NULL_ENTITY;
+            const Collision* Collider = nullptr;
+            vek::Vector2<float> Centre;
+            vek::Vector2<float> Extents;
+        };
+        std::vector<Wall> m_Walls;
         BroadPhase m_BroadPhase;
         // The positional pass's contacts of each body: the links of group g
         // are m_Links[m_GroupStarts[g] .. m_GroupStarts[g + 1]); each contact

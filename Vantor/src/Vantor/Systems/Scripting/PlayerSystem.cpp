@@ -81,9 +81,8 @@ namespace Vantor::ECS
             const Collision* wall = id != hero ? components.GetComponent<Collision>(id) : nullptr;
             const RigidBody* body = wall ? components.GetComponent<RigidBody>(id) : nullptr;
             const Transform* place = body ? components.GetComponent<Transform>(id) : nullptr;
-            const auto* box = place ? std::get_if<AABBShape>(&wall->Collider) : nullptr;
-            const bool still = body && (body->IsStatic || !(body->Mass > 0.0f));
-            if (!box || !still || wall->disabled || body->disabled || !PhysicsEngine::ArePushedApart(*own, *wall))
+            const AABBShape* box = place ? PhysicsEngine::StillBox(*wall, *body) : nullptr;
+            if (!box || !PhysicsEngine::ArePushedApart(*own, *wall))
                 continue;
             const vek::Vector3<float> centre = place->GetGlobalPosition() + wall->Offset;
             const float ex = std::abs(box->Extents.x), ez = std::abs(box->Extents.y);
