@@ -203,6 +203,37 @@ TEST_F(LayerFileKeeping, ALayerReadInPartIsKeptAsABackupByTheFirstSave)
     }
 }
 
+// A backup whose copy fails part-way is not left behind cut, and the file it
+// was to keep is not replaced.
+TEST_F(LayerFileKeeping, ABackupCutShortLeavesNoBackupAndTheFileAsItWas)
+{
+    const std::string text = Layer(R"({"Name": "A", "Children": 5})");
+    WriteFile(File(), text);
+    auto scene = MakeScene("Level");
+    Read(*scene);
+    VantorTest::Log().Clear();
+    {
+        Vantor::Utilities::SaveFaults faults;
+        faults.WriteLimit = 8;
+        VantorTest::SaveFaultScope fault(faults);
+        scene->Save();
+    }
+    EXPECT_EQ(ReadFile(File()), text);
+    EXPECT_EQ(Entries(Folder()), std::vector<std::string>{"Units.json"});
+    const std::vector<std::string> warnings = Warnings();
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.back().rfind("Scene::SaveLayers - " + File().string() + " was not read whole and cannot be "
+                                    "kept as " + File().string() + ".bak (",
+                                    0),
+              0u);
+    EXPECT_TRUE(warnings.back().ends_with("): it is not replaced"));
+
+    // Without the fault the next save keeps it whole.
+    VantorTest::Log().Clear();
+    scene->Save();
+    EXPECT_EQ(ReadFile(File().string() + ".bak"), text);
+}
+
 // A file the read could not take as a layer is kept by every save; a layer
 // saved under its name later keeps the original as its backup first.
 TEST_F(LayerFileKeeping, AnUnreadFileIsKeptAndALayerOfItsNameKeepsItsBackup)

@@ -709,14 +709,13 @@ namespace Vantor::System
             else
             {
                 // A file that does not parse says where and why.
+                const std::string_view shown = type.empty() ? std::string_view("Empty") : std::string_view(type);
                 const JsonReader::ParseFailure& failure = file->GetParseFailure();
                 if (failure.Line != 0 && Utilities::IsRegularFile(entry.path()))
                     VANTOR_CORE_WARN("Scene::LoadLayer - Type ({0}) is not Layer in {1}: line {2}, column {3}: {4}",
-                                     type.empty() ? "Empty" : type, entry.path().string(), failure.Line,
-                                     failure.Column, failure.What);
+                                     shown, entry.path().string(), failure.Line, failure.Column, failure.What);
                 else
-                    VANTOR_CORE_WARN("Scene::LoadLayer - Type ({0}) is not Layer in {1}", type.empty() ? "Empty" : type,
-                                     entry.path().string());
+                    VANTOR_CORE_WARN("Scene::LoadLayer - Type ({0}) is not Layer in {1}", shown, entry.path().string());
                 scene.m_Unread.push_back(entry.path());
             }
         }

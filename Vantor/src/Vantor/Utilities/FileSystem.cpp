@@ -362,9 +362,9 @@ namespace Vantor::Utilities
             return true;
         const std::filesystem::path backup = BackupPath(file);
         std::error_code error;
-        // Never over an earlier backup: the name is free, and stays so.
-        std::filesystem::copy_file(file, backup, std::filesystem::copy_options::none, error);
-        if (error)
+        // Never over an earlier backup (the name is free), and whole or not
+        // at all: a copy cut short leaves no backup that only seems whole.
+        if (CopyWholeFile(file, backup, caller, &error) != FileSave::Done)
         {
             VANTOR_CORE_WARN("{0} - {1} was not read whole and cannot be kept as {2} ({3}): it is not replaced",
                              caller, file.string(), backup.string(), error.message());
