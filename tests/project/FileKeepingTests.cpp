@@ -1,10 +1,13 @@
 // Files of a project that the program cannot read, or reads in an unusual
 // form, are never lost: a layer file that does not read stays as it is
-// through scene changes and saves, and the import's rewrite of a scene
-// descriptor keeps every number exactly.
+// through scene changes and saves, the import's rewrite of a scene
+// descriptor keeps every number exactly, an import is made whole or not at
+// all, and what an ended process left half-written goes at the next load.
 
 #include <cmath>
 #include <cstdlib>
+
+#include <unistd.h>
 
 #include "support/ProjectTestSupport.h"
 
@@ -177,5 +180,106 @@ namespace ProjectTest
                       std::vector<std::string>{"Project::ImportScene - Unable to import " + outside.string() + ": " +
                                                (outside / c.File).string() + " does not parse: " + c.Where});
         }
+    }
+
+    // An import cut short at any file (a full disk, a failed flush) leaves
+    // the project's folders as they were: no cut scene folder, nothing the
+    // next load would list as a scene. The warnings name the file that
+    // failed; without the fault the same folder imports whole.
+    TEST_F(FileKeeping, AnImportFailingPartWayLeavesTheProjectAsItWas)
+    {
+        const fs::path projectFile = WriteProject(m_Dir / "P", "P", {"A"}, "A", "A");
+        ASSERT_TRUE(Manager().LoadProject(projectFile));
+        const fs::path outside = m_Dir / "Outside" / "Big";
+        const std::string descriptor = R"({"Scene": {"SceneName": "Big"}})";
+        const std::string small = LayerText(0, {"a"});
+        const std::string large = LayerText(1, {"b", "c", "d", "e"});
+        ASSERT_GT(large.size(), small.size());
+        WriteFile(outside / "Big.json", descriptor);
+        WriteFile(outside / "L0.json", small);
+        WriteFile(outside / "L1.json", large);
+        WriteFile(outside / "Notes" / "Read.txt", "notes");
+        struct ImportFaultCase
+        {
+            const char* Name;
+            Vantor::Utilities::SaveFaults Faults;
+            const char* Failed; // of the folder
+            const char* Reason;
+        };
+        const ImportFaultCase cases[] = {
+            {.Name = "FirstFile", .Faults = {.WriteLimit = 0}, .Failed = "Big.json",
+             .Reason = "No space left on device"},
+            {.Name = "AfterTwoFiles", .Faults = {.WriteLimit = small.size()}, .Failed = "L1.json",
+             .Reason = "No space left on device"},
+            {.Name = "FlushOfTheFolder", .Faults = {.FailFolderSync = true}, .Failed = "Big.json",
+             .Reason = "Input/output error"},
+        };
+        for (const ImportFaultCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const auto before = Tree(m_Dir / "P");
+            VantorTest::Log().Clear();
+            {
+                const VantorTest::SaveFaultScope faults(c.Faults);
+                Current().ImportScene(outside);
+            }
+
+            EXPECT_EQ(Tree(m_Dir / "P"), before);
+            EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
+            const std::vector<std::string> warnings = Warnings();
+            ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
+            EXPECT_EQ(warnings[0].rfind("Project::ImportScene - Unable to write " + (Scenes() / "Big.").string(), 0),
+                      0u)
+                << warnings[0];
+            EXPECT_TRUE(warnings[0].ends_with(std::string(".saving/") + c.Failed + ": " + c.Reason)) << warnings[0];
+            EXPECT_EQ(warnings[1], "Project::ImportScene - Unable to import " + outside.string() + ": " +
+                                       (outside / c.Failed).string() + " cannot be copied: " + c.Reason);
+
+            ASSERT_TRUE(Manager().LoadProject(projectFile));
+            EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
+        }
+
+        VantorTest::Log().Clear();
+        Current().ImportScene(outside);
+        EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+        EXPECT_EQ(Tree(Scenes() / "Big"), Tree(outside));
+        EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "Big"}));
+        ASSERT_TRUE(Manager().LoadProject(projectFile));
+        EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "Big"}));
+    }
+
+    // What a save or an import left in the project's folders when its
+    // process ended before it did is removed by the next load of the
+    // folder, each with an info line; this process's own stays.
+    TEST_F(FileKeeping, ALoadRemovesWhatEndedProcessesLeftHalfWritten)
+    {
+        const fs::path projectFile = WriteProject(m_Dir / "P", "P", {"A"}, "A", "A");
+        const int endedProcess = VantorTest::EndedProcessId();
+        ASSERT_GT(endedProcess, 0);
+        const std::string ended = std::to_string(endedProcess);
+        const fs::path importLeft = Scenes() / ("Big." + ended + ".0.saving");
+        const fs::path layerLeft = Scenes() / "A" / ("LA.json." + ended + ".3.saving");
+        const fs::path prefabLeft = m_Dir / "P" / "Prefabs" / ("Hero.json." + ended + ".1.saving");
+        const fs::path own = Scenes() / "A" / ("LA.json." + std::to_string(::getpid()) + ".7.saving");
+        WriteFile(importLeft / "L0.json", LayerText(0, {"cut"}));
+        WriteFile(layerLeft, "{\"Metadata\": {\"Type\": \"Lay");
+        WriteFile(prefabLeft, "{");
+        WriteFile(own, "{");
+        VantorTest::Log().Clear();
+
+        ASSERT_TRUE(Manager().LoadProject(projectFile));
+
+        EXPECT_FALSE(fs::exists(importLeft));
+        EXPECT_FALSE(fs::exists(layerLeft));
+        EXPECT_FALSE(fs::exists(prefabLeft));
+        EXPECT_EQ(ReadFile(own), "{");
+        EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
+        EXPECT_EQ(LayerNames(), std::vector<std::string>{"LA"});
+        const std::string why = ": left behind by a process that has ended";
+        for (const std::string& removed : {"PrefabManager::Load - Removed " + prefabLeft.string() + why,
+                                           "Project::Load() - Removed " + importLeft.string() + why,
+                                           "Scene::LoadLayer - Removed " + layerLeft.string() + why})
+            EXPECT_EQ(Count(VantorTest::Log().Messages(spdlog::level::info), removed), 1u) << removed;
+        EXPECT_EQ(Warnings(), std::vector<std::string>{SceneRead});
     }
 }

@@ -1,5 +1,8 @@
 #include "support/TestSupport.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -147,6 +150,16 @@ namespace VantorTest
     {
         std::error_code ec;
         std::filesystem::remove_all(TempRoot(), ec);
+    }
+
+    int EndedProcessId()
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        if (child < 0 || ::waitpid(child, nullptr, 0) != child)
+            return 0;
+        return child;
     }
 
     SaveFaultScope::SaveFaultScope(const Vantor::Utilities::SaveFaults& faults)

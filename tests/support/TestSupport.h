@@ -74,6 +74,10 @@ namespace VantorTest
     // Removes every folder MakeTempDir made in this process.
     void RemoveTempDirs();
 
+    // The id of a process that has ended: a child of this one, waited for
+    // (0 when none could be started).
+    int EndedProcessId();
+
     // Every save of the program meets the faults while this lives.
     class SaveFaultScope
     {

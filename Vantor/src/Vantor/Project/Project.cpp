@@ -68,9 +68,14 @@ namespace Vantor::System
         // does not is named in the import's refusal of the folder given.
         bool SceneFilesParse(const fs::path& source, const fs::path& given)
         {
+            // The folder is only read: the listing of a load would remove what
+            // it holds.
             std::vector<fs::directory_entry> entries;
-            if (!Utilities::ListFolder(source, entries, "Project::ImportScene"))
+            if (!Utilities::ListFolderQuietly(source, entries))
+            {
+                VANTOR_CORE_WARN("Project::ImportScene - Unable to open folder {0}", source.string());
                 return false;
+            }
             for (const fs::directory_entry& entry : entries)
             {
                 if (entry.path().extension() != ".json" || !Utilities::IsRegularFile(entry.path()))
@@ -408,21 +413,27 @@ namespace Vantor::System
         if (!SceneFilesParse(source, path))
             return;
 
+        // A folder of that name already there is taken as it is; else the
+        // copy is made whole or not at all, so a failure part-way leaves no
+        // cut scene for the next load to list.
         std::error_code error;
-        const bool created = fs::create_directory(dest, error);
+        const fs::file_status status = fs::symlink_status(dest, error);
+        Utilities::FileSave copy = Utilities::FileSave::Done;
+        fs::path failed;
+        if (fs::exists(status) && !Utilities::IsDirectory(dest))
+            error = std::make_error_code(std::errc::file_exists);
+        else if (status.type() == fs::file_type::not_found)
+            copy = Utilities::CopyWholeFolder(source, dest, "Project::ImportScene", &error, &failed);
+        if (copy == Utilities::FileSave::Failed)
+        {
+            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1} cannot be copied: {2}", path.string(),
+                             failed.string(), error.message());
+            return;
+        }
         if (error)
         {
             VANTOR_CORE_WARN("Project::ImportScene - Unable to create {0}: {1}", dest.string(), error.message());
             return;
-        }
-        if (created)
-        {
-            fs::copy(source, dest, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-            if (error)
-            {
-                VANTOR_CORE_WARN("Project::ImportScene - Unable to copy {0}: {1}", source.string(), error.message());
-                return;
-            }
         }
 
         if (UpdateSceneFile(dest / (orig + ".json"), dest, name) && orig != name)

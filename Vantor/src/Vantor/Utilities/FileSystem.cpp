@@ -1,12 +1,14 @@
 #include "Vantor/Utilities/FileSystem.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ namespace Vantor::Utilities
         constexpr size_t kNameRoom = 200;
         constexpr int kTemporaryAttempts = 100;
         constexpr size_t kCopyPiece = 64 * 1024;
+        // As many links as the system follows in one path before it gives up.
+        constexpr int kLinkHops = 40;
 
         SaveFaults s_SaveFaults;
         std::atomic<uint64_t> s_TemporaryCount{0};
@@ -30,6 +34,21 @@ namespace Vantor::Utilities
         std::error_code LastError()
         {
             return std::error_code(errno, std::generic_category());
+        }
+
+        // A name for a temporary beside path that no earlier one of this
+        // process had: "<name>.<process>.<number>.saving".
+        std::filesystem::path TemporaryPath(const std::filesystem::path& path)
+        {
+            return path.parent_path() / (path.filename().string().substr(0, kNameRoom) + "." +
+                                         std::to_string(::getpid()) + "." + std::to_string(s_TemporaryCount++) +
+                                         std::string(kTemporaryExtension));
+        }
+
+        // The folder that holds path's entry; "." for a bare name.
+        std::filesystem::path FolderHolding(const std::filesystem::path& path)
+        {
+            return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
         }
 
         // An open file descriptor, closed when it goes.
@@ -50,6 +69,25 @@ namespace Vantor::Utilities
             }
         };
 
+        // Flushes a folder's entries to the disk, so that a file made or
+        // renamed in it is still there after a power cut. A file system that
+        // cannot flush folders (it refuses with EINVAL) keeps its entries as
+        // well as it can, which is no failure of the save.
+        std::error_code SyncFolder(const std::filesystem::path& folder)
+        {
+            if (s_SaveFaults.FailFolderSync)
+                return std::make_error_code(std::errc::io_error);
+            Descriptor descriptor;
+            descriptor.Value = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (descriptor.Value < 0)
+                return LastError();
+            if (::fsync(descriptor.Value) != 0 && errno != EINVAL)
+                return LastError();
+            if (descriptor.Close() != 0)
+                return LastError();
+            return {};
+        }
+
         // The temporary a save writes beside its file; removed when it goes,
         // unless it has replaced the file.
         class Temporary
@@ -69,12 +107,9 @@ namespace Vantor::Utilities
             // folder, with the given permissions (none: the defaults).
             std::error_code Open(const std::filesystem::path& file, mode_t permissions)
             {
-                const std::string name = file.filename().string().substr(0, kNameRoom) + "." +
-                                         std::to_string(::getpid()) + ".";
                 for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt)
                 {
-                    std::filesystem::path path = file.parent_path() / (name + std::to_string(s_TemporaryCount++) +
-                                                                       std::string(kTemporaryExtension));
+                    std::filesystem::path path = TemporaryPath(file);
                     m_File.Value = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
                     if (m_File.Value >= 0)
                     {
@@ -113,8 +148,9 @@ namespace Vantor::Utilities
                 return {};
             }
 
-            // Flushes the content to the disk and renames the temporary over
-            // the file.
+            // Flushes the content to the disk, renames the temporary over the
+            // file and flushes the folder's new entry. A failure of the last
+            // step comes after the file was replaced.
             std::error_code Replace(const std::filesystem::path& file)
             {
                 if (s_SaveFaults.FailSync)
@@ -128,7 +164,7 @@ namespace Vantor::Utilities
                 if (::rename(m_Path.c_str(), file.c_str()) != 0)
                     return LastError();
                 m_Path.clear();
-                return {};
+                return SyncFolder(FolderHolding(file));
             }
 
         private:
@@ -143,13 +179,21 @@ namespace Vantor::Utilities
         FileSave SaveThroughTemporary(const std::filesystem::path& file, std::error_code& error,
                                       WriteContent& writeContent)
         {
-            // A link leads the save where writing through it would.
+            // A link leads the save where writing through it would, to a
+            // target that does not exist yet too: the link itself is never
+            // replaced by a file.
             std::filesystem::path target = file;
-            if (std::filesystem::is_symlink(file, error))
+            for (int hops = 0; std::filesystem::is_symlink(target, error); ++hops)
             {
-                std::filesystem::path resolved = std::filesystem::canonical(file, error);
-                if (!error)
-                    target = std::move(resolved);
+                if (hops == kLinkHops)
+                {
+                    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+                    return FileSave::CannotOpen;
+                }
+                std::filesystem::path next = std::filesystem::read_symlink(target, error);
+                if (error)
+                    return FileSave::CannotOpen;
+                target = next.is_absolute() ? std::move(next) : target.parent_path() / next;
             }
             error.clear();
 
@@ -187,6 +231,138 @@ namespace Vantor::Utilities
             if (reason)
                 *reason = error;
             return result;
+        }
+    }
+
+    namespace
+    {
+        // The entries of a folder, sorted by file name (byte order), without
+        // the temporaries of saves; those go to temporaries when given.
+        std::error_code List(const std::filesystem::path& folder,
+                             std::vector<std::filesystem::directory_entry>& entries,
+                             std::vector<std::filesystem::path>* temporaries)
+        {
+            entries.clear();
+            std::error_code ec;
+            std::filesystem::directory_iterator it(folder, ec);
+            for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec))
+            {
+                if (!IsSaveTemporary(it->path()))
+                    entries.push_back(*it);
+                else if (temporaries)
+                    temporaries->push_back(it->path());
+            }
+            if (ec)
+            {
+                entries.clear();
+                return ec;
+            }
+            std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+                return a.path().filename().string() < b.path().filename().string();
+            });
+            return {};
+        }
+
+        // The process that made a temporary, read from its name
+        // "<name>.<process>.<number>.saving"; 0 when the name has not that
+        // form.
+        pid_t TemporaryOwner(const std::filesystem::path& temporary)
+        {
+            const std::string whole = temporary.filename().string();
+            std::string_view name = whole;
+            if (!name.ends_with(kTemporaryExtension))
+                return 0;
+            name.remove_suffix(kTemporaryExtension.size());
+            // The number, then the process, from the end: the file's own name
+            // may hold dots and digits.
+            std::string_view parts[2];
+            for (std::string_view& part : parts)
+            {
+                const size_t dot = name.rfind('.');
+                if (dot == std::string_view::npos || dot == 0)
+                    return 0;
+                part = name.substr(dot + 1);
+                name = name.substr(0, dot);
+                if (part.empty() ||
+                    !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                    return 0;
+            }
+            pid_t process = 0;
+            const auto [end, error] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), process);
+            if (error != std::errc() || end != parts[1].data() + parts[1].size() || process <= 0)
+                return 0;
+            return process;
+        }
+
+        // Whether no process of that id runs (one that this program may not
+        // signal still runs).
+        bool ProcessIsGone(pid_t process)
+        {
+            return ::kill(process, 0) != 0 && errno == ESRCH;
+        }
+
+        // Removes the temporaries a save or an import left when its process
+        // ended before it did; a temporary of a running process, or of a name
+        // that tells no process, stays.
+        void RemoveLeftTemporaries(std::vector<std::filesystem::path>& temporaries, const char* caller)
+        {
+            std::sort(temporaries.begin(), temporaries.end());
+            for (const std::filesystem::path& temporary : temporaries)
+            {
+                const pid_t owner = TemporaryOwner(temporary);
+                if (owner == 0 || !ProcessIsGone(owner))
+                    continue;
+                std::error_code ec;
+                std::filesystem::remove_all(temporary, ec);
+                if (ec)
+                    VANTOR_CORE_WARN("{0} - Unable to remove {1}: {2}", caller, temporary.string(), ec.message());
+                else
+                    VANTOR_CORE_INFO("{0} - Removed {1}: left behind by a process that has ended", caller,
+                                     temporary.string());
+            }
+        }
+
+        // Copies the folder from, with everything in it, into the existing
+        // folder to: files whole, folders made, the temporaries of saves left
+        // out, links followed. chain holds the folders being copied, so that a
+        // link back to one of them ends the copy instead of repeating it
+        // forever. On a failure, failed names the entry of from.
+        std::error_code CopyFolderInto(const std::filesystem::path& from, const std::filesystem::path& to,
+                                       const char* caller, std::vector<std::pair<dev_t, ino_t>>& chain,
+                                       std::filesystem::path& failed)
+        {
+            failed = from;
+            struct stat status = {};
+            if (::stat(from.c_str(), &status) != 0)
+                return LastError();
+            const std::pair<dev_t, ino_t> identity(status.st_dev, status.st_ino);
+            if (std::find(chain.begin(), chain.end(), identity) != chain.end())
+                return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+            std::vector<std::filesystem::directory_entry> entries;
+            if (std::error_code error = List(from, entries, nullptr))
+                return error;
+
+            chain.push_back(identity);
+            for (const std::filesystem::directory_entry& entry : entries)
+            {
+                const std::filesystem::path source = entry.path();
+                const std::filesystem::path copy = to / source.filename();
+                failed = source;
+                if (IsDirectory(source))
+                {
+                    if (::mkdir(copy.c_str(), 0777) != 0)
+                        return LastError();
+                    if (std::error_code error = CopyFolderInto(source, copy, caller, chain, failed))
+                        return error;
+                    continue;
+                }
+                std::error_code error;
+                if (CopyWholeFile(source, copy, caller, &error) != FileSave::Done)
+                    return error;
+            }
+            chain.pop_back();
+            failed = from;
+            return SyncFolder(to);
         }
     }
 
@@ -304,32 +480,71 @@ namespace Vantor::Utilities
         s_SaveFaults = faults;
     }
 
+    FileSave CopyWholeFolder(const std::filesystem::path& source, const std::filesystem::path& folder,
+                             const char* caller, std::error_code* reason, std::filesystem::path* failed)
+    {
+        std::error_code error;
+        std::filesystem::path failure = source;
+        std::filesystem::path temporary;
+        error = std::make_error_code(std::errc::file_exists);
+        for (int attempt = 0; attempt < kTemporaryAttempts && temporary.empty(); ++attempt)
+        {
+            std::filesystem::path path = TemporaryPath(folder);
+            if (::mkdir(path.c_str(), 0777) == 0)
+                temporary = std::move(path);
+            else if (errno != EEXIST)
+            {
+                error = LastError();
+                break;
+            }
+        }
+        FileSave result = FileSave::CannotOpen;
+        if (!temporary.empty())
+        {
+            result = FileSave::Failed;
+            std::vector<std::pair<dev_t, ino_t>> chain;
+            error = CopyFolderInto(source, temporary, caller, chain, failure);
+            if (!error && s_SaveFaults.FailRename)
+                error = std::make_error_code(std::errc::io_error);
+            else if (!error && ::rename(temporary.c_str(), folder.c_str()) != 0)
+                error = LastError();
+            else if (!error)
+            {
+                temporary = folder;
+                // A folder that might not outlast a power cut is not counted
+                // as made: it goes, as its temporary would.
+                if (!(error = SyncFolder(FolderHolding(folder))))
+                    result = FileSave::Done;
+            }
+            if (error)
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(temporary, ignored);
+            }
+        }
+        if (reason)
+            *reason = error;
+        if (failed)
+            *failed = error ? failure : std::filesystem::path();
+        return result;
+    }
+
     bool ListFolderQuietly(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries)
     {
-        entries.clear();
-        std::error_code ec;
-        std::filesystem::directory_iterator it(folder, ec);
-        for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec))
-            if (!IsSaveTemporary(it->path()))
-                entries.push_back(*it);
-        if (ec)
-        {
-            entries.clear();
-            return false;
-        }
-        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-            return a.path().filename().string() < b.path().filename().string();
-        });
-        return true;
+        return !List(folder, entries, nullptr);
     }
 
     bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries,
                     const char* caller)
     {
-        if (ListFolderQuietly(folder, entries))
-            return true;
-        VANTOR_CORE_WARN("{0} - Unable to open folder {1}", caller, folder.string());
-        return false;
+        std::vector<std::filesystem::path> temporaries;
+        if (List(folder, entries, &temporaries))
+        {
+            VANTOR_CORE_WARN("{0} - Unable to open folder {1}", caller, folder.string());
+            return false;
+        }
+        RemoveLeftTemporaries(temporaries, caller);
+        return true;
     }
 
     std::filesystem::path BackupPath(const std::filesystem::path& file)

@@ -40,14 +40,19 @@ namespace Vantor::Utilities
         Done,
         CannotOpen, // a folder or another non-file, a file the user may not write, or no temporary
                     // could be made beside it: nothing was written
-        Failed,     // a write, the flush or the rename failed: the file is as it was
+        Failed,     // a write, the flush or the rename failed: the file is as it was; or the flush of
+                    // the folder after the rename failed: the file holds the new content, which a power
+                    // cut may still take back
     };
 
     // Saves content as the whole of file: it is written to a temporary file
     // in the same folder, flushed to the disk and renamed over the file, so
-    // the file holds either all of its old content or all of the new. A file
-    // reached through a link is replaced where the link leads, and keeps its
-    // permissions. On Failed the temporary is removed and the warning
+    // the file holds either all of its old content or all of the new; then
+    // the folder is flushed, so that the new entry outlasts a power cut. A
+    // file reached through a link is replaced where the link leads, and keeps
+    // its permissions; a link to nothing gets its target made, as a plain
+    // write through it would (CannotOpen when the target's folder is
+    // missing), and stays a link. On Failed the temporary is removed and the warning
     // "{caller} - Unable to write {file}: {reason}" is logged; CannotOpen is
     // the caller's to report. When given, reason gets the cause of either.
     FileSave SaveWholeFile(const std::filesystem::path& file, std::string_view content, const char* caller,
@@ -57,29 +62,53 @@ namespace Vantor::Utilities
     FileSave CopyWholeFile(const std::filesystem::path& source, const std::filesystem::path& file,
                            const char* caller, std::error_code* reason = nullptr);
 
-    // The temporaries of saves (names ending with ".saving"): a save cut short
-    // by the end of the program leaves one, which no folder listing shows.
+    // Copies the folder source, with everything in it, to folder, which must
+    // not exist: into a temporary folder beside it (named as a save's
+    // temporary, so no listing shows it), every file whole as CopyWholeFile
+    // copies it, then renamed into place once every file and folder is
+    // flushed; so folder is made whole or not at all. Temporaries of saves in
+    // source are left out; links are followed, and a link back to a folder
+    // being copied fails the copy. CannotOpen: the temporary folder could not
+    // be made. Failed: a copy, the rename or a flush failed, and the
+    // temporary (or the folder just renamed) is removed again; a failed file
+    // save has logged its warning under caller's name. When given, reason
+    // gets the cause and failed the entry of source that could not be copied
+    // (source itself for the temporary, the rename and the last flush).
+    FileSave CopyWholeFolder(const std::filesystem::path& source, const std::filesystem::path& folder,
+                             const char* caller, std::error_code* reason = nullptr,
+                             std::filesystem::path* failed = nullptr);
+
+    // The temporaries of saves and folder copies (names ending with
+    // ".saving", made as "<name>.<process>.<number>.saving"): one cut short
+    // by the end of the program is left behind; no folder listing shows it.
     bool IsSaveTemporary(const std::filesystem::path& path);
 
     // Faults that every save meets while they are set, for tests of the
     // failure paths: a write past WriteLimit bytes of the temporary fails as
-    // on a full disk; FailSync and FailRename make those steps fail. The
-    // default faults nothing.
+    // on a full disk; FailSync, FailRename and FailFolderSync (the flush of
+    // the folder after the rename) make those steps fail. The default faults
+    // nothing.
     struct SaveFaults
     {
         size_t WriteLimit = std::numeric_limits<size_t>::max();
         bool FailSync = false;
         bool FailRename = false;
+        bool FailFolderSync = false;
     };
     void SetSaveFaults(const SaveFaults& faults);
 
     // The entries of a folder, sorted by file name (byte order), without the
     // temporaries of saves. A missing or unreadable folder logs
     // "{caller} - Unable to open folder {path}" as a warning and gives false
-    // with an empty list.
+    // with an empty list. This is the listing of a folder the program loads:
+    // a temporary whose process has ended (no process of the id in its name
+    // runs) is removed, with the info "{caller} - Removed {path}: left behind
+    // by a process that has ended" (or the warning "{caller} - Unable to
+    // remove {path}: {reason}"); one of a running process, or whose name
+    // tells no process, stays.
     bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries,
                     const char* caller);
-    // The same without the warning.
+    // The same without the warning, and removing nothing.
     bool ListFolderQuietly(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries);
 
     // Where KeepOriginal keeps a file now: beside it, the first free name of
