@@ -40,11 +40,12 @@
 #include "Vantor/ProjectManager/ProjectManager.h"
 #include "Vantor/ResourceManager/ResourceManager.h"
 #include "support/GLTestWindow.h"
+#include "support/TestClock.h"
 #include "support/TestSupport.h"
 
 // One whole run of the program's frame loop, headless, with a scripted
 // application: its update hook sends and posts window messages frame by frame
-// and records what the engine did, and a fake clock sets each frame's length.
+// and records what the engine did, and the test clock sets each frame's length.
 // The tests below read the record.
 
 namespace
@@ -56,9 +57,6 @@ namespace
 
     constexpr int64_t Ms = 1'000'000;
     constexpr const char* NoProjectWarning = "Application::OnEngineUpdate - No project is open: the game cannot be played";
-
-    int64_t s_Now = 1'000'000 * Ms;
-    int64_t FakeClock() { return s_Now; }
 
     // The process-wide objects by name, and whether each exists.
     const std::vector<std::pair<std::string, std::function<bool()>>>& Objects()
@@ -261,7 +259,7 @@ namespace
             GetClientRect(MainWindow(), s_Run.ClientAtOnInit);
             s_Run.SizeAtOnInit = CurrentSize();
             // What passes between the timer's creation and the first frame.
-            s_Now += 16 * Ms;
+            VantorTest::TestClock::Advance(16 * Ms);
             // The engine's context exists now.
             VantorTest::KeepLoadedLibraries();
         }
@@ -348,9 +346,9 @@ namespace
             const WindowHandle window = MainWindow();
             switch (m_Frame)
             {
-            case 1: s_Now += 100 * Ms; return;
-            case 2: s_Now += 12 * Ms; return;
-            case 3: s_Now += 10 * Ms; return;
+            case 1: VantorTest::TestClock::Advance(100 * Ms); return;
+            case 2: VantorTest::TestClock::Advance(12 * Ms); return;
+            case 3: VantorTest::TestClock::Advance(10 * Ms); return;
             case 4: SendRoutes(window); break;
             case 5: SendSizes(window); break;
             case 6:
@@ -390,7 +388,7 @@ namespace
                     PostQuitMessage(99);
                 break;
             }
-            s_Now += 1 * Ms;
+            VantorTest::TestClock::Advance(1 * Ms);
         }
 
         void SendRoutes(WindowHandle window)
@@ -489,12 +487,13 @@ namespace
 
             auto application = CreateScope<ScriptedApplication>(64, 36, 16.0f / 9.0f, "Orlinde");
             application->m_ProjectFolder = root / "Project";
-            System::FrameTimer::Clock = &FakeClock;
-            VantorTest::Log().Clear();
-            s_Run.ExitCode = Application::Run(std::move(application), nullptr, "--alpha  beta --alpha", SW_SHOW);
+            {
+                const VantorTest::TestClock clock(1'000'000 * Ms);
+                VantorTest::Log().Clear();
+                s_Run.ExitCode = Application::Run(std::move(application), nullptr, "--alpha  beta --alpha", SW_SHOW);
+            }
             s_Run.Log = VantorTest::Log().Lines();
             s_Run.CommandLineWords = Application::CommandLineWords;
-            System::FrameTimer::Clock = &Platform::NowNanoseconds;
             fs::current_path(previous, error);
         }
 

@@ -6,6 +6,7 @@
 
 #include "Vantor/Audio/AudioEngine.h"
 #include "Vantor/GameState.h"
+#include "support/TestClock.h"
 
 using Vantor::System::FrameTimer;
 using Vantor::System::GameStateMachine;
@@ -14,19 +15,11 @@ namespace
 {
     constexpr int64_t Ms = 1'000'000;
 
-    int64_t s_FakeNow = 0;
-    int64_t FakeClock() { return s_FakeNow; }
-
-    // Puts the fake clock in place for one test and the real one back after.
+    // Puts the test clock in place for one test and the real one back after.
     class FakeClockTest : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            s_FakeNow = 7'000 * Ms;
-            FrameTimer::Clock = &FakeClock;
-        }
-        void TearDown() override { FrameTimer::Clock = &Vantor::Platform::NowNanoseconds; }
+        VantorTest::TestClock clock{7'000 * Ms};
     };
 
     struct FrameCase
@@ -61,11 +54,11 @@ TEST_F(FakeClockTest, FixedStepsAreCountedFromTheAccumulatedGameTime)
     for (size_t i = 0; i < frames.size(); ++i)
     {
         SCOPED_TRACE(i);
-        s_FakeNow += frames[i].Duration;
+        VantorTest::TestClock::Advance(frames[i].Duration);
         timer.Tick();
         EXPECT_EQ(timer.DeltaTime, frames[i].Duration);
         EXPECT_EQ(timer.GameDelta, frames[i].Game);
-        EXPECT_EQ(timer.LastTime, s_FakeNow);
+        EXPECT_EQ(timer.LastTime, VantorTest::TestClock::Now());
         EXPECT_EQ(timer.StepCount, frames[i].Steps);
         EXPECT_EQ(timer.Accumulator, frames[i].Left);
         EXPECT_FLOAT_EQ(timer.DeltaSeconds(), static_cast<float>(frames[i].Game) * 1e-9f);
@@ -76,7 +69,7 @@ TEST_F(FakeClockTest, FixedStepsAreCountedFromTheAccumulatedGameTime)
 TEST_F(FakeClockTest, FirstFrameMeasuresFromTheTimersCreation)
 {
     FrameTimer timer;
-    s_FakeNow += 24 * Ms;
+    VantorTest::TestClock::Advance(24 * Ms);
     timer.Tick();
     EXPECT_EQ(timer.DeltaTime, 24 * Ms);
     EXPECT_EQ(timer.StepCount, 1);
@@ -109,7 +102,7 @@ TEST_F(FakeClockTest, AFrameIsHandedInStepsOfAtMostTheBound)
     for (size_t i = 0; i < frames.size(); ++i)
     {
         SCOPED_TRACE(i);
-        s_FakeNow += frames[i].Duration;
+        VantorTest::TestClock::Advance(frames[i].Duration);
         timer.Tick();
         EXPECT_EQ(timer.FrameGameTime, frames[i].FrameGame);
         std::vector<int64_t> game;

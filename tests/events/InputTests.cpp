@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "Vantor/Application.h"
+#include "support/TestClock.h"
 
 using namespace Vantor;
 using System::GameStateMachine;
@@ -42,10 +44,8 @@ namespace
     const Step Play = State(GameStateMachine::Playing);
     const float NaN = std::numeric_limits<float>::quiet_NaN();
 
-    // The frame timer's clock: each frame moves it on by the frame's length.
-    int64_t s_Now = 0;
+    // The length of each frame, in nanoseconds.
     int64_t s_FrameLength = 0;
-    int64_t TestClock() { return s_Now; }
 
     class InputTest : public EventTest::Fixture
     {
@@ -57,16 +57,15 @@ namespace
             for (int32_t type = 12; type <= 17; ++type)
                 g_EventManager->Handlers[type] = CreateScope<EventTest::RecordingHandler>(type, sent);
             app = CreateScope<Application>(1600, 900, 16.0f / 9.0f, "Test");
-            s_Now = 0;
             s_FrameLength = 16'666'667;
-            System::FrameTimer::Clock = &TestClock;
+            clock.emplace();
             timer = CreateScope<System::FrameTimer>();
         }
 
         void TearDown() override
         {
             timer.reset();
-            System::FrameTimer::Clock = &Platform::NowNanoseconds;
+            clock.reset();
             app.reset();
             EventTest::Fixture::TearDown();
         }
@@ -75,12 +74,13 @@ namespace
         // each reporting where the game saw the cursor move in it.
         void PlayFrame(float x, float y, const std::function<void(glm::vec2)>& seen = {})
         {
-            System::MouseState& mouse = *System::g_MouseState;
-            mouse.PreviousCursorPosition = mouse.CursorPosition;
-            mouse.CursorPosition = {x, y};
-            s_Now += s_FrameLength;
-            timer->Tick();
-            PlayGameSteps(*timer, app->Input, [&](float) {
+            const System::MouseState& mouse = *System::g_MouseState;
+            VantorTest::TestClock::Advance(s_FrameLength);
+            const auto cursor = [x, y](glm::vec2& at) {
+                at = {x, y};
+                return true;
+            };
+            PlayGameFrame(*timer, app->Input, cursor, [&](float) {
                 if (seen)
                     seen(mouse.CursorPosition - mouse.PreviousCursorPosition);
                 return System::g_GameStateMachine->State == GameStateMachine::Playing;
@@ -113,6 +113,7 @@ namespace
 
         std::vector<std::string> sent;
         Scope<Application> app;
+        std::optional<VantorTest::TestClock> clock;
         Scope<System::FrameTimer> timer;
     };
 }

@@ -61,7 +61,7 @@ namespace GameTest
         // The cursor rests on the button (the view's y runs downward, the
         // button's upward); the button is hovered.
         const vek::Vector3<float> centre = Get<Vantor::ECS::Transform>(start)->GetGlobalPosition();
-        System::g_MouseState->CursorPosition = {centre.x, 900.0f - centre.y};
+        cursor = glm::vec2{centre.x, 900.0f - centre.y};
         Frame();
 
         app->OnLeftMouseDown(0, {});

@@ -23,6 +23,7 @@
 #include "Vantor/Project/Project.h"
 #include "Vantor/Scene/Scene.h"
 #include "Vantor/Systems/Scripting/SequenceFrame.h"
+#include "support/TextBox.h"
 
 namespace GameTest
 {
@@ -62,25 +63,11 @@ namespace GameTest
         // right, top), as the text renderer lays it out.
         glm::vec4 TextBox(EntityID entity, const Picture& picture)
         {
-            auto& components = g_ECSManager->GetComponentManager();
-            Transform placed = *components.GetComponent<Transform>(entity);
-            const Text& text = *components.GetComponent<Text>(entity);
-            placed.Translation += text.Offset;
-            placed.Scale = text.Scale;
-            gv::TextRenderer& renderer = *gv::g_RenderController->textRenderer;
-            renderer.SubmitText(placed, text);
-            glm::vec2 low(1e9f);
-            glm::vec2 high(-1e9f);
-            for (const gv::TextVertex& vertex : renderer.GetScreenBatch().vertices)
-            {
-                low = glm::min(low, glm::vec2(vertex.position));
-                high = glm::max(high, glm::vec2(vertex.position));
-            }
-            renderer.Clear();
+            const glm::vec4 box = VantorTest::TextBox(entity).value_or(glm::vec4(1e9f, 1e9f, -1e9f, -1e9f));
             const Vantor::Graphics::Camera& camera = *Vantor::Graphics::g_Camera;
             const glm::vec2 toPicture(static_cast<float>(picture.Width) / static_cast<float>(camera.viewportWidth),
                                       static_cast<float>(picture.Height) / static_cast<float>(camera.viewportHeight));
-            return {low * toPicture, high * toPicture};
+            return {glm::vec2(box.x, box.y) * toPicture, glm::vec2(box.z, box.w) * toPicture};
         }
 
         // The entity's global position in picture pixels; none behind the camera.

@@ -27,15 +27,15 @@
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/ECS/ECSManager.h"
 #include "Vantor/EntityPool/EntityPool.h"
-#include "Vantor/Graphics/RenderController.h"
-#include "Vantor/Graphics/TextRenderer.h"
 #include "Vantor/IO/InputManager.h"
 #include "Vantor/Project/Project.h"
 #include "Vantor/ProjectManager/ProjectManager.h"
 #include "Vantor/Scene/Scene.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
 #include "support/ProgramEngine.h"
+#include "support/TestClock.h"
 #include "support/TestSupport.h"
+#include "support/TextBox.h"
 
 namespace
 {
@@ -48,9 +48,6 @@ namespace
     constexpr int32_t kHeight = 1080;
     // Frames of a slow machine: the death screen's fall plays in fewer of them.
     constexpr float kFrame = 0.1f;
-
-    int64_t s_Now = 0;
-    int64_t StepClock() { return s_Now; }
 
     // A rectangle in window pixels, y downwards.
     struct Box
@@ -150,7 +147,8 @@ namespace
     protected:
         static void SetUpTestSuite()
         {
-            s_Failure = VantorTest::StartProgramEngine(VantorTest::SourceDir(), kWidth, kHeight, &StepClock);
+            s_Failure =
+                VantorTest::StartProgramEngine(VantorTest::SourceDir(), kWidth, kHeight, &VantorTest::TestClock::Now);
         }
         static void TearDownTestSuite() { VantorTest::StopProgramEngine(); }
 
@@ -161,7 +159,7 @@ namespace
         // through the frame function shared with the game tests.
         static void Frame()
         {
-            s_Now += static_cast<int64_t>(kFrame * 1e9);
+            VantorTest::TestClock::AdvanceSeconds(kFrame);
             g_Application->OnEngineUpdate();
         }
 
@@ -237,28 +235,10 @@ namespace
         // out, in window pixels.
         static std::optional<Box> TextBox(EntityID entity)
         {
-            const ECS::Transform* transform = Get<ECS::Transform>(entity);
-            const ECS::Text* text = Get<ECS::Text>(entity);
-            if (!transform || !text)
+            const std::optional<glm::vec4> box = VantorTest::TextBox(entity);
+            if (!box)
                 return std::nullopt;
-            ECS::Transform placed = *transform;
-            placed.Translation += text->Offset;
-            placed.Scale = text->Scale;
-            gv::TextRenderer& renderer = *gv::g_RenderController->textRenderer;
-            const size_t first = renderer.GetScreenBatch().vertices.size();
-            renderer.SubmitText(placed, *text);
-            const std::vector<gv::TextVertex>& vertices = renderer.GetScreenBatch().vertices;
-            if (vertices.size() == first)
-                return std::nullopt;
-            glm::vec2 low(vertices[first].position);
-            glm::vec2 high = low;
-            for (size_t i = first; i < vertices.size(); ++i)
-            {
-                low = glm::min(low, glm::vec2(vertices[i].position));
-                high = glm::max(high, glm::vec2(vertices[i].position));
-            }
-            renderer.Clear();
-            return ToWindow(low.x, low.y, high.x, high.y);
+            return ToWindow(box->x, box->y, box->z, box->w);
         }
 
         // The centre, the pixels just inside each edge (pressing) and just

@@ -151,16 +151,6 @@ namespace GameTest
                 EXPECT_TRUE(PushUntil([&] { return record.state != state; }, seconds, closest)) << Where();
             }
 
-            // How often the game warned that it put the hero back inside.
-            static size_t PutBack()
-            {
-                const std::vector<std::string> warnings = ProjectTest::Warnings();
-                return static_cast<size_t>(std::count_if(warnings.begin(), warnings.end(), [](const std::string& text) {
-                    return text.rfind("Gameplay - the hero was outside the arena's walls at (", 0) == 0 &&
-                           text.find(") and is put back inside") != std::string::npos;
-                }));
-            }
-
             Faces faces{};
             float radius = 0.0f;
         };

@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "LevelFixture.h"
 #include "Platform/Win32Messages.h"
 #include "Vantor/GameState.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
+#include "Vantor/Systems/Scripting/PlayerSystem.h"
 
 namespace GameTest
 {
@@ -19,10 +24,6 @@ namespace GameTest
         using namespace Vantor::ECS;
         using Vantor::Platform::VK_DOWN;
         using Vantor::Platform::VK_LEFT;
-
-        // Frames of any length: each tick of the timer is the length asked for.
-        int64_t s_FrameLength = 0;
-        int64_t NextFrame() { return Vantor::System::g_FrameTimer->LastTime + s_FrameLength; }
 
         struct LevelCase
         {
@@ -36,8 +37,6 @@ namespace GameTest
             {
                 Level::SetUp();
                 Start(GetParam().Scene);
-                s_FrameLength = static_cast<int64_t>(kStep * 1e9);
-                Vantor::System::FrameTimer::Clock = &NextFrame;
                 // Only the hero and the walls: no boss, no intro, nothing that
                 // hurts or pushes.
                 QueueForDeletion(boss);
@@ -52,14 +51,39 @@ namespace GameTest
             void Hold(std::initializer_list<uint8_t> keys, float frame, int frames)
             {
                 input.HeldKeys = keys;
-                s_FrameLength = static_cast<int64_t>(frame * 1e9);
+                frameTime = frame;
                 for (int i = 0; i < frames; ++i)
                     Frame();
-                s_FrameLength = static_cast<int64_t>(kStep * 1e9);
+                frameTime = kStep;
             }
 
             vek::Vector3<float> PlayerAt() const { return Get<Transform>(player)->GetGlobalPosition(); }
 
+            // A still box of the arena's kind (a copy of its north wall's
+            // collider and body) with its centre and half extents on the ground.
+            EntityID AddWall(const std::string& name, float x, float z, float halfX, float halfZ)
+            {
+                const EntityID model = Named("WallNorth");
+                const EntityID wall = Vantor::System::g_EntityPool->CreateEntity(
+                    Vantor::System::g_EntityPool->Layers.front(), VantorTest::kEnd, name);
+                Collision collision = *Get<Collision>(model);
+                collision.Collider = AABBShape{.Extents = {halfX, halfZ}};
+                collision.Offset = {0.0f, 0.0f, 0.0f};
+                Vantor::ECS::g_ECSManager->AddComponent(wall, collision);
+                Vantor::ECS::g_ECSManager->AddComponent(wall, *Get<RigidBody>(model));
+                Place(wall, {x, Get<Transform>(model)->Translation.y, z});
+                return wall;
+            }
+
+            // Walks holding the keys at 60 frames a second until `there`
+            // holds, ten seconds at most; whether it came to hold.
+            bool WalkUntil(const std::vector<uint8_t>& keys, const std::function<bool()>& there)
+            {
+                input.HeldKeys = std::unordered_set<uint8_t>(keys.begin(), keys.end());
+                const bool reached = RunUntil(there, 10.0f);
+                input.HeldKeys = {};
+                return reached;
+            }
         };
     }
 
@@ -147,6 +171,89 @@ namespace GameTest
                 EXPECT_NEAR(PlayerAt().x, rest.x, 1e-4f);
                 EXPECT_NEAR(PlayerAt().z, rest.z, 1e-4f);
             }
+    }
+
+    TEST_P(Arena, OnlyAClosedRoomIsGuardedAndTheHeroWalksRoundAPillarAndThroughADoorway)
+    {
+        const float west = WallFace("WallWest", true, 1.0f), east = WallFace("WallEast", true, -1.0f);
+        const float north = WallFace("WallNorth", false, 1.0f), south = WallFace("WallSouth", false, -1.0f);
+        const vek::Vector3<float> middle{(west + east) * 0.5f, PlayerAt().y, (north + south) * 0.5f};
+        PlayerSystem& players = SystemOf<PlayerSystem>();
+        auto& components = Vantor::ECS::g_ECSManager->GetComponentManager();
+
+        // The shipped arena is a closed room: its four walls are its faces.
+        const PlayerSystem::Arena shipped = PlayerSystem::FindArena(player, components);
+        constexpr float kRounding = 1e-4f;
+        EXPECT_NEAR(shipped.west, west, kRounding);
+        EXPECT_NEAR(shipped.east, east, kRounding);
+        EXPECT_NEAR(shipped.north, north, kRounding);
+        EXPECT_NEAR(shipped.south, south, kRounding);
+
+        // Boxes and walks from the arena's middle (x east, z south), where
+        // play begins; the arena reaches 17 units east and west of it and at
+        // least 22 north and south.
+        struct Box
+        {
+            float X, Z, HalfX, HalfZ;
+        };
+        // Holding the keys until the hero's x (or z) passes `To`.
+        struct Leg
+        {
+            std::vector<uint8_t> Keys;
+            bool AlongX;
+            float To;
+        };
+        struct WalkCase
+        {
+            const char* Name;
+            std::vector<Box> Walls;
+            std::vector<Leg> Legs;
+        };
+        const WalkCase cases[] = {
+            // Round a pillar east of the start: north past its side, east
+            // past it, south again.
+            {.Name = "a pillar beside the start",
+             .Walls = {{.X = 4.0f, .Z = 0.0f, .HalfX = 1.0f, .HalfZ = 1.0f}},
+             .Legs = {{.Keys = {'W'}, .AlongX = false, .To = -3.5f},
+                      {.Keys = {'D'}, .AlongX = true, .To = 7.5f},
+                      {.Keys = {'S'}, .AlongX = false, .To = 0.0f}}},
+            // A wall across the arena four units north, its ends in the side
+            // walls, with a door 4 wide six units east: east to the door,
+            // north through it.
+            {.Name = "a doorway in a wall across the arena",
+             .Walls = {{.X = -7.0f, .Z = -4.0f, .HalfX = 11.0f, .HalfZ = 0.5f},
+                       {.X = 13.0f, .Z = -4.0f, .HalfX = 5.0f, .HalfZ = 0.5f}},
+             .Legs = {{.Keys = {'D'}, .AlongX = true, .To = 5.8f}, {.Keys = {'W'}, .AlongX = false, .To = -6.5f}}},
+        };
+        for (const WalkCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            Place(player, middle);
+            std::vector<EntityID> walls;
+            for (const Box& box : c.Walls)
+                walls.push_back(AddWall("Obstacle", middle.x + box.X, middle.z + box.Z, box.HalfX, box.HalfZ));
+            players.OnBeginPlay(components); // play begins among them
+            const size_t putBack = PutBack();
+            for (const Leg& leg : c.Legs)
+            {
+                const auto along = [&] { return leg.AlongX ? PlayerAt().x - middle.x : PlayerAt().z - middle.z; };
+                const bool onward = leg.To > along();
+                if (!WalkUntil(leg.Keys, [&] { return onward ? along() > leg.To : along() < leg.To; }))
+                {
+                    ADD_FAILURE() << "stopped at (" << PlayerAt().x - middle.x << ", " << PlayerAt().z - middle.z
+                                  << ")";
+                    break;
+                }
+            }
+            // Left alone where the walk took it, never put back.
+            const vek::Vector3<float> end = PlayerAt();
+            Hold({}, kStep, 10);
+            EXPECT_LT(std::abs(PlayerAt().x - end.x) + std::abs(PlayerAt().z - end.z), 0.35f);
+            EXPECT_EQ(PutBack(), putBack);
+            for (EntityID wall : walls)
+                QueueForDeletion(wall);
+            Frame();
+        }
     }
 
     TEST_P(Arena, EachWallShowsWhereTheArenaEnds)

@@ -58,28 +58,25 @@ namespace GameTest
                     walker->speed = 0.0f;
             }
 
-            // A frame as the program runs it: the camera's matrices (the
-            // cursor is read through them), then the frame's game steps.
-            void Step()
-            {
-                Vantor::Graphics::g_Camera->Update();
-                Frame();
-            }
             void Steps(float seconds)
             {
                 for (float t = 0.0f; t < seconds; t += kStep)
-                    Step();
+                    Frame();
             }
 
-            // The cursor where the world point is seen.
-            static void PointAt(const vek::Vector3<float>& at)
+            // The cursor rests where the next frame sees the world point (its
+            // matrices follow the camera as it stands now), as the last frame
+            // read it: a button's press takes the cursor from that reading.
+            void PointAt(const vek::Vector3<float>& at)
             {
-                Vantor::Graphics::g_Camera->Update();
-                const glm::vec4 clip = Vantor::Graphics::g_Camera->viewProjectionMatrix * glm::vec4(at.x, at.y, at.z, 1.0f);
+                Vantor::Graphics::Camera camera = *Vantor::Graphics::g_Camera;
+                camera.Update();
+                const glm::vec4 clip = camera.viewProjectionMatrix * glm::vec4(at.x, at.y, at.z, 1.0f);
                 const glm::vec2 ndc = glm::vec2(clip) / clip.w;
                 const Vantor::System::ViewportRect& view = *Vantor::System::g_ViewportRect;
-                Vantor::System::g_MouseState->CursorPosition = {view.X + (ndc.x + 1.0f) * 0.5f * view.Width,
-                                                                view.Y + (1.0f - ndc.y) * 0.5f * view.Height};
+                cursor = glm::vec2{view.X + (ndc.x + 1.0f) * 0.5f * view.Width,
+                                   view.Y + (1.0f - ndc.y) * 0.5f * view.Height};
+                Vantor::System::g_MouseState->CursorPosition = *cursor;
             }
 
             // The button and the key as their messages reach the program.
@@ -134,7 +131,7 @@ namespace GameTest
         // A click whose press and release fall between two updates fires one
         // shot, with its cue, flying from the hero towards the cursor.
         Click();
-        Step();
+        Frame();
         ASSERT_EQ(Shots().size(), 1u);
         const EntityID first = Shots()[0];
         EXPECT_EQ(CountOf(Cues(), "EnergyBall"), 1u);
@@ -148,7 +145,7 @@ namespace GameTest
         // Within the cooldown neither a second click nor the space bar fires.
         Click();
         PressSpace();
-        Step();
+        Frame();
         ReleaseSpace();
         EXPECT_EQ(Shots().size(), 1u);
 
@@ -157,7 +154,7 @@ namespace GameTest
         PointAt(PlayerAt() + vek::Vector3<float>{0.0f, 0.0f, -8.0f});
         PressSpace();
         ReleaseSpace();
-        Step();
+        Frame();
         ASSERT_EQ(Shots().size(), 2u);
         const vek::Vector3<float> second = Get<RigidBody>(Shots()[1])->Velocity;
         EXPECT_NEAR(second.x, 0.0f, 0.05f);
@@ -183,7 +180,7 @@ namespace GameTest
         const float full = BossHealth();
         PointAt(Get<Transform>(boss)->GetGlobalPosition());
         Click();
-        Step();
+        Frame();
         ASSERT_EQ(Shots().size(), 1u);
         const EntityID shot = Shots()[0];
         ASSERT_TRUE(RunUntil([&] { return BossHealth() < full; }, 0.6f));
@@ -221,7 +218,7 @@ namespace GameTest
             Steps(kCooldown);
             PointAt(PlayerAt() + vek::Vector3<float>{row.Towards, 0.0f, 0.0f});
             Click();
-            Step();
+            Frame();
             ASSERT_EQ(Shots().size(), 1u);
             const EntityID shot = Shots()[0];
             Steps(kShotLife - 0.1f);
@@ -255,14 +252,14 @@ namespace GameTest
         Steps(kCooldown);
         PointAt(at);
         Click();
-        Step();
+        Frame();
         ASSERT_EQ(Shots().size(), 1u);
         const EntityID shot = Shots()[0];
         // It passes the boss, whose health only rises with the heal.
         for (float t = 0.0f; t < 0.4f; t += kStep)
         {
             const float before = BossHealth();
-            Step();
+            Frame();
             EXPECT_GE(BossHealth(), before);
         }
         EXPECT_TRUE(Vantor::System::g_EntityPool->HasEntity(shot)) << "nothing stopped it";
@@ -310,7 +307,7 @@ namespace GameTest
             Get<Health>(enemy)->CurrentHealth = kShotDamage;
             PointAt(spot);
             Click();
-            Step();
+            Frame();
             ASSERT_EQ(Shots().size(), 1u);
             ASSERT_TRUE(RunUntil([&] { return Shots().empty(); }, 0.6f));
             ASSERT_TRUE(Vantor::System::g_EntityPool->HasEntity(enemy) || row.Destroyed);

@@ -3,8 +3,10 @@
 // A boss level of the shipped game, loaded and started: the boss and the
 // player by name, the spawns below the first layer, the boss's clips.
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "support/GameFixture.h"
 #include "Vantor/Animation/AnimationManager.h"
@@ -59,6 +61,16 @@ namespace GameTest
             Vantor::VariableData* cooldown = Vantor::g_VariableManager->GetLocalVariable(player, "HitCooldown");
             ASSERT_NE(cooldown, nullptr);
             cooldown->Value = 1e9f;
+        }
+
+        // How often the game warned that it put the hero back inside its arena.
+        static size_t PutBack()
+        {
+            const std::vector<std::string> warnings = ProjectTest::Warnings();
+            return static_cast<size_t>(std::count_if(warnings.begin(), warnings.end(), [](const std::string& text) {
+                return text.rfind("Gameplay - the hero was outside the arena's walls at (", 0) == 0 &&
+                       text.find(") and is put back inside") != std::string::npos;
+            }));
         }
 
         // Live entities below the first layer (where spawns go) that carry a

@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "Vantor/PhysicSystem/PhysicSystem.h"
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
 #include "support/EngineTest.h"
+#include "support/TestClock.h"
 #include "support/TestSupport.h"
 
 namespace PhysicsTest
@@ -188,9 +190,7 @@ namespace PhysicsTest
         void SetUp() override
         {
             PhysicsFixture::SetUp();
-            s_Now = 0;
-            m_Clock = Vantor::System::FrameTimer::Clock;
-            Vantor::System::FrameTimer::Clock = [] { return s_Now; };
+            m_Clock.emplace();
             Vantor::System::g_FrameTimer = Vantor::CreateScope<Vantor::System::FrameTimer>();
             // Frames of any length reach the physics whole: it is the sub-steps that are looked at here.
             Vantor::System::g_FrameTimer->MaxGameDelta = std::numeric_limits<int64_t>::max();
@@ -199,7 +199,7 @@ namespace PhysicsTest
         void TearDown() override
         {
             Vantor::System::g_FrameTimer.reset();
-            Vantor::System::FrameTimer::Clock = m_Clock;
+            m_Clock.reset();
             PhysicsFixture::TearDown();
         }
 
@@ -217,7 +217,7 @@ namespace PhysicsTest
         // One frame of the given length: the timer ticks, the system updates.
         void Frame(int64_t nanoseconds)
         {
-            s_Now += nanoseconds;
+            VantorTest::TestClock::Advance(nanoseconds);
             Vantor::System::g_FrameTimer->Tick();
             System.OnUpdate(0.0f, Components());
         }
@@ -232,7 +232,6 @@ namespace PhysicsTest
         PhysicSystem System;
 
     private:
-        static inline int64_t s_Now = 0;
-        Vantor::System::FrameTimer::ClockFn m_Clock = nullptr;
+        std::optional<VantorTest::TestClock> m_Clock;
     };
 }

@@ -11,13 +11,6 @@
 
 namespace GameTest
 {
-    namespace
-    {
-        // The game's clock: each frame is one step of the test.
-        int64_t s_Now = 0;
-        int64_t TestClock() { return s_Now; }
-    }
-
     void Game::SetUp()
     {
         VantorTest::WithTracedAudio([this] { ProjectFixture::SetUp(); });
@@ -25,34 +18,35 @@ namespace GameTest
         seed.emplace();
 
         // The frame timer counts the physics steps of each frame, as the
-        // program's loop does, on a clock that moves one step per frame.
-        s_Now = 0;
-        Vantor::System::FrameTimer::Clock = &TestClock;
+        // program's loop does, on a clock that moves one frame per frame.
+        m_Clock.emplace();
         Vantor::System::g_FrameTimer = Vantor::CreateScope<Vantor::System::FrameTimer>();
     }
 
     void Game::TearDown()
     {
         Vantor::System::g_FrameTimer.reset();
-        Vantor::System::FrameTimer::Clock = &Vantor::Platform::NowNanoseconds;
+        m_Clock.reset();
         seed.reset();
         ProjectFixture::TearDown();
     }
 
-    void Game::AdvanceClock(float seconds)
-    {
-        s_Now += static_cast<int64_t>(static_cast<double>(seconds) * 1e9);
-    }
+    void Game::AdvanceClock(float seconds) { VantorTest::TestClock::AdvanceSeconds(seconds); }
 
     void Game::Frame()
     {
         AdvanceClock(frameTime);
-        Vantor::System::FrameTimer& timer = *Vantor::System::g_FrameTimer;
-        timer.Tick();
-        Vantor::PlayGameSteps(timer, FrameInput(), [this](float dt) {
-            Current().OnUpdate(dt);
-            return true;
-        });
+        Vantor::PlayGameFrame(
+            *Vantor::System::g_FrameTimer, FrameInput(),
+            [this](glm::vec2& at) {
+                if (cursor)
+                    at = *cursor;
+                return cursor.has_value();
+            },
+            [this](float dt) {
+                Current().OnUpdate(dt);
+                return true;
+            });
     }
 
     void Game::Load()

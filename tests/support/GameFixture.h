@@ -15,6 +15,7 @@
 #include "Vantor/Project/Project.h"
 #include "support/GameplayReset.h"
 #include "support/ProjectTestSupport.h"
+#include "support/TestClock.h"
 
 namespace GameTest
 {
@@ -31,10 +32,11 @@ namespace GameTest
         void Load();
         // Starts play in the named scene and runs its first frame.
         void Play(const std::string& scene);
-        // One frame of the program: the clock moves on by frameTime, the
-        // timer ticks, then the project plays each game step of the frame
-        // through the program's own step loop, with the frame input's held
-        // keys and buttons and the release of its taps.
+        // One frame of the program: the clock moves on by frameTime, then
+        // the frame's game part runs as the program's does (the timer, the
+        // cursor, the camera's matrices), the project playing each game step
+        // of it with the frame input's held keys and buttons and the release
+        // of its taps.
         void Frame();
         // The input the frames hand to the game: the fixture's own unless a
         // test plays through a program's.
@@ -72,6 +74,12 @@ namespace GameTest
         Vantor::System::InputManager input;
         // The seed of the game's random draws.
         std::optional<VantorTest::GameSeed> seed;
+        // Where the cursor stands on the screen, as each frame reads it into
+        // the mouse record; none, and the record keeps its position.
+        std::optional<glm::vec2> cursor;
+
+    private:
+        std::optional<VantorTest::TestClock> m_Clock;
     };
 
     // Four different games, as the frame timer splits each frame into steps

@@ -13,7 +13,6 @@
 #include "Platform/OpenGL/Texture.h"
 #include "Platform/Window.h"
 #include "Vantor/Application.h"
-#include "Vantor/ECS/ParticleManager.h"
 #include "Vantor/Graphics/Material.h"
 #include "Vantor/Graphics/RenderController.h"
 #include "Vantor/IO/InputManager.h"
@@ -29,72 +28,73 @@ namespace VantorTest
 
     namespace
     {
-        // Play may write into the project's folder: the program plays a copy.
-        fs::path CopyFolder() { return fs::temp_directory_path() / ("vantor-program-" + std::to_string(::getpid())); }
+        // The program's folders, made for this process: play and the
+        // engine's start-up write into them.
+        fs::path ProgramFolder() { return fs::temp_directory_path() / ("vantor-program-" + std::to_string(::getpid())); }
+
+        // The working folder the tests ran in before the program's.
+        fs::path s_PreviousFolder;
     }
 
     std::string StartProgramEngine(const fs::path& sourceDir, int32_t width, int32_t height,
                                    System::FrameTimer::ClockFn clock)
     {
-        // The program's working folder: res/ and ../res/ are read from it.
+        // The repository's layout: the working folder Editor/ with its fonts
+        // and project list, the shared images in ../res, and a copy of the
+        // default project in ../Orlinde, which the project list names.
+        const fs::path root = ProgramFolder();
         std::error_code error;
-        fs::current_path(sourceDir / "Editor", error);
+        fs::remove_all(root, error);
+        fs::create_directories(root / "Editor" / "data", error);
+        fs::create_directory_symlink(sourceDir / "Editor" / "res", root / "Editor" / "res", error);
+        if (!error)
+            fs::create_directory_symlink(sourceDir / "res", root / "res", error);
+        if (!error)
+            fs::copy_file(sourceDir / "Editor" / "data" / "ProjectList.json",
+                          root / "Editor" / "data" / "ProjectList.json", error);
+        if (!error)
+            fs::copy(sourceDir / "Orlinde", root / "Orlinde", fs::copy_options::recursive, error);
+        if (error)
+            return "the program's folders could not be made: " + error.message();
+        s_PreviousFolder = fs::current_path(error);
+        fs::current_path(root / "Editor", error);
         if (error)
             return "no Editor folder";
 
-        Platform::WindowClass windowClass;
-        windowClass.Style = Platform::CS_HREDRAW | Platform::CS_VREDRAW;
-        windowClass.Proc = &Application::WndProc;
-        windowClass.Cursor = Platform::LoadCursor(nullptr, Platform::IDC_ARROW);
-        windowClass.ClassName = "Vantor";
-        Platform::RegisterClass(windowClass);
+        // The program's own start-up, its window at the screen's size.
+        System::FrameTimer::Clock = clock;
         g_Application = CreateScope<Application>(width, height, 16.0f / 9.0f, "Orlinde");
-        Graphics::g_GLContext = CreateScope<Graphics::GLContext>();
-        if (!Graphics::g_GLContext->OnInit(nullptr, Platform::SW_SHOWDEFAULT, g_Application.get()))
+        if (!Application::Start(nullptr, Platform::SW_SHOWDEFAULT, Application::StartWindow::MadeSize))
             return "no window with an OpenGL context";
         if (g_Application->Width != width || g_Application->Height != height)
             return "the window is not " + std::to_string(width) + " x " + std::to_string(height);
-
-        MakeMainWorld();
-        MakeEngineObjects(EngineLevel::Project);
-        gv::g_SBTexture2DManager = CreateScope<gv::SBTexture2DManager>();
-        gv::g_RenderController = CreateScope<gv::RenderController>();
-        System::g_ViewportRect = CreateScope<System::ViewportRect>();
-        System::g_MouseState = CreateScope<System::MouseState>();
-        System::FrameTimer::Clock = clock;
-        System::g_FrameTimer = CreateScope<System::FrameTimer>();
-        System::g_GameStateMachine = CreateScope<System::GameStateMachine>();
-        g_Application->Initialised = true;
-
-        const fs::path copy = CopyFolder();
-        fs::remove_all(copy, error);
-        fs::create_directories(copy, error);
-        fs::copy(sourceDir / "Orlinde", copy / "Orlinde", fs::copy_options::recursive, error);
-        if (error || !System::g_ProjectManager->LoadProject(copy / "Orlinde" / "Orlinde.json"))
+        if (!System::g_ProjectManager->LoadProject(root / "Orlinde" / "Orlinde.json"))
             return "the default project did not load";
-        // The particles' world and material, as the program makes them.
-        ECS::g_ParticleManager->Init();
         return "";
     }
 
     void StopProgramEngine()
     {
-        if (Graphics::g_GLContext && Graphics::g_GLContext->GetRenderContext())
+        if (g_Application && Graphics::g_GLContext && Graphics::g_GLContext->GetRenderContext())
         {
+            // The program's own shutdown, then what it leaves to the
+            // process's end, while the context is current.
+            g_Application->OnEngineShutdown();
             ReleaseEngineObjects();
             System::ResourceManager<gv::Material, std::string>::Clear();
             System::ResourceManager<gv::SBTexture2D, std::string>::Clear();
-            gv::g_RenderController.reset();
             System::ResourceManager<gv::Texture, std::string>::Clear();
-            gv::g_SBTexture2DManager.reset();
             Graphics::g_GLContext->Shutdown();
         }
         System::g_GameStateMachine.reset();
         System::g_FrameTimer.reset();
         System::g_MouseState.reset();
         System::g_ViewportRect.reset();
+        g_Application.reset();
         std::error_code error;
-        fs::remove_all(CopyFolder(), error);
+        if (!s_PreviousFolder.empty())
+            fs::current_path(s_PreviousFolder, error);
+        fs::remove_all(ProgramFolder(), error);
     }
 
     bool BeginPlayAt(const std::string& scene)

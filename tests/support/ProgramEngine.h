@@ -1,14 +1,14 @@
 #pragma once
 
 // The engine as the shipped program starts it, for the test programs and
-// benchmarks that play whole frames at the program's window size: the
-// engine's window class with the application's window procedure, a plain
-// application with its window and OpenGL context of the given size
-// (headless under SDL's offscreen driver), the renderer, the input records,
-// the frame timer and the game state machine, with the repository's Editor
-// folder as working folder and a copy of the default project loaded.
-// Nothing else of the program's start-up is run: the project list and the
-// default materials are not written into the Editor folder.
+// benchmarks that play whole frames at the program's window size: a plain
+// application started through the program's own start-up (the window class,
+// the window with its OpenGL context, headless under SDL's offscreen driver,
+// and the whole engine), its window kept at the given size as on a screen of
+// that size, in a folder laid out as the repository is (Editor/ the working
+// folder, ../res the shared images) with a copy of the default project
+// loaded. What the start-up writes (the default materials) goes to that
+// folder, not to the repository.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,9 +24,10 @@ namespace VantorTest
     std::string StartProgramEngine(const std::filesystem::path& sourceDir, int32_t width, int32_t height,
                                    Vantor::System::FrameTimer::ClockFn clock);
 
-    // Releases what StartProgramEngine made while the context is current,
-    // owners of entities first, then the renderer and its registries, then
-    // the context; the project copy is deleted.
+    // Shuts the engine down as the program does, then releases what the
+    // program leaves to its end while the context is current (the registries
+    // of materials and textures), then the context; the program's folder is
+    // deleted and the working folder is the one before the start.
     void StopProgramEngine();
 
     // Puts the game into the start of play of the named scene: the next

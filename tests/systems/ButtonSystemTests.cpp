@@ -2,11 +2,14 @@
 
 #include "SystemTestSupport.h"
 
+#include "Vantor/Application.h"
 #include "Vantor/ECS/Components/Button.h"
 #include "Vantor/ECS/Components/Meta.h"
 #include "Vantor/ECS/Components/Transform.h"
+#include "Vantor/GameState.h"
 #include "Vantor/IO/InputManager.h"
 #include "Vantor/Systems/ButtonSystem.h"
+#include "support/TestClock.h"
 
 using Vantor::ECS::ButtonState;
 using Strings = std::vector<std::string>;
@@ -41,14 +44,21 @@ namespace
             Fixture::TearDown();
         }
 
-        // One frame with the cursor at (x, y) in window pixels, y down.
+        // One frame of the program, of one 16 ms step, with the cursor at
+        // (x, y) in window pixels, y down, and the button down or up; the
+        // events it sent.
         Strings Frame(float x, float y, bool down)
         {
-            Vantor::System::MouseState& mouse = *Vantor::System::g_MouseState;
-            mouse.PreviousCursorPosition = mouse.CursorPosition;
-            mouse.CursorPosition = {x, y};
-            mouse.LeftButton = down;
-            system.OnUpdate(0.016f, Components());
+            Vantor::System::g_MouseState->LeftButton = down;
+            VantorTest::TestClock::Advance(16'000'000);
+            const auto cursor = [x, y](glm::vec2& at) {
+                at = {x, y};
+                return true;
+            };
+            Vantor::PlayGameFrame(timer, input, cursor, [this](float dt) {
+                system.OnUpdate(dt, Components());
+                return true;
+            });
             return TakeEvents();
         }
         ButtonState State()
@@ -57,6 +67,9 @@ namespace
         }
         std::string E(const char* name) { return std::string(name) + " " + id; }
 
+        VantorTest::TestClock clock;
+        Vantor::System::FrameTimer timer;
+        Vantor::System::InputManager input;
         Vantor::ECS::ButtonSystem system;
         Vantor::ECS::EntityID entity = 0;
         std::string id;

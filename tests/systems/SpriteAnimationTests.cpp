@@ -21,6 +21,7 @@
 #include "Vantor/Systems/AnimationSystem.h"
 #include "Vantor/Systems/SpriteSystem.h"
 #include "support/GameFixture.h"
+#include "support/TestClock.h"
 
 using Vantor::AnimationFrame;
 using Vantor::ECS::Animator;
@@ -191,12 +192,6 @@ TEST_F(AnimationSystemTest, SpeedSkipsAndRequestedSwitchAtTheEnd)
     EXPECT_EQ(animator().speed, 1.0f);
 }
 
-namespace
-{
-    int64_t s_Now = 0;
-    int64_t TestClock() { return s_Now; }
-}
-
 TEST_F(AnimationSystemTest, AWindowOfFramesIsSeenAtAnyFrameTime)
 {
     // A state waits for frames 24 to 26 of a clip, another for frame 24
@@ -206,13 +201,13 @@ TEST_F(AnimationSystemTest, AWindowOfFramesIsSeenAtAnyFrameTime)
     const float durations[] = {30.0f, 40.0f, 100.0f};
     for (float duration : durations)
         AddAnimation(48, duration);
-    Vantor::System::FrameTimer::Clock = &TestClock;
+    VantorTest::TestClock clock;
     Vantor::System::InputManager input;
     for (size_t clip = 0; clip < std::size(durations); ++clip)
         for (float frameTime : GameTest::kFrameTimes)
         {
             SCOPED_TRACE(::testing::Message() << durations[clip] << " ms frames, " << frameTime << " s updates");
-            s_Now = 0;
+            VantorTest::TestClock::Set(0);
             Vantor::System::FrameTimer timer;
             animator().currentAnimation = animator().requestedAnimation = clip;
             animator().currentFrame = 0;
@@ -224,9 +219,8 @@ TEST_F(AnimationSystemTest, AWindowOfFramesIsSeenAtAnyFrameTime)
             // plays them, and a state looks at the frame after each.
             for (int update = 0; update < 1000 && !animator().finished; ++update)
             {
-                s_Now += static_cast<int64_t>(frameTime * 1e9);
-                timer.Tick();
-                Vantor::PlayGameSteps(timer, input, [&](float dt) {
+                VantorTest::TestClock::AdvanceSeconds(frameTime);
+                Vantor::PlayGameFrame(timer, input, {}, [&](float dt) {
                     Update(dt);
                     window = window || (animator().currentFrame >= 24 && animator().currentFrame <= 26);
                     exact = exact || animator().currentFrame == 24;
@@ -237,7 +231,6 @@ TEST_F(AnimationSystemTest, AWindowOfFramesIsSeenAtAnyFrameTime)
             EXPECT_TRUE(window);
             EXPECT_TRUE(exact);
         }
-    Vantor::System::FrameTimer::Clock = &Vantor::Platform::NowNanoseconds;
 }
 
 TEST_F(AnimationSystemTest, FourFramesFromBlackToWhiteRampThroughLinearLight)

@@ -63,6 +63,26 @@ namespace Vantor
         }
 
         uint8_t LowByte(Platform::WParam wParam) { return static_cast<uint8_t>(wParam & 0xFF); }
+
+        // The game steps of the frame the timer has just ticked (see
+        // PlayGameFrame).
+        void PlayGameSteps(System::FrameTimer& timer, System::InputManager& input,
+                           const std::function<bool(float)>& step)
+        {
+            do
+            {
+                if (step(timer.DeltaSeconds()))
+                {
+                    input.DispatchKeyHeldInputs();
+                    input.ReleaseTaps();
+                }
+                // The cursor's movement of the frame has been seen: the later
+                // steps see the cursor at rest, so that a held drag moves as far
+                // as the mouse did, however many steps the frame has.
+                if (System::g_MouseState)
+                    System::g_MouseState->PreviousCursorPosition = System::g_MouseState->CursorPosition;
+            } while (!IsSwitchingScene() && timer.NextGameStep());
+        }
     }
 
     Application::Application(int32_t width, int32_t height, float aspect, std::string title)
@@ -100,31 +120,11 @@ namespace Vantor
         Log::Init();
         ParseCommandLine(commandLine);
 
-        WindowClass windowClass;
-        windowClass.Style = CS_HREDRAW | CS_VREDRAW;
-        windowClass.Proc = &Application::WndProc;
-        windowClass.ClassExtra = 0;
-        windowClass.WindowExtra = 0;
-        windowClass.Instance = instance;
-        windowClass.Cursor = LoadCursor(nullptr, IDC_ARROW);
-        windowClass.Background = COLOR_SCROLLBAR + 1;
-        windowClass.ClassName = WindowClassName;
-        if (!RegisterClass(windowClass))
-            VANTOR_CORE_ERROR("Application::Run - Unable to register the window class {0}", WindowClassName);
-
-        Graphics::g_GLContext = CreateScope<Graphics::GLContext>();
-        if (!Graphics::g_GLContext->OnInit(instance, showCommand, g_Application.get()))
+        if (!Start(instance, showCommand, StartWindow::FullScreen))
         {
-            // Nothing else has been started, so there is nothing to shut down.
-            VANTOR_CORE_CRITICAL("Application::Run - Unable to create the window and its OpenGL context: {0}",
-                                 GetLastErrorText());
             Log::Flush();
             return ContextFailureExitCode;
         }
-
-        SetBorderlessFullscreen();
-        if (g_Application)
-            g_Application->OnEngineInit();
 
         // Every pending message is handled before each frame; the pass that
         // receives the quit message still updates, renders and presents once.
@@ -156,6 +156,38 @@ namespace Vantor
         Graphics::g_GLContext->Shutdown();
         Log::Flush();
         return exitCode;
+    }
+
+    bool Application::Start(Platform::InstanceHandle instance, int32_t showCommand, StartWindow window)
+    {
+        using namespace Platform;
+
+        WindowClass windowClass;
+        windowClass.Style = CS_HREDRAW | CS_VREDRAW;
+        windowClass.Proc = &Application::WndProc;
+        windowClass.ClassExtra = 0;
+        windowClass.WindowExtra = 0;
+        windowClass.Instance = instance;
+        windowClass.Cursor = LoadCursor(nullptr, IDC_ARROW);
+        windowClass.Background = COLOR_SCROLLBAR + 1;
+        windowClass.ClassName = WindowClassName;
+        if (!RegisterClass(windowClass))
+            VANTOR_CORE_ERROR("Application::Run - Unable to register the window class {0}", WindowClassName);
+
+        Graphics::g_GLContext = CreateScope<Graphics::GLContext>();
+        if (!Graphics::g_GLContext->OnInit(instance, showCommand, g_Application.get()))
+        {
+            // Nothing else has been started, so there is nothing to shut down.
+            VANTOR_CORE_CRITICAL("Application::Run - Unable to create the window and its OpenGL context: {0}",
+                                 GetLastErrorText());
+            return false;
+        }
+
+        if (window == StartWindow::FullScreen)
+            SetBorderlessFullscreen();
+        if (g_Application)
+            g_Application->OnEngineInit();
+        return true;
     }
 
     Platform::LResult Application::WndProc(Platform::WindowHandle window, Platform::MessageId message,
@@ -319,17 +351,6 @@ namespace Vantor
             Profile::g_Profiler->NextFrame();
         VANTOR_PROFILE_SCOPE("ENGINE", "Vantor::Application::OnEngineUpdate");
 
-        System::FrameTimer& timer = *System::g_FrameTimer;
-        timer.Tick();
-
-        System::MouseState& mouse = *System::g_MouseState;
-        mouse.PreviousCursorPosition = mouse.CursorPosition;
-        Platform::Point cursor;
-        if (Platform::GetCursorPos(cursor))
-            mouse.CursorPosition = {static_cast<float>(cursor.x), static_cast<float>(cursor.y)};
-
-        Graphics::g_Camera->Update();
-
         {
             VANTOR_PROFILE_SCOPE("AUDIO", "Audio");
             Audio::g_AudioEngine->Update();
@@ -337,7 +358,7 @@ namespace Vantor
 
         {
             VANTOR_PROFILE_SCOPE("GAME", "Game");
-            PlayGameSteps(timer, Input, [this](float dt) {
+            PlayGameFrame(*System::g_FrameTimer, Input, &ReadScreenCursor, [this](float dt) {
                 UpdateGameState(dt);
                 return System::g_GameStateMachine->State == System::GameStateMachine::Playing;
             });
@@ -346,21 +367,30 @@ namespace Vantor
         OnUpdate();
     }
 
-    void PlayGameSteps(System::FrameTimer& timer, System::InputManager& input, const std::function<bool(float)>& step)
+    bool ReadScreenCursor(glm::vec2& at)
     {
-        do
+        Platform::Point cursor;
+        if (!Platform::GetCursorPos(cursor))
+            return false;
+        at = {static_cast<float>(cursor.x), static_cast<float>(cursor.y)};
+        return true;
+    }
+
+    void PlayGameFrame(System::FrameTimer& timer, System::InputManager& input, const CursorReader& cursor,
+                       const std::function<bool(float)>& step)
+    {
+        timer.Tick();
+        if (System::g_MouseState)
         {
-            if (step(timer.DeltaSeconds()))
-            {
-                input.DispatchKeyHeldInputs();
-                input.ReleaseTaps();
-            }
-            // The cursor's movement of the frame has been seen: the later
-            // steps see the cursor at rest, so that a held drag moves as far
-            // as the mouse did, however many steps the frame has.
-            if (System::g_MouseState)
-                System::g_MouseState->PreviousCursorPosition = System::g_MouseState->CursorPosition;
-        } while (!IsSwitchingScene() && timer.NextGameStep());
+            System::MouseState& mouse = *System::g_MouseState;
+            mouse.PreviousCursorPosition = mouse.CursorPosition;
+            glm::vec2 at;
+            if (cursor && cursor(at))
+                mouse.CursorPosition = at;
+        }
+        if (Graphics::g_Camera)
+            Graphics::g_Camera->Update();
+        PlayGameSteps(timer, input, step);
     }
 
     void Application::UpdateGameState(float dt)

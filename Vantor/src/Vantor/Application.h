@@ -19,16 +19,30 @@ namespace Vantor
         struct FrameTimer;
     }
 
-    // Plays the game steps of the frame the timer has just ticked, as the
-    // program's loop does: `step` is handed each step's time in seconds and
-    // answers whether the game was played in it; after a played step the held
-    // keys and buttons act, and a key or button tapped within the frame is
-    // released. The cursor's movement of the frame is seen by its first step
-    // only (by the held button's event, the screen buttons and the scripts).
-    // A scene switch of the open project ends the frame's steps, so that each
-    // of its stages takes a frame of its own: the new scene then starts with
-    // the input of a later frame, not with the click that left the last.
-    void PlayGameSteps(System::FrameTimer& timer, System::InputManager& input, const std::function<bool(float)>& step);
+    // Reads where the cursor stands on the screen into `at`; false when it
+    // cannot be told.
+    using CursorReader = std::function<bool(glm::vec2& at)>;
+
+    // The screen's cursor as the program reads it, in screen pixels.
+    bool ReadScreenCursor(glm::vec2& at);
+
+    // The game part of one frame of the program, which the game tests play
+    // too: the timer ticks; the cursor rolls (its last position becomes the
+    // previous one, then `cursor` gives the new one, the old one staying when
+    // it cannot be told); the camera's matrices follow its moves since the
+    // last frame; then the frame's game steps are played. `step` is handed
+    // each step's time in seconds and answers whether the game was played in
+    // it; after a played step the held keys and buttons act, and a key or
+    // button tapped within the frame is released. The cursor's movement of
+    // the frame is seen by its first step only (by the held button's event,
+    // the screen buttons and the scripts). A scene switch of the open project
+    // ends the frame's steps, so that each of its stages takes a frame of its
+    // own: the new scene then starts with the input of a later frame, not
+    // with the click that left the last. Without the mouse record
+    // (System::g_MouseState) or the camera (Graphics::g_Camera) their parts
+    // are left out.
+    void PlayGameFrame(System::FrameTimer& timer, System::InputManager& input, const CursorReader& cursor,
+                       const std::function<bool(float)>& step);
 
     // The program's spine: window, message pump, frame loop and the engine's
     // start-up and shutdown. The editor derives from it and fills in the hooks.
@@ -73,14 +87,29 @@ namespace Vantor
 
         // The whole program life: takes the application over into
         // g_Application, sets up logging, keeps the command-line words,
-        // registers the window class "Vantor", creates the window with its
-        // OpenGL context, goes borderless full screen, starts the engine, runs
-        // the frame loop until the quit message, shuts the engine and the
-        // context down. Returns the quit message's code, or
+        // starts the program full screen (Start), runs the frame loop until
+        // the quit message, shuts the engine and the context down. Returns the quit message's code, or
         // ContextFailureExitCode when the context cannot be made (nothing else
         // is then started).
         static int Run(Scope<Application> application, Platform::InstanceHandle instance,
                        const std::string& commandLine, int32_t showCommand);
+
+        // How the window shows once made: as the program shows it, a
+        // borderless topmost popup over the whole screen; or at the client
+        // size the application was made with, as on a screen of that size.
+        enum class StartWindow
+        {
+            FullScreen,
+            MadeSize,
+        };
+
+        // The program's start-up, all that Run does before its first frame
+        // once g_Application holds the application: registers the window
+        // class "Vantor", creates the window with its OpenGL context, shows
+        // it as `window` says and starts the engine (OnEngineInit). False when
+        // the context cannot be made, with the reason logged; nothing else is
+        // then started.
+        static bool Start(Platform::InstanceHandle instance, int32_t showCommand, StartWindow window);
 
         // The window procedure of the class "Vantor".
         static Platform::LResult WndProc(Platform::WindowHandle window, Platform::MessageId message,

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "Vantor/ECS/ComponentManager.h"
 #include "Vantor/ECS/Components/Collision.h"
@@ -67,15 +69,55 @@ namespace Vantor::ECS
         }
     }
 
+    namespace
+    {
+        // A still box the hero is kept apart from, on the ground plane.
+        struct WallBox
+        {
+            float West, East, North, South;
+        };
+
+        // Whether the boxes lying on a face's line (those spanning `line`
+        // across it) cover the face from `from` to `to`, leaving no gap that
+        // a body `width` wide could pass; `across` and `along` pick a box's
+        // sides across and along the line.
+        template <typename Across, typename Along>
+        bool Covers(std::vector<WallBox>& boxes, float line, float from, float to, float width, Across across,
+                    Along along)
+        {
+            // A seam between two boxes set side by side is no gap.
+            constexpr float kSeam = 1e-3f;
+            const float passable = std::max(width, kSeam);
+            std::sort(boxes.begin(), boxes.end(),
+                      [&](const WallBox& a, const WallBox& b) { return along(a).first < along(b).first; });
+            float covered = from;
+            for (const WallBox& box : boxes)
+            {
+                const auto [low, high] = across(box);
+                if (line < low || line > high)
+                    continue;
+                const auto [start, end] = along(box);
+                if (start - covered > passable)
+                    return false;
+                covered = std::max(covered, end);
+                if (covered >= to)
+                    return true;
+            }
+            return to - covered <= passable;
+        }
+    }
+
     PlayerSystem::Arena PlayerSystem::FindArena(EntityID hero, ComponentManager& components)
     {
         constexpr float kOpen = std::numeric_limits<float>::infinity();
-        Arena arena{-kOpen, kOpen, -kOpen, kOpen};
+        const Arena open{-kOpen, kOpen, -kOpen, kOpen};
+        Arena arena = open;
         const Transform* transform = components.GetComponent<Transform>(hero);
         const Collision* own = components.GetComponent<Collision>(hero);
         if (!transform || !own || !Vantor::System::g_EntityPool)
             return arena;
         const vek::Vector3<float> at = transform->GetGlobalPosition();
+        std::vector<WallBox> boxes;
         for (const auto& [id, entity] : Vantor::System::g_EntityPool->Entities)
         {
             const Collision* wall = id != hero ? components.GetComponent<Collision>(id) : nullptr;
@@ -86,6 +128,7 @@ namespace Vantor::ECS
                 continue;
             const vek::Vector3<float> centre = place->GetGlobalPosition() + wall->Offset;
             const float ex = std::abs(box->Extents.x), ez = std::abs(box->Extents.y);
+            boxes.push_back({centre.x - ex, centre.x + ex, centre.z - ez, centre.z + ez});
             if (at.z >= centre.z - ez && at.z <= centre.z + ez)
             {
                 if (centre.x + ex <= at.x)
@@ -101,7 +144,22 @@ namespace Vantor::ECS
                     arena.south = std::min(arena.south, centre.z - ez);
             }
         }
-        return arena;
+        // Only a closed room is guarded: each of the four faces is walled
+        // from corner to corner. Beside a pillar or a doorway the nearest
+        // faces do not meet, and the hero may walk on past them; there the
+        // physics' stop at still boxes holds every wall alone.
+        if (!std::isfinite(arena.west) || !std::isfinite(arena.east) || !std::isfinite(arena.north) ||
+            !std::isfinite(arena.south))
+            return open;
+        const vek::Vector2<float> reach = Reach(own);
+        const auto acrossX = [](const WallBox& box) { return std::pair{box.West, box.East}; };
+        const auto acrossZ = [](const WallBox& box) { return std::pair{box.North, box.South}; };
+        const bool closed =
+            Covers(boxes, arena.west, arena.north, arena.south, 2.0f * reach.y, acrossX, acrossZ) &&
+            Covers(boxes, arena.east, arena.north, arena.south, 2.0f * reach.y, acrossX, acrossZ) &&
+            Covers(boxes, arena.north, arena.west, arena.east, 2.0f * reach.x, acrossZ, acrossX) &&
+            Covers(boxes, arena.south, arena.west, arena.east, 2.0f * reach.x, acrossZ, acrossX);
+        return closed ? arena : open;
     }
 
     void PlayerSystem::KeepInArena(EntityID hero, ComponentManager& components)

@@ -39,7 +39,10 @@ namespace Vantor::ECS
         // The room of walls the hero stood in when play began: on each side
         // (x west and east, z north and south) the inner face of the nearest
         // static box collider that the hero's collider is kept apart from
-        // and that spans the hero's place; unbounded where no wall stands.
+        // and that spans the hero's place. Only a closed room counts, whose
+        // four faces are walled from corner to corner with no gap the hero
+        // fits through; otherwise (no wall on a side, a pillar, a doorway)
+        // it is unbounded on every side and nothing is guarded.
         struct Arena
         {
             float west, east, north, south;
