@@ -365,8 +365,11 @@ namespace
             canvas.Draw(RoundedBox(x - 10, 38 + bob, x + 10, 41 + bob, 1), trim);
             canvas.Draw(Circle(x, 15 + bob, 9), skin);
             canvas.Draw(RoundedBox(x - 10, 5 + bob, x + 10, 12 + bob, 4), hair);
-            canvas.Draw(Circle(x - 3, 16 + bob, 1.5f), eye);
-            canvas.Draw(Circle(x + 3, 16 + bob, 1.5f), eye);
+            // Each eye a solid block of whole pixels: a dot only partly
+            // covering its pixels comes out of the texture filter as a
+            // cross where the figure is drawn large, as on the menu.
+            canvas.Draw(Box(x - 5, 14 + bob, x - 2, 18 + bob), eye);
+            canvas.Draw(Box(x + 2, 14 + bob, x + 5, 18 + bob), eye);
             canvas.Draw(RoundedBox(x + 9, 27 + bob, x + 15, 42 + bob, 3), cloak);
             canvas.Draw(Circle(x + 16, 42 + bob, 6), Rgb(120, 220, 255, 200));
             canvas.Draw(Circle(x + 16, 42 + bob, 3), Rgb(230, 250, 255));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/TestSupport.h"
@@ -82,5 +83,53 @@ namespace GameTest
                 EXPECT_LT(opaque, 64 * 64 * 3 / 4);
                 EXPECT_GT(blue, opaque * 3 / 4);
             }
+    }
+
+    // The hero's eyes are solid dots of whole pixels in both cells: an eye
+    // that only partly covers its edge pixels leaves a ring of blends, which
+    // the texture filter draws as a cross (the eyes of a fallen figure) where
+    // the hero is drawn large, as on the menu.
+    TEST(Art, TheHerosEyesAreSolidDotsOfWholePixels)
+    {
+        const Vantor::Utilities::ImageLoader image(
+            (std::filesystem::path(VantorTest::SourceDir()) / "Orlinde" / "res" / "hero.png").string(), false);
+        ASSERT_NE(image.Pixels, nullptr);
+        ASSERT_EQ(image.Width, 128);
+        ASSERT_EQ(image.Height, 64);
+        const auto isEye = [](const Pixel& p) { return p.A == 255 && p.R < 60 && p.G < 60 && p.B < 60; };
+        const auto isSkin = [](const Pixel& p) { return p.A == 255 && p.R > 220 && p.G > 180 && p.B > 140; };
+        for (int cell = 0; cell < 2; ++cell)
+        {
+            SCOPED_TRACE(::testing::Message() << "cell " << cell);
+            // The face between the hair and its round edge, each side of the
+            // middle; the second cell is two pixels lower.
+            const int middle = cell * 64 + 32;
+            const int bob = cell * 2;
+            for (const int side : {-1, 1})
+            {
+                SCOPED_TRACE(side < 0 ? "left eye" : "right eye");
+                int eye = 0;
+                int left = 64 * 2, right = -1, top = 64, bottom = -1;
+                for (int v = 12 + bob; v <= 20 + bob; ++v)
+                    for (int u = middle + (side < 0 ? -6 : 0); u <= middle + (side < 0 ? -1 : 5); ++u)
+                    {
+                        const Pixel p = At(image, u, v);
+                        EXPECT_TRUE(isEye(p) || isSkin(p))
+                            << "a blend at " << u << ", " << v << ": " << p.R << " " << p.G << " " << p.B;
+                        if (!isEye(p))
+                            continue;
+                        ++eye;
+                        left = std::min(left, u);
+                        right = std::max(right, u);
+                        top = std::min(top, v);
+                        bottom = std::max(bottom, v);
+                    }
+                // One block, at least two pixels each way.
+                ASSERT_GT(eye, 0);
+                EXPECT_EQ(eye, (right - left + 1) * (bottom - top + 1));
+                EXPECT_GE(right - left + 1, 2);
+                EXPECT_GE(bottom - top + 1, 2);
+            }
+        }
     }
 }

@@ -375,6 +375,9 @@ namespace
     }
 
     // Every other button record of the project, the same way at its face.
+    // The shipped project has no button besides the screens' ones above, so
+    // the loop below clicks nothing today: it guards the content to come, a
+    // button added to any scene being clicked here without a test of its own.
     TEST_F(ButtonClicks, EveryOtherButtonOfTheProjectPressesExactlyOnItsFace)
     {
         const std::vector<ButtonRecord> buttons = ProjectButtons(fs::path(VantorTest::SourceDir()) / "Orlinde");

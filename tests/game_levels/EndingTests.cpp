@@ -1,7 +1,9 @@
 // After each boss its outro leads on, at each frame time: the first two to
 // the next level once their banner has shown a while, the last to the
 // ending, and the ending to the credits, each scene asking for the next by
-// itself.
+// itself. Each outro shows the boss of its own level.
+
+#include <set>
 
 #include "LevelFixture.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
@@ -70,4 +72,43 @@ namespace GameTest
     }
 
     INSTANTIATE_TEST_SUITE_P(FrameTimes, Ending, ::testing::ValuesIn(kFrameTimes), FrameTimeTestName);
+
+    using OutroFigure = Game;
+
+    // Each outro shows the boss of its level as the fight drew it: the same
+    // animation group, so the same sheet, clips and colours; no two outros
+    // show the same boss.
+    TEST_F(OutroFigure, EachOutroShowsTheBossOfItsLevel)
+    {
+        struct Row
+        {
+            const char* Level;
+            const char* Outro;
+        };
+        const Row rows[] = {
+            {.Level = "Level_1", .Outro = "Level_1_Outro"},
+            {.Level = "Level_2", .Outro = "Level_2_Outro"},
+            {.Level = "Level_3", .Outro = "Level_3_Outro"},
+        };
+        const auto groupName = [](Vantor::AnimationGroupID group) {
+            const Vantor::AnimationGroup* found = Vantor::System::g_AnimationManager->GetAnimationGroup(group);
+            return found ? found->Name : std::string("none");
+        };
+        Load();
+        std::set<std::string> shown;
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.Outro);
+            Play(row.Level);
+            const Vantor::ECS::Animator* boss = Get<Vantor::ECS::Animator>(Named("Boss"));
+            ASSERT_NE(boss, nullptr);
+            const std::string fought = groupName(boss->group);
+            Play(row.Outro);
+            const Vantor::ECS::Animator* figure = Get<Vantor::ECS::Animator>(Named("Sequence"));
+            ASSERT_NE(figure, nullptr);
+            EXPECT_EQ(groupName(figure->group), fought);
+            shown.insert(groupName(figure->group));
+        }
+        EXPECT_EQ(shown.size(), std::size(rows));
+    }
 }

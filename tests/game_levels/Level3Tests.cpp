@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "LevelFixture.h"
+#include "Vantor/ECS/ECSManager.h"
 #include "Vantor/Systems/Scripting/Boss3System.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
 
@@ -108,6 +109,11 @@ namespace GameTest
     {
         ASSERT_TRUE(RunUntil([&] { return IntroOver(); }, 30.0f));
         Run(kStep);
+        // The minions of odd entity ids heal, the others shoot. Which ids a
+        // summon gets depends on what was made and freed before it, so the
+        // world hands out odd and even ids in turn from here: the minions,
+        // made one after the other, are healers and shooters in turn.
+        VantorTest::ReorderFreeIds(Vantor::ECS::g_ECSManager->GetEntityManager(), VantorTest::IdOrder::Alternating);
         // Drawing the summon only: the cooldown is over and the bag holds it.
         Get<Health>(boss)->CurrentHealth = 200.0f;
         ASSERT_TRUE(RunUntil(
@@ -117,24 +123,23 @@ namespace GameTest
             },
             3.0f));
         ASSERT_TRUE(RunUntil([&] { return !Record().minions.empty(); }, 10.0f)) << "step " << Record().step;
-        ASSERT_EQ(Record().minions.size(), Waypoints().size() - 1);
-        for (size_t i = 0; i < Record().minions.size(); ++i)
+        const std::vector<EntityID> minions = Record().minions;
+        ASSERT_EQ(minions.size(), Waypoints().size() - 1);
+        for (size_t i = 0; i < minions.size(); ++i)
         {
             SCOPED_TRACE(i);
-            const EntityID minion = Record().minions[i];
-            EXPECT_NE(Get<Minion>(minion), nullptr);
-            const vek::Vector3<float> at = Get<Transform>(minion)->GetGlobalPosition();
+            EXPECT_NE(Get<Minion>(minions[i]), nullptr);
+            const vek::Vector3<float> at = Get<Transform>(minions[i])->GetGlobalPosition();
             EXPECT_NEAR(at.x, Waypoints()[i + 1].x, 1e-3f);
             EXPECT_NEAR(at.z, Waypoints()[i + 1].z, 1e-3f);
         }
-        // The heal: shielded, health rising, homing shots at the player. The
-        // minions of odd entity ids heal, 1.5 a second each, the others shoot;
-        // which ids a summon gets depends on the entities made and freed
-        // before it (once the ids have come round, a summon may hold no
-        // healer at all), so the rise is reckoned from the ids it got.
-        ASSERT_TRUE(RunUntil([&] { return Record().state == 8; }, 3.0f));
         const auto healers = static_cast<float>(
-            std::count_if(Record().minions.begin(), Record().minions.end(), [](EntityID id) { return id % 2 == 1; }));
+            std::count_if(minions.begin(), minions.end(), [](EntityID id) { return id % 2 == 1; }));
+        ASSERT_EQ(healers, static_cast<float>(minions.size() / 2)) << "healers and shooters in turn";
+
+        // The heal: shielded, health rising by 1.5 a second for each healer,
+        // homing shots from the shooters at the player.
+        ASSERT_TRUE(RunUntil([&] { return Record().state == 8; }, 3.0f));
         const float healthBefore = Get<Health>(boss)->CurrentHealth;
         Run(2.5f);
         // Two and a half seconds of play, or the whole frames within them.

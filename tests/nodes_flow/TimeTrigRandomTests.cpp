@@ -9,6 +9,7 @@
 #include "Vantor/Blueprint/Node/TimeNode.h"
 #include "Vantor/Blueprint/Node/TrigNode.h"
 #include "Vantor/GameState.h"
+#include "Vantor/Systems/Scripting/GameplayCommon.h"
 
 using namespace Vantor;
 
@@ -193,6 +194,43 @@ namespace NodesFlowTest
                     EXPECT_EQ(Pull<Vec3>(*s), Vec3());
             }
         }
+    }
+
+    // The seed that replays a game replays its blueprints' draws: the same
+    // seed gives every Random node the same sequence, another seed another.
+    TEST_F(RandomTest, TheGameplaySeedReplaysTheDraws)
+    {
+        Scope<Node> integers = NodeFactory("Random", "Uniform_Rand_int");
+        Scope<Node> floats = NodeFactory("Random", "Uniform_Rand_float");
+        Scope<Node> points = NodeFactory("Random", "Disk_Rand");
+        NodeScript::INodeScript* i = integers->CreateScript(1);
+        i->SetInput(0, Source(0), 0);
+        i->SetInput(1, Source(1'000'000), 0);
+        NodeScript::INodeScript* f = floats->CreateScript(1);
+        f->SetInput(0, Source(0.0f), 0);
+        f->SetInput(1, Source(1.0f), 0);
+        NodeScript::INodeScript* p = points->CreateScript(1);
+        p->SetInput(0, Source(1.0f), 0);
+        const auto draws = [&](uint32_t seed) {
+            ECS::SeedGameplayRandom(seed);
+            std::vector<float> drawn;
+            for (int k = 0; k < 8; ++k)
+            {
+                drawn.push_back(static_cast<float>(Pull<int>(*i)));
+                drawn.push_back(Pull<float>(*f));
+                const Vec2 point = Pull<Vec2>(*p);
+                drawn.push_back(point.x);
+                drawn.push_back(point.y);
+            }
+            return drawn;
+        };
+        const std::vector<float> first = draws(20261215);
+        EXPECT_EQ(draws(20261215), first);
+        EXPECT_NE(draws(20261216), first);
+        // The gameplay's own draws between two seedings change nothing.
+        ECS::SeedGameplayRandom(20261215);
+        ECS::RandomFloat(0.0f, 1.0f);
+        EXPECT_EQ(static_cast<float>(Pull<int>(*i)), first[0]);
     }
 
     TEST_F(RandomTest, EveryPullDrawsAnew)

@@ -7,6 +7,7 @@
 
 #include "Vantor/NodeScript/NodeScript.h"
 #include "Vantor/NodeScript/NodeScriptManager/NodeScriptManager.h"
+#include "Vantor/Systems/Scripting/GameplayCommon.h"
 
 namespace Vantor
 {
@@ -17,13 +18,9 @@ namespace Vantor
 
         constexpr float TwoPi = 6.2831855f;
 
-        // The generator of all Random nodes, seeded once from the platform's
-        // random device.
-        std::mt19937& Generator()
-        {
-            static std::mt19937 generator{std::random_device{}()};
-            return generator;
-        }
+        // The generator of all Random nodes: a gameplay engine of its own, so
+        // that the seed that replays a game replays its blueprints' draws too.
+        std::mt19937& Generator() { return ECS::GameplayRandom(ECS::RandomSource::Blueprint); }
 
         // Uniform in [0, 1) from one generator output: its top 24 bits.
         float Unit()

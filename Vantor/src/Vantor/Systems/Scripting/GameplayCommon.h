@@ -139,7 +139,7 @@ namespace Vantor::ECS
     // --------------------------------------------------------------- random
 
     // The gameplay source files that draw random numbers, each from an engine
-    // of its own.
+    // of its own, and the blueprints' Random nodes, which share one.
     enum class RandomSource : int32_t
     {
         Common, // the shared routines
@@ -152,6 +152,7 @@ namespace Vantor::ECS
         Boss3Phase2,
         Boss3Phase3,
         Boss3System,
+        Blueprint, // every Random node of every blueprint
         Count,
     };
 

@@ -1,0 +1,233 @@
+// The screens that close a game as the program draws them: the death screen,
+// the credits and the ending, each at several window sizes, with its title
+// centred across the window as drawn. Pictures of each screen at 1920 x 1080
+// and 1280 x 720 go to pictures/ in the build tree, for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Platform/OpenGL/GLContext.h"
+#include "Platform/Win32Messages.h"
+#include "Vantor/Application.h"
+#include "Vantor/ECS/Components/Meta.h"
+#include "Vantor/ECS/Components/Text.h"
+#include "Vantor/ECS/ECSManager.h"
+#include "Vantor/EntityPool/EntityPool.h"
+#include "Vantor/Project/Project.h"
+#include "Vantor/ProjectManager/ProjectManager.h"
+#include "Vantor/Scene/Scene.h"
+#include "Vantor/Systems/Scripting/GameplayCommon.h"
+#include "support/ProgramEngine.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+    namespace fs = std::filesystem;
+    using namespace Vantor;
+    using ECS::EntityID;
+
+    // The window the program opens on the test display; smaller sizes are
+    // given to it as a resize.
+    constexpr int32_t kWidth = 1920;
+    constexpr int32_t kHeight = 1080;
+    constexpr float kFrame = 0.1f;
+
+    int64_t s_Now = 0;
+    int64_t StepClock() { return s_Now; }
+
+    template <typename T>
+    T* Get(EntityID entity)
+    {
+        return ECS::g_ECSManager->GetComponentManager().GetComponent<T>(entity);
+    }
+
+    EntityID Named(const std::string& name)
+    {
+        for (const auto& [id, entity] : System::g_EntityPool->Entities)
+            if (entity.Name == name)
+                return id;
+        return ECS::NULL_ENTITY;
+    }
+
+    // A screen and the moment it is pictured: once its way back to the menu
+    // shows, or after a while of its sequence.
+    struct ScreenCase
+    {
+        const char* Scene;
+        const char* Picture;
+        bool AfterDeath = false; // played as the hero's fall leaves the game
+        const char* ShownWith = nullptr; // pictured once this entity is active
+        float Seconds = 0.0f;            // otherwise after this much play
+    };
+
+    const ScreenCase kScreens[] = {
+        {.Scene = "Death", .Picture = "death", .AfterDeath = true, .ShownWith = "MenuButton"},
+        {.Scene = "Credits", .Picture = "credits", .ShownWith = "MenuButton"},
+        {.Scene = "Game_Ending", .Picture = "ending", .Seconds = 14.0f},
+    };
+
+    struct WindowSize
+    {
+        int32_t Width;
+        int32_t Height;
+        bool Pictured; // saved for a person to look at
+    };
+
+    const WindowSize kSizes[] = {
+        {.Width = 1920, .Height = 1080, .Pictured = true},
+        {.Width = 1280, .Height = 720, .Pictured = true},
+        {.Width = 1024, .Height = 768, .Pictured = false},
+    };
+
+    // The columns and rows of the picture where two pictures differ: the
+    // pixels a change between them drew.
+    struct Columns
+    {
+        int32_t Left = -1;
+        int32_t Right = -1;
+        int32_t Top = -1;
+        int32_t Bottom = -1;
+        bool Empty() const { return Left < 0; }
+        double CentreX() const { return 0.5 * (Left + Right + 1); }
+    };
+
+    Columns Difference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int32_t width,
+                       int32_t height)
+    {
+        Columns box;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+            {
+                const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+                int differs = 0;
+                for (size_t c = 0; c < 3; ++c)
+                    differs = std::max(differs, std::abs(a[at + c] - b[at + c]));
+                if (differs < 48)
+                    continue;
+                box.Left = box.Empty() ? x : std::min(box.Left, x);
+                box.Right = std::max(box.Right, x);
+                box.Top = box.Top < 0 ? y : std::min(box.Top, y);
+                box.Bottom = std::max(box.Bottom, y);
+            }
+        return box;
+    }
+
+    class ScreenTitles : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Failure = VantorTest::StartProgramEngine(VantorTest::SourceDir(), kWidth, kHeight, &StepClock);
+        }
+        static void TearDownTestSuite() { VantorTest::StopProgramEngine(); }
+
+        void SetUp() override { ASSERT_EQ(s_Failure, ""); }
+        void TearDown() override { Resize(kWidth, kHeight); }
+
+        // One frame of the program's update as its loop runs it.
+        static void Frame()
+        {
+            s_Now += static_cast<int64_t>(kFrame * 1e9);
+            g_Application->OnEngineUpdate();
+        }
+
+        static std::string SceneName()
+        {
+            const System::Project& project = *System::g_ProjectManager->CurrentProject;
+            return project.CurrentScene ? project.CurrentScene->Name : "";
+        }
+
+        // Plays the screen from its start until the moment it is pictured;
+        // whether it came.
+        static bool PlayUntilShown(const ScreenCase& screen)
+        {
+            if (!VantorTest::BeginPlayAt(screen.Scene))
+                return false;
+            if (screen.AfterDeath)
+            {
+                ECS::SetGlobal("GAMEOVER", true);
+                ECS::SetGlobal("ShowDeathUI", false);
+            }
+            for (float t = 0.0f; t < 30.0f; t += kFrame)
+            {
+                Frame();
+                if (SceneName() != screen.Scene)
+                    continue;
+                if (screen.ShownWith)
+                {
+                    const EntityID shown = Named(screen.ShownWith);
+                    if (shown != ECS::NULL_ENTITY && Get<ECS::Meta>(shown)->Active)
+                        return true;
+                }
+                else if (t >= screen.Seconds)
+                    return true;
+            }
+            return false;
+        }
+
+        // What the window procedure hears when a person resizes the window.
+        static void Resize(int32_t width, int32_t height)
+        {
+            Application::WndProc(Graphics::g_GLContext->GetWindowHandle(), Platform::WM_SIZE,
+                                 Platform::SIZE_RESTORED,
+                                 Platform::MAKELPARAM(static_cast<uint32_t>(width), static_cast<uint32_t>(height)));
+        }
+
+        // The frame as the program draws it into its window of that size.
+        static std::vector<unsigned char> Draw(int32_t width, int32_t height)
+        {
+            g_Application->OnEngineRender();
+            std::vector<unsigned char> picture = VantorTest::ReadWindow(width, height);
+            Graphics::g_GLContext->SwapBuffers();
+            return picture;
+        }
+
+        static inline std::string s_Failure;
+    };
+
+    // The title's drawn glyphs (what the frame loses without the title) stand
+    // in the middle of the window, within a pixel or two, at every size.
+    TEST_F(ScreenTitles, EachClosingScreensTitleIsCentredAtEveryWindowSize)
+    {
+        for (const ScreenCase& screen : kScreens)
+        {
+            SCOPED_TRACE(screen.Scene);
+            ASSERT_TRUE(PlayUntilShown(screen)) << "the screen is never shown; now " << SceneName();
+            const EntityID title = Named("Title");
+            ASSERT_NE(title, ECS::NULL_ENTITY);
+            ECS::Text& text = *Get<ECS::Text>(title);
+            const std::string words = text.String;
+            for (const WindowSize& size : kSizes)
+            {
+                SCOPED_TRACE(::testing::Message() << size.Width << " x " << size.Height);
+                Resize(size.Width, size.Height);
+                const std::vector<unsigned char> shown = Draw(size.Width, size.Height);
+                text.String.clear();
+                const std::vector<unsigned char> untitled = Draw(size.Width, size.Height);
+                text.String = words;
+
+                const Columns glyphs = Difference(shown, untitled, size.Width, size.Height);
+                ASSERT_FALSE(glyphs.Empty()) << "the title is not drawn";
+                EXPECT_NEAR(glyphs.CentreX(), 0.5 * size.Width, 2.0)
+                    << "the title's glyphs run from column " << glyphs.Left << " to " << glyphs.Right;
+                EXPECT_LT(glyphs.Right - glyphs.Left, size.Width * 3 / 4) << "only the title changed";
+
+                if (size.Pictured)
+                {
+                    const fs::path path = fs::path(VANTOR_PICTURES_DIR) / (std::string(screen.Picture) + "_" +
+                                                                            std::to_string(size.Width) + "x" +
+                                                                            std::to_string(size.Height) + ".png");
+                    EXPECT_TRUE(VantorTest::WritePicture(path, size.Width, size.Height, shown)) << path;
+                    std::printf("[ picture ] %s\n", path.c_str());
+                }
+            }
+            Resize(kWidth, kHeight);
+        }
+    }
+}
