@@ -315,12 +315,12 @@ TEST_F(FileSaves, ALinkToNothingIsNeverReplacedByAFile)
     }
 }
 
-// A temporary that a save cut short by the end of the program left behind is
-// in no folder listing, so no loader takes it for data.
+// The temporary of a save still running (this process's own) is in no folder
+// listing, so no loader takes it for data.
 TEST_F(FileSaves, ALeftOverTemporaryIsNotListed)
 {
     WriteFile(m_Dir / "Ground.json", kOld);
-    WriteFile(m_Dir / "Ground.json.4242.0.saving", std::string(kNew, 0, 9));
+    WriteFile(m_Dir / ("Ground.json." + std::to_string(::getpid()) + ".0.saving"), std::string(kNew, 0, 9));
     WriteFile(m_Dir / "Ground.saving.json", kOld);
 
     std::vector<fs::directory_entry> entries;

@@ -94,13 +94,9 @@ namespace
         return ECS::g_ECSManager->GetComponentManager().GetComponent<T>(entity);
     }
 
-    EntityID Named(const std::string& name)
-    {
-        for (const auto& [id, entity] : System::g_EntityPool->Entities)
-            if (entity.Name == name)
-                return id;
-        return ECS::NULL_ENTITY;
-    }
+    using VantorTest::EntityNamed;
+    using VantorTest::NextSceneName;
+    using VantorTest::PlayedSceneName;
 
     // The entity records holding a "Button" below a layer file's "Entities",
     // children included.
@@ -154,18 +150,7 @@ namespace
 
         void SetUp() override { ASSERT_EQ(s_Failure, ""); }
 
-        // One frame of the program's update as its loop runs it: the timer,
-        // the cursor, the camera, the sound and every game step of the frame
-        // through the frame function shared with the game tests.
-        static void Frame()
-        {
-            VantorTest::TestClock::AdvanceSeconds(kFrame);
-            g_Application->OnEngineUpdate();
-        }
-
-        static System::Project& Project() { return *System::g_ProjectManager->CurrentProject; }
-        static std::string SceneName() { return Project().CurrentScene ? Project().CurrentScene->Name : ""; }
-        static std::string NextSceneName() { return Project().NextScene ? Project().NextScene->Name : ""; }
+        static void Frame() { VantorTest::PlayProgramFrame(kFrame); }
 
         // Plays the button's scene from its start until the button is shown;
         // the button.
@@ -181,7 +166,7 @@ namespace
             for (float t = 0.0f; t < 30.0f; t += kFrame)
             {
                 Frame();
-                const EntityID entity = SceneName() == record.Scene ? Named(record.Name) : ECS::NULL_ENTITY;
+                const EntityID entity = PlayedSceneName() == record.Scene ? EntityNamed(record.Name) : ECS::NULL_ENTITY;
                 if (entity != ECS::NULL_ENTITY && Get<ECS::Meta>(entity)->Active)
                     return entity;
             }
@@ -290,9 +275,9 @@ namespace
                 ASSERT_LT(spot.Y, kHeight);
 
                 EXPECT_EQ(Click(spot.X, spot.Y, button), spot.Presses);
-                const bool left = NextSceneName() != record.Scene || SceneName() != record.Scene;
+                const bool left = NextSceneName() != record.Scene || PlayedSceneName() != record.Scene;
                 if (leads)
-                    EXPECT_EQ(left, spot.Presses) << "scene " << SceneName() << ", next " << NextSceneName();
+                    EXPECT_EQ(left, spot.Presses) << "scene " << PlayedSceneName() << ", next " << NextSceneName();
                 if (left)
                     button = ECS::NULL_ENTITY;
             }
@@ -362,7 +347,7 @@ namespace
             const Box face = Face(button);
             EXPECT_NEAR(face.right - face.left, 256.0 * kWidth / 1600.0, 1e-3) << "the face is 256 units wide";
             EXPECT_NEAR(face.bottom - face.top, 64.0 * kHeight / 900.0, 1e-3) << "the face is 64 units high";
-            const std::optional<Box> title = TextBox(Named("Title"));
+            const std::optional<Box> title = TextBox(EntityNamed("Title"));
             ASSERT_TRUE(title) << "the screen has a title";
 
             std::vector<Spot> spots = FaceSpots(face);

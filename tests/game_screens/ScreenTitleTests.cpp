@@ -18,12 +18,10 @@
 #include "Vantor/ECS/Components/Meta.h"
 #include "Vantor/ECS/Components/Text.h"
 #include "Vantor/ECS/ECSManager.h"
-#include "Vantor/EntityPool/EntityPool.h"
-#include "Vantor/Project/Project.h"
-#include "Vantor/ProjectManager/ProjectManager.h"
 #include "Vantor/Scene/Scene.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
 #include "support/ProgramEngine.h"
+#include "support/TestClock.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -38,22 +36,14 @@ namespace
     constexpr int32_t kHeight = 1080;
     constexpr float kFrame = 0.1f;
 
-    int64_t s_Now = 0;
-    int64_t StepClock() { return s_Now; }
-
     template <typename T>
     T* Get(EntityID entity)
     {
         return ECS::g_ECSManager->GetComponentManager().GetComponent<T>(entity);
     }
 
-    EntityID Named(const std::string& name)
-    {
-        for (const auto& [id, entity] : System::g_EntityPool->Entities)
-            if (entity.Name == name)
-                return id;
-        return ECS::NULL_ENTITY;
-    }
+    using VantorTest::EntityNamed;
+    using VantorTest::PlayedSceneName;
 
     // A screen and the moment it is pictured: once its way back to the menu
     // shows, or after a while of its sequence.
@@ -123,25 +113,15 @@ namespace
     protected:
         static void SetUpTestSuite()
         {
-            s_Failure = VantorTest::StartProgramEngine(VantorTest::SourceDir(), kWidth, kHeight, &StepClock);
+            s_Failure =
+                VantorTest::StartProgramEngine(VantorTest::SourceDir(), kWidth, kHeight, &VantorTest::TestClock::Now);
         }
         static void TearDownTestSuite() { VantorTest::StopProgramEngine(); }
 
         void SetUp() override { ASSERT_EQ(s_Failure, ""); }
         void TearDown() override { Resize(kWidth, kHeight); }
 
-        // One frame of the program's update as its loop runs it.
-        static void Frame()
-        {
-            s_Now += static_cast<int64_t>(kFrame * 1e9);
-            g_Application->OnEngineUpdate();
-        }
-
-        static std::string SceneName()
-        {
-            const System::Project& project = *System::g_ProjectManager->CurrentProject;
-            return project.CurrentScene ? project.CurrentScene->Name : "";
-        }
+        static void Frame() { VantorTest::PlayProgramFrame(kFrame); }
 
         // Plays the screen from its start until the moment it is pictured;
         // whether it came.
@@ -157,11 +137,11 @@ namespace
             for (float t = 0.0f; t < 30.0f; t += kFrame)
             {
                 Frame();
-                if (SceneName() != screen.Scene)
+                if (PlayedSceneName() != screen.Scene)
                     continue;
                 if (screen.ShownWith)
                 {
-                    const EntityID shown = Named(screen.ShownWith);
+                    const EntityID shown = EntityNamed(screen.ShownWith);
                     if (shown != ECS::NULL_ENTITY && Get<ECS::Meta>(shown)->Active)
                         return true;
                 }
@@ -198,8 +178,8 @@ namespace
         for (const ScreenCase& screen : kScreens)
         {
             SCOPED_TRACE(screen.Scene);
-            ASSERT_TRUE(PlayUntilShown(screen)) << "the screen is never shown; now " << SceneName();
-            const EntityID title = Named("Title");
+            ASSERT_TRUE(PlayUntilShown(screen)) << "the screen is never shown; now " << PlayedSceneName();
+            const EntityID title = EntityNamed("Title");
             ASSERT_NE(title, ECS::NULL_ENTITY);
             ECS::Text& text = *Get<ECS::Text>(title);
             const std::string words = text.String;

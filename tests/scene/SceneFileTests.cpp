@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -195,14 +198,15 @@ TEST_F(SceneFiles, ReadingOrdersLayersByIndexAndSkipsEverythingElse)
     EXPECT_TRUE(Logged("JsonReader::Member - Unable to find member SceneName when loading std::string"));
 }
 
-// A save cut short by the end of the program leaves its temporary beside the
-// layer file: the next read takes no layer from it and reports nothing.
+// A save still running (this process's own temporaries) has its temporary
+// beside the layer file: the read takes no layer from it and reports nothing.
 TEST_F(SceneFiles, ATemporaryLeftByASaveIsNotReadAsALayer)
 {
     const std::string empty = R"(, "Entities": []})";
     WriteFile(Folder() / "Ground.json", R"({"Metadata": {"Type": "Layer", "Index": 0})" + empty);
-    WriteFile(Folder() / "Ground.json.4242.0.saving", R"({"Metadata": {"Type": "Layer", "Index": 1})" + empty);
-    WriteFile(Folder() / "Sky.json.4242.1.saving", R"({"Metadata": {"Type": "La)");
+    const std::string running = "." + std::to_string(::getpid());
+    WriteFile(Folder() / ("Ground.json" + running + ".0.saving"), R"({"Metadata": {"Type": "Layer", "Index": 1})" + empty);
+    WriteFile(Folder() / ("Sky.json" + running + ".1.saving"), R"({"Metadata": {"Type": "La)");
     auto scene = MakeScene("Level");
 
     Read(*scene);

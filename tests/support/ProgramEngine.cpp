@@ -13,13 +13,16 @@
 #include "Platform/OpenGL/Texture.h"
 #include "Platform/Window.h"
 #include "Vantor/Application.h"
+#include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/Graphics/Material.h"
 #include "Vantor/Graphics/RenderController.h"
 #include "Vantor/IO/InputManager.h"
 #include "Vantor/Project/Project.h"
 #include "Vantor/ProjectManager/ProjectManager.h"
 #include "Vantor/ResourceManager/ResourceManager.h"
+#include "Vantor/Scene/Scene.h"
 #include "support/EngineFixtures.h"
+#include "support/TestClock.h"
 
 namespace VantorTest
 {
@@ -106,6 +109,32 @@ namespace VantorTest
         project->BeginScene = project->Scenes.at(scene).get();
         System::g_GameStateMachine->State = System::GameStateMachine::StartPlay;
         return true;
+    }
+
+    void PlayProgramFrame(float seconds)
+    {
+        TestClock::AdvanceSeconds(seconds);
+        g_Application->OnEngineUpdate();
+    }
+
+    std::string PlayedSceneName()
+    {
+        const System::Project& project = *System::g_ProjectManager->CurrentProject;
+        return project.CurrentScene ? project.CurrentScene->Name : "";
+    }
+
+    std::string NextSceneName()
+    {
+        const System::Project& project = *System::g_ProjectManager->CurrentProject;
+        return project.NextScene ? project.NextScene->Name : "";
+    }
+
+    ECS::EntityID EntityNamed(const std::string& name)
+    {
+        for (const auto& [id, entity] : System::g_EntityPool->Entities)
+            if (entity.Name == name)
+                return id;
+        return ECS::NULL_ENTITY;
     }
 
     std::vector<unsigned char> ReadWindow(int32_t width, int32_t height)

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Vantor/ECS/Types.h"
 #include "Vantor/GameState.h"
 
 namespace VantorTest
@@ -35,6 +36,19 @@ namespace VantorTest
     // with that scene as the project's first. False when the project has no
     // such scene.
     bool BeginPlayAt(const std::string& scene);
+
+    // One frame of the program's update as its loop runs it (the timer, the
+    // cursor, the camera, the sound and every game step of the frame), the
+    // test clock moved on by `seconds` first.
+    void PlayProgramFrame(float seconds);
+
+    // The scene being played and the one the game moves to next ("" for
+    // none).
+    std::string PlayedSceneName();
+    std::string NextSceneName();
+
+    // The entity of the world with that name; NULL_ENTITY when there is none.
+    Vantor::ECS::EntityID EntityNamed(const std::string& name);
 
     // The window's drawn frame (the default framebuffer before the swap),
     // RGB, rows top first.
