@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +19,7 @@
 #include <stb_image_write.h>
 
 #include "Vantor/Utilities/ImageLoader.h"
+#include "support/TestImages.h"
 #include "support/TestSupport.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -34,6 +37,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*allocated)(const
 #endif
 
 using Vantor::Utilities::ImageLoader;
+using VantorTest::Encoded;
 
 namespace
 {
@@ -128,6 +132,19 @@ namespace
     {
         auto pixels = MakePixels(w, h, channels);
         return stbi_write_jpg(path.c_str(), w, h, channels, pixels.data(), 100) != 0;
+    }
+
+    // A grey JPEG whose one scan is written `scans` times over: the decoder
+    // decodes each in turn into the same picture.
+    std::string RepeatedScans(int scans)
+    {
+        const std::string grey = VantorTest::JpegGreyFile();
+        const size_t scan = grey.find("\xFF\xDA");
+        const std::string once = grey.substr(scan, grey.size() - 2 - scan);
+        std::string file = grey.substr(0, scan);
+        for (int i = 0; i < scans; ++i)
+            file += once;
+        return file + "\xFF\xD9";
     }
 
     // A BMP whose rows are stored top row first: its height is negative.
@@ -321,14 +338,20 @@ TEST(ImageLoader, OversizedAndCutImagesAreRefusedBeforeDecoding)
         {"screen.gif",
          [&](const std::string& p) {
              // A 13904 x 2610 screen, one 1 x 1 frame: the decoder would clear
-             // the whole screen three times over. The file up to the frame's
-             // last sub-block is 28 bytes, 2 of them LZW data, which would
-             // have to be 15857 bytes at least for the screen's pixels.
-             std::ofstream(p, std::ios::binary) << std::string("GIF89a\x50\x36\x32\x0a\x00\x00\x00"
-                                                               ",\x00\x00\x00\x00\x01\x00\x01\x00\x00"
-                                                               "\x02\x02\x44\x01\x00;",
-                                                               29);
-             return shortFile(13904, 2610, 28 - 2 + 15857, 29);
+             // and fill the whole screen, which no data backs.
+             std::ofstream(p, std::ios::binary) << VantorTest::GifFile(13904, 2610, {{0, 0, 1, 1, {1}}});
+             return std::string("its screen of 13904 x 2610 pixels is more than 16 times the size of its first "
+                                "frame (1 x 1 pixels) and would take more than 64 MB");
+         }},
+        {"hundred-scans.jpg",
+         [&](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << RepeatedScans(100);
+             return std::string();
+         }},
+        {"hundred-and-one-scans.jpg",
+         [&](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << RepeatedScans(101);
+             return std::string("it holds 101 scans of image data, more than the 100 a JPEG file may hold");
          }},
         {"flat.png",
          [&](const std::string& p) {
@@ -402,16 +425,6 @@ namespace
         static inline std::atomic<bool> s_On{false};
         static inline std::atomic<size_t> s_Bytes{0};
     };
-
-    std::string Encoded(const std::function<int(stbi_write_func*, void*)>& write)
-    {
-        std::string bytes;
-        auto append = [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
-        };
-        EXPECT_NE(write(append, &bytes), 0);
-        return bytes;
-    }
 
     void PutNumber(std::string& bytes, size_t at, uint32_t value, int size, bool big)
     {
@@ -550,7 +563,13 @@ namespace
             {"run-length TGA", tga(true), at(12, 14, 2, false), 65535},
             {"PSD", [](int w, int h) { return Psd(w, h, false); }, at(18, 14, 4, true), 100000},
             {"run-length PSD", [](int w, int h) { return Psd(w, h, true); }, at(18, 14, 4, true), 100000},
-            {"GIF", Gif, at(6, 8, 2, false), 65535},
+            {"GIF", Gif,
+             [at](std::string& bytes, uint32_t w, uint32_t h) {
+                 // The screen and its one frame.
+                 at(6, 8, 2, false)(bytes, w, h);
+                 at(24, 26, 2, false)(bytes, w, h);
+             },
+             65535},
             {"HDR", hdr,
              [](std::string& bytes, uint32_t w, uint32_t h) {
                  ReplaceLine(bytes, "-Y ", "\n", fmt::format("-Y {} +X {}\n", h, w));
@@ -583,7 +602,21 @@ namespace
             allocated = counting.Bytes();
         }
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.1);
+#if VANTOR_TEST_COUNTS_ALLOCATIONS
         EXPECT_LT(allocated, size_t{64} << 20);
+#else
+        // Said once a test, in its output and its recorded properties, so
+        // that an unchecked bound never reads as a passed one.
+        static std::string said;
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (said != test)
+        {
+            said = test;
+            ::testing::Test::RecordProperty("allocation_check", "skipped: built without the address sanitizer");
+            std::cout << "[ SKIPPED  ] the 64 MB allocation bound of refused images: built without the address "
+                         "sanitizer, allocations are not counted\n";
+        }
+#endif
         return image;
     }
 
@@ -655,10 +688,75 @@ TEST(ImageLoader, EveryFormatIsRefusedWhenItsBytesCannotHoldThePicture)
     }
 }
 
-// Files whose data the decoder would refuse only after making a picture of
-// the size the header claims are reported as unusable without decoding, and
-// a format whose files cannot be bounded is refused by name.
-TEST(ImageLoader, DataRefusedLateIsNotDecoded)
+namespace
+{
+    // Whether `text` is `pattern`, where each '#' of the pattern stands for a
+    // number.
+    bool MatchesWithNumbers(const std::string& text, const std::string& pattern)
+    {
+        size_t at = 0;
+        for (char c : pattern)
+        {
+            if (c != '#')
+            {
+                if (at >= text.size() || text[at++] != c)
+                    return false;
+                continue;
+            }
+            const size_t digits = at;
+            while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
+                ++at;
+            if (at == digits)
+                return false;
+        }
+        return at == text.size();
+    }
+
+    // A GIF of one frame whose LZW data ends with its end code and is then
+    // followed, inside the frame's sub-blocks, by `after` bytes that the
+    // decoder skips.
+    std::string GifWithBytesAfterEndCode(int screen, int frame, size_t after)
+    {
+        VantorTest::GifFrame one{0, 0, 1, 1, {1}};
+        std::string file = VantorTest::GifFile(screen, screen, {one});
+        // The frame's descriptor follows the screen, its table and a graphic
+        // control extension; its width and height are its third and fourth
+        // numbers.
+        const size_t size = file.find(',') + 5;
+        for (int i = 0; i < 4; ++i)
+            file[size + i] = static_cast<char>(frame >> (i % 2 * 8));
+        // One pixel's data: the file ends with its one data sub-block, the
+        // empty one and the trailer.
+        std::string junk;
+        for (size_t i = 0; i < after; i += 255)
+            junk += '\xFF' + std::string(255, '\x5A');
+        return file.insert(file.size() - 2, junk);
+    }
+
+    // A progressive grey JPEG of `side` x `side` pixels whose DC data comes
+    // in `scans` scans of one byte each.
+    std::string ManyScans(int side, int scans)
+    {
+        std::string file("\xFF\xD8", 2);
+        // Frame: 8 bits, the size, one component sampled 1 x 1 with table 0.
+        file += std::string("\xFF\xC2\x00\x0B\x08", 5);
+        file += {static_cast<char>(side >> 8), static_cast<char>(side), static_cast<char>(side >> 8),
+                 static_cast<char>(side), 1, 1, 0x11, 0};
+        // A table of all 1s for quantisation and a DC table of one code.
+        file += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
+        file += std::string("\xFF\xC4\x00\x14\x00\x01", 6) + std::string(15, '\0') + std::string(1, '\0');
+        for (int i = 0; i < scans; ++i)
+            file += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00\x00", 11);
+        return file + "\xFF\xD9";
+    }
+}
+
+// Crafted files that would cost the decoder seconds or gigabytes, or whose
+// data the decoder refuses only after making a picture of the size the
+// header claims, are refused at once: with the reason, or reported as
+// unusable without decoding. A format whose files cannot be bounded is
+// refused by name.
+TEST(ImageLoader, CraftedFilesAreRefusedAtOnce)
 {
     const std::string dir = VantorTest::MakeTempDir("late-images");
     const std::string square("\0\x20\0\x20", 4); // 8192 as little-endian 16 bits, twice
@@ -666,7 +764,9 @@ TEST(ImageLoader, DataRefusedLateIsNotDecoded)
     {
         const char* Name;
         std::string Bytes;
-        std::string Refusal; // after "Image <path> refused: ", or empty for "Failed to load image! <path>"
+        // After "Image <path> refused: ", each '#' a number; or empty for
+        // "Failed to load image! <path>".
+        std::string Refusal;
     } cases[] = {
         {"wrong-width.hdr",
          "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 8192 +X 8192\n" + std::string("\2\2\0\x10", 4) +
@@ -688,6 +788,38 @@ TEST(ImageLoader, DataRefusedLateIsNotDecoded)
          std::string("\x53\x80\xF6\x34", 4) + std::string(84, '\0') + "PICT" + std::string("\0\x10\0\x10", 4) +
              std::string(8, '\0') + std::string("\0\x08\0\xE0", 4) + std::string(64, '\x40'),
          "Softimage PIC images are not supported"},
+        // A 1 x 1 frame on an 8192 x 8192 screen, 28 KB of bytes after the
+        // frame's end code (about 10 s and 576 MB to decode).
+        {"screen-bomb.gif", GifWithBytesAfterEndCode(8192, 1, 28000),
+         "its screen of 8192 x 8192 pixels is more than 16 times the size of its first frame (1 x 1 pixels) and "
+         "would take more than 64 MB"},
+        {"screen-bomb-16384.gif", GifWithBytesAfterEndCode(16384, 1, 101000),
+         "its screen of 16384 x 16384 pixels is more than 16 times the size of its first frame (1 x 1 pixels) and "
+         "would take more than 64 MB"},
+        // A frame as large as its screen whose data gives one pixel, then
+        // ends: the bytes after the end code do not count.
+        {"bytes-after-end-code.gif", GifWithBytesAfterEndCode(8192, 8192, 28000),
+         "its header claims 8192 x 8192 pixels, which need at least # bytes of file, but the file holds # bytes"},
+        // A 42-byte file claiming 16384 x 16384 whose colour mode section is
+        // 0xFFFFFFFC bytes long: summed in 32 bits, each section would start
+        // where the first does. The decoder skips to the file's end and
+        // fills the picture (25 s and 1 GB).
+        {"wrapped-section.psd",
+         std::string("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\x40\0\0\0\x40\0\0\x08\0\3\xFF\xFF\xFF\xFC", 30) +
+             std::string(12, '\0'),
+         "its header claims 16384 x 16384 pixels, which need at least # bytes of file, but the file holds 42 bytes"},
+        // A Huffman table of 4,080 codes: the decoder keeps 256 and would
+        // write the rest past its arrays.
+        {"long-huffman-table.jpg",
+         [] {
+             std::string table = std::string("\xFF\xC4\x10\x03\x00", 5) + std::string(16, '\xFF');
+             return VantorTest::JpegGreyFile().insert(2, table + std::string(16 * 255, '\x01'));
+         }(),
+         ""},
+        // 1,000 scans of one byte over 704 x 704 pixels: the decoder visits
+        // every block of the picture for each scan.
+        {"many-scans.jpg", ManyScans(704, 1000),
+         "it holds 1000 scans of image data, more than the 100 a JPEG file may hold"},
     };
     for (const Case& c : cases)
     {
@@ -695,9 +827,34 @@ TEST(ImageLoader, DataRefusedLateIsNotDecoded)
         const std::string path = dir + c.Name;
         const auto image = LoadRefused(path, c.Bytes);
         EXPECT_EQ(image->Pixels, nullptr);
-        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::err),
-                  std::vector<std::string>{c.Refusal.empty() ? "Failed to load image! " + path
-                                                             : "Image " + path + " refused: " + c.Refusal});
+        const auto errors = VantorTest::Log().Messages(spdlog::level::err);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(VantorTest::Log().Lines().size(), 1u);
+        if (c.Refusal.empty())
+            EXPECT_EQ(errors[0], "Failed to load image! " + path);
+        else
+            EXPECT_TRUE(MatchesWithNumbers(errors[0], "Image " + path + " refused: " + c.Refusal)) << errors[0];
+    }
+}
+
+// Valid pictures of every format, in the shapes encoders write, load whole
+// with their size and channels and without a message: the bounds that keep
+// crafted files cheap are lower bounds no valid file falls under.
+TEST(ImageLoader, EveryValidPictureLoads)
+{
+    const std::string dir = VantorTest::MakeTempDir("valid-images");
+    for (const VantorTest::ImageSample& sample : VantorTest::ValidImageSamples())
+    {
+        SCOPED_TRACE(sample.Name);
+        const std::string path = dir + "picture";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << sample.Bytes;
+        VantorTest::Log().Clear();
+        ImageLoader image(path, false);
+        EXPECT_NE(image.Pixels, nullptr);
+        EXPECT_EQ(image.Width, sample.Width);
+        EXPECT_EQ(image.Height, sample.Height);
+        EXPECT_EQ(image.Channels, sample.Channels);
+        EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{});
     }
 }
 

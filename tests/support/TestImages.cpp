@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 #include <stb_image_write.h>
 
@@ -24,5 +26,647 @@ namespace VantorTest
         const int ok = jpg ? stbi_write_jpg(path.c_str(), width, height, channels, data.data(), 100)
                            : stbi_write_png(path.c_str(), width, height, channels, data.data(), width * channels);
         ASSERT_NE(ok, 0) << path;
+    }
+
+    namespace
+    {
+        void PutNumber(std::string& out, uint32_t value, int bytes, bool bigEndian)
+        {
+            for (int i = 0; i < bytes; ++i)
+                out.push_back(static_cast<char>(value >> (8 * (bigEndian ? bytes - 1 - i : i))));
+        }
+
+        uint32_t Crc32(const std::string& bytes)
+        {
+            uint32_t crc = 0xFFFFFFFFu;
+            for (unsigned char byte : bytes)
+            {
+                crc ^= byte;
+                for (int k = 0; k < 8; ++k)
+                    crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+            }
+            return ~crc;
+        }
+
+        void PutPngChunk(std::string& file, const char* type, const std::string& data)
+        {
+            PutNumber(file, static_cast<uint32_t>(data.size()), 4, true);
+            const std::string body = type + data;
+            file += body;
+            PutNumber(file, Crc32(body), 4, true);
+        }
+
+        // Stored (uncompressed) deflate blocks in a zlib stream.
+        std::string StoredZlib(const std::string& raw)
+        {
+            std::string out("\x78\x01", 2);
+            size_t at = 0;
+            do
+            {
+                const size_t size = std::min<size_t>(raw.size() - at, 65535);
+                out.push_back(at + size == raw.size() ? 1 : 0);
+                PutNumber(out, static_cast<uint32_t>(size), 2, false);
+                PutNumber(out, static_cast<uint32_t>(~size & 0xFFFF), 2, false);
+                out += raw.substr(at, size);
+                at += size;
+            } while (at < raw.size());
+            uint32_t a = 1, b = 0;
+            for (unsigned char byte : raw)
+            {
+                a = (a + byte) % 65521;
+                b = (b + a) % 65521;
+            }
+            PutNumber(out, (b << 16) | a, 4, true);
+            return out;
+        }
+
+        // Packs samples of `depth` bits, first sample in the highest bits.
+        class BitRow
+        {
+        public:
+            explicit BitRow(int depth) : m_Depth(depth) {}
+            void Put(uint32_t sample)
+            {
+                if (m_Depth == 16)
+                {
+                    PutNumber(m_Bytes, sample, 2, true);
+                    return;
+                }
+                m_Bits = (m_Bits << m_Depth) | sample;
+                for (m_Held += m_Depth; m_Held >= 8; m_Held -= 8)
+                    m_Bytes.push_back(static_cast<char>(m_Bits >> (m_Held - 8)));
+            }
+            std::string Finish()
+            {
+                if (m_Held > 0)
+                    m_Bytes.push_back(static_cast<char>(m_Bits << (8 - m_Held)));
+                m_Held = 0;
+                return std::move(m_Bytes);
+            }
+
+        private:
+            int m_Depth;
+            uint32_t m_Bits = 0;
+            int m_Held = 0;
+            std::string m_Bytes;
+        };
+    }
+
+    std::string PngFile(int width, int height, int colour, int depth, bool interlaced, size_t chunkBytes)
+    {
+        const int channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
+        const uint32_t largest = depth == 16 ? 0xFFFF : (1u << depth) - 1;
+        auto sample = [&](int x, int y, int c) -> uint32_t {
+            if (depth == 16)
+                return (Pixel(x, y, c) << 8) | (Pixel(x, y, c) ^ 0x5A);
+            return Pixel(x, y, c) % (largest + 1);
+        };
+        // Adam7: each pass's first column and row, and steps; one pass of
+        // every pixel when not interlaced.
+        struct Pass
+        {
+            int X, Y, StepX, StepY;
+        };
+        const std::vector<Pass> passes = interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8},
+                                                                        {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2},
+                                                                        {0, 1, 1, 2}}
+                                                    : std::vector<Pass>{{0, 0, 1, 1}};
+        std::string raw;
+        for (const Pass& pass : passes)
+        {
+            if (pass.X >= width)
+                continue;
+            for (int y = pass.Y; y < height; y += pass.StepY)
+            {
+                raw.push_back(0); // no filter
+                BitRow row(depth);
+                for (int x = pass.X; x < width; x += pass.StepX)
+                    for (int c = 0; c < channels; ++c)
+                        row.Put(sample(x, y, c));
+                raw += row.Finish();
+            }
+        }
+        std::string header;
+        PutNumber(header, static_cast<uint32_t>(width), 4, true);
+        PutNumber(header, static_cast<uint32_t>(height), 4, true);
+        header += {static_cast<char>(depth), static_cast<char>(colour), 0, 0, static_cast<char>(interlaced ? 1 : 0)};
+        std::string file("\x89PNG\r\n\x1A\n", 8);
+        PutPngChunk(file, "IHDR", header);
+        if (colour == 3)
+        {
+            std::string palette;
+            for (uint32_t i = 0; i <= largest; ++i)
+                palette += {static_cast<char>(i * 7), static_cast<char>(255 - i), static_cast<char>(i * 3)};
+            PutPngChunk(file, "PLTE", palette);
+        }
+        const std::string data = StoredZlib(raw);
+        const size_t step = chunkBytes == 0 ? data.size() : chunkBytes;
+        for (size_t at = 0; at < data.size(); at += step)
+            PutPngChunk(file, "IDAT", data.substr(at, step));
+        PutPngChunk(file, "IEND", "");
+        return file;
+    }
+
+    std::string GifLzwBlocks(const std::vector<uint8_t>& indices, int codeSize)
+    {
+        const uint32_t clear = 1u << codeSize, end = clear + 1;
+        // The code of each string and one more index, by the string's code:
+        // 0 where the table has none.
+        std::vector<uint16_t> table(4096 * clear, 0);
+        uint32_t next = clear + 2;
+        // The code size as the decoder keeps it: it adds a table entry with
+        // every code after the first since a clear code, and widens its
+        // codes when the entries reach a power of two.
+        uint32_t width = codeSize + 1, avail = clear + 2;
+        bool afterClear = true;
+        std::string data;
+        uint32_t bits = 0, held = 0;
+        auto put = [&](uint32_t code) {
+            bits |= code << held;
+            for (held += width; held >= 8; held -= 8, bits >>= 8)
+                data.push_back(static_cast<char>(bits & 0xFF));
+        };
+        auto putData = [&](uint32_t code) {
+            put(code);
+            if (!afterClear)
+                ++avail;
+            afterClear = false;
+            if ((avail & ((1u << width) - 1)) == 0 && avail <= 0x0FFF)
+                ++width;
+        };
+        put(clear);
+        int64_t prefix = -1;
+        for (uint8_t index : indices)
+        {
+            if (prefix < 0)
+            {
+                prefix = index;
+                continue;
+            }
+            uint16_t& longer = table[prefix * clear + index];
+            if (longer != 0)
+            {
+                prefix = longer;
+                continue;
+            }
+            putData(static_cast<uint32_t>(prefix));
+            longer = static_cast<uint16_t>(next++);
+            if (next == 4096)
+            {
+                put(clear);
+                std::fill(table.begin(), table.end(), 0);
+                next = clear + 2;
+                width = codeSize + 1;
+                avail = clear + 2;
+                afterClear = true;
+            }
+            prefix = index;
+        }
+        if (prefix >= 0)
+            putData(static_cast<uint32_t>(prefix));
+        put(end);
+        if (held > 0)
+            data.push_back(static_cast<char>(bits));
+        std::string blocks;
+        for (size_t at = 0; at < data.size(); at += 255)
+        {
+            const std::string block = data.substr(at, 255);
+            blocks += static_cast<char>(block.size()) + block;
+        }
+        return blocks + '\0';
+    }
+
+    std::string GifFile(int screenWidth, int screenHeight, const std::vector<GifFrame>& frames)
+    {
+        std::string file = "GIF89a";
+        PutNumber(file, static_cast<uint32_t>(screenWidth), 2, false);
+        PutNumber(file, static_cast<uint32_t>(screenHeight), 2, false);
+        file += std::string("\x81\0\0", 3); // a table of four colours, background 0
+        file += std::string("\0\0\0\xFF\0\0\0\xFF\0\0\0\xFF", 12);
+        for (const GifFrame& frame : frames)
+        {
+            file += std::string("\x21\xF9\x04\x04\x0A\0\0\0", 8);
+            file += ',';
+            PutNumber(file, static_cast<uint32_t>(frame.Left), 2, false);
+            PutNumber(file, static_cast<uint32_t>(frame.Top), 2, false);
+            PutNumber(file, static_cast<uint32_t>(frame.Width), 2, false);
+            PutNumber(file, static_cast<uint32_t>(frame.Height), 2, false);
+            file += static_cast<char>(frame.Interlaced ? 0x40 : 0);
+            std::vector<int> rows;
+            if (frame.Interlaced)
+            {
+                for (auto [first, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+                    for (int y = first; y < frame.Height; y += step)
+                        rows.push_back(y);
+            }
+            else
+                for (int y = 0; y < frame.Height; ++y)
+                    rows.push_back(y);
+            std::vector<uint8_t> indices;
+            for (int y : rows)
+                indices.insert(indices.end(), frame.Indices.begin() + y * frame.Width,
+                               frame.Indices.begin() + (y + 1) * frame.Width);
+            file += '\2';
+            file += GifLzwBlocks(indices, 2);
+        }
+        return file + ';';
+    }
+
+    GifFrame PatternFrame(int left, int top, int width, int height, bool interlaced)
+    {
+        GifFrame frame{left, top, width, height, {}, interlaced};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                frame.Indices.push_back(Pixel(x, y, 0) % 4);
+        return frame;
+    }
+
+    std::string BmpFile(int width, int height, int bits, bool topRowFirst)
+    {
+        const uint32_t colours = bits <= 8 ? 1u << bits : 0;
+        const uint32_t rowBytes = (static_cast<uint32_t>(width) * bits + 31) / 32 * 4;
+        const uint32_t offset = 14 + 40 + 4 * colours;
+        std::string file = "BM";
+        PutNumber(file, offset + rowBytes * height, 4, false);
+        PutNumber(file, 0, 4, false);
+        PutNumber(file, offset, 4, false);
+        PutNumber(file, 40, 4, false);
+        PutNumber(file, static_cast<uint32_t>(width), 4, false);
+        PutNumber(file, static_cast<uint32_t>(topRowFirst ? -height : height), 4, false);
+        PutNumber(file, 1, 2, false);
+        PutNumber(file, static_cast<uint32_t>(bits), 2, false);
+        PutNumber(file, 0, 4, false); // no compression
+        PutNumber(file, rowBytes * height, 4, false);
+        file += std::string(8, '\0');
+        PutNumber(file, colours, 4, false);
+        PutNumber(file, 0, 4, false);
+        for (uint32_t i = 0; i < colours; ++i)
+        {
+            const auto grey = static_cast<char>(i * 255 / (colours - 1));
+            file += {grey, grey, grey, 0};
+        }
+        for (int stored = 0; stored < height; ++stored)
+        {
+            const int y = topRowFirst ? stored : height - 1 - stored;
+            BitRow row(bits <= 8 ? bits : 8);
+            for (int x = 0; x < width; ++x)
+            {
+                if (bits <= 8)
+                    row.Put(Pixel(x, y, 0) % colours);
+                else
+                    for (int c = 0; c < bits / 8; ++c)
+                        row.Put(Pixel(x, y, c));
+            }
+            std::string bytes = row.Finish();
+            bytes.resize(rowBytes, '\0');
+            file += bytes;
+        }
+        return file;
+    }
+
+    std::string TgaFile(int width, int height, int type, int mapFirst)
+    {
+        const bool mapped = (type & 7) == 1;
+        const int mapLength = 16;
+        const int pixelBytes = (type & 7) == 2 ? 3 : 1;
+        std::string file;
+        file += {4, static_cast<char>(mapped ? 1 : 0), static_cast<char>(type)}; // an id of 4 bytes
+        PutNumber(file, mapped ? mapFirst : 0, 2, false);
+        PutNumber(file, mapped ? mapLength : 0, 2, false);
+        file += static_cast<char>(mapped ? 24 : 0);
+        PutNumber(file, 0, 4, false); // the origin
+        PutNumber(file, static_cast<uint32_t>(width), 2, false);
+        PutNumber(file, static_cast<uint32_t>(height), 2, false);
+        file += {static_cast<char>(pixelBytes * 8), 0x20}; // rows top first
+        file += "test";
+        for (int i = 0; mapped && i < mapLength; ++i)
+            file += {static_cast<char>(i * 16), static_cast<char>(255 - i), static_cast<char>(i * 5)};
+        std::vector<std::string> pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                std::string pixel;
+                for (int c = 0; c < pixelBytes; ++c)
+                    pixel += static_cast<char>(Pixel(x / 3, y, c));
+                if (mapped)
+                    pixel = std::string(1, static_cast<char>(mapFirst + Pixel(x / 3, y, 0) % mapLength));
+                pixels.push_back(pixel);
+            }
+        if (type < 8)
+        {
+            for (const std::string& pixel : pixels)
+                file += pixel;
+            return file;
+        }
+        // Packets of a repeated pixel where two or more are alike, literal
+        // packets between them; 128 pixels at most each.
+        for (size_t at = 0; at < pixels.size();)
+        {
+            size_t same = 1;
+            while (at + same < pixels.size() && same < 128 && pixels[at + same] == pixels[at])
+                ++same;
+            if (same >= 2)
+            {
+                file += static_cast<char>(0x80 | (same - 1));
+                file += pixels[at];
+                at += same;
+                continue;
+            }
+            size_t count = 1;
+            while (at + count < pixels.size() && count < 128 &&
+                   !(at + count + 1 < pixels.size() && pixels[at + count + 1] == pixels[at + count]))
+                ++count;
+            file += static_cast<char>(count - 1);
+            for (size_t i = 0; i < count; ++i)
+                file += pixels[at + i];
+            at += count;
+        }
+        return file;
+    }
+
+    std::string PsdFile(int width, int height, int depth, bool runs)
+    {
+        std::string file("8BPS\0\1\0\0\0\0\0\0\0\3", 14);
+        PutNumber(file, static_cast<uint32_t>(height), 4, true);
+        PutNumber(file, static_cast<uint32_t>(width), 4, true);
+        PutNumber(file, static_cast<uint32_t>(depth), 2, true);
+        PutNumber(file, 3, 2, true);              // RGB
+        file += std::string(12, '\0');            // no colour data, resources or layers
+        PutNumber(file, runs ? 1 : 0, 2, true);   // the compression
+        std::vector<std::string> rows;            // each channel's rows in turn
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < height; ++y)
+            {
+                std::string row;
+                for (int x = 0; x < width; ++x)
+                    PutNumber(row, depth == 16 ? (Pixel(x, y, c) << 8) | Pixel(x, y, c + 3) : Pixel(x, y, c),
+                              depth / 8, true);
+                rows.push_back(row);
+            }
+        if (!runs)
+        {
+            for (const std::string& row : rows)
+                file += row;
+            return file;
+        }
+        std::string packed;
+        std::string counts;
+        for (const std::string& row : rows)
+        {
+            std::string packedRow;
+            for (size_t at = 0; at < row.size(); at += 128)
+            {
+                const std::string run = row.substr(at, 128);
+                packedRow += static_cast<char>(run.size() - 1) + run;
+            }
+            PutNumber(counts, static_cast<uint32_t>(packedRow.size()), 2, true);
+            packed += packedRow;
+        }
+        return file + counts + packed;
+    }
+
+    std::string FlatHdrFile(int width, int height)
+    {
+        std::string file = "#?RADIANCE\n# written by a test\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(height) +
+                           " +X " + std::to_string(width) + "\n";
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                file += {static_cast<char>(Pixel(x, y, 0) | 0x80), static_cast<char>(Pixel(x, y, 1) | 0x80),
+                         static_cast<char>(Pixel(x, y, 2) | 0x80), static_cast<char>(128)};
+        return file;
+    }
+
+    std::string PnmFile(int width, int height, int channels, int largest)
+    {
+        std::string file = std::string(channels == 3 ? "P6" : "P5") + "\n# written by a test\n" +
+                           std::to_string(width) + " # the width\n" + std::to_string(height) + "\n# the largest\n" +
+                           std::to_string(largest) + "\n";
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < channels; ++c)
+                    PutNumber(file, Pixel(x, y, c) % (largest + 1), largest > 255 ? 2 : 1, true);
+        return file;
+    }
+
+    namespace
+    {
+        // Written by libjpeg-turbo's cjpeg (2.1.5) with optimised Huffman
+        // tables at quality 50: a 9 x 7 colour picture with its colours
+        // sampled 2 x 2, 2 x 1 and 1 x 1 (4:2:0, 4:2:2, 4:4:4) and in ten
+        // progressive scans, a 9 x 7 grey one, and a 24 x 8 grey one with a
+        // restart marker after every block. The colour ones share their
+        // start (up to the frame): the JFIF header and the quantisation
+        // tables.
+        const unsigned char kJpegColourHead[] = {
+            0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00,
+            0xFF, 0xDB, 0x00, 0x43, 0x00, 0x10, 0x0B, 0x0C, 0x0E, 0x0C, 0x0A, 0x10, 0x0E, 0x0D, 0x0E, 0x12, 0x11, 0x10, 0x13, 0x18,
+            0x28, 0x1A, 0x18, 0x16, 0x16, 0x18, 0x31, 0x23, 0x25, 0x1D, 0x28, 0x3A, 0x33, 0x3D, 0x3C, 0x39, 0x33, 0x38, 0x37, 0x40,
+            0x48, 0x5C, 0x4E, 0x40, 0x44, 0x57, 0x45, 0x37, 0x38, 0x50, 0x6D, 0x51, 0x57, 0x5F, 0x62, 0x67, 0x68, 0x67, 0x3E, 0x4D,
+            0x71, 0x79, 0x70, 0x64, 0x78, 0x5C, 0x65, 0x67, 0x63, 0xFF, 0xDB, 0x00, 0x43, 0x01, 0x11, 0x12, 0x12, 0x18, 0x15, 0x18,
+            0x2F, 0x1A, 0x1A, 0x2F, 0x63, 0x42, 0x38, 0x42, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63,
+            0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63,
+            0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63,
+        };
+        const unsigned char kJpeg420Rest[] = {
+            0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x07, 0x00, 0x09, 0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF,
+            0xC4, 0x00, 0x15, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x03, 0xFF, 0xC4, 0x00, 0x1D, 0x10, 0x00, 0x01, 0x03, 0x05, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x05, 0x03, 0x11, 0x13, 0x21, 0x54, 0xA2, 0xFF, 0xC4, 0x00, 0x14, 0x01, 0x01, 0x00,
+            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0xFF, 0xC4, 0x00, 0x1E, 0x11,
+            0x00, 0x01, 0x04, 0x01, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x03, 0x04,
+            0x11, 0x01, 0x13, 0x21, 0x41, 0xA1, 0xC1, 0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x00, 0x3F,
+            0x00, 0x94, 0x74, 0x1B, 0x59, 0x6D, 0x22, 0xB4, 0xA6, 0x3A, 0x5C, 0xDE, 0x90, 0x00, 0x6E, 0xC9, 0x31, 0x73, 0x23, 0xC6,
+            0xDD, 0xA2, 0x39, 0x3E, 0x43, 0x2D, 0x06, 0x99, 0x55, 0xDF, 0x8B, 0xFF, 0xD9,
+        };
+        const unsigned char kJpeg422Rest[] = {
+            0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x07, 0x00, 0x09, 0x03, 0x01, 0x21, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF,
+            0xC4, 0x00, 0x14, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x03, 0xFF, 0xC4, 0x00, 0x1D, 0x10, 0x00, 0x01, 0x03, 0x05, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x00, 0x01, 0x00, 0x02, 0x05, 0x03, 0x11, 0x13, 0x21, 0x54, 0xA2, 0xFF, 0xC4, 0x00, 0x15, 0x01, 0x01, 0x01, 0x00,
+            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0xFF, 0xC4, 0x00, 0x20, 0x11,
+            0x00, 0x01, 0x02, 0x05, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x11, 0x00,
+            0x03, 0x04, 0x31, 0x81, 0x05, 0x12, 0x21, 0x61, 0x71, 0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11,
+            0x00, 0x3F, 0x00, 0x28, 0xE8, 0x36, 0xB2, 0xDA, 0x05, 0xA9, 0x31, 0xD2, 0xE6, 0xF4, 0x14, 0xD7, 0x52, 0x8D, 0xC5, 0x13,
+            0x1F, 0x8B, 0x78, 0x73, 0x09, 0x3A, 0xA9, 0xA6, 0x94, 0x92, 0x03, 0xBF, 0x6D, 0x6C, 0x47, 0xFF, 0xD9,
+        };
+        const unsigned char kJpeg444Rest[] = {
+            0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x07, 0x00, 0x09, 0x03, 0x01, 0x11, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF,
+            0xC4, 0x00, 0x14, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x03, 0xFF, 0xC4, 0x00, 0x1D, 0x10, 0x00, 0x01, 0x03, 0x05, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x00, 0x01, 0x00, 0x02, 0x05, 0x03, 0x11, 0x13, 0x21, 0x54, 0xA2, 0xFF, 0xC4, 0x00, 0x15, 0x01, 0x01, 0x01, 0x00,
+            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0xFF, 0xC4, 0x00, 0x24, 0x11,
+            0x00, 0x01, 0x01, 0x05, 0x09, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x04, 0x00, 0x02,
+            0x03, 0x31, 0xD1, 0x11, 0x13, 0x16, 0x52, 0x61, 0x91, 0xA1, 0xB1, 0xE1, 0xF0, 0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00,
+            0x02, 0x11, 0x03, 0x11, 0x00, 0x3F, 0x00, 0x28, 0xE8, 0x36, 0xB2, 0xDA, 0x05, 0xA8, 0xC6, 0x56, 0x53, 0x92, 0x26, 0xED,
+            0x3B, 0x1F, 0x4A, 0x6D, 0x12, 0x92, 0x6C, 0x64, 0xC7, 0x4B, 0x9B, 0xD0, 0x53, 0xBF, 0x81, 0xAE, 0xC2, 0xAC, 0x71, 0x13,
+            0xD9, 0x39, 0xF1, 0xBF, 0xFF, 0xD9,
+        };
+        const unsigned char kJpegProgressiveRest[] = {
+            0xFF, 0xC2, 0x00, 0x11, 0x08, 0x00, 0x07, 0x00, 0x09, 0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF,
+            0xC4, 0x00, 0x15, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x02, 0xFF, 0xC4, 0x00, 0x14, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x00, 0x00, 0x03, 0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x10, 0x03, 0x10, 0x00, 0x00, 0x01, 0x8A, 0x04,
+            0x7F, 0xFF, 0xC4, 0x00, 0x17, 0x10, 0x00, 0x03, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x00, 0x00, 0x01, 0x03, 0x11, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x01, 0x05, 0x02, 0x9C, 0x0C, 0x47, 0xFF,
+            0xC4, 0x00, 0x18, 0x11, 0x00, 0x03, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x01, 0x02, 0x03, 0x00, 0x12, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x03, 0x01, 0x01, 0x3F, 0x01, 0x6B, 0xD1, 0x14, 0x72, 0x77,
+            0xFF, 0xC4, 0x00, 0x18, 0x11, 0x00, 0x02, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x01, 0x02, 0x00, 0x03, 0x11, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x02, 0x01, 0x01, 0x3F, 0x01, 0x6B, 0x08, 0x6C, 0x9F,
+            0xFF, 0xC4, 0x00, 0x15, 0x10, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x00, 0x32, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x06, 0x3F, 0x02, 0x4B, 0xFF, 0xC4, 0x00, 0x17, 0x10, 0x01,
+            0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x71, 0xF0, 0xFF,
+            0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x01, 0x3F, 0x21, 0x03, 0x2E, 0x0D, 0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02,
+            0x00, 0x03, 0x00, 0x00, 0x00, 0x10, 0xF7, 0xFF, 0xC4, 0x00, 0x17, 0x11, 0x01, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x11, 0x00, 0x21, 0xC1, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x03, 0x01, 0x01,
+            0x3F, 0x10, 0xA4, 0xC5, 0xC9, 0xFF, 0xC4, 0x00, 0x18, 0x11, 0x00, 0x02, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x21, 0x41, 0xA1, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x02, 0x01, 0x01, 0x3F,
+            0x10, 0x7C, 0xA4, 0x69, 0xFF, 0xC4, 0x00, 0x18, 0x10, 0x00, 0x02, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x11, 0x21, 0xF0, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x01, 0x3F, 0x10,
+            0x89, 0xA4, 0xC6, 0x68, 0x7F, 0xFF, 0xD9,
+        };
+        const unsigned char kJpegGrey[] = {
+            0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00,
+            0xFF, 0xDB, 0x00, 0x43, 0x00, 0x10, 0x0B, 0x0C, 0x0E, 0x0C, 0x0A, 0x10, 0x0E, 0x0D, 0x0E, 0x12, 0x11, 0x10, 0x13, 0x18,
+            0x28, 0x1A, 0x18, 0x16, 0x16, 0x18, 0x31, 0x23, 0x25, 0x1D, 0x28, 0x3A, 0x33, 0x3D, 0x3C, 0x39, 0x33, 0x38, 0x37, 0x40,
+            0x48, 0x5C, 0x4E, 0x40, 0x44, 0x57, 0x45, 0x37, 0x38, 0x50, 0x6D, 0x51, 0x57, 0x5F, 0x62, 0x67, 0x68, 0x67, 0x3E, 0x4D,
+            0x71, 0x79, 0x70, 0x64, 0x78, 0x5C, 0x65, 0x67, 0x63, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x07, 0x00, 0x09, 0x01, 0x01,
+            0x11, 0x00, 0xFF, 0xC4, 0x00, 0x15, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x00, 0x00, 0x01, 0x04, 0xFF, 0xC4, 0x00, 0x1F, 0x10, 0x00, 0x01, 0x04, 0x02, 0x02, 0x03, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04, 0x11, 0x00, 0x05, 0x16, 0x21, 0x54, 0x92, 0xD2, 0xFF, 0xDA,
+            0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x74, 0x3A, 0xE6, 0x63, 0x47, 0x54, 0x87, 0x88, 0x4B, 0x4D, 0x20, 0xAD,
+            0x6A, 0xAB, 0xA0, 0x05, 0x93, 0xD6, 0x51, 0xCC, 0x34, 0xDE, 0x2C, 0xDF, 0x44, 0x7D, 0x67, 0xFF, 0xD9,
+        };
+        const unsigned char kJpegRestarts[] = {
+            0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00,
+            0xFF, 0xDB, 0x00, 0x43, 0x00, 0x10, 0x0B, 0x0C, 0x0E, 0x0C, 0x0A, 0x10, 0x0E, 0x0D, 0x0E, 0x12, 0x11, 0x10, 0x13, 0x18,
+            0x28, 0x1A, 0x18, 0x16, 0x16, 0x18, 0x31, 0x23, 0x25, 0x1D, 0x28, 0x3A, 0x33, 0x3D, 0x3C, 0x39, 0x33, 0x38, 0x37, 0x40,
+            0x48, 0x5C, 0x4E, 0x40, 0x44, 0x57, 0x45, 0x37, 0x38, 0x50, 0x6D, 0x51, 0x57, 0x5F, 0x62, 0x67, 0x68, 0x67, 0x3E, 0x4D,
+            0x71, 0x79, 0x70, 0x64, 0x78, 0x5C, 0x65, 0x67, 0x63, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x08, 0x00, 0x18, 0x01, 0x01,
+            0x11, 0x00, 0xFF, 0xC4, 0x00, 0x16, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x00, 0x00, 0x00, 0x02, 0x04, 0xFF, 0xC4, 0x00, 0x23, 0x10, 0x00, 0x01, 0x04, 0x00, 0x06, 0x02, 0x03, 0x00, 0x00,
+            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04, 0x11, 0x00, 0x05, 0x12, 0x13, 0x21, 0x51, 0x15, 0x41,
+            0x61, 0xC1, 0xF0, 0xFF, 0xDD, 0x00, 0x04, 0x00, 0x01, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x32,
+            0x48, 0x0C, 0x41, 0x8A, 0x64, 0xCA, 0x52, 0x5A, 0x65, 0xB1, 0x6A, 0x5A, 0xBD, 0x7E, 0xEB, 0x1F, 0xFF, 0xD0, 0x9D, 0x2B,
+            0x7F, 0x3D, 0xCC, 0xB7, 0xDC, 0xD5, 0xB0, 0x82, 0x43, 0x0D, 0x91, 0x5A, 0x11, 0x7D, 0x76, 0x78, 0xB3, 0xF4, 0x06, 0x3F,
+            0xFF, 0xD1, 0x6C, 0xF2, 0x56, 0xD2, 0x7C, 0x34, 0x3D, 0xC4, 0xBA, 0x68, 0xC9, 0x58, 0xE0, 0x69, 0x22, 0xF4, 0x7C, 0xDD,
+            0x82, 0x6B, 0xD7, 0x1C, 0xD9, 0x03, 0xFF, 0xD9,
+        };
+
+        template <size_t N>
+        std::string Bytes(const unsigned char (&bytes)[N])
+        {
+            return std::string(reinterpret_cast<const char*>(bytes), N);
+        }
+    }
+
+    std::string Encoded(const std::function<int(stbi_write_func*, void*)>& write)
+    {
+        std::string bytes;
+        auto append = [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
+        };
+        EXPECT_NE(write(append, &bytes), 0);
+        return bytes;
+    }
+
+    std::string JpegGreyFile()
+    {
+        return Bytes(kJpegGrey);
+    }
+
+    std::vector<ImageSample> ValidImageSamples()
+    {
+        std::vector<ImageSample> samples;
+        auto add = [&](std::string name, int width, int height, int channels, std::string bytes) {
+            samples.push_back({std::move(name), width, height, channels, std::move(bytes)});
+        };
+        for (int depth : {1, 2, 4, 8, 16})
+        {
+            add("PNG grey, " + std::to_string(depth) + " bits", 13, 7, 1, PngFile(13, 7, 0, depth));
+            add("PNG palette, " + std::to_string(depth) + " bits", 13, 7, 3, PngFile(13, 7, 3, depth));
+        }
+        samples.pop_back(); // a palette has 8 bits at most
+        for (int depth : {8, 16})
+        {
+            add("PNG grey and alpha, " + std::to_string(depth) + " bits", 5, 3, 2, PngFile(5, 3, 4, depth));
+            add("PNG RGB, " + std::to_string(depth) + " bits", 5, 3, 3, PngFile(5, 3, 2, depth));
+            add("PNG RGBA, " + std::to_string(depth) + " bits", 5, 3, 4, PngFile(5, 3, 6, depth));
+        }
+        add("PNG interlaced RGB", 13, 11, 3, PngFile(13, 11, 2, 8, true));
+        add("PNG interlaced grey, 1 bit", 9, 9, 1, PngFile(9, 9, 0, 1, true));
+        add("PNG interlaced, smaller than a pass", 3, 2, 4, PngFile(3, 2, 6, 8, true));
+        add("PNG data in chunks of 7 bytes", 10, 6, 4, PngFile(10, 6, 6, 8, false, 7));
+        add("PNG data in chunks of 1 byte", 4, 3, 3, PngFile(4, 3, 2, 8, false, 1));
+        {
+            // The decoder stops at the end chunk's type, never reading its
+            // checksum.
+            const std::string whole = PngFile(6, 4, 2, 8);
+            add("PNG cut in its end chunk's checksum", 6, 4, 3, whole.substr(0, whole.size() - 4));
+            add("PNG cut in the middle of its end chunk's checksum", 6, 4, 3, whole.substr(0, whole.size() - 2));
+        }
+
+        add("JPEG baseline 4:2:0", 9, 7, 3, Bytes(kJpegColourHead) + Bytes(kJpeg420Rest));
+        add("JPEG baseline 4:2:2", 9, 7, 3, Bytes(kJpegColourHead) + Bytes(kJpeg422Rest));
+        add("JPEG baseline 4:4:4", 9, 7, 3, Bytes(kJpegColourHead) + Bytes(kJpeg444Rest));
+        add("JPEG grey", 9, 7, 1, JpegGreyFile());
+        add("JPEG progressive", 9, 7, 3, Bytes(kJpegColourHead) + Bytes(kJpegProgressiveRest));
+        add("JPEG restart markers", 24, 8, 1, Bytes(kJpegRestarts));
+        {
+            std::vector<uint8_t> pixels;
+            for (int i = 0; i < 17 * 5 * 3; ++i)
+                pixels.push_back(Pixel(i / 3 % 17, i / 51, i % 3));
+            add("JPEG of stb, 4:2:0", 17, 5, 3, Encoded([&](auto f, void* c) {
+                    return stbi_write_jpg_to_func(f, c, 17, 5, 3, pixels.data(), 80);
+                }));
+        }
+
+        {
+            GifFrame one{0, 0, 64, 48, std::vector<uint8_t>(64 * 48, 1)};
+            add("GIF frame of 64 x 48 on a screen of 640 x 480", 640, 480, 4, GifFile(640, 480, {one}));
+            GifFrame large{0, 0, 1024, 1024, std::vector<uint8_t>(1024 * 1024, 2)};
+            add("GIF frame of 1024 x 1024 on a screen of 2048 x 1024", 2048, 1024, 4, GifFile(2048, 1024, {large}));
+        }
+        add("GIF frame at an offset", 20, 12, 4, GifFile(20, 12, {PatternFrame(5, 3, 10, 6)}));
+        add("GIF animated", 12, 10, 4, GifFile(12, 10, {PatternFrame(0, 0, 12, 10), PatternFrame(2, 2, 4, 4)}));
+        add("GIF interlaced", 11, 19, 4, GifFile(11, 19, {PatternFrame(0, 0, 11, 19, true)}));
+        add("GIF of many table resets", 130, 90, 4, GifFile(130, 90, {PatternFrame(0, 0, 130, 90)}));
+
+        for (int bits : {1, 4, 8})
+            add("BMP palette, " + std::to_string(bits) + " bits", 13, 5, 3, BmpFile(13, 5, bits));
+        add("BMP 24 bits", 7, 5, 3, BmpFile(7, 5, 24));
+        add("BMP 32 bits", 7, 5, 4, BmpFile(7, 5, 32));
+        add("BMP 24 bits, top row first", 7, 5, 3, BmpFile(7, 5, 24, true));
+        add("BMP palette, top row first", 13, 5, 3, BmpFile(13, 5, 8, true));
+
+        add("TGA plain", 10, 4, 3, TgaFile(10, 4, 2));
+        add("TGA run-length", 10, 4, 3, TgaFile(10, 4, 10));
+        add("TGA colour-mapped", 10, 4, 3, TgaFile(10, 4, 1));
+        add("TGA colour-mapped, run-length", 10, 4, 3, TgaFile(10, 4, 9));
+        add("TGA colour map from entry 16", 10, 4, 3, TgaFile(10, 4, 1, 16));
+        add("TGA colour map from entry 16, run-length", 10, 4, 3, TgaFile(10, 4, 9, 16));
+        add("TGA grey", 10, 4, 1, TgaFile(10, 4, 3));
+        add("TGA grey, run-length", 10, 4, 1, TgaFile(10, 4, 11));
+
+        add("PSD 8 bits", 7, 3, 4, PsdFile(7, 3, 8, false));
+        add("PSD 8 bits, run-length", 7, 3, 4, PsdFile(7, 3, 8, true));
+        add("PSD 8 bits, run-length rows over 128", 150, 2, 4, PsdFile(150, 2, 8, true));
+        add("PSD 16 bits", 7, 3, 4, PsdFile(7, 3, 16, false));
+        add("PSD 16 bits, run-length", 7, 4, 4, PsdFile(7, 4, 16, true));
+
+        add("HDR flat", 12, 5, 3, FlatHdrFile(12, 5));
+        add("HDR narrow", 5, 3, 3, FlatHdrFile(5, 3));
+        {
+            std::vector<float> pixels;
+            for (int i = 0; i < 16 * 5 * 3; ++i)
+                pixels.push_back(Pixel(i / 3 % 16, i / 48, i % 3) / 64.0f);
+            add("HDR run-length", 16, 5, 3, Encoded([&](auto f, void* c) {
+                    return stbi_write_hdr_to_func(f, c, 16, 5, 3, pixels.data());
+                }));
+        }
+
+        add("PGM with comments", 9, 4, 1, PnmFile(9, 4, 1));
+        add("PPM with comments", 9, 4, 3, PnmFile(9, 4, 3));
+        add("PGM of 16 bits", 9, 4, 1, PnmFile(9, 4, 1, 65535));
+        return samples;
     }
 }

@@ -1,9 +1,15 @@
 #pragma once
 
 // Small image files written by tests, with pixel values that tell every
-// pixel and channel apart.
+// pixel and channel apart, and whole files of every format the image loader
+// takes, made in memory as encoders write them.
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include <stb_image_write.h>
 
 namespace VantorTest
 {
@@ -14,4 +20,78 @@ namespace VantorTest
     // with the given channel count and the bytes of Pixel; a failed write
     // fails the test.
     void WriteImage(const std::string& path, int width, int height, int channels, int seed = 0);
+
+    // The file an stb_image_write writer makes through its callback; a
+    // failed write fails the test.
+    std::string Encoded(const std::function<int(stbi_write_func*, void*)>& write);
+
+    // A PNG of Pixel's values: colour type 0 (grey), 2 (RGB), 3 (palette of
+    // 2^depth entries), 4 (grey and alpha) or 6 (RGBA) at the given bit
+    // depth, rows in Adam7 order when interlaced, the image data (stored
+    // deflate blocks) split into chunks of `chunkBytes` (0: one chunk).
+    std::string PngFile(int width, int height, int colour, int depth, bool interlaced = false,
+                        size_t chunkBytes = 0);
+
+    // LZW data of GIF colour indices with the given least code size (2 to
+    // 8), clear code first and end code last, as sub-blocks ending with the
+    // empty one; the code size byte is not included.
+    std::string GifLzwBlocks(const std::vector<uint8_t>& indices, int codeSize);
+
+    // One frame of a GIF: its place on the screen and its colour indices (0
+    // to 3), rows from the top; stored in interlaced row order when asked.
+    struct GifFrame
+    {
+        int Left = 0, Top = 0, Width = 0, Height = 0;
+        std::vector<uint8_t> Indices;
+        bool Interlaced = false;
+    };
+
+    // A GIF89a of a screen and frames, four colours, each frame after a
+    // graphic control extension (a tenth of a second, drawn over).
+    std::string GifFile(int screenWidth, int screenHeight, const std::vector<GifFrame>& frames);
+
+    // A frame at (left, top) whose indices are Pixel's bytes modulo 4.
+    GifFrame PatternFrame(int left, int top, int width, int height, bool interlaced = false);
+
+    // An uncompressed BMP of 1, 4 or 8 bits a pixel (a grey palette) or of
+    // 24 or 32; rows stored bottom row first, or top row first (its height
+    // negative).
+    std::string BmpFile(int width, int height, int bits, bool topRowFirst = false);
+
+    // A TGA of type 1 (colour-mapped: 8-bit indices into a map of 24-bit
+    // entries starting at `mapFirst`), 2 (24-bit colour) or 3 (8-bit grey),
+    // plus 8 for run-length packets. Pixels repeat in threes along a row,
+    // so that run-length files hold both kinds of packet.
+    std::string TgaFile(int width, int height, int type, int mapFirst = 0);
+
+    // A PSD of three channels of 8 or 16 bits, plain or each channel's rows
+    // in literal runs of up to 128 bytes.
+    std::string PsdFile(int width, int height, int depth, bool runs);
+
+    // A Radiance HDR with a comment in its header and plain rows of four
+    // bytes a pixel (never the run-length mark).
+    std::string FlatHdrFile(int width, int height);
+
+    // A binary PGM (1 channel) or PPM (3), comments between the numbers,
+    // samples of one byte, or two when the largest value is over 255.
+    std::string PnmFile(int width, int height, int channels, int largest = 255);
+
+    // A 9 x 7 grey baseline JPEG of one scan, written by libjpeg-turbo.
+    std::string JpegGreyFile();
+
+    // A valid picture file, the size and the 8-bit channels the loader must
+    // give for it.
+    struct ImageSample
+    {
+        std::string Name;
+        int Width = 0, Height = 0, Channels = 0;
+        std::string Bytes;
+    };
+
+    // Valid pictures of every format the loader takes, in the shapes real
+    // encoders write: bit depths and colour types, interlacing, data in many
+    // chunks, subsampling, progressive scans and restart markers, cropped,
+    // animated and interlaced frames, palettes, rows top first, run-length
+    // packets, colour maps, comments.
+    std::vector<ImageSample> ValidImageSamples();
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string_view>
 
+#include <fmt/format.h>
 #include <stb_image.h>
 
 #include "Vantor/Log.h"
@@ -32,13 +33,15 @@ namespace Vantor::Utilities
         // What a file's header says about its image: its size, and the least
         // number of bytes a file holding that picture takes in its format; or
         // that its data breaks a rule the decoder checks only after making
-        // the whole picture.
+        // the whole picture; or why it is refused although its bytes could
+        // hold it (a cost that no data backs).
         struct ImageHeader
         {
             uint64_t Width = 0;
             uint64_t Height = 0;
             uint64_t Needed = 0;
             bool Broken = false;
+            std::string Refusal;
         };
 
         // A binary PGM or PPM header ("P5" or "P6", width, height, largest
@@ -168,13 +171,20 @@ namespace Vantor::Utilities
             uint64_t at = 8, imageData = 0, imageHeader = 0;
             for (;;)
             {
-                if (at + 12 > bytes.size())
+                if (at + 8 > bytes.size())
                 {
                     header.Needed = at + 12;
                     return;
                 }
                 const uint64_t length = Big32(data + at);
                 const std::string_view type = bytes.substr(at + 4, 4);
+                if (type == "IEND")
+                {
+                    // The decoder stops at the end chunk's type: what follows
+                    // it, its checksum, is never read.
+                    at += 8;
+                    break;
+                }
                 if (type == "IHDR" && length >= 13)
                     imageHeader = at + 8;
                 if (type == "IDAT")
@@ -185,8 +195,6 @@ namespace Vantor::Utilities
                     header.Needed = at;
                     return;
                 }
-                if (type == "IEND")
-                    break;
             }
             if (imageHeader == 0)
                 return; // the decoder refuses it before anything is allocated
@@ -231,6 +239,102 @@ namespace Vantor::Utilities
             header.Needed = uint64_t{offset} + Times(rowBytes, header.Height);
         }
 
+        // A GIF's screen is made from no data at all: the decoder clears
+        // and fills all of it (nine bytes a pixel) before and after drawing
+        // the first frame. A screen more than this many times the first
+        // frame's area and over this budget of 4-byte pixels is refused.
+        constexpr uint64_t kGifScreenPerFrame = 16;
+        constexpr uint64_t kGifScreenBudgetMB = 64;
+
+        // How a frame's LZW codes end, read as the decoder reads them: the
+        // data bytes read up to the end code (or to the empty sub-block that
+        // ends the data without one, or to the file's end), whether the end
+        // code came, and whether the decoder would refuse a code.
+        struct LzwData
+        {
+            uint64_t Bytes = 0;
+            bool Ended = false;
+            bool Broken = false;
+        };
+
+        // Walks the codes of the LZW data whose code size is at `at`, with
+        // the decoder's rules: a clear code first, each later code at most
+        // the next table entry, the code size growing as the table fills, a
+        // table of 8192 entries at most between clear codes. No pixel is
+        // made; the walk is as long as the data.
+        LzwData WalkLzw(std::string_view bytes, uint64_t at)
+        {
+            const auto* data = Data(bytes);
+            const uint64_t size = bytes.size();
+            LzwData walk;
+            if (at >= size)
+                return walk;
+            const unsigned least = data[at++];
+            if (least > 12)
+            {
+                walk.Broken = true;
+                return walk;
+            }
+            const uint32_t clear = 1u << least;
+            uint32_t codeSize = least + 1, mask = (1u << codeSize) - 1, avail = clear + 2;
+            uint32_t bits = 0, held = 0, blockLeft = 0;
+            bool first = true, noPrevious = true;
+            for (;;)
+            {
+                if (held < codeSize)
+                {
+                    if (blockLeft == 0)
+                    {
+                        if (at >= size)
+                            return walk;
+                        blockLeft = data[at++];
+                        if (blockLeft == 0)
+                            return walk;
+                    }
+                    if (at >= size)
+                        return walk;
+                    --blockLeft;
+                    bits |= uint32_t{data[at++]} << held;
+                    held += 8;
+                    ++walk.Bytes;
+                    continue;
+                }
+                const uint32_t code = bits & mask;
+                bits >>= codeSize;
+                held -= codeSize;
+                if (code == clear)
+                {
+                    codeSize = least + 1;
+                    mask = (1u << codeSize) - 1;
+                    avail = clear + 2;
+                    noPrevious = true;
+                    first = false;
+                    continue;
+                }
+                if (code == clear + 1)
+                {
+                    walk.Ended = true;
+                    return walk;
+                }
+                if (code > avail || first || (noPrevious && code == avail))
+                {
+                    walk.Broken = true;
+                    return walk;
+                }
+                if (!noPrevious && ++avail > 8192)
+                {
+                    walk.Broken = true;
+                    return walk;
+                }
+                if ((avail & mask) == 0 && avail <= 0x0FFF)
+                {
+                    ++codeSize;
+                    mask = (1u << codeSize) - 1;
+                }
+                noPrevious = false;
+            }
+        }
+
         // The least bits of LZW data that give `pixels` pixels. After a
         // clear code, the k-th code gives k pixels at most (each code adds
         // the last one's pixels and one more to the table), in as many bits
@@ -253,8 +357,10 @@ namespace Vantor::Utilities
         // A GIF: the screen and its colour table, then blocks up to the first
         // image: extensions, each a label and sub-blocks, then the image's
         // descriptor, colour table and LZW sub-blocks up to the empty one that
-        // ends them. The decoder makes the whole screen from that image, so
-        // its LZW data must be able to give the screen's pixels.
+        // ends them. The decoder makes the whole screen and draws that image
+        // (the first frame) into it, so the frame's LZW data, up to its end
+        // code, must be able to give the frame's pixels; what follows the end
+        // code is skipped by the decoder and is not counted.
         void GifNeeded(std::string_view bytes, ImageHeader& header)
         {
             const auto* data = Data(bytes);
@@ -269,18 +375,14 @@ namespace Vantor::Utilities
                 if (flags & 0x80)
                     at += 3 * (uint64_t{2} << (flags & 7));
             };
-            // The data bytes of the sub-blocks from `at`; leaves `at` past
-            // the empty one, or past the file's end when it is not there.
+            // Leaves `at` past the empty sub-block from `at`, or past the
+            // file's end when it is not there.
             auto skipSubBlocks = [&] {
-                uint64_t held = 0;
                 while (at < size && data[at] != 0)
-                {
-                    held += data[at];
                     at += 1 + data[at];
-                }
                 ++at;
-                return held;
             };
+            const bool screenTable = data[10] & 0x80;
             skipTable(data[10]);
             for (;;)
             {
@@ -304,17 +406,43 @@ namespace Vantor::Utilities
                 }
                 else if (block == 0x2C)
                 {
+                    const uint64_t descriptor = at;
                     at += 9;
                     if (at > size)
                     {
                         header.Needed = at + 2;
                         return;
                     }
-                    skipTable(data[at - 1]);
+                    const uint64_t left = Little16(data + descriptor), top = Little16(data + descriptor + 2);
+                    const uint64_t width = Little16(data + descriptor + 4), height = Little16(data + descriptor + 6);
+                    const unsigned flags = data[at - 1];
+                    if (left + width > header.Width || top + height > header.Height || (!(flags & 0x80) && !screenTable))
+                    {
+                        // Outside the screen, or without colours: refused by
+                        // the decoder after making the screen.
+                        header.Broken = true;
+                        return;
+                    }
+                    const uint64_t screen = Times(header.Width, header.Height), frame = width * height;
+                    if (screen > Times(frame, kGifScreenPerFrame) && Times(screen, 4) > (kGifScreenBudgetMB << 20))
+                    {
+                        header.Refusal = fmt::format("its screen of {0} x {1} pixels is more than {2} times the size "
+                                                     "of its first frame ({3} x {4} pixels) and would take more than "
+                                                     "{5} MB",
+                                                     header.Width, header.Height, kGifScreenPerFrame, width, height,
+                                                     kGifScreenBudgetMB);
+                        return;
+                    }
+                    skipTable(flags);
+                    const LzwData lzw = WalkLzw(bytes, at);
                     ++at; // the LZW code size
-                    const uint64_t coded = skipSubBlocks();
-                    const uint64_t least = LzwLeastBits(Times(header.Width, header.Height));
-                    header.Needed = at > size ? at : at - coded + (least + 7) / 8;
+                    skipSubBlocks();
+                    if (lzw.Broken)
+                        header.Broken = true;
+                    else if (!lzw.Ended && at > size)
+                        header.Needed = at; // cut before the frame's data ends
+                    else
+                        header.Needed = size - lzw.Bytes + (LzwLeastBits(frame) + 7) / 8;
                     return;
                 }
                 else
@@ -351,7 +479,7 @@ namespace Vantor::Utilities
                     header.Needed = at + 4 * (3 - section) + 2;
                     return;
                 }
-                at += 4 + Big32(data + at);
+                at += 4 + uint64_t{Big32(data + at)};
             }
             if (at + 2 > bytes.size())
             {
@@ -397,11 +525,49 @@ namespace Vantor::Utilities
             header.Needed = at;
         }
 
-        // A JPEG: its markers are walked up to the end-of-image marker, which
-        // must be in the file, and its entropy-coded data must hold a bit at
-        // least for every 8 x 8 block of every component (a block's DC code
-        // never takes less).
-        void JpegNeeded(std::string_view bytes, ImageHeader& header)
+        // The most scans a JPEG is taken with. The decoder visits every block
+        // of a scan's components for each scan, however few bytes the scan
+        // holds. Encoders write far fewer: libjpeg's progressive script 10
+        // for colour, 6 for grey and 18 for CMYK.
+        constexpr uint64_t kJpegMostScans = 100;
+
+        // Whether each Huffman table of the segment from `at` (its length)
+        // to `end` holds 256 codes at most. The decoder keeps 256 and writes
+        // as many as the table counts, past its arrays; it reads the tables
+        // as long as the segment's length says, and the end of the file as 0
+        // bytes.
+        bool HuffmanTablesFit(std::string_view bytes, uint64_t at, uint64_t end)
+        {
+            auto byteAt = [&](uint64_t i) -> uint64_t { return i < bytes.size() ? Data(bytes)[i] : 0; };
+            for (at += 2; at < end;)
+            {
+                uint64_t codes = 0;
+                for (uint64_t length = 0; length < 16; ++length)
+                    codes += byteAt(at + 1 + length);
+                if (codes > 256)
+                    return false;
+                at += 17 + codes;
+            }
+            return true;
+        }
+
+        // Where a walk over a JPEG's markers ended, and the entropy-coded
+        // bytes it passed.
+        struct JpegWalk
+        {
+            bool ImageEnded = false; // at the end-of-image marker
+            bool Stopped = false;    // by the visit
+            uint64_t Coded = 0;
+        };
+
+        // Walks a JPEG's markers as the decoder finds them, from the
+        // start-of-image marker, and gives `visit` each marker that has a
+        // segment, where the segment starts (at its length) and where it
+        // ends, which may be past the file's end (the walk ends there). A
+        // scan's entropy-coded data runs from its header to the next marker
+        // other than a restart marker.
+        template <typename Visit>
+        JpegWalk WalkJpeg(std::string_view bytes, Visit visit)
         {
             const auto* data = Data(bytes);
             const uint64_t size = bytes.size();
@@ -409,7 +575,8 @@ namespace Vantor::Utilities
                 return data[at] == 0xFF && at + 1 < size && data[at + 1] != 0 && data[at + 1] != 0xFF &&
                        (data[at + 1] < 0xD0 || data[at + 1] > 0xD7);
             };
-            uint64_t at = 0, coded = 0, blocks = 0;
+            JpegWalk walk;
+            uint64_t at = 0;
             while (at < size && data[at] == 0xFF)
                 ++at;
             ++at; // the start-of-image marker
@@ -420,21 +587,57 @@ namespace Vantor::Utilities
                 while (at < size && data[at] == 0xFF)
                     ++at;
                 if (at + 1 > size)
-                    break;
+                    return walk;
                 const unsigned marker = data[at++];
                 if (marker == 0xD9)
                 {
-                    header.Needed = size - coded + Least(blocks, 8, 1);
-                    return;
+                    walk.ImageEnded = true;
+                    return walk;
                 }
                 if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
                     continue; // markers without a length
                 if (at + 2 > size)
-                    break;
+                    return walk;
                 const uint64_t segment = at;
                 at += Big16(data + at);
+                if (!visit(marker, segment, at))
+                {
+                    walk.Stopped = true;
+                    return walk;
+                }
                 if (at > size)
-                    break;
+                    return walk;
+                if (marker == 0xDA)
+                {
+                    const uint64_t start = at;
+                    while (at < size && !endsData(at))
+                        ++at;
+                    walk.Coded += at - start;
+                }
+            }
+        }
+
+        // Whether the decoder can take a JPEG's Huffman tables: it reads
+        // them even when it reads only the header.
+        bool JpegReadable(std::string_view bytes)
+        {
+            return !WalkJpeg(bytes, [&](unsigned marker, uint64_t segment, uint64_t end) {
+                        return marker != 0xC4 || HuffmanTablesFit(bytes, segment, end);
+                    }).Stopped;
+        }
+
+        // A JPEG: its markers are walked up to the end-of-image marker, which
+        // must be in the file, and its entropy-coded data must hold a bit at
+        // least for every 8 x 8 block of every component (a block's DC code
+        // never takes less).
+        void JpegNeeded(std::string_view bytes, ImageHeader& header)
+        {
+            const auto* data = Data(bytes);
+            const uint64_t size = bytes.size();
+            uint64_t blocks = 0, scans = 0;
+            const JpegWalk walk = WalkJpeg(bytes, [&](unsigned marker, uint64_t segment, uint64_t end) {
+                if (end > size)
+                    return true;
                 if (marker >= 0xC0 && marker <= 0xC2 && segment + 8 <= size && blocks == 0)
                 {
                     // The frame: each component covers the picture at its
@@ -457,15 +660,16 @@ namespace Vantor::Utilities
                     }
                 }
                 if (marker == 0xDA)
-                {
-                    const uint64_t start = at;
-                    while (at < size && !endsData(at))
-                        ++at;
-                    coded += at - start;
-                }
-            }
-            // The file ends before its end-of-image marker.
-            header.Needed = size + 2;
+                    ++scans;
+                return true;
+            });
+            if (scans > kJpegMostScans)
+                header.Refusal = fmt::format("it holds {0} scans of image data, more than the {1} a JPEG file may hold",
+                                             scans, kJpegMostScans);
+            else if (walk.ImageEnded)
+                header.Needed = size - walk.Coded + Least(blocks, 8, 1);
+            else
+                header.Needed = size + 2; // the file ends before its end-of-image marker
         }
 
         // A Radiance HDR: header lines up to an empty one, the size line,
@@ -561,8 +765,10 @@ namespace Vantor::Utilities
             }
             const uint64_t pixelBytes = (data[16] + 7u) / 8u;
             uint64_t at = 18 + data[0];
+            // The map holds as many entries as its length says; its first
+            // entry's number takes no bytes.
             if (data[1])
-                at += Little16(data + 3) + uint64_t{Little16(data + 5)} * ((data[7] + 7u) / 8u);
+                at += uint64_t{Little16(data + 5)} * ((data[7] + 7u) / 8u);
             const uint64_t pixels = Times(header.Width, header.Height);
             if (data[2] < 8)
             {
@@ -580,11 +786,14 @@ namespace Vantor::Utilities
         // bytes in the order the library tries them (binary PGM and PPM are
         // read before, TGA is what is left: its second byte is 0 or 1). A
         // format without a check is not taken: its files are refused.
+        // Readable, where set, tells whether the library can be given the
+        // file at all, even to read its header.
         struct ImageFormat
         {
             const char* Name;
             std::string_view Magic;
             void (*Check)(std::string_view bytes, ImageHeader& header);
+            bool (*Readable)(std::string_view bytes) = nullptr;
         };
 
         constexpr ImageFormat kFormats[] = {
@@ -593,8 +802,8 @@ namespace Vantor::Utilities
             {"GIF", "GIF8", GifNeeded},
             {"PSD", "8BPS", PsdNeeded},
             {"Softimage PIC", "\x53\x80\xF6\x34", nullptr},
-            {"JPEG", "\xFF\xD8", JpegNeeded},
-            {"JPEG", "\xFF\xFF", JpegNeeded}, // fill bytes before the start-of-image marker
+            {"JPEG", "\xFF\xD8", JpegNeeded, JpegReadable},
+            {"JPEG", "\xFF\xFF", JpegNeeded, JpegReadable}, // fill bytes before the start-of-image marker
             {"Radiance HDR", "#?", HdrNeeded},
             {"TGA", "", TgaNeeded},
         };
@@ -635,8 +844,11 @@ namespace Vantor::Utilities
             ImageHeader header;
             int width = 0, height = 0, channels = 0;
             const bool pnm = ReadPnmHeader(bytes, header);
-            const bool known = pnm || stbi_info_from_memory(data, length, &width, &height, &channels);
             const ImageFormat* format = pnm ? nullptr : &FormatOf(bytes);
+            // A file the library would misread even in its header is
+            // reported as unusable below without being given to it.
+            const bool readable = !format || !format->Readable || format->Readable(bytes);
+            const bool known = pnm || (readable && stbi_info_from_memory(data, length, &width, &height, &channels));
             if (!pnm)
             {
                 // A BMP whose rows are stored top row first gives its height
@@ -666,6 +878,11 @@ namespace Vantor::Utilities
             {
                 // Data the library refuses only after making the whole
                 // picture: reported as unusable below.
+            }
+            else if (!header.Refusal.empty())
+            {
+                VANTOR_CORE_ERROR("Image {0} refused: {1}", Path, header.Refusal);
+                refused = true;
             }
             else if (header.Needed > bytes.size())
             {

@@ -14,7 +14,11 @@ namespace Vantor::Utilities
     // short, or too few for the format's best compression), is refused before
     // anything is decoded, with an error naming the file and the size, and
     // left empty in the same way; so are Softimage PIC files, which cannot be
-    // checked so.
+    // checked so, and what no data backs: a GIF screen more than 16 times its
+    // first frame and over 64 MB of pixels, a JPEG of more than 100 scans.
+    // A JPEG with a Huffman table of more than 256 codes, which the library
+    // would write past its arrays, is reported as unusable without being
+    // given to the library.
     class ImageLoader
     {
     public:
