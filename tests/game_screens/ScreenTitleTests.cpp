@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenSupport.h"
 #include "Platform/OpenGL/GLContext.h"
 #include "Platform/Win32Messages.h"
 #include "Vantor/Application.h"
@@ -21,8 +22,6 @@
 #include "Vantor/Scene/Scene.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
 #include "support/ProgramEngine.h"
-#include "support/TestClock.h"
-#include "support/TestSupport.h"
 
 namespace
 {
@@ -32,8 +31,8 @@ namespace
 
     // The window the program opens on the test display; smaller sizes are
     // given to it as a resize.
-    constexpr int32_t kWidth = 1920;
-    constexpr int32_t kHeight = 1080;
+    using ScreenTests::kHeight;
+    using ScreenTests::kWidth;
     constexpr float kFrame = 0.1f;
 
     template <typename T>
@@ -75,50 +74,12 @@ namespace
         {.Width = 1024, .Height = 768, .Pictured = false},
     };
 
-    // The columns and rows of the picture where two pictures differ: the
-    // pixels a change between them drew.
-    struct Columns
-    {
-        int32_t Left = -1;
-        int32_t Right = -1;
-        int32_t Top = -1;
-        int32_t Bottom = -1;
-        bool Empty() const { return Left < 0; }
-        double CentreX() const { return 0.5 * (Left + Right + 1); }
-    };
-
-    Columns Difference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int32_t width,
-                       int32_t height)
-    {
-        Columns box;
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x)
-            {
-                const size_t at = (static_cast<size_t>(y) * width + x) * 3;
-                int differs = 0;
-                for (size_t c = 0; c < 3; ++c)
-                    differs = std::max(differs, std::abs(a[at + c] - b[at + c]));
-                if (differs < 48)
-                    continue;
-                box.Left = box.Empty() ? x : std::min(box.Left, x);
-                box.Right = std::max(box.Right, x);
-                box.Top = box.Top < 0 ? y : std::min(box.Top, y);
-                box.Bottom = std::max(box.Bottom, y);
-            }
-        return box;
-    }
+    using ScreenTests::Box;
 
     class ScreenTitles : public ::testing::Test
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            s_Failure =
-                VantorTest::StartProgramEngine(VantorTest::SourceDir(), kWidth, kHeight, &VantorTest::TestClock::Now);
-        }
-        static void TearDownTestSuite() { VantorTest::StopProgramEngine(); }
-
-        void SetUp() override { ASSERT_EQ(s_Failure, ""); }
+        void SetUp() override { ASSERT_EQ(ScreenTests::EngineFailure(), ""); }
         void TearDown() override { Resize(kWidth, kHeight); }
 
         static void Frame() { VantorTest::PlayProgramFrame(kFrame); }
@@ -127,7 +88,7 @@ namespace
         // whether it came.
         static bool PlayUntilShown(const ScreenCase& screen)
         {
-            if (!VantorTest::BeginPlayAt(screen.Scene))
+            if (!ScreenTests::BeginPlayAt(screen.Scene))
                 return false;
             if (screen.AfterDeath)
             {
@@ -158,17 +119,6 @@ namespace
                                  Platform::SIZE_RESTORED,
                                  Platform::MAKELPARAM(static_cast<uint32_t>(width), static_cast<uint32_t>(height)));
         }
-
-        // The frame as the program draws it into its window of that size.
-        static std::vector<unsigned char> Draw(int32_t width, int32_t height)
-        {
-            g_Application->OnEngineRender();
-            std::vector<unsigned char> picture = VantorTest::ReadWindow(width, height);
-            Graphics::g_GLContext->SwapBuffers();
-            return picture;
-        }
-
-        static inline std::string s_Failure;
     };
 
     // The title's drawn glyphs (what the frame loses without the title) stand
@@ -187,12 +137,12 @@ namespace
             {
                 SCOPED_TRACE(::testing::Message() << size.Width << " x " << size.Height);
                 Resize(size.Width, size.Height);
-                const std::vector<unsigned char> shown = Draw(size.Width, size.Height);
+                const std::vector<unsigned char> shown = ScreenTests::Draw(size.Width, size.Height);
                 text.String.clear();
-                const std::vector<unsigned char> untitled = Draw(size.Width, size.Height);
+                const std::vector<unsigned char> untitled = ScreenTests::Draw(size.Width, size.Height);
                 text.String = words;
 
-                const Columns glyphs = Difference(shown, untitled, size.Width, size.Height);
+                const Box glyphs = ScreenTests::Difference(shown, untitled, size.Width, size.Height);
                 ASSERT_FALSE(glyphs.Empty()) << "the title is not drawn";
                 EXPECT_NEAR(glyphs.CentreX(), 0.5 * size.Width, 2.0)
                     << "the title's glyphs run from column " << glyphs.Left << " to " << glyphs.Right;

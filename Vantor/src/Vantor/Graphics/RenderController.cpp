@@ -920,6 +920,14 @@ namespace gv
 
     void RenderController::Antialias(const RenderView& view)
     {
+        // Below render scale 1 the present step's linear filter smooths the
+        // image's edges as it scales it up. FXAA there would work on texels
+        // that each cover several window pixels: its diagonal taps darken the
+        // pixels off the corners of a feature a few texels wide and lighten
+        // its own corners, and the scale-up magnifies that into a ring with
+        // dark corners round a dark block (a sprite's eye shown as a cross).
+        if (m_RenderScale < 1.0f)
+            return;
         FilterStep(*fxaaShader, 0, [] {});
     }
 

@@ -61,8 +61,9 @@ namespace gv
         // The fraction of the window's client size the window-sized targets
         // are made at: the context's choice (GLFeatures::RenderScale), 1 on a
         // hardware renderer. Below 1, Present scales the image up to the
-        // window, and the overlay and the screen text are drawn after it at
-        // the window's own size, so they stay as sharp as at 1.
+        // window, its linear filter standing in for the FXAA step, which is
+        // left out; the overlay and the screen text are drawn after it at the
+        // window's own size, so they stay as sharp as at 1.
         float RenderScale() const { return m_RenderScale; }
         // Makes every window-sized target again at the scale, a number in
         // (0, 1]; any other value is refused (false) and changes nothing.
