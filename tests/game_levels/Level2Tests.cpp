@@ -91,7 +91,13 @@ namespace GameTest
         };
         const std::vector<std::string> first = play(seed->Value);
         EXPECT_EQ(play(seed->Value), first);
-        EXPECT_NE(play(seed->Value + 1), first);
+        // Another seed may deal the same attack bags and aims for 20 s (a bag
+        // of three has only six orders), so the next few seeds are tried: at
+        // least one of them plays another fight.
+        bool another = false;
+        for (uint32_t next = 1; next <= 4 && !another; ++next)
+            another = play(seed->Value + next) != first;
+        EXPECT_TRUE(another) << "seeds " << seed->Value + 1 << " to " << seed->Value + 4 << " play the same fight";
     }
 
     TEST_P(Level2Fight, EachAttackReachesAPlayerStandingNearby)
