@@ -153,7 +153,7 @@ namespace
 
     TEST_F(MenuHeroEyes, TheEyesAreCompactDotsAtTheSoftwareScaleAsAtTheFullSize)
     {
-        ASSERT_TRUE(ScreenTests::BeginPlayAt("MainMenu"));
+        ASSERT_TRUE(VantorTest::BeginPlayAt("MainMenu"));
         for (int32_t i = 0; i < 10; ++i)
             VantorTest::PlayProgramFrame(0.1f);
         ASSERT_EQ(VantorTest::PlayedSceneName(), "MainMenu");

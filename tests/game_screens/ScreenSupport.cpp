@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "Platform/OpenGL/GLContext.h"
 #include "Vantor/Application.h"
-#include "Vantor/Graphics/Camera.h"
 #include "support/ProgramEngine.h"
 #include "support/TestClock.h"
 #include "support/TestSupport.h"
@@ -18,8 +16,6 @@ namespace ScreenTests
     namespace
     {
         std::string s_Failure = "the engine was not started";
-        // The camera as the project was opened.
-        std::optional<Vantor::Graphics::Camera> s_OpeningCamera;
 
         class EngineEnvironment : public ::testing::Environment
         {
@@ -28,12 +24,9 @@ namespace ScreenTests
             {
                 s_Failure = VantorTest::StartProgramEngine(VantorTest::SourceDir(), kWidth, kHeight,
                                                            &VantorTest::TestClock::Now);
-                if (s_Failure.empty() && Vantor::Graphics::g_Camera)
-                    s_OpeningCamera = *Vantor::Graphics::g_Camera;
             }
             void TearDown() override
             {
-                s_OpeningCamera.reset();
                 VantorTest::StopProgramEngine();
             }
         };
@@ -42,13 +35,6 @@ namespace ScreenTests
     }
 
     const std::string& EngineFailure() { return s_Failure; }
-
-    bool BeginPlayAt(const std::string& scene)
-    {
-        if (s_OpeningCamera && Vantor::Graphics::g_Camera)
-            *Vantor::Graphics::g_Camera = *s_OpeningCamera;
-        return VantorTest::BeginPlayAt(scene);
-    }
 
     std::vector<unsigned char> Draw(int32_t width, int32_t height)
     {

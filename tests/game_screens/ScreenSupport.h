@@ -17,11 +17,6 @@ namespace ScreenTests
     // Empty, or the reason the engine could not start.
     const std::string& EngineFailure();
 
-    // VantorTest::BeginPlayAt from the camera the project opened with: a
-    // play takes the camera as it finds it, and the tests before may have
-    // played a scene that moved it. False when the project has no such scene.
-    bool BeginPlayAt(const std::string& scene);
-
     // The frame as the program draws it into its window of that size: RGB,
     // rows top first.
     std::vector<unsigned char> Draw(int32_t width, int32_t height);

@@ -88,7 +88,7 @@ namespace
         // whether it came.
         static bool PlayUntilShown(const ScreenCase& screen)
         {
-            if (!ScreenTests::BeginPlayAt(screen.Scene))
+            if (!VantorTest::BeginPlayAt(screen.Scene))
                 return false;
             if (screen.AfterDeath)
             {

@@ -1,6 +1,7 @@
 #include "support/ProgramEngine.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "Platform/Window.h"
 #include "Vantor/Application.h"
 #include "Vantor/EntityPool/EntityPool.h"
+#include "Vantor/Graphics/Camera.h"
 #include "Vantor/Graphics/Material.h"
 #include "Vantor/Graphics/RenderController.h"
 #include "Vantor/IO/InputManager.h"
@@ -37,6 +39,9 @@ namespace VantorTest
 
         // The working folder the tests ran in before the program's.
         fs::path s_PreviousFolder;
+        // The camera as the default project opened: each play begins with it,
+        // as the one play of a program just begun does.
+        std::optional<Graphics::Camera> s_OpeningCamera;
     }
 
     std::string StartProgramEngine(const fs::path& sourceDir, int32_t width, int32_t height,
@@ -73,11 +78,14 @@ namespace VantorTest
             return "the window is not " + std::to_string(width) + " x " + std::to_string(height);
         if (!System::g_ProjectManager->LoadProject(root / "Orlinde" / "Orlinde.json"))
             return "the default project did not load";
+        if (Graphics::g_Camera)
+            s_OpeningCamera = *Graphics::g_Camera;
         return "";
     }
 
     void StopProgramEngine()
     {
+        s_OpeningCamera.reset();
         if (g_Application && Graphics::g_GLContext && Graphics::g_GLContext->GetRenderContext())
         {
             // The program's own shutdown, then what it leaves to the
@@ -106,6 +114,8 @@ namespace VantorTest
             System::g_ProjectManager ? System::g_ProjectManager->CurrentProject.get() : nullptr;
         if (!project || project->Scenes.count(scene) != 1 || !System::g_GameStateMachine)
             return false;
+        if (s_OpeningCamera && Graphics::g_Camera)
+            *Graphics::g_Camera = *s_OpeningCamera;
         project->BeginScene = project->Scenes.at(scene).get();
         System::g_GameStateMachine->State = System::GameStateMachine::StartPlay;
         return true;

@@ -33,7 +33,8 @@ namespace VantorTest
 
     // Puts the game into the start of play of the named scene: the next
     // update of the application starts it, as when the window is activated
-    // with that scene as the project's first. False when the project has no
+    // with that scene as the project's first, the camera as the project
+    // opened (whatever an earlier play left). False when the project has no
     // such scene.
     bool BeginPlayAt(const std::string& scene);
 

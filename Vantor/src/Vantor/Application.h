@@ -88,9 +88,9 @@ namespace Vantor
         // The whole program life: takes the application over into
         // g_Application, sets up logging, keeps the command-line words,
         // starts the program full screen (Start), runs the frame loop until
-        // the quit message, shuts the engine and the context down. Returns the quit message's code, or
-        // ContextFailureExitCode when the context cannot be made (nothing else
-        // is then started).
+        // the quit message, shuts the engine and the context down. Returns
+        // the quit message's code, or ContextFailureExitCode when the context
+        // cannot be made (nothing else is then started).
         static int Run(Scope<Application> application, Platform::InstanceHandle instance,
                        const std::string& commandLine, int32_t showCommand);
 

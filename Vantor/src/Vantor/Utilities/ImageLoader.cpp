@@ -416,7 +416,8 @@ namespace Vantor::Utilities
                     const uint64_t left = Little16(data + descriptor), top = Little16(data + descriptor + 2);
                     const uint64_t width = Little16(data + descriptor + 4), height = Little16(data + descriptor + 6);
                     const unsigned flags = data[at - 1];
-                    if (left + width > header.Width || top + height > header.Height || (!(flags & 0x80) && !screenTable))
+                    if (left + width > header.Width || top + height > header.Height ||
+                        (!(flags & 0x80) && !screenTable))
                     {
                         // Outside the screen, or without colours: refused by
                         // the decoder after making the screen.
