@@ -175,6 +175,20 @@ namespace
         return pixels;
     }
 
+    // The lines a command prints on its standard output.
+    std::vector<std::string> OutputLines(const std::string& command)
+    {
+        std::vector<std::string> lines;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return lines;
+        std::array<char, 1024> line{};
+        while (std::fgets(line.data(), static_cast<int>(line.size()), pipe))
+            lines.emplace_back(line.data());
+        pclose(pipe);
+        return lines;
+    }
+
     // A press or release of the left mouse button at a point of the window.
     void SendClick(Display* display, Window window, int x, int y, int type)
     {
@@ -214,21 +228,33 @@ namespace
 // symbols: both are there, as initialised data.
 TEST(ProgramX11, ExportsTheWordsThatAskForTheDiscreteGpu)
 {
-    const std::string command = std::string("nm -D --defined-only '") + VANTOR_EDITOR_PROGRAM + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::set<std::string> data;
-    std::array<char, 512> line{};
-    while (std::fgets(line.data(), static_cast<int>(line.size()), pipe))
+    for (const std::string& line : OutputLines(std::string("nm -D --defined-only '") + VANTOR_EDITOR_PROGRAM + "'"))
     {
-        std::istringstream fields(line.data());
+        std::istringstream fields(line);
         std::string address, kind, name;
         if (fields >> address >> kind >> name && kind == "D")
             data.insert(name);
     }
-    pclose(pipe);
     EXPECT_EQ(data.count("NvOptimusEnablement"), 1u);
     EXPECT_EQ(data.count("AmdPowerXpressRequestHighPerformance"), 1u);
+}
+
+// The program these tests start is the one users run: the engine and the
+// editor are linked into it, even where the test programs share them as
+// libraries, so a fault of that link alone shows here.
+TEST(ProgramX11, HasTheEngineAndTheEditorLinkedIn)
+{
+    const std::vector<std::string> libraries = OutputLines(std::string("ldd '") + VANTOR_EDITOR_PROGRAM + "'");
+    ASSERT_FALSE(libraries.empty());
+    bool system = false;
+    for (const std::string& line : libraries)
+    {
+        EXPECT_EQ(line.find("libVantor"), std::string::npos) << line;
+        EXPECT_EQ(line.find("libEditorLib"), std::string::npos) << line;
+        system = system || line.find("libSDL2") != std::string::npos;
+    }
+    EXPECT_TRUE(system) << "ldd listed none of the program's system libraries";
 }
 
 TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
