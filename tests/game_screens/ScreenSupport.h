@@ -32,6 +32,7 @@ namespace ScreenTests
 
         bool Empty() const { return Left < 0; }
         double CentreX() const { return 0.5 * (Left + Right + 1); }
+        double CentreY() const { return 0.5 * (Top + Bottom + 1); }
         void Add(int32_t x, int32_t y);
     };
 
