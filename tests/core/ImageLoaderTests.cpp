@@ -779,8 +779,11 @@ namespace
     // A progressive grey JPEG of `side` x `side` pixels: `dcScans` scans of
     // its DC coefficients, the first holding `dcBytes` bytes of data, the
     // others one byte, then `acScans` scans of its AC coefficients of one
-    // byte each. Each table has one code of one bit (a DC difference of 0,
-    // an end of band), so that a byte of data gives eight blocks.
+    // byte each. Each table has one code, 0, of one bit: a DC difference of
+    // 0, so that a byte of the DC data gives eight blocks; an AC
+    // coefficient of magnitude 1, so that past its one byte (the decoder
+    // reads 0 bits at the end of a scan's data) each AC scan has every
+    // coefficient of every block read.
     std::string ProgressiveScans(int side, int dcScans, size_t dcBytes, int acScans)
     {
         std::string file("\xFF\xD8", 2);
@@ -790,8 +793,8 @@ namespace
                  static_cast<char>(side), 1, 1, 0x11, 0};
         // A table of all 1s for quantisation, a DC and an AC table.
         file += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
-        for (const char* table : {"\xFF\xC4\x00\x14\x00\x01", "\xFF\xC4\x00\x14\x10\x01"})
-            file += std::string(table, 6) + std::string(15, '\0') + std::string(1, '\0');
+        for (const char* table : {"\xFF\xC4\x00\x14\x00\x01\x00", "\xFF\xC4\x00\x14\x10\x01\x01"})
+            file += std::string(table, 6) + std::string(15, '\0') + table[6];
         for (int i = 0; i < dcScans; ++i)
             file += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00", 10) +
                     std::string(i == 0 ? dcBytes : 1, '\0');
