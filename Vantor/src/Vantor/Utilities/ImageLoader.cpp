@@ -659,6 +659,16 @@ namespace Vantor::Utilities
                         }
                 return scanned == 1 ? alone : Times(Units, perUnit);
             }
+
+            // The blocks of one scan of every component: a picture of one
+            // component is never scanned by units.
+            uint64_t PassBlocks() const
+            {
+                uint64_t perUnit = 0;
+                for (unsigned c = 0; c < Count; ++c)
+                    perUnit += Components[c].H * Components[c].V;
+                return Count == 1 ? Components[0].Blocks : Times(Units, perUnit);
+            }
         };
 
         // A JPEG: its markers are walked up to the end-of-image marker, which
@@ -713,15 +723,14 @@ namespace Vantor::Utilities
                 }
                 return true;
             });
-            uint64_t blocks = 0, pass = 0;
+            uint64_t blocks = 0;
             for (unsigned c = 0; c < frame.Count; ++c)
                 blocks += frame.Components[c].Blocks;
-            if (frame.Count > 0)
-                pass = frame.ScanBlocks(frame.Count, [&](unsigned k) { return frame.Components[k].Id; });
-            if (scanned > Times(pass, kJpegMostPasses))
+            const uint64_t most = Times(frame.PassBlocks(), kJpegMostPasses);
+            if (scanned > most)
                 header.Refusal = fmt::format("it holds {0} scans of image data over {1} blocks, more than the {2} "
                                              "blocks of {3} scans of the whole picture a JPEG file may hold",
-                                             scans, scanned, Times(pass, kJpegMostPasses), kJpegMostPasses);
+                                             scans, scanned, most, kJpegMostPasses);
             else if (walk.ImageEnded)
                 header.Needed = size - walk.Coded + Least(blocks, 8, 1);
             else
