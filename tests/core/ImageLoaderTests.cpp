@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,6 +53,15 @@ namespace
                 for (int c = 0; c < channels; ++c)
                     pixels.push_back(Sample(x, y, c));
         return pixels;
+    }
+
+    // The processor time the calling thread has used, in seconds: unlike the
+    // time on the clock, it does not grow while other programs run.
+    double ThreadSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
     }
 
     uint32_t Crc32(const std::vector<uint8_t>& bytes, std::size_t from)
@@ -134,14 +143,21 @@ namespace
         return stbi_write_jpg(path.c_str(), w, h, channels, pixels.data(), 100) != 0;
     }
 
-    // A grey JPEG whose one scan is written `scans` times over: the decoder
-    // decodes each in turn into the same picture.
-    std::string RepeatedScans(int scans)
+    // A baseline colour JPEG written by stb, its colours sampled 2 x 2
+    // (4:2:0) in one scan of all three components.
+    std::string ColourJpeg(int w, int h)
     {
-        const std::string grey = VantorTest::JpegGreyFile();
-        const size_t scan = grey.find("\xFF\xDA");
-        const std::string once = grey.substr(scan, grey.size() - 2 - scan);
-        std::string file = grey.substr(0, scan);
+        auto pixels = MakePixels(w, h, 3);
+        return Encoded([&](auto f, void* c) { return stbi_write_jpg_to_func(f, c, w, h, 3, pixels.data(), 80); });
+    }
+
+    // A baseline JPEG whose one scan is written `scans` times over: the
+    // decoder decodes each in turn into the same picture.
+    std::string RepeatedScans(const std::string& jpeg, int scans)
+    {
+        const size_t scan = jpeg.find("\xFF\xDA");
+        const std::string once = jpeg.substr(scan, jpeg.size() - 2 - scan);
+        std::string file = jpeg.substr(0, scan);
         for (int i = 0; i < scans; ++i)
             file += once;
         return file + "\xFF\xD9";
@@ -340,18 +356,43 @@ TEST(ImageLoader, OversizedAndCutImagesAreRefusedBeforeDecoding)
              // A 13904 x 2610 screen, one 1 x 1 frame: the decoder would clear
              // and fill the whole screen, which no data backs.
              std::ofstream(p, std::ios::binary) << VantorTest::GifFile(13904, 2610, {{0, 0, 1, 1, {1}}});
-             return std::string("its screen of 13904 x 2610 pixels is more than 16 times the size of its first "
-                                "frame (1 x 1 pixels) and would take more than 64 MB");
+             return std::string("its screen of 13904 x 2610 pixels is more than 16777216 pixels larger than its "
+                                "first frame (1 x 1 pixels)");
          }},
-        {"hundred-scans.jpg",
+        {"screen-past-the-limit.gif",
          [&](const std::string& p) {
-             std::ofstream(p, std::ios::binary) << RepeatedScans(100);
+             // 4096 x 4097 pixels of screen, 4095 of them covered by the
+             // frame: one more than the 16777216 that may be left uncovered
+             // (the valid pictures hold the file at that bound).
+             std::ofstream(p, std::ios::binary)
+                 << VantorTest::GifFile(4096, 4097, {{0, 0, 4095, 1, std::vector<uint8_t>(4095, 1)}});
+             return std::string("its screen of 4096 x 4097 pixels is more than 16777216 pixels larger than its "
+                                "first frame (4095 x 1 pixels)");
+         }},
+        // The grey picture's one scan covers its 2 blocks, the colour one's
+        // two units of 16 x 16 pixels of 6 blocks each (4:2:0): each file
+        // may hold 18 such scans.
+        {"eighteen-scans.jpg",
+         [&](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << RepeatedScans(VantorTest::JpegGreyFile(), 18);
              return std::string();
          }},
-        {"hundred-and-one-scans.jpg",
+        {"nineteen-scans.jpg",
          [&](const std::string& p) {
-             std::ofstream(p, std::ios::binary) << RepeatedScans(101);
-             return std::string("it holds 101 scans of image data, more than the 100 a JPEG file may hold");
+             std::ofstream(p, std::ios::binary) << RepeatedScans(VantorTest::JpegGreyFile(), 19);
+             return std::string("it holds 19 scans of image data over 38 blocks, more than the 36 blocks of 18 "
+                                "scans of the whole picture a JPEG file may hold");
+         }},
+        {"eighteen-colour-scans.jpg",
+         [&](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << RepeatedScans(ColourJpeg(17, 5), 18);
+             return std::string();
+         }},
+        {"nineteen-colour-scans.jpg",
+         [&](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << RepeatedScans(ColourJpeg(17, 5), 19);
+             return std::string("it holds 19 scans of image data over 228 blocks, more than the 216 blocks of 18 "
+                                "scans of the whole picture a JPEG file may hold");
          }},
         {"flat.png",
          [&](const std::string& p) {
@@ -374,10 +415,9 @@ TEST(ImageLoader, OversizedAndCutImagesAreRefusedBeforeDecoding)
         const std::string path = dir + c.Name;
         const std::string refusal = c.Write(path);
         VantorTest::Log().Clear();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         ImageLoader image(path, true);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 1.0);
+        EXPECT_LT(ThreadSeconds() - start, 1.0);
         if (refusal.empty())
         {
             ASSERT_NE(image.Pixels, nullptr);
@@ -588,20 +628,23 @@ namespace
     }
 
     // Writes the file and loads it with the log cleared: a file refused takes
-    // 100 ms at most and 64 MB of allocations at most.
+    // 64 MB of allocations at most and 250 ms of the thread's processor time
+    // at most, far above what reading and checking the largest of them takes
+    // (30 ms with the sanitizers), far below the seconds that decoding one
+    // that costs time would take.
     std::unique_ptr<ImageLoader> LoadRefused(const std::string& path, const std::string& bytes)
     {
         std::ofstream(path, std::ios::binary) << bytes;
         VantorTest::Log().Clear();
         std::unique_ptr<ImageLoader> image;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         size_t allocated = 0;
         {
             const Counting counting;
             image = std::make_unique<ImageLoader>(path, true);
             allocated = counting.Bytes();
         }
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.1);
+        EXPECT_LT(ThreadSeconds() - start, 0.25);
 #if VANTOR_TEST_COUNTS_ALLOCATIONS
         EXPECT_LT(allocated, size_t{64} << 20);
 #else
@@ -733,21 +776,39 @@ namespace
         return file.insert(file.size() - 2, junk);
     }
 
-    // A progressive grey JPEG of `side` x `side` pixels whose DC data comes
-    // in `scans` scans of one byte each.
-    std::string ManyScans(int side, int scans)
+    // A progressive grey JPEG of `side` x `side` pixels: `dcScans` scans of
+    // its DC coefficients, the first holding `dcBytes` bytes of data, the
+    // others one byte, then `acScans` scans of its AC coefficients of one
+    // byte each. Each table has one code, 0, of one bit: a DC difference of
+    // 0, so that a byte of the DC data gives eight blocks; an AC
+    // coefficient of magnitude 1, so that past its one byte (the decoder
+    // reads 0 bits at the end of a scan's data) each AC scan has every
+    // coefficient of every block read.
+    std::string ProgressiveScans(int side, int dcScans, size_t dcBytes, int acScans)
     {
         std::string file("\xFF\xD8", 2);
         // Frame: 8 bits, the size, one component sampled 1 x 1 with table 0.
         file += std::string("\xFF\xC2\x00\x0B\x08", 5);
         file += {static_cast<char>(side >> 8), static_cast<char>(side), static_cast<char>(side >> 8),
                  static_cast<char>(side), 1, 1, 0x11, 0};
-        // A table of all 1s for quantisation and a DC table of one code.
+        // A table of all 1s for quantisation, a DC and an AC table.
         file += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
-        file += std::string("\xFF\xC4\x00\x14\x00\x01", 6) + std::string(15, '\0') + std::string(1, '\0');
-        for (int i = 0; i < scans; ++i)
-            file += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00\x00", 11);
+        for (const char* table : {"\xFF\xC4\x00\x14\x00\x01\x00", "\xFF\xC4\x00\x14\x10\x01\x01"})
+            file += std::string(table, 6) + std::string(15, '\0') + table[6];
+        for (int i = 0; i < dcScans; ++i)
+            file += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00", 10) +
+                    std::string(i == 0 ? dcBytes : 1, '\0');
+        for (int i = 0; i < acScans; ++i)
+            file += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x00\x00", 11);
         return file + "\xFF\xD9";
+    }
+
+    // A progressive grey JPEG as small as its picture allows: a bit for each
+    // block in its DC scan, then 99 AC scans of a byte each, 100 scans in
+    // all.
+    std::string AcScans(int side)
+    {
+        return ProgressiveScans(side, 1, size_t(side / 8) * (side / 8) / 8, 99);
     }
 }
 
@@ -791,11 +852,17 @@ TEST(ImageLoader, CraftedFilesAreRefusedAtOnce)
         // A 1 x 1 frame on an 8192 x 8192 screen, 28 KB of bytes after the
         // frame's end code (about 10 s and 576 MB to decode).
         {"screen-bomb.gif", GifWithBytesAfterEndCode(8192, 1, 28000),
-         "its screen of 8192 x 8192 pixels is more than 16 times the size of its first frame (1 x 1 pixels) and "
-         "would take more than 64 MB"},
+         "its screen of 8192 x 8192 pixels is more than 16777216 pixels larger than its first frame (1 x 1 pixels)"},
         {"screen-bomb-16384.gif", GifWithBytesAfterEndCode(16384, 1, 101000),
-         "its screen of 16384 x 16384 pixels is more than 16 times the size of its first frame (1 x 1 pixels) and "
-         "would take more than 64 MB"},
+         "its screen of 16384 x 16384 pixels is more than 16777216 pixels larger than its first frame (1 x 1 "
+         "pixels)"},
+        // A screen of 16 times its first frame, a 4096 x 4096 frame of one
+        // colour in 8.8 KB (14 s and 1.3 GB to decode, nine tenths of it the
+        // screen's fill).
+        {"screen-16-times-its-frame.gif",
+         VantorTest::GifFile(16384, 16384, {{0, 0, 4096, 4096, std::vector<uint8_t>(4096 * 4096, 1)}}),
+         "its screen of 16384 x 16384 pixels is more than 16777216 pixels larger than its first frame (4096 x 4096 "
+         "pixels)"},
         // A frame as large as its screen whose data gives one pixel, then
         // ends: the bytes after the end code do not count.
         {"bytes-after-end-code.gif", GifWithBytesAfterEndCode(8192, 8192, 28000),
@@ -818,8 +885,18 @@ TEST(ImageLoader, CraftedFilesAreRefusedAtOnce)
          ""},
         // 1,000 scans of one byte over 704 x 704 pixels: the decoder visits
         // every block of the picture for each scan.
-        {"many-scans.jpg", ManyScans(704, 1000),
-         "it holds 1000 scans of image data, more than the 100 a JPEG file may hold"},
+        {"many-scans.jpg", ProgressiveScans(704, 1000, 1, 0),
+         "it holds 1000 scans of image data over 7744000 blocks, more than the 139392 blocks of 18 scans of the "
+         "whole picture a JPEG file may hold"},
+        // The bytes its blocks need, then 99 more scans of the whole picture
+        // (4096 x 4096 pixels in 34 KB: 8 s to decode; 16384 x 16384 in
+        // 526 KB: 114 s).
+        {"ac-scans-4096.jpg", AcScans(4096),
+         "it holds 100 scans of image data over 26214400 blocks, more than the 4718592 blocks of 18 scans of the "
+         "whole picture a JPEG file may hold"},
+        {"ac-scans-16384.jpg", AcScans(16384),
+         "it holds 100 scans of image data over 419430400 blocks, more than the 75497472 blocks of 18 scans of the "
+         "whole picture a JPEG file may hold"},
     };
     for (const Case& c : cases)
     {

@@ -88,15 +88,16 @@ TEST(Log, AppLoggerMessagesReachNoOutput)
 
 namespace
 {
-    // Holds the logging worker inside its first message until released (or a
-    // safety timeout passes), counting every message it receives.
+    // Holds the logging worker inside its first message until released,
+    // counting every message it receives. Its waits end after a minute only
+    // so that a fault cannot stop the tests.
     class GateSink : public spdlog::sinks::base_sink<std::mutex>
     {
     public:
         bool WaitEntered()
         {
             std::unique_lock<std::mutex> lock(m_GateMutex);
-            return m_Changed.wait_for(lock, 5s, [this] { return m_Entered; });
+            return m_Changed.wait_for(lock, 60s, [this] { return m_Entered; });
         }
         void Release()
         {
@@ -114,7 +115,7 @@ namespace
             std::unique_lock<std::mutex> lock(m_GateMutex);
             m_Entered = true;
             m_Changed.notify_all();
-            m_Changed.wait_for(lock, 3s, [this] { return m_Released; });
+            m_Changed.wait_for(lock, 60s, [this] { return m_Released; });
         }
         void flush_() override {}
 
@@ -127,7 +128,10 @@ namespace
 }
 
 // With the one worker held, the queue takes exactly 8192 messages; the next
-// caller waits for room and no message is lost.
+// caller waits for room and no message is lost. Nothing is bound by the
+// clock: a queue too small would hold the caller until the worker passed
+// the gate, a queue that never blocks would let the caller return before
+// the gate opened.
 TEST(Log, FullQueueBlocksTheCallerAndLosesNothing)
 {
     VantorTest::Log().Clear();
@@ -137,25 +141,30 @@ TEST(Log, FullQueueBlocksTheCallerAndLosesNothing)
     VANTOR_CORE_TRACE("held");
     ASSERT_TRUE(gate->WaitEntered());
 
-    const auto fillStart = std::chrono::steady_clock::now();
     for (int i = 0; i < 8192; ++i)
         VANTOR_CORE_TRACE("fill {0}", i);
-    const auto fillTime = std::chrono::steady_clock::now() - fillStart;
+    const int passedWhileFilling = gate->Count.load() - 1;
 
-    std::thread releaser([&gate] {
+    // The gate opens a while after the caller starts its message: a caller
+    // that is not held has returned by then.
+    std::atomic<bool> calling{false}, returned{false}, returnedBeforeRelease{false};
+    std::thread releaser([&] {
+        while (!calling)
+            std::this_thread::yield();
         std::this_thread::sleep_for(300ms);
+        returnedBeforeRelease = returned.load();
         gate->Release();
     });
-    const auto overflowStart = std::chrono::steady_clock::now();
+    calling = true;
     VANTOR_CORE_TRACE("overflow");
-    const auto overflowTime = std::chrono::steady_clock::now() - overflowStart;
+    returned = true;
     releaser.join();
 
     VantorTest::Log().Sync();
     Vantor::Log::CoreSinks->remove_sink(gate);
 
-    EXPECT_LT(fillTime, 2s) << "the queue holds fewer than 8192 messages";
-    EXPECT_GE(overflowTime, 100ms) << "a full queue did not block the caller";
+    EXPECT_EQ(passedWhileFilling, 0) << "the queue holds fewer than 8192 messages";
+    EXPECT_FALSE(returnedBeforeRelease) << "a full queue did not block the caller";
     EXPECT_EQ(gate->Count.load(), 8194);
     auto messages = VantorTest::Log().Messages();
     ASSERT_EQ(messages.size(), 8194u);

@@ -32,9 +32,13 @@ namespace VantorTest
             std::lock_guard<std::mutex> lock(mutex_);
             before = m_Flushes;
         }
-        // A flush travels through the logging queue behind every earlier message.
+        // A flush travels through the logging queue behind every earlier
+        // message. It comes as soon as the worker has run; the deadline,
+        // far past that even on a busy machine, only keeps a lost flush from
+        // stopping the tests.
         Vantor::Log::CoreLogger->flush();
-        for (int i = 0; i < 5000; ++i)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline)
         {
             {
                 std::lock_guard<std::mutex> lock(mutex_);

@@ -241,10 +241,10 @@ namespace Vantor::Utilities
 
         // A GIF's screen is made from no data at all: the decoder clears
         // and fills all of it (nine bytes a pixel) before and after drawing
-        // the first frame. A screen more than this many times the first
-        // frame's area and over this budget of 4-byte pixels is refused.
-        constexpr uint64_t kGifScreenPerFrame = 16;
-        constexpr uint64_t kGifScreenBudgetMB = 64;
+        // the first frame. The part of the screen that the first frame does
+        // not cover may hold this many pixels at most (64 MB of 4-byte
+        // pixels); the frame's own pixels are bounded by its data.
+        constexpr uint64_t kGifMostUncovered = uint64_t{1} << 24;
 
         // How a frame's LZW codes end, read as the decoder reads them: the
         // data bytes read up to the end code (or to the empty sub-block that
@@ -424,14 +424,14 @@ namespace Vantor::Utilities
                         header.Broken = true;
                         return;
                     }
+                    // The frame lies inside the screen, so the difference
+                    // is the part it leaves uncovered.
                     const uint64_t screen = Times(header.Width, header.Height), frame = width * height;
-                    if (screen > Times(frame, kGifScreenPerFrame) && Times(screen, 4) > (kGifScreenBudgetMB << 20))
+                    if (screen - frame > kGifMostUncovered)
                     {
-                        header.Refusal = fmt::format("its screen of {0} x {1} pixels is more than {2} times the size "
-                                                     "of its first frame ({3} x {4} pixels) and would take more than "
-                                                     "{5} MB",
-                                                     header.Width, header.Height, kGifScreenPerFrame, width, height,
-                                                     kGifScreenBudgetMB);
+                        header.Refusal = fmt::format("its screen of {0} x {1} pixels is more than {2} pixels larger "
+                                                     "than its first frame ({3} x {4} pixels)",
+                                                     header.Width, header.Height, kGifMostUncovered, width, height);
                         return;
                     }
                     skipTable(flags);
@@ -526,11 +526,12 @@ namespace Vantor::Utilities
             header.Needed = at;
         }
 
-        // The most scans a JPEG is taken with. The decoder visits every block
-        // of a scan's components for each scan, however few bytes the scan
-        // holds. Encoders write far fewer: libjpeg's progressive script 10
-        // for colour, 6 for grey and 18 for CMYK.
-        constexpr uint64_t kJpegMostScans = 100;
+        // The decoder visits every block of a scan's components in each scan,
+        // however few bytes the scan holds. Encoders write far less than
+        // this many whole pictures' worth of blocks over all their scans:
+        // libjpeg's progressive scripts cover 6 at most (18 scans of CMYK,
+        // 6 of grey, 10 of colour), a baseline file 1.
+        constexpr uint64_t kJpegMostPasses = 18;
 
         // Whether each Huffman table of the segment from `at` (its length)
         // to `end` holds 256 codes at most. The decoder keeps 256 and writes
@@ -627,46 +628,109 @@ namespace Vantor::Utilities
                     }).Stopped;
         }
 
+        // A JPEG frame's components as the decoder lays them out: each
+        // covers the picture at its sampling factors' share of the largest
+        // ones, in blocks of 8 x 8 samples; a scan of several components
+        // goes by units of the largest factors' size (MCUs), each holding a
+        // component's factors' product of blocks.
+        struct JpegFrame
+        {
+            struct Component
+            {
+                unsigned Id = 0, H = 1, V = 1;
+                uint64_t Blocks = 0; // on its own, without the units' rounding
+            };
+            Component Components[4];
+            unsigned Count = 0;
+            uint64_t Units = 0;
+
+            // The blocks a scan of the given components covers.
+            template <typename Ids>
+            uint64_t ScanBlocks(unsigned scanned, Ids id) const
+            {
+                uint64_t perUnit = 0, alone = 0;
+                for (unsigned k = 0; k < scanned; ++k)
+                    for (unsigned c = 0; c < Count; ++c)
+                        if (Components[c].Id == id(k))
+                        {
+                            perUnit += Components[c].H * Components[c].V;
+                            alone = Components[c].Blocks;
+                            break;
+                        }
+                return scanned == 1 ? alone : Times(Units, perUnit);
+            }
+
+            // The blocks of one scan of every component: a picture of one
+            // component is never scanned by units.
+            uint64_t PassBlocks() const
+            {
+                uint64_t perUnit = 0;
+                for (unsigned c = 0; c < Count; ++c)
+                    perUnit += Components[c].H * Components[c].V;
+                return Count == 1 ? Components[0].Blocks : Times(Units, perUnit);
+            }
+        };
+
         // A JPEG: its markers are walked up to the end-of-image marker, which
         // must be in the file, and its entropy-coded data must hold a bit at
         // least for every 8 x 8 block of every component (a block's DC code
-        // never takes less).
+        // never takes less). The blocks its scans cover, summed, must not be
+        // more than the decoder's work for kJpegMostPasses scans of all its
+        // components.
         void JpegNeeded(std::string_view bytes, ImageHeader& header)
         {
             const auto* data = Data(bytes);
             const uint64_t size = bytes.size();
-            uint64_t blocks = 0, scans = 0;
+            JpegFrame frame;
+            uint64_t scans = 0, scanned = 0;
             const JpegWalk walk = WalkJpeg(bytes, [&](unsigned marker, uint64_t segment, uint64_t end) {
                 if (end > size)
                     return true;
-                if (marker >= 0xC0 && marker <= 0xC2 && segment + 8 <= size && blocks == 0)
+                if (marker >= 0xC0 && marker <= 0xC2 && segment + 8 <= size && frame.Count == 0)
                 {
-                    // The frame: each component covers the picture at its
-                    // sampling factors' share of the largest ones.
-                    const unsigned components = data[segment + 7];
+                    const unsigned components = std::min(4u, unsigned{data[segment + 7]});
                     auto sampling = [&](unsigned c, unsigned shift) {
                         return std::max(1u, (data[segment + 9 + 3 * c] >> shift) & 15u);
                     };
                     unsigned mostH = 1, mostV = 1;
                     for (unsigned c = 0; c < components && segment + 10 + 3 * c <= size; ++c)
                     {
-                        mostH = std::max(mostH, sampling(c, 4));
-                        mostV = std::max(mostV, sampling(c, 0));
+                        frame.Components[c] = {data[segment + 8 + 3 * c], sampling(c, 4), sampling(c, 0)};
+                        mostH = std::max(mostH, frame.Components[c].H);
+                        mostV = std::max(mostV, frame.Components[c].V);
+                        frame.Count = c + 1;
                     }
-                    for (unsigned c = 0; c < components && segment + 10 + 3 * c <= size; ++c)
+                    for (unsigned c = 0; c < frame.Count; ++c)
                     {
-                        const uint64_t columns = (Times(header.Width, sampling(c, 4)) + mostH - 1) / mostH;
-                        const uint64_t rows = (Times(header.Height, sampling(c, 0)) + mostV - 1) / mostV;
-                        blocks += Times((columns + 7) / 8, (rows + 7) / 8);
+                        JpegFrame::Component& component = frame.Components[c];
+                        const uint64_t columns = (Times(header.Width, component.H) + mostH - 1) / mostH;
+                        const uint64_t rows = (Times(header.Height, component.V) + mostV - 1) / mostV;
+                        component.Blocks = Times((columns + 7) / 8, (rows + 7) / 8);
                     }
+                    frame.Units = Times((header.Width + 8 * mostH - 1) / (8 * mostH),
+                                        (header.Height + 8 * mostV - 1) / (8 * mostV));
                 }
-                if (marker == 0xDA)
+                if (marker == 0xDA && segment + 3 <= size)
+                {
+                    // The scan's component count, then a selector and a
+                    // table byte for each.
                     ++scans;
+                    const unsigned count = data[segment + 2];
+                    if (segment + 3 + 2 * uint64_t{count} <= size)
+                        scanned = std::min(kMuch, scanned + frame.ScanBlocks(count, [&](unsigned k) {
+                                                      return data[segment + 3 + 2 * k];
+                                                  }));
+                }
                 return true;
             });
-            if (scans > kJpegMostScans)
-                header.Refusal = fmt::format("it holds {0} scans of image data, more than the {1} a JPEG file may hold",
-                                             scans, kJpegMostScans);
+            uint64_t blocks = 0;
+            for (unsigned c = 0; c < frame.Count; ++c)
+                blocks += frame.Components[c].Blocks;
+            const uint64_t most = Times(frame.PassBlocks(), kJpegMostPasses);
+            if (scanned > most)
+                header.Refusal = fmt::format("it holds {0} scans of image data over {1} blocks, more than the {2} "
+                                             "blocks of {3} scans of the whole picture a JPEG file may hold",
+                                             scans, scanned, most, kJpegMostPasses);
             else if (walk.ImageEnded)
                 header.Needed = size - walk.Coded + Least(blocks, 8, 1);
             else
