@@ -352,7 +352,8 @@ namespace ProjectTest
         VantorTest::Log().Clear();
         Current().ImportScene(outside);
         EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
-        EXPECT_EQ(Tree(Scenes() / "A1"), (std::map<std::string, std::string>{{"A1.json", rewritten}, {"L0.json", layer}}));
+        EXPECT_EQ(Tree(Scenes() / "A1"),
+                  (std::map<std::string, std::string>{{"A1.json", rewritten}, {"L0.json", layer}}));
         EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "A1"}));
         ASSERT_TRUE(Manager().LoadProject(projectFile));
         EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "A1"}));
