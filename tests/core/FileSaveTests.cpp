@@ -103,8 +103,7 @@ TEST_F(FileSaves, ASaveReplacesTheContentWhole)
 
 // Whichever step fails, over an old file or where there was none: the folder
 // is as it was, the caller gets Failed and its reason, and one warning names
-// the caller, the file and the reason. Only a failed flush of the folder
-// comes after the file was replaced: the save is failed all the same.
+// the caller, the file and the reason.
 TEST_F(FileSaves, AFailureAtAnyStepLeavesTheFolderAsItWas)
 {
     struct SaveFaultCase
@@ -112,7 +111,6 @@ TEST_F(FileSaves, AFailureAtAnyStepLeavesTheFolderAsItWas)
         const char* Name;
         SaveFaults Faults;
         const char* Reason;
-        bool Replaced = false; // the failure came after the rename
     };
     const SaveFaultCase cases[] = {
         {.Name = "NothingWritten", .Faults = {.WriteLimit = 0}, .Reason = "No space left on device"},
@@ -123,10 +121,6 @@ TEST_F(FileSaves, AFailureAtAnyStepLeavesTheFolderAsItWas)
          .Reason = "No space left on device"},
         {.Name = "FlushFails", .Faults = {.FailSync = true}, .Reason = "Input/output error"},
         {.Name = "RenameFails", .Faults = {.FailRename = true}, .Reason = "Input/output error"},
-        {.Name = "FolderFlushFails",
-         .Faults = {.FailFolderSync = true},
-         .Reason = "Input/output error",
-         .Replaced = true},
     };
     const fs::path source = m_Dir / "Source" / "New.bin";
     WriteFile(source, kNew);
@@ -152,8 +146,7 @@ TEST_F(FileSaves, AFailureAtAnyStepLeavesTheFolderAsItWas)
                 }
 
                 EXPECT_EQ(result, FileSave::Failed);
-                const std::map<std::string, std::string> replaced = {{"Data.json", kNew}};
-                EXPECT_EQ(Tree(folder), c.Replaced ? replaced : before);
+                EXPECT_EQ(Tree(folder), before);
                 EXPECT_EQ(reason.message(), c.Reason);
                 EXPECT_EQ(Warnings(), std::vector<std::string>{"Caller - Unable to write " + file.string() + ": " +
                                                                c.Reason});
@@ -164,6 +157,59 @@ TEST_F(FileSaves, AFailureAtAnyStepLeavesTheFolderAsItWas)
     // The faults are gone with their scope.
     EXPECT_EQ(SaveWholeFile(m_Dir / "After.json", kNew, "Caller"), FileSave::Done);
     EXPECT_EQ(ReadFile(m_Dir / "After.json"), kNew);
+}
+
+// A flush of the folder that fails after the rename comes when the file holds
+// the new content: the save is done, and its warning says that the folder's
+// flush failed; no temporary is left. A backup made so is kept and said so.
+TEST_F(FileSaves, AFolderFlushFailingAfterTheRenameIsASaveDoneWithAWarning)
+{
+    const fs::path source = m_Dir / "Source" / "New.bin";
+    WriteFile(source, kNew);
+    for (const SaveWay& way : SaveWays())
+    {
+        for (const bool existing : {true, false})
+        {
+            SCOPED_TRACE(std::string(way.Name) + (existing ? " over a file" : " new"));
+            const fs::path folder = m_Dir / way.Name / (existing ? "Existing" : "New");
+            const fs::path file = folder / "Data.json";
+            fs::create_directories(folder);
+            if (existing)
+                WriteFile(file, kOld);
+            VantorTest::Log().Clear();
+            std::error_code reason = std::make_error_code(std::errc::io_error);
+            FileSave result = FileSave::Failed;
+            {
+                VantorTest::SaveFaultScope faults({.FolderSyncLimit = 0});
+                result = way.Save(source, file, &reason);
+            }
+
+            EXPECT_EQ(result, FileSave::Done);
+            EXPECT_FALSE(reason);
+            EXPECT_EQ(Tree(folder), (std::map<std::string, std::string>{{"Data.json", kNew}}));
+            EXPECT_EQ(Warnings(), std::vector<std::string>{"Caller - " + file.string() +
+                                                           " is saved, but the flush of its folder failed: "
+                                                           "Input/output error"});
+        }
+    }
+
+    const fs::path kept = m_Dir / "Kept" / "Layer.json";
+    WriteFile(kept, kOld);
+    VantorTest::Log().Clear();
+    bool keptOriginal = false;
+    {
+        VantorTest::SaveFaultScope faults({.FolderSyncLimit = 0});
+        keptOriginal = Vantor::Utilities::KeepOriginal(kept, "Caller");
+    }
+    EXPECT_TRUE(keptOriginal);
+    EXPECT_EQ(Tree(kept.parent_path()),
+              (std::map<std::string, std::string>{{"Layer.json", kOld}, {"Layer.json.bak", kOld}}));
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{
+                              "Caller - " + kept.string() + ".bak is saved, but the flush of its folder failed: "
+                                                            "Input/output error",
+                              "Caller - " + kept.string() + " was not read whole: the original is kept as " +
+                                  kept.string() + ".bak",
+                          }));
 }
 
 // What cannot be opened (a folder in the file's place, a missing folder, a
@@ -321,6 +367,10 @@ TEST_F(FileSaves, ALeftOverTemporaryIsNotListed)
 {
     WriteFile(m_Dir / "Ground.json", kOld);
     WriteFile(m_Dir / ("Ground.json." + std::to_string(::getpid()) + ".0.saving"), std::string(kNew, 0, 9));
+    WriteFile(m_Dir / ("Ground.json." + Vantor::Utilities::TemporaryMarks() + "." + std::to_string(::getpid()) +
+                       ".1.saving"),
+              std::string(kNew, 0, 9));
+    WriteFile(m_Dir / ("Ground.json.other%2Ehost.4026531836.1.0.saving"), std::string(kNew, 0, 9));
     WriteFile(m_Dir / "Ground.saving.json", kOld);
 
     std::vector<fs::directory_entry> entries;
@@ -331,34 +381,64 @@ TEST_F(FileSaves, ALeftOverTemporaryIsNotListed)
     EXPECT_EQ(names, (std::vector<std::string>{"Ground.json", "Ground.saving.json"}));
 }
 
-// A temporary whose process has ended (a save or an import cut short by a
-// crash) is removed by the next listing of a load, with an info line naming
-// it; one of a running process, or whose name tells no process, stays. The
-// quiet listing removes nothing.
+// A temporary of this host and process-id namespace whose process has ended
+// (a save or an import cut short by a crash) is removed by the next listing
+// of a load, with an info line naming it. One of a running process stays; so
+// does one of another host or namespace (its process id is another machine's
+// or container's), one whose name lacks those marks (made by an older
+// program, perhaps on another machine) and one whose name tells no process.
+// The quiet listing removes nothing.
 TEST_F(FileSaves, ATemporaryOfAnEndedProcessIsRemovedByTheNextLoad)
 {
     const int endedProcess = VantorTest::EndedProcessId();
     ASSERT_GT(endedProcess, 0);
     const std::string ended = std::to_string(endedProcess);
     const std::string mine = std::to_string(::getpid());
+    const std::string marks = Vantor::Utilities::TemporaryMarks();
+    const std::string host = marks.substr(0, marks.find('.'));
+    const std::string space = marks.substr(marks.find('.') + 1);
+    ASSERT_FALSE(host.empty());
+    ASSERT_NE(space, "0");
+    const std::string otherSpace = std::to_string(std::stoull(space) + 1);
 
-    const std::vector<std::string> gone = {"Ground.json." + ended + ".0.saving", "Scene." + ended + ".12.saving"};
-    const std::vector<std::string> kept = {
-        "Ground.json." + mine + ".1.saving", // this process may still be writing it
-        "Ground.json.1.2.saving",            // the first process runs as long as the system
-        "Ground.json.x.0.saving",
-        "Ground.json." + ended + ".saving",
-        ended + ".0.saving",
-        "Ground.json.0.0.saving",
-        "Ground.json.-5.0.saving",
-        "Ground.json.99999999999999999999.0.saving",
-        "Ground.json." + ended + ".0x.saving",
+    struct LeftTemporaryCase
+    {
+        std::string Name;
+        bool Folder = false; // left by a folder copy, with a file in it
+        bool Removed = false;
+    };
+    const LeftTemporaryCase cases[] = {
+        {.Name = "Ground.json." + marks + "." + ended + ".0.saving", .Removed = true},
+        {.Name = "Scene." + marks + "." + ended + ".12.saving", .Folder = true, .Removed = true},
+        {.Name = "Level.2." + marks + "." + ended + ".3.saving", .Removed = true},
+        // This process may still be writing it.
+        {.Name = "Ground.json." + marks + "." + mine + ".1.saving"},
+        // The first process runs as long as the system.
+        {.Name = "Ground.json." + marks + ".1.2.saving"},
+        // Another host's, or another namespace's: the process id means
+        // another process there.
+        {.Name = "Ground.json.another-host." + space + "." + ended + ".4.saving"},
+        {.Name = "Ground.json." + host + "x." + space + "." + ended + ".5.saving"},
+        {.Name = "Scene.another-host." + space + "." + ended + ".6.saving", .Folder = true},
+        {.Name = "Ground.json." + host + "." + otherSpace + "." + ended + ".7.saving"},
+        {.Name = "Ground.json." + host + ".0." + ended + ".8.saving"},
+        // Without the marks.
+        {.Name = "Ground.json." + ended + ".0.saving"},
+        {.Name = "Scene." + ended + ".12.saving", .Folder = true},
+        // Names that tell no process.
+        {.Name = "Ground.json." + marks + ".x.0.saving"},
+        {.Name = "Ground.json." + marks + "." + ended + ".saving"},
+        {.Name = marks + "." + ended + ".0.saving"},
+        {.Name = "Ground.json." + marks + ".0.0.saving"},
+        {.Name = "Ground.json." + marks + ".-5.0.saving"},
+        {.Name = "Ground.json." + marks + ".99999999999999999999.0.saving"},
+        {.Name = "Ground.json." + marks + "." + ended + ".0x.saving"},
+        {.Name = "Ground.json." + host + ".ns." + ended + ".0.saving"},
+        {.Name = "Ground.json.a.b." + space + "." + ended + ".0.saving"},
     };
     WriteFile(m_Dir / "Ground.json", kOld);
-    WriteFile(m_Dir / gone[0], std::string(kNew, 0, 9));
-    WriteFile(m_Dir / gone[1] / "Layer.json", kOld);
-    for (const std::string& name : kept)
-        WriteFile(m_Dir / name, kOld);
+    for (const LeftTemporaryCase& c : cases)
+        WriteFile(c.Folder ? m_Dir / c.Name / "Layer.json" : m_Dir / c.Name, std::string(kNew, 0, 9));
     const auto before = Tree(m_Dir);
     std::vector<fs::directory_entry> entries;
 
@@ -368,16 +448,53 @@ TEST_F(FileSaves, ATemporaryOfAnEndedProcessIsRemovedByTheNextLoad)
 
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].path().filename(), "Ground.json");
-    auto expected = before;
-    for (const std::string& name : {gone[0], gone[1], gone[1] + "/Layer.json"})
-        EXPECT_EQ(expected.erase(name), 1u) << name;
-    EXPECT_EQ(Tree(m_Dir), expected);
-    EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::info),
-              (std::vector<std::string>{
-                  "Loader::Load - Removed " + (m_Dir / gone[0]).string() + ": left behind by a process that has ended",
-                  "Loader::Load - Removed " + (m_Dir / gone[1]).string() + ": left behind by a process that has ended",
-              }));
+    std::vector<std::string> removed;
+    for (const LeftTemporaryCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(fs::exists(m_Dir / c.Name), !c.Removed);
+        if (c.Removed)
+            removed.push_back("Loader::Load - Removed " + (m_Dir / c.Name).string() +
+                              ": left behind by a process that has ended");
+    }
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::info), removed);
     EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+}
+
+// A host's name becomes a mark that is safe in a file name and keeps the
+// temporary's parts apart: no '.' or '/', at most 40 characters, and two
+// names give two marks.
+TEST_F(FileSaves, AHostNameIsMarkedSafelyInATemporarysName)
+{
+    using Vantor::Utilities::TemporaryHostMark;
+    const std::string longName(64, 'h');
+    struct HostMarkCase
+    {
+        std::string Host;
+        std::string Mark;
+    };
+    const HostMarkCase cases[] = {
+        {"orlinde-01", "orlinde-01"},
+        {"build.example.org", "build%2Eexample%2Eorg"},
+        {"a/b_c d", "a%2Fb%5Fc%20d"},
+        {"h\xc3\xa9te", "h%C3%A9te"},
+        {std::string(40, 'h'), std::string(40, 'h')},
+    };
+    for (const HostMarkCase& c : cases)
+        EXPECT_EQ(TemporaryHostMark(c.Host), c.Mark) << c.Host;
+
+    const std::string cut = TemporaryHostMark(longName);
+    EXPECT_EQ(cut.size(), 40u);
+    EXPECT_EQ(cut.substr(0, 32), std::string(31, 'h') + "~");
+    EXPECT_NE(TemporaryHostMark(longName + "x"), cut);
+    EXPECT_EQ(TemporaryHostMark(longName), cut);
+    const std::string dotted(30, '.');
+    EXPECT_EQ(TemporaryHostMark(dotted).size(), 40u);
+    EXPECT_EQ(TemporaryHostMark(dotted).find_first_of("./"), std::string::npos);
+    const std::string marks = Vantor::Utilities::TemporaryMarks();
+    EXPECT_EQ(marks.find('/'), std::string::npos);
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), '.'), 1);
 }
 
 // A folder is copied whole or not at all: every file and folder in it, but
@@ -395,7 +512,8 @@ TEST_F(FileSaves, AFolderIsCopiedWholeOrNotAtAll)
     auto copied = Tree(source);
     WriteFile(source / ("Level.json." + std::to_string(::getpid()) + ".0.saving"), "cut");
     fs::create_directories(m_Dir / "Copies");
-    const std::string temporaryStart = (m_Dir / "Copies" / "Level.").string() + std::to_string(::getpid()) + ".";
+    const std::string temporaryStart = (m_Dir / "Copies" / "Level.").string() + Vantor::Utilities::TemporaryMarks() +
+                                       "." + std::to_string(::getpid()) + ".";
 
     struct FolderFaultCase
     {
@@ -403,14 +521,21 @@ TEST_F(FileSaves, AFolderIsCopiedWholeOrNotAtAll)
         SaveFaults Faults;
         fs::path Failed;
         const char* Reason;
+        bool FileWarning = true; // a file's save failed and said so
     };
+    // Folders are flushed after their last entry, deepest first: More, Deep,
+    // Empty, the copy itself, and the folder it is renamed into last.
     const FolderFaultCase cases[] = {
         {.Name = "FirstFile", .Faults = {.WriteLimit = 0}, .Failed = source / "A.json",
          .Reason = "No space left on device"},
         {.Name = "FileInAFolder", .Faults = {.WriteLimit = kOld.size()}, .Failed = source / "Deep" / "C.json",
          .Reason = "No space left on device"},
-        {.Name = "FlushOfAFolder", .Faults = {.FailFolderSync = true}, .Failed = source / "A.json",
-         .Reason = "Input/output error"},
+        {.Name = "FlushOfAFolder", .Faults = {.FolderSyncLimit = 0}, .Failed = source / "Deep" / "More",
+         .Reason = "Input/output error", .FileWarning = false},
+        {.Name = "FlushOfTheCopy", .Faults = {.FolderSyncLimit = 3}, .Failed = source,
+         .Reason = "Input/output error", .FileWarning = false},
+        {.Name = "FlushAfterTheRename", .Faults = {.FolderSyncLimit = 4}, .Failed = source,
+         .Reason = "Input/output error", .FileWarning = false},
     };
     for (const FolderFaultCase& c : cases)
     {
@@ -428,6 +553,11 @@ TEST_F(FileSaves, AFolderIsCopiedWholeOrNotAtAll)
         EXPECT_TRUE(fs::is_empty(m_Dir / "Copies"));
         EXPECT_EQ(failed, c.Failed);
         EXPECT_EQ(reason.message(), c.Reason);
+        if (!c.FileWarning)
+        {
+            EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+            continue;
+        }
         // The file's own save names its place in the temporary folder.
         ASSERT_EQ(Warnings().size(), 1u) << ::testing::PrintToString(Warnings());
         EXPECT_EQ(Warnings()[0].rfind("Copier - Unable to write " + temporaryStart, 0), 0u) << Warnings()[0];
@@ -448,6 +578,27 @@ TEST_F(FileSaves, AFolderIsCopiedWholeOrNotAtAll)
     EXPECT_EQ(reason.message(), "No such file or directory");
     EXPECT_EQ(failed, source);
     EXPECT_FALSE(fs::exists(m_Dir / "Missing"));
+
+    // What is done to the copy before the rename is in it; a failure there
+    // fails the copy as any other.
+    const auto finish = [](const fs::path& temporary) {
+        std::error_code error;
+        fs::rename(temporary / "A.json", temporary / "First.json", error);
+        return error;
+    };
+    fs::create_directories(m_Dir / "Finished");
+    EXPECT_EQ(CopyWholeFolder(source, m_Dir / "Finished" / "Level", "Copier", &reason, &failed,
+                              [](const fs::path&) { return std::make_error_code(std::errc::invalid_argument); }),
+              FileSave::Failed);
+    EXPECT_EQ(reason.message(), "Invalid argument");
+    EXPECT_EQ(failed, source);
+    EXPECT_TRUE(fs::is_empty(m_Dir / "Finished"));
+    EXPECT_EQ(CopyWholeFolder(source, m_Dir / "Finished" / "Level", "Copier", &reason, &failed, finish),
+              FileSave::Done);
+    auto finished = copied;
+    finished["First.json"] = finished["A.json"];
+    finished.erase("A.json");
+    EXPECT_EQ(Tree(m_Dir / "Finished" / "Level"), finished);
 
     // A link back to a folder being copied would copy it forever.
     fs::create_symlink("../..", source / "Deep" / "More" / "Up");

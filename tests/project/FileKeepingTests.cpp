@@ -2,8 +2,10 @@
 // form, are never lost: a layer file that does not read stays as it is
 // through scene changes and saves, the import's rewrite of a scene
 // descriptor keeps every number exactly, an import is made whole or not at
-// all, and what an ended process left half-written goes at the next load.
+// all (under a taken name too), and what an ended process of this host left
+// half-written goes at the next load.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -23,6 +25,44 @@ namespace ProjectTest
         {
         protected:
             fs::path Scenes() { return m_Dir / "P" / "Scenes"; }
+
+            // Imports outside while the faults hold, into a project of the one
+            // scene "A", and checks that the import failed whole: the
+            // project's folders as they were and no new scene, now and after
+            // the next load. The warnings: when fileWarning is given, a
+            // save's failure for a file of the temporary folder (its name
+            // starts with "Scenes/<copy>." and ends with fileWarning); then
+            // the import's, importWarning.
+            void ExpectImportFails(const fs::path& outside, const Vantor::Utilities::SaveFaults& faults,
+                                   const fs::path& projectFile, const std::string& copy,
+                                   const std::string& fileWarning, const std::string& importWarning)
+            {
+                const auto before = Tree(m_Dir / "P");
+                VantorTest::Log().Clear();
+                {
+                    const VantorTest::SaveFaultScope scope(faults);
+                    Current().ImportScene(outside);
+                }
+
+                EXPECT_EQ(Tree(m_Dir / "P"), before);
+                EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
+                const std::vector<std::string> warnings = Warnings();
+                ASSERT_EQ(warnings.size(), fileWarning.empty() ? 1u : 2u) << ::testing::PrintToString(warnings);
+                if (!fileWarning.empty())
+                {
+                    EXPECT_EQ(warnings[0].rfind("Project::ImportScene - Unable to write " +
+                                                    (Scenes() / (copy + ".")).string(),
+                                                0),
+                              0u)
+                        << warnings[0];
+                    EXPECT_TRUE(warnings[0].ends_with(fileWarning)) << warnings[0];
+                }
+                EXPECT_EQ(warnings.back(), "Project::ImportScene - Unable to import " + outside.string() + ": " +
+                                               importWarning);
+
+                ASSERT_TRUE(Manager().LoadProject(projectFile));
+                EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
+            }
         };
     }
 
@@ -184,8 +224,10 @@ namespace ProjectTest
 
     // An import cut short at any file (a full disk, a failed flush) leaves
     // the project's folders as they were: no cut scene folder, nothing the
-    // next load would list as a scene. The warnings name the file that
-    // failed; without the fault the same folder imports whole.
+    // next load would list as a scene. The import's warning names the file
+    // or folder that failed, after the warning of a file's failed save; a
+    // flush failing after the copy was renamed into place takes the copy away
+    // again. Without the fault the same folder imports whole.
     TEST_F(FileKeeping, AnImportFailingPartWayLeavesTheProjectAsItWas)
     {
         const fs::path projectFile = WriteProject(m_Dir / "P", "P", {"A"}, "A", "A");
@@ -203,40 +245,29 @@ namespace ProjectTest
         {
             const char* Name;
             Vantor::Utilities::SaveFaults Faults;
-            const char* Failed; // of the folder
+            fs::path Failed; // of the folder
             const char* Reason;
+            bool FileWarning = true; // a file's save failed and said so
         };
+        // Folders are flushed after their last entry: Notes, the copy, the
+        // copy again once its descriptor is named, and Scenes after the
+        // rename.
         const ImportFaultCase cases[] = {
-            {.Name = "FirstFile", .Faults = {.WriteLimit = 0}, .Failed = "Big.json",
+            {.Name = "FirstFile", .Faults = {.WriteLimit = 0}, .Failed = outside / "Big.json",
              .Reason = "No space left on device"},
-            {.Name = "AfterTwoFiles", .Faults = {.WriteLimit = small.size()}, .Failed = "L1.json",
+            {.Name = "AfterTwoFiles", .Faults = {.WriteLimit = small.size()}, .Failed = outside / "L1.json",
              .Reason = "No space left on device"},
-            {.Name = "FlushOfTheFolder", .Faults = {.FailFolderSync = true}, .Failed = "Big.json",
-             .Reason = "Input/output error"},
+            {.Name = "FlushOfAFolder", .Faults = {.FolderSyncLimit = 0}, .Failed = outside / "Notes",
+             .Reason = "Input/output error", .FileWarning = false},
+            {.Name = "FlushAfterTheLastFile", .Faults = {.FolderSyncLimit = 3}, .Failed = outside,
+             .Reason = "Input/output error", .FileWarning = false},
         };
         for (const ImportFaultCase& c : cases)
         {
             SCOPED_TRACE(c.Name);
-            const auto before = Tree(m_Dir / "P");
-            VantorTest::Log().Clear();
-            {
-                const VantorTest::SaveFaultScope faults(c.Faults);
-                Current().ImportScene(outside);
-            }
-
-            EXPECT_EQ(Tree(m_Dir / "P"), before);
-            EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
-            const std::vector<std::string> warnings = Warnings();
-            ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
-            EXPECT_EQ(warnings[0].rfind("Project::ImportScene - Unable to write " + (Scenes() / "Big.").string(), 0),
-                      0u)
-                << warnings[0];
-            EXPECT_TRUE(warnings[0].ends_with(std::string(".saving/") + c.Failed + ": " + c.Reason)) << warnings[0];
-            EXPECT_EQ(warnings[1], "Project::ImportScene - Unable to import " + outside.string() + ": " +
-                                       (outside / c.Failed).string() + " cannot be copied: " + c.Reason);
-
-            ASSERT_TRUE(Manager().LoadProject(projectFile));
-            EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
+            ExpectImportFails(outside, c.Faults, projectFile, "Big",
+                              c.FileWarning ? ".saving/" + c.Failed.filename().string() + ": " + c.Reason : "",
+                              c.Failed.string() + " cannot be copied: " + c.Reason);
         }
 
         VantorTest::Log().Clear();
@@ -248,23 +279,109 @@ namespace ProjectTest
         EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "Big"}));
     }
 
+    // Under a taken name the descriptor is rewritten and renamed in the copy
+    // before the copy is put in place: a failure there (a full disk at the
+    // rewrite, a descriptor that names no folder to rename, a flush after
+    // the last file) is the import's, with one warning saying why, and the
+    // project's folders are as they were. Without the fault the same folder
+    // imports whole under the new name.
+    TEST_F(FileKeeping, AnImportUnderATakenNameIsWholeOrNotAtAll)
+    {
+        const fs::path projectFile = WriteProject(m_Dir / "P", "P", {"A"}, "A", "A");
+        ASSERT_TRUE(Manager().LoadProject(projectFile));
+        const std::string named =
+            R"({"Scene": {"SceneName": "A", "ScenePath": "Scenes/A", "Values": [1.25, 2.5, 3.75, 5.5, 6.25]}})";
+        const std::string layer = LayerText(0, {});
+        const std::string rewritten = "{\n"
+                                      "    \"Scene\": {\n"
+                                      "        \"SceneName\": \"A1\",\n"
+                                      "        \"ScenePath\": \"Scenes/A1\",\n"
+                                      "        \"Values\": [\n"
+                                      "            1.25,\n"
+                                      "            2.5,\n"
+                                      "            3.75,\n"
+                                      "            5.5,\n"
+                                      "            6.25\n"
+                                      "        ]\n"
+                                      "    }\n"
+                                      "}";
+        // Room for every file copied, not for the rewritten descriptor.
+        const size_t copied = std::max(named.size(), layer.size());
+        ASSERT_GT(rewritten.size(), copied);
+        struct TakenNameCase
+        {
+            const char* Name;
+            std::string Descriptor;
+            Vantor::Utilities::SaveFaults Faults = {};
+            std::string Why;                    // the end of the import's warning, after the folder
+            const char* FileWarning = nullptr;  // the end of the rewrite's own warning, if any
+        };
+        const TakenNameCase cases[] = {
+            {.Name = "a full disk at the rewrite",
+             .Descriptor = named,
+             .Faults = {.WriteLimit = copied},
+             .Why = "A.json cannot be rewritten: No space left on device",
+             .FileWarning = "/A.json: No space left on device"},
+            {.Name = "no ScenePath",
+             .Descriptor = R"({"Scene": {"SceneName": "A"}})",
+             .Why = "A.json has no \"ScenePath\" to take the name A1"},
+            {.Name = "no SceneName",
+             .Descriptor = R"({"Scene": {"ScenePath": "Scenes/A"}})",
+             .Why = "A.json has no \"SceneName\" to take the name A1"},
+            {.Name = "no scene",
+             .Descriptor = R"({"Other": {"SceneName": "A", "ScenePath": "Scenes/A"}})",
+             .Why = "A.json has no \"Scene\" to take the name A1"},
+            // The copy, its rewrite, the copy again, then Scenes.
+            {.Name = "a flush after the last file",
+             .Descriptor = named,
+             .Faults = {.FolderSyncLimit = 3},
+             .Why = " cannot be copied: Input/output error"},
+        };
+        for (const TakenNameCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const fs::path outside = m_Dir / "Outside" / c.Name / "A";
+            WriteFile(outside / "A.json", c.Descriptor);
+            WriteFile(outside / "L0.json", layer);
+            ExpectImportFails(outside, c.Faults, projectFile, "A1",
+                              c.FileWarning ? std::string(".saving") + c.FileWarning : "",
+                              (c.Why.starts_with(" ") ? outside.string() : (outside / "").string()) + c.Why);
+        }
+
+        const fs::path outside = m_Dir / "Outside" / "a full disk at the rewrite" / "A";
+        VantorTest::Log().Clear();
+        Current().ImportScene(outside);
+        EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+        EXPECT_EQ(Tree(Scenes() / "A1"),
+                  (std::map<std::string, std::string>{{"A1.json", rewritten}, {"L0.json", layer}}));
+        EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "A1"}));
+        ASSERT_TRUE(Manager().LoadProject(projectFile));
+        EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "A1"}));
+    }
+
     // What a save or an import left in the project's folders when its
     // process ended before it did is removed by the next load of the
-    // folder, each with an info line; this process's own stays.
+    // folder, each with an info line; this process's own stays, and so does
+    // one of another host or process-id namespace.
     TEST_F(FileKeeping, ALoadRemovesWhatEndedProcessesLeftHalfWritten)
     {
         const fs::path projectFile = WriteProject(m_Dir / "P", "P", {"A"}, "A", "A");
         const int endedProcess = VantorTest::EndedProcessId();
         ASSERT_GT(endedProcess, 0);
-        const std::string ended = std::to_string(endedProcess);
+        const std::string ended = Vantor::Utilities::TemporaryMarks() + "." + std::to_string(endedProcess);
         const fs::path importLeft = Scenes() / ("Big." + ended + ".0.saving");
         const fs::path layerLeft = Scenes() / "A" / ("LA.json." + ended + ".3.saving");
         const fs::path prefabLeft = m_Dir / "P" / "Prefabs" / ("Hero.json." + ended + ".1.saving");
-        const fs::path own = Scenes() / "A" / ("LA.json." + std::to_string(::getpid()) + ".7.saving");
+        const fs::path own = Scenes() / "A" /
+                             ("LA.json." + Vantor::Utilities::TemporaryMarks() + "." + std::to_string(::getpid()) +
+                              ".7.saving");
+        const fs::path otherHost = Scenes() / ("Big.another-host.4026531836." + std::to_string(endedProcess) +
+                                               ".0.saving");
         WriteFile(importLeft / "L0.json", LayerText(0, {"cut"}));
         WriteFile(layerLeft, "{\"Metadata\": {\"Type\": \"Lay");
         WriteFile(prefabLeft, "{");
         WriteFile(own, "{");
+        WriteFile(otherHost / "L0.json", LayerText(0, {"live"}));
         VantorTest::Log().Clear();
 
         ASSERT_TRUE(Manager().LoadProject(projectFile));
@@ -273,6 +390,7 @@ namespace ProjectTest
         EXPECT_FALSE(fs::exists(layerLeft));
         EXPECT_FALSE(fs::exists(prefabLeft));
         EXPECT_EQ(ReadFile(own), "{");
+        EXPECT_EQ(ReadFile(otherHost / "L0.json"), LayerText(0, {"live"}));
         EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
         EXPECT_EQ(LayerNames(), std::vector<std::string>{"LA"});
         const std::string why = ": left behind by a process that has ended";

@@ -236,14 +236,20 @@ namespace ProjectTest
                                                         "}");
         EXPECT_EQ(ReadFile(Scenes() / "A1" / "LImported.json"), LayerText(0, {"imported"}));
 
-        // A descriptor without "ScenePath" stays as it was; the scene is made
-        // only when the folder kept its own name.
+        // A descriptor without "ScenePath" stays as it was under its own
+        // name; under a taken name it cannot follow the new one, and the
+        // import is refused, leaving no folder.
         project.ImportScene(outside / "D");
         EXPECT_TRUE(project.HasScene("D"));
         EXPECT_EQ(ReadFile(Scenes() / "D" / "D.json"), R"({"Scene": {"SceneName": "D"}})");
+        VantorTest::Log().Clear();
         project.ImportScene(outside / "B");
         EXPECT_FALSE(project.HasScene("B1"));
-        EXPECT_EQ(ReadFile(Scenes() / "B1" / "B.json"), R"({"Scene": {"SceneName": "B"}})");
+        EXPECT_FALSE(fs::exists(Scenes() / "B1"));
+        EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::ImportScene - Unable to import " +
+                                                       (outside / "B").string() + ": " +
+                                                       (outside / "B" / "B.json").string() +
+                                                       " has no \"ScenePath\" to take the name B1"});
 
         // A folder without a descriptor is copied and made nothing of.
         VantorTest::Log().Clear();

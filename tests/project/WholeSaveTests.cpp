@@ -1,6 +1,7 @@
 // Every file the program saves is replaced whole or not at all: a write that
 // fails part-way leaves each one byte for byte with no temporary beside it,
-// the caller names the failure and does not count the file as saved.
+// the caller names the failure and does not count the file as saved; a save
+// whose folder flush alone failed has replaced the file, and is counted so.
 
 #include "support/ProjectTestSupport.h"
 
@@ -129,6 +130,25 @@ namespace ProjectTest
                 EXPECT_TRUE(*saved);
             }
             EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+
+            // A flush of the folder failing after the rename: the file is
+            // replaced, the caller counts it saved, and the warning says the
+            // flush failed (not that nothing was written).
+            WriteFile(c.File, c.OldText);
+            VantorTest::Log().Clear();
+            {
+                const VantorTest::SaveFaultScope faults({.FolderSyncLimit = 0});
+                saved = c.Save();
+            }
+            EXPECT_EQ(FileNames(Tree(folder)), FileNames(before));
+            EXPECT_EQ(ReadFile(c.File), text);
+            if (saved)
+            {
+                EXPECT_TRUE(*saved);
+            }
+            EXPECT_EQ(Warnings(), std::vector<std::string>{c.Caller + " - " + c.File.string() +
+                                                           " is saved, but the flush of its folder failed: "
+                                                           "Input/output error"});
         }
     }
 }

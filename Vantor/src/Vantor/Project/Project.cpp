@@ -100,6 +100,83 @@ namespace Vantor::System
             }
             return true;
         }
+
+        // A scene descriptor's text with the two names of its first "Scene"
+        // set to name and to folder (relative to the project folder base);
+        // every other member, and each number's text, is copied as it
+        // stands. Null when done; else the member it lacks ("Scene",
+        // "SceneName" or "ScenePath"), and rewritten is untouched.
+        const char* RewriteSceneDescriptor(std::string text, const fs::path& base, const fs::path& folder,
+                                           const std::string& name, std::string& rewritten)
+        {
+            JsonReader reader(std::move(text));
+            reader.StartObject();
+            reader.Member("Scene");
+            reader.StartObject();
+            if (reader.HasError())
+                return "Scene";
+            for (const char* member : {"SceneName", "ScenePath"})
+                if (!reader.HasMember(member))
+                    return member;
+
+            // The scene folder relative to the project folder.
+            const std::string project = Utilities::NormalizeFolder(base.string());
+            std::string relative = Utilities::NormalizePath(folder.string());
+            if (!project.empty() && relative.rfind(project, 0) == 0)
+                relative = relative.substr(project.size());
+            else
+                relative = LastComponent(folder);
+
+            // The root's members in their order; within the first "Scene" the
+            // two names take their new values, the rest is copied as it stands.
+            reader.Rewind();
+            JsonWriter writer;
+            reader.StartObject();
+            writer.StartObject();
+            bool sceneSeen = false;
+            const size_t count = reader.MemberCount();
+            for (size_t i = 0; i < count; ++i)
+            {
+                std::string key;
+                reader.MemberAt(i, key);
+                writer.Key(key);
+                if (key != "Scene" || sceneSeen)
+                {
+                    reader.Copy(writer);
+                    continue;
+                }
+                sceneSeen = true;
+                reader.StartObject();
+                writer.StartObject();
+                bool nameSeen = false;
+                bool pathSeen = false;
+                const size_t members = reader.MemberCount();
+                for (size_t j = 0; j < members; ++j)
+                {
+                    std::string member;
+                    reader.MemberAt(j, member);
+                    writer.Key(member);
+                    bool& seen = member == "SceneName" ? nameSeen : pathSeen;
+                    if ((member != "SceneName" && member != "ScenePath") || seen)
+                    {
+                        reader.Copy(writer);
+                        continue;
+                    }
+                    seen = true;
+                    writer.String(member == "SceneName" ? name : relative);
+                    JsonWriter replaced;
+                    reader.Copy(replaced);
+                }
+                reader.EndObject();
+                writer.EndObject();
+            }
+            reader.EndObject();
+            writer.EndObject();
+            if (reader.HasError())
+                return "Scene";
+            rewritten = writer.GetString();
+            return nullptr;
+        }
     }
 
     Project::Project(std::string name) : Name(std::move(name)) {}
@@ -418,41 +495,93 @@ namespace Vantor::System
         // cut scene for the next load to list.
         std::error_code error;
         const fs::file_status status = fs::symlink_status(dest, error);
-        Utilities::FileSave copy = Utilities::FileSave::Done;
-        fs::path failed;
-        if (fs::exists(status) && !Utilities::IsDirectory(dest))
+        const bool copying = status.type() == fs::file_type::not_found;
+        if (copying)
+            error.clear(); // the place is free: no failure
+        else if (fs::exists(status) && !Utilities::IsDirectory(dest))
             error = std::make_error_code(std::errc::file_exists);
-        else if (status.type() == fs::file_type::not_found)
-            copy = Utilities::CopyWholeFolder(source, dest, "Project::ImportScene", &error, &failed);
-        if (copy == Utilities::FileSave::Failed)
-        {
-            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1} cannot be copied: {2}", path.string(),
-                             failed.string(), error.message());
-            return;
-        }
         if (error)
         {
             VANTOR_CORE_WARN("Project::ImportScene - Unable to create {0}: {1}", dest.string(), error.message());
             return;
         }
 
-        if (UpdateSceneFile(dest / (orig + ".json"), dest, name) && orig != name)
-        {
-            fs::rename(dest / (orig + ".json"), dest / (name + ".json"), error);
-            if (error)
+        // The descriptor is given its new names, and under a taken name its
+        // new file name, in the copy before the copy is put in place: a
+        // failure of either fails the import as a failed copy does.
+        const fs::path shown = (copying ? source : dest) / (orig + ".json");
+        std::string failure; // why the descriptor could not be named
+        bool isScene = false;
+        const auto nameDescriptor = [&](const fs::path& folder) -> std::error_code {
+            const fs::path descriptor = folder / (orig + ".json");
+            std::string text;
+            switch (Utilities::ReadWholeFile(descriptor, text))
             {
-                VANTOR_CORE_WARN("Project::ImportScene - Unable to rename {0}: {1}", (dest / (orig + ".json")).string(),
-                                 error.message());
-                return;
+            case Utilities::FileRead::Done: break;
+            case Utilities::FileRead::NotAFile:
+                // A folder without a descriptor is copied and made nothing of.
+                VANTOR_CORE_INFO("Project::RenameScene - Unable to open {0}", (dest / (orig + ".json")).string());
+                return {};
+            default:
+                failure = shown.string() + " cannot be read";
+                return std::make_error_code(std::errc::io_error);
             }
+            {
+                JsonReader reader{std::string(text)};
+                reader.StartObject();
+                isScene = reader.HasMember("Scene");
+            }
+            std::string rewritten;
+            if (const char* missing = RewriteSceneDescriptor(std::move(text), Folder, dest, name, rewritten))
+            {
+                // Under its own name the descriptor may stay as it is.
+                if (orig == name)
+                    return {};
+                failure = fmt::format("{0} has no \"{1}\" to take the name {2}", shown.string(), missing, name);
+                return std::make_error_code(std::errc::invalid_argument);
+            }
+            std::error_code step;
+            if (Utilities::SaveWholeFile(descriptor, rewritten, "Project::ImportScene", &step) !=
+                Utilities::FileSave::Done)
+            {
+                failure = fmt::format("{0} cannot be rewritten: {1}", shown.string(), step.message());
+                return step;
+            }
+            if (orig != name)
+            {
+                fs::rename(descriptor, folder / (name + ".json"), step);
+                if (step)
+                {
+                    failure = fmt::format("{0} cannot be renamed to {1}.json: {2}", shown.string(), name,
+                                          step.message());
+                    return step;
+                }
+            }
+            return {};
+        };
+
+        fs::path failed;
+        const Utilities::FileSave copy =
+            copying ? Utilities::CopyWholeFolder(source, dest, "Project::ImportScene", &error, &failed, nameDescriptor)
+                    : (nameDescriptor(dest) ? Utilities::FileSave::Failed : Utilities::FileSave::Done);
+        if (copy == Utilities::FileSave::CannotOpen)
+        {
+            VANTOR_CORE_WARN("Project::ImportScene - Unable to create {0}: {1}", dest.string(), error.message());
+            return;
+        }
+        if (copy == Utilities::FileSave::Failed && failure.empty())
+        {
+            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1} cannot be copied: {2}", path.string(),
+                             failed.string(), error.message());
+            return;
+        }
+        if (!failure.empty())
+        {
+            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1}", path.string(), failure);
+            return;
         }
 
-        std::string text;
-        if (Utilities::ReadWholeFile(dest / (name + ".json"), text) != Utilities::FileRead::Done)
-            return;
-        JsonReader descriptor(std::move(text));
-        descriptor.StartObject();
-        if (descriptor.HasMember("Scene"))
+        if (isScene)
             CreateScene(name);
     }
 
@@ -464,74 +593,14 @@ namespace Vantor::System
             VANTOR_CORE_INFO("Project::RenameScene - Unable to open {0}", file.string());
             return false;
         }
-
         // The engine's reader keeps every number as exactly as it was written
         // (its text, or the integer or short decimal it stands for), so the
         // rewrite changes the two names and nothing else.
-        JsonReader reader(std::move(text));
-        reader.StartObject();
-        reader.Member("Scene");
-        reader.StartObject();
-        if (reader.HasError() || !reader.HasMember("SceneName") || !reader.HasMember("ScenePath"))
+        std::string rewritten;
+        if (RewriteSceneDescriptor(std::move(text), Folder, folder, name, rewritten))
             return false;
 
-        // The scene folder relative to the project folder.
-        const std::string base = Utilities::NormalizeFolder(Folder.string());
-        std::string relative = Utilities::NormalizePath(folder.string());
-        if (!base.empty() && relative.rfind(base, 0) == 0)
-            relative = relative.substr(base.size());
-        else
-            relative = LastComponent(folder);
-
-        // The root's members in their order; within the first "Scene" the two
-        // names take their new values, the rest is copied as it stands.
-        reader.Rewind();
-        JsonWriter writer;
-        reader.StartObject();
-        writer.StartObject();
-        bool sceneSeen = false;
-        const size_t count = reader.MemberCount();
-        for (size_t i = 0; i < count; ++i)
-        {
-            std::string key;
-            reader.MemberAt(i, key);
-            writer.Key(key);
-            if (key != "Scene" || sceneSeen)
-            {
-                reader.Copy(writer);
-                continue;
-            }
-            sceneSeen = true;
-            reader.StartObject();
-            writer.StartObject();
-            bool nameSeen = false;
-            bool pathSeen = false;
-            const size_t members = reader.MemberCount();
-            for (size_t j = 0; j < members; ++j)
-            {
-                std::string member;
-                reader.MemberAt(j, member);
-                writer.Key(member);
-                bool& seen = member == "SceneName" ? nameSeen : pathSeen;
-                if ((member != "SceneName" && member != "ScenePath") || seen)
-                {
-                    reader.Copy(writer);
-                    continue;
-                }
-                seen = true;
-                writer.String(member == "SceneName" ? name : relative);
-                JsonWriter replaced;
-                reader.Copy(replaced);
-            }
-            reader.EndObject();
-            writer.EndObject();
-        }
-        reader.EndObject();
-        writer.EndObject();
-        if (reader.HasError())
-            return false;
-
-        switch (Utilities::SaveWholeFile(file, writer.GetString(), "Project::RenameScene"))
+        switch (Utilities::SaveWholeFile(file, rewritten, "Project::RenameScene"))
         {
         case Utilities::FileSave::Done: return true;
         case Utilities::FileSave::CannotOpen:

@@ -74,7 +74,12 @@ namespace Vantor::System
         void Save();
         // Copies a scene folder into the project's "Scenes" and creates it.
         // A folder whose JSON files do not all parse is refused, naming the
-        // file, before anything is copied.
+        // file, before anything is copied. The copy is made whole in a
+        // temporary folder, its descriptor rewritten to name the scene and
+        // its folder and, under a taken name, renamed to match, and only then
+        // put in place: a failure of any step leaves the project's folders as
+        // they were, with the warning "Project::ImportScene - Unable to
+        // import {folder}: {why}".
         void ImportScene(const std::filesystem::path& path);
         // Rewrites a scene descriptor to name the scene and its folder.
         bool UpdateSceneFile(const std::filesystem::path& file, const std::filesystem::path& folder,

@@ -21,14 +21,19 @@ namespace Vantor::Utilities
     {
         constexpr std::string_view kTemporaryExtension = ".saving";
         // How much of the file's name a temporary's name takes: the rest of
-        // it (process, number, extension) must fit in a name as well.
-        constexpr size_t kNameRoom = 200;
+        // it (host, namespace, process, number, extension: at most 105
+        // characters) must fit in a name of 255 as well.
+        constexpr size_t kNameRoom = 150;
+        // The longest host mark; a longer host name is cut and hashed.
+        constexpr size_t kHostMarkRoom = 40;
+        constexpr size_t kHostMarkCut = 31;
         constexpr int kTemporaryAttempts = 100;
         constexpr size_t kCopyPiece = 64 * 1024;
         // As many links as the system follows in one path before it gives up.
         constexpr int kLinkHops = 40;
 
         SaveFaults s_SaveFaults;
+        std::atomic<size_t> s_FolderSyncs{0};
         std::atomic<uint64_t> s_TemporaryCount{0};
 
         std::error_code LastError()
@@ -36,13 +41,41 @@ namespace Vantor::Utilities
             return std::error_code(errno, std::generic_category());
         }
 
+        // What gives this process's id a meaning, as its temporaries' names
+        // hold it; read once. Known is false when the host's name or the
+        // process-id namespace could not be read: such a process removes no
+        // temporary, since it cannot tell which are its host's.
+        struct ProcessMarks
+        {
+            std::string Host;
+            std::string Namespace;
+            bool Known = false;
+        };
+
+        const ProcessMarks& OwnMarks()
+        {
+            static const ProcessMarks marks = [] {
+                ProcessMarks own;
+                char host[256] = {};
+                const bool hostKnown = ::gethostname(host, sizeof(host) - 1) == 0 && host[0] != '\0';
+                own.Host = hostKnown ? TemporaryHostMark(host) : std::string("%");
+                struct stat space = {};
+                const bool spaceKnown = ::stat("/proc/self/ns/pid", &space) == 0;
+                own.Namespace = std::to_string(spaceKnown ? space.st_ino : 0);
+                own.Known = hostKnown && spaceKnown;
+                return own;
+            }();
+            return marks;
+        }
+
         // A name for a temporary beside path that no earlier one of this
-        // process had: "<name>.<process>.<number>.saving".
+        // process had: "<name>.<host>.<namespace>.<process>.<number>.saving".
         std::filesystem::path TemporaryPath(const std::filesystem::path& path)
         {
-            return path.parent_path() / (path.filename().string().substr(0, kNameRoom) + "." +
-                                         std::to_string(::getpid()) + "." + std::to_string(s_TemporaryCount++) +
-                                         std::string(kTemporaryExtension));
+            const ProcessMarks& marks = OwnMarks();
+            return path.parent_path() / (path.filename().string().substr(0, kNameRoom) + "." + marks.Host + "." +
+                                         marks.Namespace + "." + std::to_string(::getpid()) + "." +
+                                         std::to_string(s_TemporaryCount++) + std::string(kTemporaryExtension));
         }
 
         // The folder that holds path's entry; "." for a bare name.
@@ -75,7 +108,7 @@ namespace Vantor::Utilities
         // well as it can, which is no failure of the save.
         std::error_code SyncFolder(const std::filesystem::path& folder)
         {
-            if (s_SaveFaults.FailFolderSync)
+            if (s_FolderSyncs++ >= s_SaveFaults.FolderSyncLimit)
                 return std::make_error_code(std::errc::io_error);
             Descriptor descriptor;
             descriptor.Value = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -148,9 +181,8 @@ namespace Vantor::Utilities
                 return {};
             }
 
-            // Flushes the content to the disk, renames the temporary over the
-            // file and flushes the folder's new entry. A failure of the last
-            // step comes after the file was replaced.
+            // Flushes the content to the disk and renames the temporary over
+            // the file.
             std::error_code Replace(const std::filesystem::path& file)
             {
                 if (s_SaveFaults.FailSync)
@@ -164,7 +196,7 @@ namespace Vantor::Utilities
                 if (::rename(m_Path.c_str(), file.c_str()) != 0)
                     return LastError();
                 m_Path.clear();
-                return SyncFolder(FolderHolding(file));
+                return {};
             }
 
         private:
@@ -174,10 +206,12 @@ namespace Vantor::Utilities
         };
 
         // Writes the content (WriteContent: std::error_code(Temporary&)) to a
-        // temporary and puts it in the place of the file.
+        // temporary and puts it in the place of the file; then, when
+        // flushFolder, flushes the folder's new entry, whose failure goes to
+        // unflushed: the file is replaced all the same.
         template <typename WriteContent>
         FileSave SaveThroughTemporary(const std::filesystem::path& file, std::error_code& error,
-                                      WriteContent& writeContent)
+                                      std::error_code& unflushed, WriteContent& writeContent, bool flushFolder)
         {
             // A link leads the save where writing through it would, to a
             // target that does not exist yet too: the link itself is never
@@ -217,20 +251,68 @@ namespace Vantor::Utilities
                 return FileSave::CannotOpen;
             if ((error = writeContent(temporary)) || (error = temporary.Replace(target)))
                 return FileSave::Failed;
+            if (flushFolder)
+                unflushed = SyncFolder(FolderHolding(target));
             return FileSave::Done;
         }
 
         template <typename WriteContent>
         FileSave Save(const std::filesystem::path& file, const char* caller, std::error_code* reason,
-                      WriteContent&& writeContent)
+                      bool flushFolder, WriteContent&& writeContent)
         {
             std::error_code error;
-            const FileSave result = SaveThroughTemporary(file, error, writeContent);
+            std::error_code unflushed;
+            const FileSave result = SaveThroughTemporary(file, error, unflushed, writeContent, flushFolder);
             if (result == FileSave::Failed)
                 VANTOR_CORE_WARN("{0} - Unable to write {1}: {2}", caller, file.string(), error.message());
+            else if (unflushed)
+                VANTOR_CORE_WARN("{0} - {1} is saved, but the flush of its folder failed: {2}", caller, file.string(),
+                                 unflushed.message());
             if (reason)
                 *reason = error;
             return result;
+        }
+
+        // CopyWholeFile; without flushFolder the folder's new entry is left
+        // for the caller to flush (a folder copy flushes each folder once,
+        // after its last entry).
+        FileSave CopyFile(const std::filesystem::path& source, const std::filesystem::path& file, const char* caller,
+                          std::error_code* reason, bool flushFolder)
+        {
+            // Only a regular file is opened: a pipe would wait for a writer.
+            Descriptor input;
+            std::error_code error;
+            struct stat status = {};
+            if (::stat(source.c_str(), &status) != 0)
+                error = LastError();
+            else if (!S_ISREG(status.st_mode))
+                error = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory
+                                                                     : std::errc::invalid_argument);
+            else if ((input.Value = ::open(source.c_str(), O_RDONLY | O_CLOEXEC)) < 0)
+                error = LastError();
+            if (error)
+            {
+                if (reason)
+                    *reason = error;
+                return FileSave::CannotOpen;
+            }
+
+            return Save(file, caller, reason, flushFolder, [&input](Temporary& temporary) {
+                std::vector<char> piece(kCopyPiece);
+                for (;;)
+                {
+                    const ssize_t count = ::read(input.Value, piece.data(), piece.size());
+                    if (count < 0 && errno == EINTR)
+                        continue;
+                    if (count < 0)
+                        return LastError();
+                    if (count == 0)
+                        return std::error_code();
+                    const std::string_view read(piece.data(), static_cast<size_t>(count));
+                    if (std::error_code failed = temporary.Write(read))
+                        return failed;
+                }
+            });
         }
     }
 
@@ -263,35 +345,55 @@ namespace Vantor::Utilities
             return {};
         }
 
-        // The process that made a temporary, read from its name
-        // "<name>.<process>.<number>.saving"; 0 when the name has not that
-        // form.
-        pid_t TemporaryOwner(const std::filesystem::path& temporary)
+        bool IsDigits(std::string_view text)
+        {
+            return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        }
+
+        bool IsHostMark(std::string_view text)
+        {
+            return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+                       c == '%' || c == '~';
+            });
+        }
+
+        // Who made a temporary, read from its name
+        // "<name>.<host>.<namespace>.<process>.<number>.saving"; Process is 0
+        // when the name has not that form (the older form
+        // "<name>.<process>.<number>.saving" among them).
+        struct TemporaryOwner
+        {
+            std::string Host;
+            std::string Namespace;
+            pid_t Process = 0;
+        };
+
+        TemporaryOwner OwnerOf(const std::filesystem::path& temporary)
         {
             const std::string whole = temporary.filename().string();
             std::string_view name = whole;
             if (!name.ends_with(kTemporaryExtension))
-                return 0;
+                return {};
             name.remove_suffix(kTemporaryExtension.size());
-            // The number, then the process, from the end: the file's own name
-            // may hold dots and digits.
-            std::string_view parts[2];
+            // The number, the process, the namespace and the host, from the
+            // end: the file's own name may hold dots and digits.
+            std::string_view parts[4];
             for (std::string_view& part : parts)
             {
                 const size_t dot = name.rfind('.');
                 if (dot == std::string_view::npos || dot == 0)
-                    return 0;
+                    return {};
                 part = name.substr(dot + 1);
                 name = name.substr(0, dot);
-                if (part.empty() ||
-                    !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
-                    return 0;
             }
+            if (!IsDigits(parts[0]) || !IsDigits(parts[1]) || !IsDigits(parts[2]) || !IsHostMark(parts[3]))
+                return {};
             pid_t process = 0;
             const auto [end, error] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), process);
             if (error != std::errc() || end != parts[1].data() + parts[1].size() || process <= 0)
-                return 0;
-            return process;
+                return {};
+            return {std::string(parts[3]), std::string(parts[2]), process};
         }
 
         // Whether no process of that id runs (one that this program may not
@@ -301,16 +403,21 @@ namespace Vantor::Utilities
             return ::kill(process, 0) != 0 && errno == ESRCH;
         }
 
-        // Removes the temporaries a save or an import left when its process
-        // ended before it did; a temporary of a running process, or of a name
-        // that tells no process, stays.
+        // Removes the temporaries a save or an import of this host and
+        // process-id namespace left when its process ended before it did; a
+        // temporary of a running process, of another host or namespace, or of
+        // a name without those marks, stays.
         void RemoveLeftTemporaries(std::vector<std::filesystem::path>& temporaries, const char* caller)
         {
+            const ProcessMarks& marks = OwnMarks();
+            if (!marks.Known)
+                return;
             std::sort(temporaries.begin(), temporaries.end());
             for (const std::filesystem::path& temporary : temporaries)
             {
-                const pid_t owner = TemporaryOwner(temporary);
-                if (owner == 0 || !ProcessIsGone(owner))
+                const TemporaryOwner owner = OwnerOf(temporary);
+                if (owner.Process == 0 || owner.Host != marks.Host || owner.Namespace != marks.Namespace ||
+                    !ProcessIsGone(owner.Process))
                     continue;
                 std::error_code ec;
                 std::filesystem::remove_all(temporary, ec);
@@ -357,7 +464,7 @@ namespace Vantor::Utilities
                     continue;
                 }
                 std::error_code error;
-                if (CopyWholeFile(source, copy, caller, &error) != FileSave::Done)
+                if (CopyFile(source, copy, caller, &error, false) != FileSave::Done)
                     return error;
             }
             chain.pop_back();
@@ -428,46 +535,14 @@ namespace Vantor::Utilities
     FileSave SaveWholeFile(const std::filesystem::path& file, std::string_view content, const char* caller,
                            std::error_code* reason)
     {
-        return Save(file, caller, reason, [content](Temporary& temporary) { return temporary.Write(content); });
+        return Save(file, caller, reason, true,
+                    [content](Temporary& temporary) { return temporary.Write(content); });
     }
 
     FileSave CopyWholeFile(const std::filesystem::path& source, const std::filesystem::path& file,
                            const char* caller, std::error_code* reason)
     {
-        // Only a regular file is opened: a pipe would wait for a writer.
-        Descriptor input;
-        std::error_code error;
-        struct stat status = {};
-        if (::stat(source.c_str(), &status) != 0)
-            error = LastError();
-        else if (!S_ISREG(status.st_mode))
-            error = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory
-                                                                 : std::errc::invalid_argument);
-        else if ((input.Value = ::open(source.c_str(), O_RDONLY | O_CLOEXEC)) < 0)
-            error = LastError();
-        if (error)
-        {
-            if (reason)
-                *reason = error;
-            return FileSave::CannotOpen;
-        }
-
-        return Save(file, caller, reason, [&input](Temporary& temporary) {
-            std::vector<char> piece(kCopyPiece);
-            for (;;)
-            {
-                const ssize_t count = ::read(input.Value, piece.data(), piece.size());
-                if (count < 0 && errno == EINTR)
-                    continue;
-                if (count < 0)
-                    return LastError();
-                if (count == 0)
-                    return std::error_code();
-                const std::string_view read(piece.data(), static_cast<size_t>(count));
-                if (std::error_code failed = temporary.Write(read))
-                    return failed;
-            }
-        });
+        return CopyFile(source, file, caller, reason, true);
     }
 
     bool IsSaveTemporary(const std::filesystem::path& path)
@@ -475,13 +550,45 @@ namespace Vantor::Utilities
         return path.extension() == kTemporaryExtension;
     }
 
+    std::string TemporaryHostMark(std::string_view host)
+    {
+        constexpr char kHex[] = "0123456789ABCDEF";
+        std::string mark;
+        for (const char c : host)
+        {
+            const auto byte = static_cast<unsigned char>(c);
+            if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-')
+                mark.push_back(c);
+            else
+                mark += {'%', kHex[byte >> 4], kHex[byte & 15]};
+        }
+        if (mark.size() <= kHostMarkRoom)
+            return mark;
+        // FNV-1a: the same on every host and in every build.
+        uint32_t hash = 2166136261u;
+        for (const char c : host)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        mark.resize(kHostMarkCut);
+        mark.push_back('~');
+        for (int shift = 28; shift >= 0; shift -= 4)
+            mark.push_back(kHex[(hash >> shift) & 15]);
+        return mark;
+    }
+
+    std::string TemporaryMarks()
+    {
+        return OwnMarks().Host + "." + OwnMarks().Namespace;
+    }
+
     void SetSaveFaults(const SaveFaults& faults)
     {
         s_SaveFaults = faults;
+        s_FolderSyncs = 0;
     }
 
     FileSave CopyWholeFolder(const std::filesystem::path& source, const std::filesystem::path& folder,
-                             const char* caller, std::error_code* reason, std::filesystem::path* failed)
+                             const char* caller, std::error_code* reason, std::filesystem::path* failed,
+                             const FolderFinish& finish)
     {
         std::error_code error;
         std::filesystem::path failure = source;
@@ -504,6 +611,10 @@ namespace Vantor::Utilities
             result = FileSave::Failed;
             std::vector<std::pair<dev_t, ino_t>> chain;
             error = CopyFolderInto(source, temporary, caller, chain, failure);
+            // What finish renames or makes in the temporary folder is
+            // flushed as the copy's own entries are.
+            if (!error && finish && !(error = finish(temporary)))
+                error = SyncFolder(temporary);
             if (!error && s_SaveFaults.FailRename)
                 error = std::make_error_code(std::errc::io_error);
             else if (!error && ::rename(temporary.c_str(), folder.c_str()) != 0)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -40,9 +41,7 @@ namespace Vantor::Utilities
         Done,
         CannotOpen, // a folder or another non-file, a file the user may not write, or no temporary
                     // could be made beside it: nothing was written
-        Failed,     // a write, the flush or the rename failed: the file is as it was; or the flush of
-                    // the folder after the rename failed: the file holds the new content, which a power
-                    // cut may still take back
+        Failed,     // a write, the flush or the rename failed: the file is as it was
     };
 
     // Saves content as the whole of file: it is written to a temporary file
@@ -55,6 +54,10 @@ namespace Vantor::Utilities
     // missing), and stays a link. On Failed the temporary is removed and the warning
     // "{caller} - Unable to write {file}: {reason}" is logged; CannotOpen is
     // the caller's to report. When given, reason gets the cause of either.
+    // A flush of the folder that fails after the rename comes when the file
+    // already holds the new content: the save is Done, with the warning
+    // "{caller} - {file} is saved, but the flush of its folder failed:
+    // {reason}" (a power cut may still take the new entry back).
     FileSave SaveWholeFile(const std::filesystem::path& file, std::string_view content, const char* caller,
                            std::error_code* reason = nullptr);
     // The same with the content of source, read in pieces; a source that is
@@ -66,34 +69,50 @@ namespace Vantor::Utilities
     // not exist: into a temporary folder beside it (named as a save's
     // temporary, so no listing shows it), every file whole as CopyWholeFile
     // copies it, then renamed into place once every file and folder is
-    // flushed; so folder is made whole or not at all. Temporaries of saves in
-    // source are left out; links are followed, and a link back to a folder
-    // being copied fails the copy. CannotOpen: the temporary folder could not
-    // be made. Failed: a copy, the rename or a flush failed, and the
-    // temporary (or the folder just renamed) is removed again; a failed file
-    // save has logged its warning under caller's name. When given, reason
-    // gets the cause and failed the entry of source that could not be copied
-    // (source itself for the temporary, the rename and the last flush).
+    // flushed; so folder is made whole or not at all. When given, finish is
+    // done to the whole copy in its temporary folder before the rename (the
+    // temporary folder is flushed again after it), and its error fails the
+    // copy. Temporaries of saves in source are left out; links are followed,
+    // and a link back to a folder being copied fails the copy. CannotOpen:
+    // the temporary folder could not be made. Failed: a copy, finish, the
+    // rename or a flush failed, and the temporary (or the folder just
+    // renamed) is removed again; a failed file save has logged its warning
+    // under caller's name. When given, reason gets the cause and failed the
+    // entry of source that could not be copied (a folder of source when its
+    // flush failed; source itself for the temporary, finish, the rename and
+    // the last flush).
+    using FolderFinish = std::function<std::error_code(const std::filesystem::path& temporary)>;
     FileSave CopyWholeFolder(const std::filesystem::path& source, const std::filesystem::path& folder,
                              const char* caller, std::error_code* reason = nullptr,
-                             std::filesystem::path* failed = nullptr);
+                             std::filesystem::path* failed = nullptr, const FolderFinish& finish = {});
 
     // The temporaries of saves and folder copies (names ending with
-    // ".saving", made as "<name>.<process>.<number>.saving"): one cut short
-    // by the end of the program is left behind; no folder listing shows it.
+    // ".saving", made as "<name>.<host>.<namespace>.<process>.<number>.saving"):
+    // one cut short by the end of the program is left behind; no folder
+    // listing shows it. A process id means something only on its host and in
+    // its process-id namespace, so both are in the name: host is the host's
+    // name as TemporaryHostMark gives it, namespace the identity (inode) of
+    // the process-id namespace, 0 when it cannot be read.
     bool IsSaveTemporary(const std::filesystem::path& path);
+    // A host name as the temporaries' names hold it: ASCII letters, digits
+    // and '-' as they are, every other byte as "%XX" (so no '.' or '/'), and
+    // a name longer than 40 characters cut to 31 and followed by '~' and 8
+    // hexadecimal digits of a hash of the whole name.
+    std::string TemporaryHostMark(std::string_view host);
+    // This process's marks as its temporaries hold them: "<host>.<namespace>".
+    std::string TemporaryMarks();
 
     // Faults that every save meets while they are set, for tests of the
     // failure paths: a write past WriteLimit bytes of the temporary fails as
-    // on a full disk; FailSync, FailRename and FailFolderSync (the flush of
-    // the folder after the rename) make those steps fail. The default faults
-    // nothing.
+    // on a full disk; FailSync and FailRename make those steps fail; every
+    // flush of a folder after the first FolderSyncLimit (counted from
+    // SetSaveFaults) fails. The default faults nothing.
     struct SaveFaults
     {
         size_t WriteLimit = std::numeric_limits<size_t>::max();
         bool FailSync = false;
         bool FailRename = false;
-        bool FailFolderSync = false;
+        size_t FolderSyncLimit = std::numeric_limits<size_t>::max();
     };
     void SetSaveFaults(const SaveFaults& faults);
 
@@ -101,11 +120,14 @@ namespace Vantor::Utilities
     // temporaries of saves. A missing or unreadable folder logs
     // "{caller} - Unable to open folder {path}" as a warning and gives false
     // with an empty list. This is the listing of a folder the program loads:
-    // a temporary whose process has ended (no process of the id in its name
-    // runs) is removed, with the info "{caller} - Removed {path}: left behind
-    // by a process that has ended" (or the warning "{caller} - Unable to
-    // remove {path}: {reason}"); one of a running process, or whose name
-    // tells no process, stays.
+    // a temporary of this host and process-id namespace whose process has
+    // ended (no process of the id in its name runs) is removed, with the
+    // info "{caller} - Removed {path}: left behind by a process that has
+    // ended" (or the warning "{caller} - Unable to remove {path}: {reason}").
+    // One of a running process stays, and so does one of another host or
+    // namespace, or whose name lacks those marks (made before names held
+    // them, perhaps on another machine): its process id tells nothing here.
+    // Nothing is removed when this process's own marks cannot be read.
     bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries,
                     const char* caller);
     // The same without the warning, and removing nothing.
