@@ -251,7 +251,7 @@ namespace GameTest
              .Keeps = heldAtWall,
              .Ends = {.MinX = 1.0f, .MinZ = kHeld - kTouch, .MaxZ = kHeld + kTouch}},
             // Content takes the wall away while the hero is held at it.
-            {.Name = "a wall removed during play",
+            {.Name = "a wall set in the arena removed during play",
              .Walls = {{.X = 0.0f, .Z = -4.0f, .HalfX = 18.0f, .HalfZ = 0.5f}},
              .Legs = {{.Keys = {'W'}, .Seconds = 0.5f}, {.Keys = {'W'}, .Seconds = 1.0f, .Before = Act::DestroyWalls}},
              .Ends = {.MaxZ = -6.0f}},
@@ -352,6 +352,18 @@ namespace GameTest
                 Frame();
             }
         frameTime = kStep;
+
+        // A wall of the arena itself that content takes away while the hero
+        // is held at it, as a gate opens: the hero walks on where it stood.
+        SCOPED_TRACE("the arena's north wall removed during play");
+        Place(player, {middle.x, middle.y, north + 3.0f});
+        input.HeldKeys = {'W'};
+        Run(0.5f);
+        EXPECT_NEAR(PlayerAt().z, north + radius, kTouch);
+        runNode("Entity", "DestroyEntity", static_cast<uint32_t>(Named("WallNorth")));
+        Run(1.0f);
+        input.HeldKeys = {};
+        EXPECT_LT(PlayerAt().z, north - 4.0f);
     }
 
     TEST_P(Arena, EachWallShowsWhereTheArenaEnds)

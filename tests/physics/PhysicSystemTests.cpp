@@ -305,7 +305,7 @@ TEST_F(PhysicSystemTest, ABodyIsHeldByItsWholeBoxAtSlitsJointsAndCornersAndPasse
                 walls.push_back({3.5f, 0.5f - length * (static_cast<float>(k) + 0.5f), 0.5f, length * 0.5f});
             for (const Wall& wall : across(-6.0f, 4.0f, boxes))
                 walls.push_back(wall);
-            list.push_back({"a corner of " + std::to_string(boxes) + " boxes a wall", walls, {-0.5f, -3.0f},
+            list.push_back({"a corner of two walls of " + std::to_string(boxes) + " boxes each", walls, {-0.5f, -3.0f},
                             {0.7071f, 0.7071f}, false, {3.0f - half, held}});
         }
         return list;
