@@ -199,8 +199,8 @@ TEST_F(PhysicSystemTest, ABodyWhoseCentreCrossesIntoAStaticBoxIsPutBackAtTheFace
          {0.66f, 0.0f, 0.0f}, {-90.0f, 0.0f, 0.0f}},
         {"a box of the body's own type", Box(1.0f, 5.0f), EntityType::FRIENDLY, false, {2.1f, 0.0f, 0.0f},
          {-90.0f, 0.0f, 0.0f}, {0.66f, 0.0f, 0.0f}, {-90.0f, 0.0f, 0.0f}},
-        // It goes no deeper (the velocity pass has turned it, with the
-        // restitution of 0.8, and the contact pass pushes it out).
+        // It goes no deeper; the velocity pass has turned it, with the
+        // restitution of 0.8.
         {"from inside the box", Box(1.0f, 5.0f), EntityType::MISC, false, {0.9f, 0.0f, 0.0f}, {-90.0f, 0.0f, 0.0f},
          {0.9f, 0.0f, 0.0f}, {72.0f, 0.0f, 0.0f}},
     };

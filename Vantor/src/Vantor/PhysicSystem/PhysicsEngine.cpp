@@ -603,8 +603,9 @@ namespace Vantor::ECS
             };
 
             // A body that begins the step inside a wall (placed there, or
-            // pushed in by another body) goes no deeper into it; the contact
-            // pass pushes it out through the face nearest to it.
+            // pushed in by another body) goes no deeper into it, away from
+            // the face nearest to it, and may leave it, through that face or
+            // along it.
             Vec2 at = from, move = to - from;
             bool stopped = false;
             for (const MetWall& wall : m_Met)

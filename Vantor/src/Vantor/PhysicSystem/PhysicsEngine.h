@@ -200,9 +200,9 @@ namespace Vantor::ECS
         // push into a corner ends in the corner; no body passes between
         // boxes closer than its own width, nor through the joint of two
         // boxes set end to end. A body touching a face is not inside the box;
-        // one that began the step inside a box goes no deeper into it (the
-        // collision pass pushes it out). Only pairs that the collision pass
-        // pushes apart count. A body moved by anything but the step (a
+        // one that began the step inside a box (placed there) goes no deeper
+        // into it past its nearest face, and may leave it. Only pairs that
+        // the collision pass pushes apart count. A body moved by anything but the step (a
         // script, a placement) is never stopped for that move.
         void StopAtStaticBoxes(const EntitySet& entities);
 
