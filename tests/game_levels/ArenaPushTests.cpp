@@ -2,14 +2,16 @@
 // (the first boss's charge, the second boss landing from its teleport, the
 // third boss's leap slam with its black hole's pull) aimed at a hero standing
 // by each wall and in each corner leaves the hero inside the walls, at 60
-// frames a second and at frames of a quarter second; and a hero found in a
-// wall or beyond it is put back inside.
+// frames a second and at frames of a quarter second; a hero placed in a
+// wall goes no deeper into it and walks out, and one placed beyond it stays
+// there.
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
+#include <unordered_set>
 
 #include "LevelFixture.h"
 #include "Vantor/GameState.h"
@@ -223,12 +225,21 @@ namespace GameTest
         }
     }
 
-    TEST_P(ArenaPush, AHeroFoundInAWallOrBeyondItIsPutBackInside)
+    TEST_P(ArenaPush, AHeroPlacedInAWallGoesNoDeeperAndWalksOutAndOnePlacedBeyondItStaysThere)
     {
         // Only the hero and the walls.
         QueueForDeletion(boss);
         Frame();
-        constexpr float kSlack = 0.35f;
+        SetGlobal("PAUSE", false);
+        SetGlobal("GLOBAL_PAUSE", false);
+        const auto keys = [](const Spot& spot, float toward) {
+            std::unordered_set<uint8_t> held;
+            if (spot.X != 0.0f)
+                held.insert(spot.X * toward < 0.0f ? 'A' : 'D');
+            if (spot.Z != 0.0f)
+                held.insert(spot.Z * toward < 0.0f ? 'W' : 'S');
+            return held;
+        };
         for (const Spot& spot : kSpots)
             for (const float depth : {0.6f, 4.0f}) // its centre in the wall, or in the void beyond
             {
@@ -236,23 +247,27 @@ namespace GameTest
                 auto past = [depth](float low, float high, float side) {
                     return side < 0.0f ? low - depth : side > 0.0f ? high + depth : (low + high) * 0.5f;
                 };
-                Place(player, {past(faces.West, faces.East, spot.X), At(player).y,
-                               past(faces.North, faces.South, spot.Z)});
-                Frame();
-                ASSERT_TRUE(Inside()) << Where();
-                // Once a play the game says so.
-                EXPECT_EQ(PutBack(), 1u);
-                // Back against the wall it was found in or beyond.
-                const vek::Vector3<float> at = At(player);
-                if (spot.X != 0.0f)
-                {
-                    EXPECT_NEAR(at.x, spot.X < 0.0f ? faces.West + radius : faces.East - radius, kSlack);
-                }
-                if (spot.Z != 0.0f)
-                {
-                    EXPECT_NEAR(at.z, spot.Z < 0.0f ? faces.North + radius : faces.South - radius, kSlack);
-                }
+                const vek::Vector3<float> placed{past(faces.West, faces.East, spot.X), At(player).y,
+                                                 past(faces.North, faces.South, spot.Z)};
+                Place(player, placed);
+                Get<RigidBody>(player)->Velocity = {0.0f, 0.0f, 0.0f};
+                // A placement is never undone. Beyond the wall nothing holds
+                // the hero; in it, walking on outward takes it no deeper.
+                input.HeldKeys = depth < 1.0f ? keys(spot, 1.0f) : std::unordered_set<uint8_t>{};
+                Run(0.5f);
+                EXPECT_NEAR(At(player).x, placed.x, 1e-4f) << Where();
+                EXPECT_NEAR(At(player).z, placed.z, 1e-4f) << Where();
+                if (depth > 1.0f)
+                    continue;
+                // Walking inward it comes out into the arena.
+                input.HeldKeys = keys(spot, -1.0f);
+                Run(0.5f);
+                EXPECT_TRUE(Inside()) << Where();
+                // The walk's last keys go out with the next frame.
+                input.HeldKeys = {};
+                RunFrames(2);
             }
+        input.HeldKeys = {};
     }
 
     INSTANTIATE_TEST_SUITE_P(Game, ArenaPush,

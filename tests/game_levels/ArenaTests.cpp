@@ -1,21 +1,25 @@
 // The walls of every boss level's arena, played through the project loader,
 // the player's blueprint and the physics: the held keys move the hero through
 // its body's velocity, which the fixed physics steps stop at each wall, at
-// 60 frames per second and in a single frame of a whole second; and each wall
-// shows on the floor where it stands.
+// 60 frames per second and in a single frame of a whole second; walls set in
+// the arena hold the hero by its whole width, as long as they are there; a
+// script's move is never undone; and each wall shows on the floor where it
+// stands.
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "LevelFixture.h"
 #include "Platform/Win32Messages.h"
+#include "Vantor/Blueprint/Node/Node.h"
 #include "Vantor/GameState.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
-#include "Vantor/Systems/Scripting/PlayerSystem.h"
+#include "Vantor/NodeScript/NodeScript.h"
 
 namespace GameTest
 {
@@ -73,16 +77,6 @@ namespace GameTest
                 Vantor::ECS::g_ECSManager->AddComponent(wall, *Get<RigidBody>(model));
                 Place(wall, {x, Get<Transform>(model)->Translation.y, z});
                 return wall;
-            }
-
-            // Walks holding the keys at 60 frames a second until `there`
-            // holds, ten seconds at most; whether it came to hold.
-            bool WalkUntil(const std::vector<uint8_t>& keys, const std::function<bool()>& there)
-            {
-                input.HeldKeys = std::unordered_set<uint8_t>(keys.begin(), keys.end());
-                const bool reached = RunUntil(there, 10.0f);
-                input.HeldKeys = {};
-                return reached;
             }
         };
     }
@@ -173,87 +167,203 @@ namespace GameTest
             }
     }
 
-    TEST_P(Arena, OnlyAClosedRoomIsGuardedAndTheHeroWalksRoundAPillarAndThroughADoorway)
+    TEST_P(Arena, TheHeroPassesOnlyWhereItFitsAndStaysWhereAScriptPutsIt)
     {
         const float west = WallFace("WallWest", true, 1.0f), east = WallFace("WallEast", true, -1.0f);
         const float north = WallFace("WallNorth", false, 1.0f), south = WallFace("WallSouth", false, -1.0f);
         const vek::Vector3<float> middle{(west + east) * 0.5f, PlayerAt().y, (north + south) * 0.5f};
-        PlayerSystem& players = SystemOf<PlayerSystem>();
-        auto& components = Vantor::ECS::g_ECSManager->GetComponentManager();
+        const float radius = std::get<CircleShape>(Get<Collision>(player)->Collider).Radius;
+        ASSERT_EQ(radius, 0.5f);
 
-        // The shipped arena is a closed room: its four walls are its faces.
-        const PlayerSystem::Arena shipped = PlayerSystem::FindArena(player, components);
-        constexpr float kRounding = 1e-4f;
-        EXPECT_NEAR(shipped.west, west, kRounding);
-        EXPECT_NEAR(shipped.east, east, kRounding);
-        EXPECT_NEAR(shipped.north, north, kRounding);
-        EXPECT_NEAR(shipped.south, south, kRounding);
-
-        // Boxes and walks from the arena's middle (x east, z south), where
-        // play begins; the arena reaches 17 units east and west of it and at
-        // least 22 north and south.
+        // Boxes and places from the arena's middle (x east, z south), where
+        // the hero starts; the arena reaches 17 units east and west of it
+        // and at least 22 north and south. The walls across the arena stand
+        // four units north, half a unit thick: a hero held by one stops with
+        // its centre at z = -3.
         struct Box
         {
             float X, Z, HalfX, HalfZ;
         };
-        // Holding the keys until the hero's x (or z) passes `To`.
+        // What happens before a leg's walk.
+        enum class Act
+        {
+            None,
+            DestroyWalls,      // a "Destroy Entity" node on each added wall
+            SetGlobalPosition, // the node moves the hero to (0, -27), beyond the north wall
+            SetEntityLocation, // the node moves the hero to (2, -27)
+        };
         struct Leg
         {
             std::vector<uint8_t> Keys;
-            bool AlongX;
-            float To;
+            float Seconds;
+            Act Before = Act::None;
+        };
+        constexpr float kNone = std::numeric_limits<float>::infinity();
+        struct Area
+        {
+            float MinX = -kNone, MaxX = kNone, MinZ = -kNone, MaxZ = kNone;
+            bool Holds(float x, float z) const { return x >= MinX && x <= MaxX && z >= MinZ && z <= MaxZ; }
         };
         struct WalkCase
         {
-            const char* Name;
-            std::vector<Box> Walls;
-            std::vector<Leg> Legs;
+            std::string Name;
+            std::vector<Box> Walls = {};
+            float X = 0.0f, Z = 0.0f; // where the hero starts
+            std::vector<Leg> Legs = {};
+            Area Keeps = {}; // after every frame
+            Area Ends = {};
         };
-        const WalkCase cases[] = {
+        // Against the face of a wall across, to the rounding.
+        constexpr float kHeld = -3.0f, kTouch = 1e-3f;
+        const Area heldAtWall{.MinZ = kHeld - kTouch};
+        const auto across = [](float from, float to, int boxes) {
+            std::vector<Box> walls;
+            const float width = (to - from) / static_cast<float>(boxes);
+            for (int k = 0; k < boxes; ++k)
+                walls.push_back({from + width * (static_cast<float>(k) + 0.5f), -4.0f, width * 0.5f, 0.5f});
+            return walls;
+        };
+        const std::vector<Box> slit = {{.X = -9.2f, .Z = -4.0f, .HalfX = 8.8f, .HalfZ = 0.5f},
+                                       {.X = 9.2f, .Z = -4.0f, .HalfX = 8.8f, .HalfZ = 0.5f}};
+        std::vector<WalkCase> cases = {
             // Round a pillar east of the start: north past its side, east
             // past it, south again.
             {.Name = "a pillar beside the start",
              .Walls = {{.X = 4.0f, .Z = 0.0f, .HalfX = 1.0f, .HalfZ = 1.0f}},
-             .Legs = {{.Keys = {'W'}, .AlongX = false, .To = -3.5f},
-                      {.Keys = {'D'}, .AlongX = true, .To = 7.5f},
-                      {.Keys = {'S'}, .AlongX = false, .To = 0.0f}}},
-            // A wall across the arena four units north, its ends in the side
-            // walls, with a door 4 wide six units east: east to the door,
-            // north through it.
-            {.Name = "a doorway in a wall across the arena",
-             .Walls = {{.X = -7.0f, .Z = -4.0f, .HalfX = 11.0f, .HalfZ = 0.5f},
-                       {.X = 13.0f, .Z = -4.0f, .HalfX = 5.0f, .HalfZ = 0.5f}},
-             .Legs = {{.Keys = {'D'}, .AlongX = true, .To = 5.8f}, {.Keys = {'W'}, .AlongX = false, .To = -6.5f}}},
+             .Legs = {{.Keys = {'W'}, .Seconds = 0.5f}, {.Keys = {'D'}, .Seconds = 1.0f}, {.Keys = {'S'}, .Seconds = 0.5f}},
+             .Ends = {.MinX = 8.5f, .MaxX = 11.5f, .MinZ = -1.0f, .MaxZ = 1.0f}},
+            // A door 4 wide five units east: east to the door, north through it.
+            {.Name = "a doorway wider than the hero",
+             .Walls = {{.X = -7.5f, .Z = -4.0f, .HalfX = 10.5f, .HalfZ = 0.5f},
+                       {.X = 12.5f, .Z = -4.0f, .HalfX = 5.5f, .HalfZ = 0.5f}},
+             .Legs = {{.Keys = {'D'}, .Seconds = 0.5f}, {.Keys = {'W'}, .Seconds = 1.0f}},
+             .Ends = {.MinX = 4.0f, .MaxX = 6.0f, .MaxZ = -6.0f}},
+            {.Name = "a slit 0.8 wide in line with the hero",
+             .Walls = slit,
+             .Legs = {{.Keys = {'W'}, .Seconds = 1.0f}},
+             .Keeps = heldAtWall,
+             .Ends = {.MinX = -kTouch, .MaxX = kTouch, .MinZ = kHeld - kTouch, .MaxZ = kHeld + kTouch}},
+            // Against the wall west of the slit, then along it over the slit.
+            {.Name = "a slit 0.8 wide beside the hero's way",
+             .Walls = slit,
+             .X = -3.0f,
+             .Legs = {{.Keys = {'W'}, .Seconds = 0.5f}, {.Keys = {'W', 'D'}, .Seconds = 1.0f}},
+             .Keeps = heldAtWall,
+             .Ends = {.MinX = 1.0f, .MinZ = kHeld - kTouch, .MaxZ = kHeld + kTouch}},
+            // Content takes the wall away while the hero is held at it.
+            {.Name = "a wall set in the arena removed during play",
+             .Walls = {{.X = 0.0f, .Z = -4.0f, .HalfX = 18.0f, .HalfZ = 0.5f}},
+             .Legs = {{.Keys = {'W'}, .Seconds = 0.5f}, {.Keys = {'W'}, .Seconds = 1.0f, .Before = Act::DestroyWalls}},
+             .Ends = {.MaxZ = -6.0f}},
+            // A script moves the hero out of the arena: it stays there.
+            {.Name = "the hero moved out by a Set Global Position node",
+             .Legs = {{.Keys = {}, .Seconds = 0.5f, .Before = Act::SetGlobalPosition}},
+             .Ends = {.MinX = -kTouch, .MaxX = kTouch, .MinZ = -27.0f - kTouch, .MaxZ = -27.0f + kTouch}},
+            {.Name = "the hero moved out by a Set Entity Location node",
+             .Legs = {{.Keys = {}, .Seconds = 0.5f, .Before = Act::SetEntityLocation}},
+             .Ends = {.MinX = 2.0f - kTouch, .MaxX = 2.0f + kTouch, .MinZ = -27.0f - kTouch, .MaxZ = -27.0f + kTouch}},
         };
-        for (const WalkCase& c : cases)
+        // A wall across the arena of two to four boxes set end to end: the
+        // hero walks north from each joint; and diagonally into a corner of
+        // it with a wall along z of as many boxes, listed first.
+        for (int boxes = 2; boxes <= 4; ++boxes)
         {
-            SCOPED_TRACE(c.Name);
-            Place(player, middle);
-            std::vector<EntityID> walls;
-            for (const Box& box : c.Walls)
-                walls.push_back(AddWall("Obstacle", middle.x + box.X, middle.z + box.Z, box.HalfX, box.HalfZ));
-            players.OnBeginPlay(components); // play begins among them
-            const size_t putBack = PutBack();
-            for (const Leg& leg : c.Legs)
+            const std::string of = std::to_string(boxes) + " boxes";
+            for (int joint = 1; joint < boxes; ++joint)
             {
-                const auto along = [&] { return leg.AlongX ? PlayerAt().x - middle.x : PlayerAt().z - middle.z; };
-                const bool onward = leg.To > along();
-                if (!WalkUntil(leg.Keys, [&] { return onward ? along() > leg.To : along() < leg.To; }))
-                {
-                    ADD_FAILURE() << "stopped at (" << PlayerAt().x - middle.x << ", " << PlayerAt().z - middle.z
-                                  << ")";
-                    break;
-                }
+                const float x = -18.0f + 36.0f * static_cast<float>(joint) / static_cast<float>(boxes);
+                cases.push_back({.Name = "joint " + std::to_string(joint) + " of a wall of " + of,
+                                 .Walls = across(-18.0f, 18.0f, boxes),
+                                 .X = x,
+                                 .Legs = {{.Keys = {'W'}, .Seconds = 1.0f}},
+                                 .Keeps = heldAtWall,
+                                 .Ends = {.MinX = x - kTouch, .MaxX = x + kTouch, .MinZ = kHeld - kTouch, .MaxZ = kHeld + kTouch}});
             }
-            // Left alone where the walk took it, never put back.
-            const vek::Vector3<float> end = PlayerAt();
-            Hold({}, kStep, 10);
-            EXPECT_LT(std::abs(PlayerAt().x - end.x) + std::abs(PlayerAt().z - end.z), 0.35f);
-            EXPECT_EQ(PutBack(), putBack);
-            for (EntityID wall : walls)
-                QueueForDeletion(wall);
-            Frame();
+            std::vector<Box> corner;
+            const float length = 10.5f / static_cast<float>(boxes);
+            for (int k = 0; k < boxes; ++k)
+                corner.push_back({4.5f, 6.0f - length * (static_cast<float>(k) + 0.5f), 0.5f, length * 0.5f});
+            for (const Box& box : across(-18.0f, 4.0f, boxes))
+                corner.push_back(box);
+            cases.push_back({.Name = "a corner of walls of " + of,
+                             .Walls = corner,
+                             .Legs = {{.Keys = {'W', 'D'}, .Seconds = 1.0f}},
+                             .Keeps = {.MaxX = 3.5f + kTouch, .MinZ = kHeld - kTouch},
+                             .Ends = {.MinX = 3.5f - kTouch, .MaxX = 3.5f + kTouch, .MinZ = kHeld - kTouch,
+                                      .MaxZ = kHeld + kTouch}});
         }
+
+        // Runs a node of the kind once with its inputs bound to constants.
+        const auto runNode = [&](const char* category, const char* kind, auto... inputs) {
+            Vantor::Scope<Vantor::Node> node = Vantor::NodeFactory(category, kind);
+            ASSERT_NE(node, nullptr) << kind;
+            Vantor::NodeScript::INodeScript* script = node->CreateScript(player);
+            std::vector<Vantor::Scope<Vantor::NodeScript::INodeScript>> sources;
+            uint64_t input = 0;
+            (
+                [&] {
+                    sources.push_back(Vantor::CreateScope<Vantor::NodeScript::DataNodeScript<decltype(inputs)>>(inputs));
+                    script->SetInput(input++, sources.back().get(), 0);
+                }(),
+                ...);
+            script->Run();
+        };
+        const auto at = [&](float x, float z) { return vek::Vector3<float>{middle.x + x, middle.y, middle.z + z}; };
+
+        for (const float frame : {kStep, 0.25f})
+            for (const WalkCase& c : cases)
+            {
+                SCOPED_TRACE(c.Name + (frame == kStep ? " at 60 frames a second" : " in frames of 0.25 s"));
+                frameTime = frame;
+                Place(player, at(c.X, c.Z));
+                Get<RigidBody>(player)->Velocity = {0.0f, 0.0f, 0.0f};
+                std::vector<EntityID> walls;
+                for (const Box& box : c.Walls)
+                    walls.push_back(AddWall("Obstacle", middle.x + box.X, middle.z + box.Z, box.HalfX, box.HalfZ));
+                bool kept = true;
+                for (const Leg& leg : c.Legs)
+                {
+                    if (leg.Before == Act::DestroyWalls)
+                        for (EntityID wall : walls)
+                            runNode("Entity", "DestroyEntity", static_cast<uint32_t>(wall));
+                    else if (leg.Before == Act::SetGlobalPosition)
+                        runNode("Action", "SetGlobalPosition", static_cast<uint32_t>(player), at(0.0f, -27.0f));
+                    else if (leg.Before == Act::SetEntityLocation)
+                        runNode("Action", "SetEntityLocation", at(2.0f, -27.0f), static_cast<uint32_t>(player));
+                    input.HeldKeys = std::unordered_set<uint8_t>(leg.Keys.begin(), leg.Keys.end());
+                    RunUntil(
+                        [&] {
+                            const vek::Vector3<float> now = PlayerAt() - middle;
+                            if (kept && !c.Keeps.Holds(now.x, now.z))
+                            {
+                                ADD_FAILURE() << "passed the wall at (" << now.x << ", " << now.z << ")";
+                                kept = false;
+                            }
+                            return false;
+                        },
+                        leg.Seconds);
+                    input.HeldKeys = {};
+                }
+                const vek::Vector3<float> end = PlayerAt() - middle;
+                EXPECT_TRUE(c.Ends.Holds(end.x, end.z)) << "ended at (" << end.x << ", " << end.z << ")";
+                for (EntityID wall : walls)
+                    if (Vantor::System::g_EntityPool->HasEntity(wall))
+                        QueueForDeletion(wall);
+                Frame();
+            }
+        frameTime = kStep;
+
+        // A wall of the arena itself that content takes away while the hero
+        // is held at it, as a gate opens: the hero walks on where it stood.
+        SCOPED_TRACE("the arena's north wall removed during play");
+        Place(player, {middle.x, middle.y, north + 3.0f});
+        input.HeldKeys = {'W'};
+        Run(0.5f);
+        EXPECT_NEAR(PlayerAt().z, north + radius, kTouch);
+        runNode("Entity", "DestroyEntity", static_cast<uint32_t>(Named("WallNorth")));
+        Run(1.0f);
+        input.HeldKeys = {};
+        EXPECT_LT(PlayerAt().z, north - 4.0f);
     }
 
     TEST_P(Arena, EachWallShowsWhereTheArenaEnds)

@@ -199,9 +199,10 @@ TEST_F(PhysicSystemTest, ABodyWhoseCentreCrossesIntoAStaticBoxIsPutBackAtTheFace
          {0.66f, 0.0f, 0.0f}, {-90.0f, 0.0f, 0.0f}},
         {"a box of the body's own type", Box(1.0f, 5.0f), EntityType::FRIENDLY, false, {2.1f, 0.0f, 0.0f},
          {-90.0f, 0.0f, 0.0f}, {0.66f, 0.0f, 0.0f}, {-90.0f, 0.0f, 0.0f}},
-        // (only the velocity pass turns it, with the restitution of 0.8)
+        // It goes no deeper; the velocity pass has turned it, with the
+        // restitution of 0.8.
         {"from inside the box", Box(1.0f, 5.0f), EntityType::MISC, false, {0.9f, 0.0f, 0.0f}, {-90.0f, 0.0f, 0.0f},
-         {-0.54f, 0.0f, 0.0f}, {72.0f, 0.0f, 0.0f}},
+         {0.9f, 0.0f, 0.0f}, {72.0f, 0.0f, 0.0f}},
     };
     // Each row 20 units further along z, all in one step; once with only
     // their boxes, once among many more static boxes far away, so that the
@@ -241,6 +242,135 @@ TEST_F(PhysicSystemTest, ABodyWhoseCentreCrossesIntoAStaticBoxIsPutBackAtTheFace
             EXPECT_NEAR(velocity.z, row.VelocityAfter.z, 1e-3f);
         }
     }
+}
+
+TEST_F(PhysicSystemTest, ABodyIsHeldByItsWholeBoxAtSlitsJointsAndCornersAndPassesWhereItFits)
+{
+    // A wall across the body's way along x, its near face at z = -0.5, made
+    // of still boxes; the body starts at z = -3 and is pushed along the
+    // direction, slowly over many steps or hard (400 units a second, 6.4 in
+    // its first step) over a few. A held body ends with its box against the
+    // faces (NaN: that axis is not looked at); one that fits goes through.
+    struct Wall
+    {
+        float X, Z, HalfX, HalfZ;
+    };
+    struct Row
+    {
+        std::string What;
+        std::vector<Wall> Walls;
+        Vec2 From, Direction;
+        bool Passes;
+        Vec2 End;
+    };
+    constexpr float kNotLooked = std::numeric_limits<float>::quiet_NaN();
+    // The boxes of a wall across x from `west` to `east`, set end to end.
+    const auto across = [](float west, float east, int boxes) {
+        std::vector<Wall> walls;
+        const float width = (east - west) / static_cast<float>(boxes);
+        for (int k = 0; k < boxes; ++k)
+            walls.push_back({west + width * (static_cast<float>(k) + 0.5f), 0.0f, width * 0.5f, 0.5f});
+        return walls;
+    };
+    const auto rows = [&](float half) {
+        const float held = -0.5f - half;
+        // A gap as wide as the body's box plus `spare` around x = 0.
+        const auto gap = [&](float spare) {
+            const float jamb = half + spare * 0.5f;
+            return std::vector<Wall>{{-3.0f - jamb, 0.0f, 3.0f, 0.5f}, {3.0f + jamb, 0.0f, 3.0f, 0.5f}};
+        };
+        const Vec2 north{0.0f, 1.0f};
+        std::vector<Row> list = {
+            {"a slit narrower than the body in line with it", gap(-2.0f * half + 0.8f), {0.0f, -3.0f}, north, false,
+             {0.0f, held}},
+            {"a slit narrower than the body beside its line, slid along", gap(-2.0f * half + 0.8f), {-3.0f, -3.0f},
+             {0.6f, 0.8f}, false, {kNotLooked, held}},
+            {"a doorway wider than the body", gap(0.2f), {0.1f, -3.0f}, north, true, {}},
+            {"a doorway exactly as wide as the body", gap(0.0f), {0.0f, -3.0f}, north, true, {}},
+        };
+        for (int boxes = 2; boxes <= 4; ++boxes)
+            for (int joint = 1; joint < boxes; ++joint)
+            {
+                const float x = -6.0f + 12.0f * static_cast<float>(joint) / static_cast<float>(boxes);
+                list.push_back({"joint " + std::to_string(joint) + " of " + std::to_string(boxes) + " boxes",
+                                across(-6.0f, 6.0f, boxes), {x, -3.0f}, north, false, {x, held}});
+            }
+        // A corner: a wall along z, its face at x = 3, listed before the
+        // wall across, which the diagonal push meets first.
+        for (int boxes = 1; boxes <= 4; ++boxes)
+        {
+            std::vector<Wall> walls;
+            const float length = 6.5f / static_cast<float>(boxes);
+            for (int k = 0; k < boxes; ++k)
+                walls.push_back({3.5f, 0.5f - length * (static_cast<float>(k) + 0.5f), 0.5f, length * 0.5f});
+            for (const Wall& wall : across(-6.0f, 4.0f, boxes))
+                walls.push_back(wall);
+            list.push_back({"a corner of two walls of " + std::to_string(boxes) + " boxes each", walls, {-0.5f, -3.0f},
+                            {0.7071f, 0.7071f}, false, {3.0f - half, held}});
+        }
+        return list;
+    };
+    struct BodyCase
+    {
+        const char* What;
+        Collider Shape;
+        float Half;
+        EntityType Type;
+    };
+    const BodyCase bodyCases[] = {
+        {"the hero's circle", Circle(0.5f), 0.5f, EntityType::FRIENDLY},
+        {"a minion's box", Box(0.5f, 0.5f), 0.5f, EntityType::ENEMIES},
+        {"a boss's circle", Circle(1.5f), 1.5f, EntityType::ENEMIES},
+    };
+    struct Push
+    {
+        const char* What;
+        float Speed;
+        int Steps;
+    };
+    const Push pushes[] = {{"slowly", 10.0f, 90}, {"hard", 400.0f, 5}};
+    RigidBody still;
+    still.Mass = 0.0f;
+    for (const BodyCase& bodyCase : bodyCases)
+        for (const Push& push : pushes)
+            for (const Row& row : rows(bodyCase.Half))
+            {
+                SCOPED_TRACE(std::string(bodyCase.What) + " pushed " + push.What + " at " + row.What);
+                // Each row alone, then the last among many far walls, so that
+                // the walls near its path are found through the quadtree.
+                for (const int farWalls : {0, 40})
+                {
+                    std::set<EntityID> entities;
+                    for (int k = 0; k < farWalls; ++k)
+                        entities.insert(Make({.Shape = Box(1.0f, 1.0f), .At = {3.0f * static_cast<float>(k), 0.0f, 500.0f},
+                                              .Body = still}));
+                    for (const Wall& wall : row.Walls)
+                        entities.insert(Make({.Shape = Box(wall.HalfX, wall.HalfZ), .At = {wall.X, 0.0f, wall.Z},
+                                              .Body = still}));
+                    RigidBody pushed = Moving({row.Direction.x * push.Speed, 0.0f, row.Direction.y * push.Speed});
+                    pushed.Mass = 1.0f;
+                    const EntityID body = Make(
+                        {.Shape = bodyCase.Shape, .At = {row.From.x, 0.0f, row.From.y}, .Type = bodyCase.Type, .Body = pushed});
+                    entities.insert(body);
+                    BeginPlay(entities);
+                    SubSteps(push.Steps);
+                    const Vec3 at = Get<Transform>(body)->Translation;
+                    if (row.Passes)
+                    {
+                        EXPECT_GT(at.z, 0.5f + bodyCase.Half) << farWalls << " far walls";
+                    }
+                    else
+                    {
+                        if (!std::isnan(row.End.x))
+                        {
+                            EXPECT_NEAR(at.x, row.End.x, 1e-4f) << farWalls << " far walls";
+                        }
+                        EXPECT_NEAR(at.z, row.End.y, 1e-4f) << farWalls << " far walls";
+                    }
+                    for (EntityID id : entities)
+                        Pool().RemoveEntity(id);
+                }
+            }
 }
 
 TEST_F(PhysicSystemTest, DebugDrawingOutlinesTheTreeAndTheCollidersOnRequest)

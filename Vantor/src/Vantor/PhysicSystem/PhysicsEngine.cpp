@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "Vantor/ECS/Components/Collision.h"
 #include "Vantor/ECS/Components/RigidBody.h"
@@ -453,26 +454,39 @@ namespace Vantor::ECS
 
     namespace
     {
-        // Where the segment from `from` to `to` first enters the box (centre,
-        // half extents), its end on the box's face included: the axis (0 x,
-        // 1 y) of the face it enters through; -1 when it misses the box or
-        // starts inside it.
-        int EntryAxis(Vec2 from, Vec2 to, Vec2 centre, Vec2 extents)
+        // How far inside a face a body may be and still only touch it: the
+        // rounding of a body put back against one face, or against two boxes
+        // of one wall whose faces meet, is no entry.
+        constexpr float kTouching = 1e-4f;
+
+        // The half extents of a still box grown by those of a body, less the
+        // touching depth: the box the body's centre may not enter.
+        Vec2 Grown(Vec2 wall, Vec2 body)
         {
-            const float start[2] = {from.x, from.y}, move[2] = {to.x - from.x, to.y - from.y};
+            return {std::max(wall.x + body.x - kTouching, 0.0f), std::max(wall.y + body.y - kTouching, 0.0f)};
+        }
+
+        // Where a centre moving from `start` by `move` first enters the box
+        // (centre, half extents): the share of the move done by then, from 0
+        // to 1, into `time`, and the axis (0 x, 1 y) of the face it enters
+        // through. -1 when it misses the box, only touches its faces, or
+        // starts inside it.
+        int EntryAxis(Vec2 start, Vec2 move, Vec2 centre, Vec2 extents, float& time)
+        {
+            const float from[2] = {start.x, start.y}, by[2] = {move.x, move.y};
             const float middle[2] = {centre.x, centre.y}, half[2] = {extents.x, extents.y};
-            float enter = 0.0f, leave = 1.0f;
+            float enter = -std::numeric_limits<float>::infinity(), leave = std::numeric_limits<float>::infinity();
             int axis = -1;
             for (int k = 0; k < 2; ++k)
             {
                 const float low = middle[k] - half[k], high = middle[k] + half[k];
-                if (move[k] == 0.0f)
+                if (by[k] == 0.0f)
                 {
-                    if (start[k] <= low || start[k] >= high)
+                    if (from[k] <= low || from[k] >= high)
                         return -1;
                     continue;
                 }
-                float t0 = (low - start[k]) / move[k], t1 = (high - start[k]) / move[k];
+                float t0 = (low - from[k]) / by[k], t1 = (high - from[k]) / by[k];
                 if (t0 > t1)
                     std::swap(t0, t1);
                 if (t0 > enter)
@@ -481,11 +495,28 @@ namespace Vantor::ECS
                     axis = k;
                 }
                 leave = std::min(leave, t1);
-                if (enter > leave)
-                    return -1;
             }
+            if (axis < 0 || !(enter < leave) || enter < 0.0f || enter > 1.0f)
+                return -1;
+            time = enter;
             return axis;
         }
+
+        // For a centre inside the box (centre, half extents): the axis of the
+        // face nearest to it, and on that axis the direction out of that
+        // face; -1 for a centre outside the box or touching it.
+        int NearestFace(Vec2 at, Vec2 centre, Vec2 extents, float& out)
+        {
+            const float depthX = extents.x - std::abs(at.x - centre.x), depthY = extents.y - std::abs(at.y - centre.y);
+            if (!(depthX > 0.0f) || !(depthY > 0.0f))
+                return -1;
+            const int axis = depthX <= depthY ? 0 : 1;
+            out = axis == 0 ? Sign(at.x - centre.x) : Sign(at.y - centre.y);
+            return axis;
+        }
+
+        float& Along(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+        float Along(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
     }
 
     void PhysicsEngine::StopAtStaticBoxes(const EntitySet& entities)
@@ -524,55 +555,101 @@ namespace Vantor::ECS
                 continue;
             // The step began at PrevPosition (the integration set it there).
             const Vec2 from = ToPlane(body->PrevPosition + collision->Offset);
-            Vec2 to = ToPlane(body->Position + collision->Offset);
+            const Vec2 to = ToPlane(body->Position + collision->Offset);
             Vec2 half;
             if (from == to || !ReachOf(*collision, to, half) || !std::isfinite(from.x) || !std::isfinite(from.y))
                 continue;
 
-            // Back to touch the face of the wall it came through, without its
-            // speed into that face.
-            const auto stopAt = [&](const Wall& wall) {
-                if (wall.Entity == e || !ArePushedApart(*collision, *wall.Collider))
-                    return;
-                const int axis = EntryAxis(from, to, wall.Centre, wall.Extents);
-                if (axis < 0)
-                    return;
+            // The walls this body is kept apart from, near its path: each
+            // grown by the body's half extents, since its centre stays that
+            // far from the wall's faces.
+            const auto meet = [&](const Wall& wall) {
+                if (wall.Entity != e && ArePushedApart(*collision, *wall.Collider))
+                    m_Met.push_back({wall.Centre, Grown(wall.Extents, half),
+                                     Vec2{wall.Extents.x + half.x, wall.Extents.y + half.y}});
+            };
+            m_Met.clear();
+            if (everyWall)
+                for (const Wall& wall : m_Walls)
+                    meet(wall);
+            else
+            {
+                const Rect path{std::min(from.x, to.x) - half.x, std::min(from.y, to.y) - half.y,
+                                std::abs(to.x - from.x) + 2.0f * half.x, std::abs(to.y - from.y) + 2.0f * half.y};
+                m_WallCandidates.clear();
+                root.Retrieve(m_WallCandidates, path);
+                std::sort(m_WallCandidates.begin(), m_WallCandidates.end());
+                m_WallCandidates.erase(std::unique(m_WallCandidates.begin(), m_WallCandidates.end()),
+                                       m_WallCandidates.end());
+                for (EntityID l : m_WallCandidates)
+                {
+                    const auto wall = std::lower_bound(m_Walls.begin(), m_Walls.end(), l,
+                                                       [](const Wall& w, EntityID id) { return w.Entity < id; });
+                    if (wall != m_Walls.end() && wall->Entity == l)
+                        meet(*wall);
+                }
+            }
+            if (m_Met.empty())
+                continue;
+
+            // Whatever the body's speed, none of it goes on into a face it
+            // was stopped at.
+            const auto stopSpeed = [&](int axis, float out) {
                 Vec2 normal{0.0f, 0.0f};
-                Vec2 back = to;
-                if (axis == 0)
-                {
-                    normal.x = Sign(from.x - wall.Centre.x);
-                    back.x = wall.Centre.x + normal.x * (wall.Extents.x + half.x);
-                }
-                else
-                {
-                    normal.y = Sign(from.y - wall.Centre.y);
-                    back.y = wall.Centre.y + normal.y * (wall.Extents.y + half.y);
-                }
-                body->Position += ToWorld(back - to);
-                to = back;
+                Along(normal, axis) = out;
                 const float into = Dot(ToPlane(body->Velocity), normal);
                 if (into < 0.0f)
                     body->Velocity -= ToWorld(normal * into);
             };
 
-            if (everyWall)
+            // A body that begins the step inside a wall (placed there, or
+            // pushed in by another body) goes no deeper into it, away from
+            // the face nearest to it, and may leave it, through that face or
+            // along it.
+            Vec2 at = from, move = to - from;
+            bool stopped = false;
+            for (const MetWall& wall : m_Met)
             {
-                for (const Wall& wall : m_Walls)
-                    stopAt(wall);
-                continue;
+                float out = 0.0f;
+                const int axis = NearestFace(at, wall.Centre, wall.Inner, out);
+                if (axis >= 0 && Along(move, axis) * out < 0.0f)
+                {
+                    Along(move, axis) = 0.0f;
+                    stopSpeed(axis, out);
+                    stopped = true;
+                }
             }
-            const Rect path{std::min(from.x, to.x) - half.x, std::min(from.y, to.y) - half.y,
-                            std::abs(to.x - from.x) + 2.0f * half.x, std::abs(to.y - from.y) + 2.0f * half.y};
-            m_WallCandidates.clear();
-            root.Retrieve(m_WallCandidates, path);
-            for (EntityID l : m_WallCandidates)
+            // Then it stops at the first face its path enters, wherever the
+            // walls stand in the list, and slides along that face for the
+            // rest of the move; a second entry stops the other axis too.
+            for (int entry = 0; entry < 2 && (move.x != 0.0f || move.y != 0.0f); ++entry)
             {
-                const auto wall = std::lower_bound(m_Walls.begin(), m_Walls.end(), l,
-                                                   [](const Wall& w, EntityID id) { return w.Entity < id; });
-                if (wall != m_Walls.end() && wall->Entity == l)
-                    stopAt(*wall);
+                const MetWall* first = nullptr;
+                float earliest = 0.0f;
+                int axis = -1;
+                for (const MetWall& wall : m_Met)
+                {
+                    float time = 0.0f;
+                    const int k = EntryAxis(at, move, wall.Centre, wall.Inner, time);
+                    if (k >= 0 && (!first || time < earliest))
+                    {
+                        first = &wall;
+                        earliest = time;
+                        axis = k;
+                    }
+                }
+                if (!first)
+                    break;
+                const float out = Sign(Along(at, axis) - Along(first->Centre, axis));
+                at += move * earliest;
+                move = move * (1.0f - earliest);
+                Along(at, axis) = Along(first->Centre, axis) + out * Along(first->Face, axis);
+                Along(move, axis) = 0.0f;
+                stopSpeed(axis, out);
+                stopped = true;
             }
+            if (stopped)
+                body->Position += ToWorld(at + move - to);
         }
     }
 

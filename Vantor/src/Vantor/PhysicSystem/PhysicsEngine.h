@@ -191,12 +191,19 @@ namespace Vantor::ECS
         // The velocity pass of one contact; dt in seconds.
         void ResolveVelocity(Contact& contact, float dt);
         // After a sub-step's resolution: a moving body of the entities whose
-        // box or circle centre went from outside a static box into or through
-        // it in this step (pushed there by another body, or too fast for the
-        // contact found one step late) goes back to touch the face it
-        // crossed, and loses its speed into that face. Only pairs that the
-        // collision pass pushes apart count; a body that began the step with
-        // its centre inside the box is left as it is.
+        // box (a circle's by its radius) went from outside a static box into
+        // or through it in this step (pushed there by another body, or too
+        // fast for the contact found one step late) is stopped where it first
+        // touched the face it crossed, slides on along that face for the rest
+        // of its move, and loses its speed into the face. The first face its
+        // path meets stops it, whatever the order of the boxes, so that a
+        // push into a corner ends in the corner; no body passes between
+        // boxes closer than its own width, nor through the joint of two
+        // boxes set end to end. A body touching a face is not inside the box;
+        // one that began the step inside a box (placed there) goes no deeper
+        // into it past its nearest face, and may leave it. Only pairs that
+        // the collision pass pushes apart count. A body moved by anything but the step (a
+        // script, a placement) is never stopped for that move.
         void StopAtStaticBoxes(const EntitySet& entities);
 
         QuadTree root{0, Rect{-100.0f, -350.0f, 1200.0f, 1200.0f}};
@@ -268,6 +275,16 @@ namespace Vantor::ECS
             vek::Vector2<float> Extents;
         };
         std::vector<Wall> m_Walls;
+        // The walls one body meets in StopAtStaticBoxes, grown by its half
+        // extents: the box its centre may not enter (Inner, a touch inside
+        // the faces) and the faces it is stopped at (Face).
+        struct MetWall
+        {
+            vek::Vector2<float> Centre;
+            vek::Vector2<float> Inner;
+            vek::Vector2<float> Face;
+        };
+        std::vector<MetWall> m_Met;
         BroadPhase m_BroadPhase;
         // The positional pass's contacts of each body: the links of group g
         // are m_Links[m_GroupStarts[g] .. m_GroupStarts[g + 1]); each contact

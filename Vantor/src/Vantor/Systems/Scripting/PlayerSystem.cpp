@@ -1,26 +1,16 @@
 #include "Vantor/Systems/Scripting/PlayerSystem.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
-#include <utility>
-#include <variant>
-#include <vector>
 
 #include "Vantor/ECS/ComponentManager.h"
-#include "Vantor/ECS/Components/Collision.h"
 #include "Vantor/ECS/Components/DirectionalLightSource.h"
 #include "Vantor/ECS/Components/Health.h"
 #include "Vantor/ECS/Components/Meta.h"
 #include "Vantor/ECS/Components/Player.h"
 #include "Vantor/ECS/Components/PointLightSource.h"
-#include "Vantor/ECS/Components/RigidBody.h"
-#include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/Events/Event.h"
 #include "Vantor/Graphics/Camera.h"
-#include "Vantor/Log.h"
-#include "Vantor/PhysicSystem/PhysicsEngine.h"
 #include "Vantor/Systems/Scripting/SequenceFrame.h"
 
 namespace Vantor::ECS
@@ -47,144 +37,6 @@ namespace Vantor::ECS
             return IsLive(entity) ? components.GetComponent<DirectionalLightSource>(static_cast<EntityID>(entity))
                                   : nullptr;
         }
-
-        // Half the size of the collider along x and z: a circle's radius or a
-        // box's extents; none for a polygon.
-        vek::Vector2<float> Reach(const Collision* collision)
-        {
-            if (const auto* circle = collision ? std::get_if<CircleShape>(&collision->Collider) : nullptr)
-                return {std::abs(circle->Radius), std::abs(circle->Radius)};
-            if (const auto* box = collision ? std::get_if<AABBShape>(&collision->Collider) : nullptr)
-                return {std::abs(box->Extents.x), std::abs(box->Extents.y)};
-            return {0.0f, 0.0f};
-        }
-
-        // A centre coordinate inside [low, high] that keeps `reach` clear of
-        // both ends; the middle when the room is narrower than that.
-        float Within(float value, float low, float high, float reach)
-        {
-            if (low + reach > high - reach)
-                return std::isfinite(low) && std::isfinite(high) ? (low + high) * 0.5f : value;
-            return std::clamp(value, low + reach, high - reach);
-        }
-    }
-
-    namespace
-    {
-        // A still box the hero is kept apart from, on the ground plane.
-        struct WallBox
-        {
-            float West, East, North, South;
-        };
-
-        // Whether the boxes lying on a face's line (those spanning `line`
-        // across it) cover the face from `from` to `to`, leaving no gap that
-        // a body `width` wide could pass; `across` and `along` pick a box's
-        // sides across and along the line.
-        template <typename Across, typename Along>
-        bool Covers(std::vector<WallBox>& boxes, float line, float from, float to, float width, Across across,
-                    Along along)
-        {
-            // A seam between two boxes set side by side is no gap.
-            constexpr float kSeam = 1e-3f;
-            const float passable = std::max(width, kSeam);
-            std::sort(boxes.begin(), boxes.end(),
-                      [&](const WallBox& a, const WallBox& b) { return along(a).first < along(b).first; });
-            float covered = from;
-            for (const WallBox& box : boxes)
-            {
-                const auto [low, high] = across(box);
-                if (line < low || line > high)
-                    continue;
-                const auto [start, end] = along(box);
-                if (start - covered > passable)
-                    return false;
-                covered = std::max(covered, end);
-                if (covered >= to)
-                    return true;
-            }
-            return to - covered <= passable;
-        }
-    }
-
-    PlayerSystem::Arena PlayerSystem::FindArena(EntityID hero, ComponentManager& components)
-    {
-        constexpr float kOpen = std::numeric_limits<float>::infinity();
-        const Arena open{-kOpen, kOpen, -kOpen, kOpen};
-        Arena arena = open;
-        const Transform* transform = components.GetComponent<Transform>(hero);
-        const Collision* own = components.GetComponent<Collision>(hero);
-        if (!transform || !own || !Vantor::System::g_EntityPool)
-            return arena;
-        const vek::Vector3<float> at = transform->GetGlobalPosition();
-        std::vector<WallBox> boxes;
-        for (const auto& [id, entity] : Vantor::System::g_EntityPool->Entities)
-        {
-            const Collision* wall = id != hero ? components.GetComponent<Collision>(id) : nullptr;
-            const RigidBody* body = wall ? components.GetComponent<RigidBody>(id) : nullptr;
-            const Transform* place = body ? components.GetComponent<Transform>(id) : nullptr;
-            const AABBShape* box = place ? PhysicsEngine::StillBox(*wall, *body) : nullptr;
-            if (!box || !PhysicsEngine::ArePushedApart(*own, *wall))
-                continue;
-            const vek::Vector3<float> centre = place->GetGlobalPosition() + wall->Offset;
-            const float ex = std::abs(box->Extents.x), ez = std::abs(box->Extents.y);
-            boxes.push_back({centre.x - ex, centre.x + ex, centre.z - ez, centre.z + ez});
-            if (at.z >= centre.z - ez && at.z <= centre.z + ez)
-            {
-                if (centre.x + ex <= at.x)
-                    arena.west = std::max(arena.west, centre.x + ex);
-                else if (centre.x - ex >= at.x)
-                    arena.east = std::min(arena.east, centre.x - ex);
-            }
-            if (at.x >= centre.x - ex && at.x <= centre.x + ex)
-            {
-                if (centre.z + ez <= at.z)
-                    arena.north = std::max(arena.north, centre.z + ez);
-                else if (centre.z - ez >= at.z)
-                    arena.south = std::min(arena.south, centre.z - ez);
-            }
-        }
-        // Only a closed room is guarded: each of the four faces is walled
-        // from corner to corner. Beside a pillar or a doorway the nearest
-        // faces do not meet, and the hero may walk on past them; there the
-        // physics' stop at still boxes holds every wall alone.
-        if (!std::isfinite(arena.west) || !std::isfinite(arena.east) || !std::isfinite(arena.north) ||
-            !std::isfinite(arena.south))
-            return open;
-        const vek::Vector2<float> reach = Reach(own);
-        const auto acrossX = [](const WallBox& box) { return std::pair{box.West, box.East}; };
-        const auto acrossZ = [](const WallBox& box) { return std::pair{box.North, box.South}; };
-        const bool closed =
-            Covers(boxes, arena.west, arena.north, arena.south, 2.0f * reach.y, acrossX, acrossZ) &&
-            Covers(boxes, arena.east, arena.north, arena.south, 2.0f * reach.y, acrossX, acrossZ) &&
-            Covers(boxes, arena.north, arena.west, arena.east, 2.0f * reach.x, acrossZ, acrossX) &&
-            Covers(boxes, arena.south, arena.west, arena.east, 2.0f * reach.x, acrossZ, acrossX);
-        return closed ? arena : open;
-    }
-
-    void PlayerSystem::KeepInArena(EntityID hero, ComponentManager& components)
-    {
-        const Arena& arena = m_Arena;
-        Transform* transform = components.GetComponent<Transform>(hero);
-        if (!transform)
-            return;
-        const vek::Vector3<float> at = transform->GetGlobalPosition();
-        if (!std::isfinite(at.x) || !std::isfinite(at.z) ||
-            (at.x >= arena.west && at.x <= arena.east && at.z >= arena.north && at.z <= arena.south))
-            return;
-        const vek::Vector2<float> reach = Reach(components.GetComponent<Collision>(hero));
-        const vek::Vector3<float> back{Within(at.x, arena.west, arena.east, reach.x), at.y,
-                                       Within(at.z, arena.north, arena.south, reach.y)};
-        if (!m_ArenaWarned)
-            VANTOR_CORE_WARN("Gameplay - the hero was outside the arena's walls at ({0}, {1}) and is put back inside",
-                             at.x, at.z);
-        m_ArenaWarned = true;
-        PlaceAt(*transform, back);
-        if (RigidBody* body = components.GetComponent<RigidBody>(hero))
-        {
-            body->Position = body->PrevPosition = back;
-            body->Velocity = {0.0f, 0.0f, 0.0f};
-        }
     }
 
     void PlayerSystem::OnBeginPlay(ComponentManager& components)
@@ -192,15 +44,6 @@ namespace Vantor::ECS
         // No hit vignette at the start.
         SetGlobal("IsHit", 2.5f);
         lastIsHit = 2.5f;
-        m_Hero = NULL_ENTITY;
-        for (EntityID entity : Entities)
-            if (components.GetComponent<Player>(entity))
-            {
-                m_Hero = entity;
-                break;
-            }
-        m_Arena = FindArena(m_Hero, components);
-        m_ArenaWarned = false;
     }
 
     void PlayerSystem::OnEndPlay(ComponentManager& components) {}
@@ -213,8 +56,6 @@ namespace Vantor::ECS
             Player* player = components.GetComponent<Player>(entity);
             if (!player)
                 continue;
-            if (entity == m_Hero)
-                KeepInArena(entity, components);
             deltaTime = dt;
             stateTimer += dt;
             if (GlobalFlag("isUsingSkill"))
