@@ -1,9 +1,9 @@
-// The hero's attack in the boss levels, played through the project loader,
-// the blueprints, the program's input fed by its window messages and every
-// system: the left mouse button and the space bar fire a shot towards the point under the cursor, one per
-// cooldown; a shot that touches the boss or a minion hurts it once and bursts,
-// one that touches a wall or nothing ends after its life, and a boss shielded
-// by its minions takes nothing.
+// The hero's attack in the boss levels, played through the project loader, the
+// blueprints, the program's input fed by its window messages and every system:
+// the left mouse button and the space bar fire a shot towards the point under
+// the cursor, one per cooldown; a shot that touches the boss or a minion hurts
+// it once and bursts, one that touches a wall or nothing ends after its life,
+// and a boss shielded by its minions takes nothing.
 
 #include <algorithm>
 #include <optional>
