@@ -101,8 +101,8 @@ TEST(ApplicationFrameScopes, EachFrameOpensItsScopesInOrderAroundTheHooks)
     // An editing frame: no project plays, so the game step is empty.
     const std::vector<std::string> expected = {
         "ENGINE / Vantor::Application::OnEngineUpdate",
-        "  AUDIO / Audio",
         "  GAME / Game",
+        "    AUDIO / Audio",
         "  TEST / OnUpdate",
         "RENDER / Vantor::Application::OnEngineRender",
         "  RENDER / EcsDraw",

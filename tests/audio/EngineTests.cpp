@@ -1,10 +1,18 @@
 // The audio engine on the sound layer: loading, the channel table and its
-// states, the start of a channel, stop requests, pause and volumes.
+// states, the start of a channel, stop requests, pause and volumes; its step
+// in the game frame.
+
+#include <algorithm>
+#include <cstddef>
 
 #include "AudioTestSupport.h"
+#include "Vantor/Application.h"
 #include "Vantor/Audio/AudioEngine.h"
 #include "Vantor/Audio/SoundManager.h"
 #include "Vantor/ECS/Components/AudioSource.h"
+#include "Vantor/GameState.h"
+#include "Vantor/IO/InputManager.h"
+#include "support/TestClock.h"
 #include "support/TestSupport.h"
 
 using namespace AudioTest;
@@ -348,6 +356,52 @@ TEST_F(AudioEngineTest, NothingHappensOnceTheEngineIsGone)
     EXPECT_FALSE(playing);
     EXPECT_EQ(bus.setVolume(0.1f), Layer::Result::InvalidHandle);
     // The source lets go of its channel without an engine to ask.
+}
+
+// The frame the program and the game tests play steps the sound once, before
+// its game steps: a sound the game plays in a step starts with the next
+// frame, whose steps find it playing, and a frame of several steps updates
+// the sound once. A frame without a sound engine plays its steps all the same.
+TEST_F(AudioEngineTest, TheGameFrameStepsTheSoundOnceBeforeItsGameSteps)
+{
+    const int64_t sound = Register("ones.wav");
+    VantorTest::TestClock clock;
+    Vantor::System::FrameTimer timer;
+    Vantor::System::InputManager input;
+    int64_t channel = -1;
+    // The channel's state as each step of a frame found it; the sound's
+    // updates of that frame.
+    const auto frame = [&](int64_t milliseconds, bool play, std::vector<int32_t>& seen) {
+        VantorTest::TestClock::Advance(milliseconds * 1'000'000);
+        const auto updates = [] {
+            if (!g_AudioEngine)
+                return std::ptrdiff_t{0};
+            const auto& trace = g_AudioEngine->SoundSystem->trace();
+            return std::count(trace.begin(), trace.end(), std::string("system.update(800)"));
+        };
+        const auto before = updates();
+        Vantor::PlayGameFrame(timer, input, {}, [&](float) {
+            seen.push_back(g_AudioEngine ? State(channel) : -2);
+            if (play && channel < 0)
+                channel = Engine().PlaySound(sound, {});
+            return true;
+        });
+        return updates() - before;
+    };
+
+    std::vector<int32_t> seen;
+    EXPECT_EQ(frame(16, true, seen), 1);
+    EXPECT_EQ(seen, (std::vector<int32_t>{-1}));
+    EXPECT_EQ(State(channel), ChannelInstance::New) << "played after the frame's sound update";
+
+    seen.clear();
+    EXPECT_EQ(frame(100, false, seen), 1) << "once for the frame's four steps";
+    EXPECT_EQ(seen, std::vector<int32_t>(4, ChannelInstance::Playing));
+
+    g_AudioEngine.reset();
+    seen.clear();
+    EXPECT_EQ(frame(16, false, seen), 0);
+    EXPECT_EQ(seen, (std::vector<int32_t>{-2}));
 }
 
 TEST(SoundRegistry, EntriesByName)

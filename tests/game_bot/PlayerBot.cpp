@@ -22,6 +22,7 @@
 #include "Vantor/Graphics/RenderController.h"
 #include "Vantor/IO/InputManager.h"
 #include "support/TestSupport.h"
+#include "support/WindowInput.h"
 
 namespace GameTest
 {
@@ -188,13 +189,12 @@ namespace GameTest
         if (down)
         {
             m_Held.insert(key);
-            Vantor::Application::WndProc(nullptr, WM_KEYDOWN, key, 1);
+            VantorTest::SendKey(key, true);
         }
         else
         {
             m_Held.erase(key);
-            // Repeat count 1, previously down, being released.
-            Vantor::Application::WndProc(nullptr, WM_KEYUP, key, static_cast<LParam>(0xC0000001u));
+            VantorTest::SendKey(key, false);
         }
     }
 
@@ -211,8 +211,7 @@ namespace GameTest
         const auto x = static_cast<int32_t>(m_Cursor.x);
         const auto y = static_cast<int32_t>(m_Cursor.y);
         SetCursorPos(x, y);
-        Vantor::Application::WndProc(nullptr, WM_MOUSEMOVE, m_Button ? MK_LBUTTON : 0,
-                                     MAKELPARAM(static_cast<uint32_t>(x), static_cast<uint32_t>(y)));
+        VantorTest::SendMouseMove(x, y, m_Button);
     }
 
     void PlayerBot::LeftButton(bool down)
@@ -220,8 +219,7 @@ namespace GameTest
         if (down == m_Button)
             return;
         m_Button = down;
-        const LParam at = MAKELPARAM(static_cast<uint32_t>(m_Cursor.x), static_cast<uint32_t>(m_Cursor.y));
-        Vantor::Application::WndProc(nullptr, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? MK_LBUTTON : 0, at);
+        VantorTest::SendLeftButton(down, static_cast<int32_t>(m_Cursor.x), static_cast<int32_t>(m_Cursor.y));
     }
 
     std::optional<glm::vec2> PlayerBot::OnScreen(const glm::vec3& world)

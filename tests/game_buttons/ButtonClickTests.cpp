@@ -36,6 +36,7 @@
 #include "support/TestClock.h"
 #include "support/TestSupport.h"
 #include "support/TextBox.h"
+#include "support/WindowInput.h"
 
 namespace
 {
@@ -180,15 +181,13 @@ namespace
             using namespace Platform;
             const System::ViewportRect& view = *System::g_ViewportRect;
             SetCursorPos(static_cast<int32_t>(view.X) + x, static_cast<int32_t>(view.Y) + y);
-            const LParam at = MAKELPARAM(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-            WindowHandle window = Graphics::g_GLContext->GetWindowHandle();
-            Application::WndProc(window, WM_MOUSEMOVE, 0, at);
+            VantorTest::SendMouseMove(x, y, false);
             Frame();
-            Application::WndProc(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            VantorTest::SendLeftButton(true, x, y);
             Frame();
             const ECS::Button* record = Get<ECS::Button>(button);
             const bool pressed = record && record->state == static_cast<int32_t>(ECS::ButtonState::PRESSED);
-            Application::WndProc(window, WM_LBUTTONUP, 0, at);
+            VantorTest::SendLeftButton(false, x, y);
             Frame();
             return pressed;
         }

@@ -1,21 +1,21 @@
-// The hero's attack in the boss levels, played through the project loader,
-// the blueprints, the input manager and every system: the left mouse button
-// and the space bar fire a shot towards the point under the cursor, one per
-// cooldown; a shot that touches the boss or a minion hurts it once and bursts,
-// one that touches a wall or nothing ends after its life, and a boss shielded
-// by its minions takes nothing.
+// The hero's attack in the boss levels, played through the project loader, the
+// blueprints, the program's input fed by its window messages and every system:
+// the left mouse button and the space bar fire a shot towards the point under
+// the cursor, one per cooldown; a shot that touches the boss or a minion hurts
+// it once and bursts, one that touches a wall or nothing ends after its life,
+// and a boss shielded by its minions takes nothing.
 
 #include <algorithm>
+#include <optional>
 
 #include <glm/glm.hpp>
 
 #include "LevelFixture.h"
 #include "Platform/Win32Messages.h"
 #include "Vantor/Blueprint/BlueprintManager.h"
-#include "Vantor/Events/EventManager.h"
-#include "Vantor/Events/Events.h"
 #include "Vantor/Graphics/Camera.h"
 #include "Vantor/Systems/Scripting/GameplayCommon.h"
+#include "support/WindowInput.h"
 
 namespace GameTest
 {
@@ -31,19 +31,19 @@ namespace GameTest
         class HeroAttack : public Level
         {
         protected:
-            // The cursor and the game view, as the program keeps them.
+            // The program's input, the cursor and the game view, as the
+            // program keeps them.
             void SetUp() override
             {
                 Level::SetUp();
-                Vantor::System::g_MouseState = Vantor::CreateScope<Vantor::System::MouseState>();
-                Vantor::System::g_ViewportRect = Vantor::CreateScope<Vantor::System::ViewportRect>();
+                program.emplace();
             }
             void TearDown() override
             {
-                Vantor::System::g_MouseState.reset();
-                Vantor::System::g_ViewportRect.reset();
+                program.reset();
                 Level::TearDown();
             }
+            Vantor::System::InputManager& FrameInput() override { return program->Input(); }
 
             // The level with its intro over, the player untouchable by the
             // boss's contact, the boss standing still where the test puts it.
@@ -64,39 +64,60 @@ namespace GameTest
                     Frame();
             }
 
-            // The cursor rests where the next frame sees the world point (its
-            // matrices follow the camera as it stands now), as the last frame
-            // read it: a button's press takes the cursor from that reading.
+            // The cursor goes where the next frame sees the world point (its
+            // matrices follow the camera as it stands now), and that frame
+            // reads it: a button's press takes the cursor from that reading.
+            // When the camera moves on in that frame, the point is aimed at
+            // again.
             void PointAt(const vek::Vector3<float>& at)
+            {
+                for (int aim = 0; aim < 3; ++aim)
+                {
+                    const glm::mat4 seen = ViewProjection();
+                    const glm::vec4 clip = seen * glm::vec4(at.x, at.y, at.z, 1.0f);
+                    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+                    const Vantor::System::ViewportRect& view = *Vantor::System::g_ViewportRect;
+                    cursor = glm::vec2{view.X + (ndc.x + 1.0f) * 0.5f * view.Width,
+                                       view.Y + (1.0f - ndc.y) * 0.5f * view.Height};
+                    const glm::ivec2 pixel = Pixel();
+                    VantorTest::SendMouseMove(pixel.x, pixel.y, m_ButtonDown);
+                    Frame();
+                    if (ViewProjection() == seen)
+                        return;
+                }
+                ADD_FAILURE() << "the camera does not come to rest";
+            }
+
+            // The camera's matrices as the next frame makes them.
+            static glm::mat4 ViewProjection()
             {
                 Vantor::Graphics::Camera camera = *Vantor::Graphics::g_Camera;
                 camera.Update();
-                const glm::vec4 clip = camera.viewProjectionMatrix * glm::vec4(at.x, at.y, at.z, 1.0f);
-                const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+                return camera.viewProjectionMatrix;
+            }
+
+            // The cursor's client pixel.
+            glm::ivec2 Pixel() const
+            {
                 const Vantor::System::ViewportRect& view = *Vantor::System::g_ViewportRect;
-                cursor = glm::vec2{view.X + (ndc.x + 1.0f) * 0.5f * view.Width,
-                                   view.Y + (1.0f - ndc.y) * 0.5f * view.Height};
-                Vantor::System::g_MouseState->CursorPosition = *cursor;
+                return glm::ivec2(glm::round(*cursor - glm::vec2{view.X, view.Y}));
             }
 
             // The button and the key as their messages reach the program.
+            void LeftButton(bool down)
+            {
+                m_ButtonDown = down;
+                const glm::ivec2 pixel = Pixel();
+                VantorTest::SendLeftButton(down, pixel.x, pixel.y);
+            }
+            // Down and up within one frame's messages.
             void Click()
             {
-                input.MouseButtonDown(0);
-                input.MouseButtonUp(0);
+                LeftButton(true);
+                LeftButton(false);
             }
-            void PressSpace()
-            {
-                input.HeldKeys.insert(Vantor::Platform::VK_SPACE);
-                Vantor::g_EventManager->Dispatch(Vantor::KeyPressedEvent::StaticType,
-                                                 Vantor::KeyPressedEvent(Vantor::Platform::VK_SPACE, 0));
-            }
-            void ReleaseSpace()
-            {
-                input.HeldKeys.erase(Vantor::Platform::VK_SPACE);
-                Vantor::g_EventManager->Dispatch(Vantor::KeyReleasedEvent::StaticType,
-                                                 Vantor::KeyReleasedEvent(Vantor::Platform::VK_SPACE));
-            }
+            static void PressSpace() { VantorTest::SendKey(Vantor::Platform::VK_SPACE, true); }
+            static void ReleaseSpace() { VantorTest::SendKey(Vantor::Platform::VK_SPACE, false); }
 
             // The live shots, oldest first.
             static std::vector<EntityID> Shots()
@@ -117,6 +138,11 @@ namespace GameTest
 
             vek::Vector3<float> PlayerAt() const { return Get<Transform>(player)->GetGlobalPosition(); }
             float BossHealth() const { return Get<Health>(boss)->CurrentHealth; }
+
+            std::optional<VantorTest::ProgramInput> program;
+
+        private:
+            bool m_ButtonDown = false;
         };
     }
 
@@ -165,9 +191,9 @@ namespace GameTest
         // second held after the last one.
         Steps(kCooldown);
         const size_t fired = CountOf(Cues(), "EnergyBall");
-        input.MouseButtonDown(0);
+        LeftButton(true);
         Steps(1.0f);
-        input.MouseButtonUp(0);
+        LeftButton(false);
         EXPECT_EQ(CountOf(Cues(), "EnergyBall"), fired + 4);
         ExpectNoGameplayWarnings();
     }

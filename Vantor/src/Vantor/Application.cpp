@@ -352,11 +352,6 @@ namespace Vantor
         VANTOR_PROFILE_SCOPE("ENGINE", "Vantor::Application::OnEngineUpdate");
 
         {
-            VANTOR_PROFILE_SCOPE("AUDIO", "Audio");
-            Audio::g_AudioEngine->Update();
-        }
-
-        {
             VANTOR_PROFILE_SCOPE("GAME", "Game");
             PlayGameFrame(*System::g_FrameTimer, Input, &ReadScreenCursor, [this](float dt) {
                 UpdateGameState(dt);
@@ -390,6 +385,11 @@ namespace Vantor
         }
         if (Graphics::g_Camera)
             Graphics::g_Camera->Update();
+        if (Audio::g_AudioEngine)
+        {
+            VANTOR_PROFILE_SCOPE("AUDIO", "Audio");
+            Audio::g_AudioEngine->Update();
+        }
         PlayGameSteps(timer, input, step);
     }
 

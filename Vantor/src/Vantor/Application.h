@@ -30,17 +30,19 @@ namespace Vantor
     // too: the timer ticks; the cursor rolls (its last position becomes the
     // previous one, then `cursor` gives the new one, the old one staying when
     // it cannot be told); the camera's matrices follow its moves since the
-    // last frame; then the frame's game steps are played. `step` is handed
-    // each step's time in seconds and answers whether the game was played in
-    // it; after a played step the held keys and buttons act, and a key or
-    // button tapped within the frame is released. The cursor's movement of
-    // the frame is seen by its first step only (by the held button's event,
-    // the screen buttons and the scripts). A scene switch of the open project
-    // ends the frame's steps, so that each of its stages takes a frame of its
-    // own: the new scene then starts with the input of a later frame, not
-    // with the click that left the last. Without the mouse record
-    // (System::g_MouseState) or the camera (Graphics::g_Camera) their parts
-    // are left out.
+    // last frame; the sound engine takes its step (channels start, stop and
+    // follow their settings), once per frame however many game steps follow;
+    // then the frame's game steps are played. `step` is handed each step's
+    // time in seconds and answers whether the game was played in it; after a
+    // played step the held keys and buttons act, and a key or button tapped
+    // within the frame is released. The cursor's movement of the frame is seen
+    // by its first step only (by the held button's event, the screen buttons
+    // and the scripts). A scene switch of the open project ends the frame's
+    // steps, so that each of its stages takes a frame of its own: the new
+    // scene then starts with the input of a later frame, not with the click
+    // that left the last. Without the mouse record (System::g_MouseState), the
+    // camera (Graphics::g_Camera) or the sound engine (Audio::g_AudioEngine)
+    // their parts are left out.
     void PlayGameFrame(System::FrameTimer& timer, System::InputManager& input, const CursorReader& cursor,
                        const std::function<bool(float)>& step);
 
