@@ -230,7 +230,9 @@ namespace GameTest
             // past it, south again.
             {.Name = "a pillar beside the start",
              .Walls = {{.X = 4.0f, .Z = 0.0f, .HalfX = 1.0f, .HalfZ = 1.0f}},
-             .Legs = {{.Keys = {'W'}, .Seconds = 0.5f}, {.Keys = {'D'}, .Seconds = 1.0f}, {.Keys = {'S'}, .Seconds = 0.5f}},
+             .Legs = {{.Keys = {'W'}, .Seconds = 0.5f},
+                      {.Keys = {'D'}, .Seconds = 1.0f},
+                      {.Keys = {'S'}, .Seconds = 0.5f}},
              .Ends = {.MinX = 8.5f, .MaxX = 11.5f, .MinZ = -1.0f, .MaxZ = 1.0f}},
             // A door 4 wide five units east: east to the door, north through it.
             {.Name = "a doorway wider than the hero",
@@ -277,7 +279,10 @@ namespace GameTest
                                  .X = x,
                                  .Legs = {{.Keys = {'W'}, .Seconds = 1.0f}},
                                  .Keeps = heldAtWall,
-                                 .Ends = {.MinX = x - kTouch, .MaxX = x + kTouch, .MinZ = kHeld - kTouch, .MaxZ = kHeld + kTouch}});
+                                 .Ends = {.MinX = x - kTouch,
+                                          .MaxX = x + kTouch,
+                                          .MinZ = kHeld - kTouch,
+                                          .MaxZ = kHeld + kTouch}});
             }
             std::vector<Box> corner;
             const float length = 10.5f / static_cast<float>(boxes);
@@ -302,7 +307,8 @@ namespace GameTest
             uint64_t input = 0;
             (
                 [&] {
-                    sources.push_back(Vantor::CreateScope<Vantor::NodeScript::DataNodeScript<decltype(inputs)>>(inputs));
+                    using Source = Vantor::NodeScript::DataNodeScript<decltype(inputs)>;
+                    sources.push_back(Vantor::CreateScope<Source>(inputs));
                     script->SetInput(input++, sources.back().get(), 0);
                 }(),
                 ...);

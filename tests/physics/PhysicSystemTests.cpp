@@ -342,15 +342,18 @@ TEST_F(PhysicSystemTest, ABodyIsHeldByItsWholeBoxAtSlitsJointsAndCornersAndPasse
                 {
                     std::set<EntityID> entities;
                     for (int k = 0; k < farWalls; ++k)
-                        entities.insert(Make({.Shape = Box(1.0f, 1.0f), .At = {3.0f * static_cast<float>(k), 0.0f, 500.0f},
+                        entities.insert(Make({.Shape = Box(1.0f, 1.0f),
+                                              .At = {3.0f * static_cast<float>(k), 0.0f, 500.0f},
                                               .Body = still}));
                     for (const Wall& wall : row.Walls)
                         entities.insert(Make({.Shape = Box(wall.HalfX, wall.HalfZ), .At = {wall.X, 0.0f, wall.Z},
                                               .Body = still}));
                     RigidBody pushed = Moving({row.Direction.x * push.Speed, 0.0f, row.Direction.y * push.Speed});
                     pushed.Mass = 1.0f;
-                    const EntityID body = Make(
-                        {.Shape = bodyCase.Shape, .At = {row.From.x, 0.0f, row.From.y}, .Type = bodyCase.Type, .Body = pushed});
+                    const EntityID body = Make({.Shape = bodyCase.Shape,
+                                                .At = {row.From.x, 0.0f, row.From.y},
+                                                .Type = bodyCase.Type,
+                                                .Body = pushed});
                     entities.insert(body);
                     BeginPlay(entities);
                     SubSteps(push.Steps);

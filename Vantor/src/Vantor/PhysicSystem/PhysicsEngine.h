@@ -202,8 +202,9 @@ namespace Vantor::ECS
         // boxes set end to end. A body touching a face is not inside the box;
         // one that began the step inside a box (placed there) goes no deeper
         // into it past its nearest face, and may leave it. Only pairs that
-        // the collision pass pushes apart count. A body moved by anything but the step (a
-        // script, a placement) is never stopped for that move.
+        // the collision pass pushes apart count. A body moved by anything
+        // but the step (a script, a placement) is never stopped for that
+        // move.
         void StopAtStaticBoxes(const EntitySet& entities);
 
         QuadTree root{0, Rect{-100.0f, -350.0f, 1200.0f, 1200.0f}};
