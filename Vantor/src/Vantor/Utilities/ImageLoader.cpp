@@ -85,16 +85,18 @@ namespace Vantor::Utilities
             // reported as unusable below without being given to it.
             const bool readable = !format || !format->Readable || format->Readable(bytes);
             const bool known = pnm || (readable && stbi_info_from_memory(data, length, &width, &height, &channels));
+            const auto largest = static_cast<uint64_t>(s_LargestSide);
             if (!pnm)
             {
                 // A BMP whose rows are stored top row first gives its height
                 // as a negative number.
                 header.Width = static_cast<uint64_t>(width);
                 header.Height = static_cast<uint64_t>(std::abs(static_cast<int64_t>(height)));
-                if (known && format->Check)
+                // A picture too large is refused by its size alone, without
+                // the work of walking its data.
+                if (known && format->Check && header.Width <= largest && header.Height <= largest)
                     format->Check(bytes, header);
             }
-            const auto largest = static_cast<uint64_t>(s_LargestSide);
             if (!known)
             {
                 // Not an image the library reads: reported as unusable below.

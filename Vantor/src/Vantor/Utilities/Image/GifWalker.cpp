@@ -1,5 +1,6 @@
 #include "Vantor/Utilities/Image/ImageHeader.h"
 
+#include <array>
 #include <bit>
 
 #include <fmt/format.h>
@@ -15,22 +16,32 @@ namespace Vantor::Utilities::Image
         // pixels); the frame's own pixels are bounded by its data.
         constexpr uint64_t kGifMostUncovered = uint64_t{1} << 24;
 
+        // The decoder walks each code's whole string, drawing only the
+        // pixels that still fit in the frame. A valid frame's codes give
+        // exactly its pixels; they may pass them by one string's worth at
+        // most, and a string holds fewer pixels than this.
+        constexpr uint64_t kGifMostPastFrame = 4096;
+
         // How a frame's LZW codes end, read as the decoder reads them: the
         // data bytes read up to the end code (or to the empty sub-block that
         // ends the data without one, or to the file's end), whether the end
-        // code came, and whether the decoder would refuse a code.
+        // code came, whether the decoder would refuse a code, and the pixels
+        // the codes give, summed.
         struct LzwData
         {
             uint64_t Bytes = 0;
             bool Ended = false;
             bool Broken = false;
+            uint64_t Pixels = 0;
         };
 
         // Walks the codes of the LZW data whose code size is at `at`, with
         // the decoder's rules: a clear code first, each later code at most
         // the next table entry, the code size growing as the table fills, a
         // table of 8192 entries at most between clear codes. No pixel is
-        // made; the walk is as long as the data.
+        // made, only each table entry's length kept: a code below the clear
+        // code is one pixel, each entry the previous code's string and one
+        // pixel more. The walk is as long as the data.
         LzwData WalkLzw(std::string_view bytes, uint64_t at)
         {
             const auto* data = Data(bytes);
@@ -46,8 +57,11 @@ namespace Vantor::Utilities::Image
             }
             const uint32_t clear = 1u << least;
             uint32_t codeSize = least + 1, mask = (1u << codeSize) - 1, avail = clear + 2;
-            uint32_t bits = 0, held = 0, blockLeft = 0;
+            uint32_t bits = 0, held = 0, blockLeft = 0, previous = 0;
             bool first = true, noPrevious = true;
+            constexpr uint32_t kMostEntries = 8192;
+            std::array<uint16_t, kMostEntries> lengths{};
+            std::fill_n(lengths.begin(), clear, uint16_t{1});
             for (;;)
             {
                 if (held < codeSize)
@@ -90,17 +104,23 @@ namespace Vantor::Utilities::Image
                     walk.Broken = true;
                     return walk;
                 }
-                if (!noPrevious && ++avail > 8192)
+                if (!noPrevious)
                 {
-                    walk.Broken = true;
-                    return walk;
+                    if (avail + 1 > kMostEntries)
+                    {
+                        walk.Broken = true;
+                        return walk;
+                    }
+                    lengths[avail++] = static_cast<uint16_t>(lengths[previous] + 1);
                 }
+                walk.Pixels += lengths[code];
                 if ((avail & mask) == 0 && avail <= 0x0FFF)
                 {
                     ++codeSize;
                     mask = (1u << codeSize) - 1;
                 }
                 noPrevious = false;
+                previous = code;
             }
         }
 
@@ -129,7 +149,8 @@ namespace Vantor::Utilities::Image
     // descriptor, colour table and LZW sub-blocks up to the empty one that
     // ends them. The decoder makes the whole screen and draws that image
     // (the first frame) into it, so the frame's LZW data, up to its end
-    // code, must be able to give the frame's pixels; what follows the end
+    // code, must be able to give the frame's pixels, and its codes must not
+    // give more than those and one code's string; what follows the end
     // code is skipped by the decoder and is not counted.
     void GifNeeded(std::string_view bytes, ImageHeader& header)
     {
@@ -210,6 +231,10 @@ namespace Vantor::Utilities::Image
                 skipSubBlocks();
                 if (lzw.Broken)
                     header.Broken = true;
+                else if (lzw.Pixels > frame + kGifMostPastFrame)
+                    header.Refusal = fmt::format("its first frame's image data gives {0} pixels, more than the "
+                                                 "frame's {1} x {2} pixels and the {3} one code may give",
+                                                 lzw.Pixels, width, height, kGifMostPastFrame);
                 else if (!lzw.Ended && at > size)
                     header.Needed = at; // cut before the frame's data ends
                 else

@@ -24,8 +24,8 @@ namespace Vantor::Utilities::Image
     // What a file's header says about its image: its size, and the least
     // number of bytes a file holding that picture takes in its format; or
     // that its data breaks a rule the decoder checks only after making
-    // the whole picture; or why it is refused although its bytes could
-    // hold it (a cost that no data backs).
+    // the whole picture (or one whose cost cannot be bounded); or why it is
+    // refused although its bytes could hold it (a cost that no data backs).
     struct ImageHeader
     {
         uint64_t Width = 0;
