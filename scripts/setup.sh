@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   g++ cmake ninja-build pkg-config git
   libsdl2-dev libimgui-dev libspdlog-dev libfmt-dev rapidjson-dev libstb-dev
-  libfreetype-dev libglm-dev python3-glad libsndfile1-dev
+  libfreetype-dev libglm-dev python3-glad libsndfile1-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libbox2d-dev
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libx11-dev xvfb xauth fonts-dejavu-core

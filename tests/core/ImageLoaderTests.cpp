@@ -163,6 +163,15 @@ namespace
         return file + "\xFF\xD9";
     }
 
+    // A GIF of one frame as large as its screen whose codes give `pixels`
+    // pixels (GrowingGifCodes), then end.
+    std::string GifGiving(int width, int height, uint64_t pixels)
+    {
+        std::vector<uint16_t> codes = VantorTest::GrowingGifCodes(pixels);
+        codes.push_back(5);
+        return VantorTest::GifFile(width, height, {{0, 0, width, height, {}, false, codes}});
+    }
+
     // A BMP whose rows are stored top row first: its height is negative.
     void WriteTopDownBmp(const std::string& path, int w, int h, int channels)
     {
@@ -281,6 +290,18 @@ TEST(ImageLoader, OversizedAndCutImagesAreRefusedBeforeDecoding)
     };
     auto tooLarge = [](int w, int h) {
         return fmt::format("{0} x {1} pixels, larger than the largest texture (16384 x 16384)", w, h);
+    };
+    auto inflatesPast = [](int most, int rows, int w, int h) {
+        return fmt::format("its image data inflates to more than {0} bytes, the {1} bytes its rows of {2} x {3} "
+                           "pixels take and one row more",
+                           most, rows, w, h);
+    };
+    // Writes `bytes` and gives `refusal`.
+    auto holding = [](std::string bytes, std::string refusal) {
+        return [bytes, refusal](const std::string& p) {
+            std::ofstream(p, std::ios::binary) << bytes;
+            return refusal;
+        };
     };
     auto shortFile = [](int w, int h, size_t needed, size_t held) {
         return fmt::format("its header claims {0} x {1} pixels, which need at least {2} bytes of file, but the file "
@@ -408,6 +429,24 @@ TEST(ImageLoader, OversizedAndCutImagesAreRefusedBeforeDecoding)
              const size_t held = cutFile(p, 40);
              return shortFile(16, 16, held + 2, held);
          }},
+        // A frame's codes may give one code's worth (4096 pixels) more than
+        // its pixels.
+        {"codes-past-the-frame-by-4096.gif", holding(GifGiving(64, 64, 64 * 64 + 4096), "")},
+        {"codes-past-the-frame-by-4097.gif",
+         holding(GifGiving(64, 64, 64 * 64 + 4097), "its first frame's image data gives 8193 pixels, more than the "
+                                                    "frame's 64 x 64 pixels and the 4096 one code may give")},
+        // Image data may inflate to one row more than the rows take: 56
+        // bytes of 8 (4-bit palette indices), 123 of 41 (16-bit RGBA), and
+        // 632 bytes of interlaced rows of 64 rows of 9 bytes.
+        {"a-row-more.png", holding(VantorTest::PngFile(13, 7, 3, 4, false, 0, 8), "")},
+        {"a-row-and-a-byte-more.png",
+         holding(VantorTest::PngFile(13, 7, 3, 4, false, 0, 9), inflatesPast(64, 56, 13, 7))},
+        {"deep-a-row-more.png", holding(VantorTest::PngFile(5, 3, 6, 16, false, 0, 41), "")},
+        {"deep-a-row-and-a-byte-more.png",
+         holding(VantorTest::PngFile(5, 3, 6, 16, false, 0, 42), inflatesPast(164, 123, 5, 3))},
+        {"interlaced-a-row-more.png", holding(VantorTest::PngFile(8, 64, 0, 8, true, 0, 9), "")},
+        {"interlaced-a-row-and-a-byte-more.png",
+         holding(VantorTest::PngFile(8, 64, 0, 8, true, 0, 10), inflatesPast(641, 632, 8, 64))},
     };
     for (const Case& c : cases)
     {
@@ -803,6 +842,102 @@ namespace
         return file + "\xFF\xD9";
     }
 
+    // A 1 x 1 GIF whose one frame's codes give 25,126,922 pixels a table,
+    // `tables` times: strings growing to 4091 pixels, then the longest of
+    // them again until the table holds the 8192 entries the decoder takes.
+    std::string LzwBombGif(int tables)
+    {
+        std::vector<uint16_t> codes;
+        for (int i = 0; i < tables; ++i)
+        {
+            const std::vector<uint16_t> growing = VantorTest::GrowingGifCodes(4091 * 4092 / 2);
+            codes.insert(codes.end(), growing.begin(), growing.end());
+            codes.insert(codes.end(), 4096, 4095);
+        }
+        codes.push_back(5);
+        return VantorTest::GifFile(1, 1, {{0, 0, 1, 1, {0}, false, codes}});
+    }
+
+    // Deflate's bits, the first in the lowest bit of a byte; Huffman codes
+    // go highest bit first.
+    class DeflateBits
+    {
+    public:
+        void Put(uint32_t value, int count)
+        {
+            for (int i = 0; i < count; ++i)
+                PutBit((value >> i) & 1);
+        }
+        void PutCode(uint32_t code, int length)
+        {
+            for (int i = length - 1; i >= 0; --i)
+                PutBit((code >> i) & 1);
+        }
+        std::string Finish()
+        {
+            if (m_Held > 0)
+                m_Bytes.push_back(static_cast<char>(m_Bits));
+            m_Bits = m_Held = 0;
+            return std::move(m_Bytes);
+        }
+
+    private:
+        void PutBit(uint32_t bit)
+        {
+            m_Bits |= bit << m_Held;
+            if (++m_Held == 8)
+            {
+                m_Bytes.push_back(static_cast<char>(m_Bits));
+                m_Bits = m_Held = 0;
+            }
+        }
+        uint32_t m_Bits = 0;
+        int m_Held = 0;
+        std::string m_Bytes;
+    };
+
+    // A zlib stream of zeros as dense as deflate holds them: one dynamic
+    // block of a literal 0 and `copies` copies of 258 bytes from one byte
+    // back, two bits each (codes of one bit for the length 258 and the
+    // distance). Its code lengths are given for `literalCodes` literal and
+    // length codes: 286 at most as zlib takes them; the decoder takes up to
+    // 288.
+    std::string ZeroStream(size_t copies, int literalCodes)
+    {
+        DeflateBits bits;
+        bits.Put(1, 1); // the last block
+        bits.Put(2, 2); // dynamic codes
+        bits.Put(literalCodes - 257, 5);
+        bits.Put(0, 5);  // one distance code
+        bits.Put(14, 4); // 18 code length codes
+        // The code length codes' lengths, in their stored order: two bits
+        // for lengths 0, 1 and 2 and for 18 (a run of 11 to 138 zeros), whose
+        // codes are then 00, 01, 10 and 11.
+        for (int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1})
+            bits.Put(symbol == 0 || symbol == 1 || symbol == 2 || symbol == 18 ? 2 : 0, 3);
+        auto zeros = [&](uint32_t count) {
+            bits.PutCode(3, 2);
+            bits.Put(count - 11, 7);
+        };
+        // The literal and length codes' lengths: 2 for literal 0, 2 for the
+        // end code 256, 1 for length 258 (285), 0 for the others; their
+        // codes are then 10, 11 and 0.
+        bits.PutCode(2, 2);
+        zeros(138);
+        zeros(117);
+        bits.PutCode(2, 2);
+        zeros(28);
+        bits.PutCode(1, 2);
+        for (int symbol = 286; symbol < literalCodes; ++symbol)
+            bits.PutCode(0, 2);
+        bits.PutCode(1, 2); // the one distance code, of one bit: 0
+        bits.PutCode(2, 2); // literal 0
+        for (size_t i = 0; i < copies; ++i)
+            bits.Put(0, 2);
+        bits.PutCode(3, 2);
+        return std::string("\x78\x01", 2) + bits.Finish() + std::string(4, '\0');
+    }
+
     // A progressive grey JPEG as small as its picture allows: a bit for each
     // block in its DC scan, then 99 AC scans of a byte each, 100 scans in
     // all.
@@ -897,6 +1032,21 @@ TEST(ImageLoader, CraftedFilesAreRefusedAtOnce)
         {"ac-scans-16384.jpg", AcScans(16384),
          "it holds 100 scans of image data over 419430400 blocks, more than the 75497472 blocks of 18 scans of the "
          "whole picture a JPEG file may hold"},
+        // A 1 x 1 frame whose 47 KB of codes give 100 million pixels: the
+        // decoder walks every code's string (2.2 billion pixels in 1 MB: 36
+        // s).
+        {"lzw-bomb.gif", LzwBombGif(4),
+         "its first frame's image data gives 100507688 pixels, more than the frame's 1 x 1 pixels and the 4096 one "
+         "code may give"},
+        // A 1 x 1 PNG whose 65 KB of image data inflate to 67 MB of zeros:
+        // the decoder inflates all of it, doubling its buffer (256 MB in
+        // 261 KB: 2 s and 270 MB).
+        {"inflate-bomb.png", VantorTest::PngAround(1, 1, 0, 8, false, ZeroStream(260000, 286)),
+         "its image data inflates to more than 4 bytes, the 2 bytes its rows of 1 x 1 pixels take and one row "
+         "more"},
+        // The same with codes for 288 literal and length symbols: zlib stops
+        // at once, the decoder would inflate it all.
+        {"inflate-bomb-zlib-refuses.png", VantorTest::PngAround(1, 1, 0, 8, false, ZeroStream(260000, 288)), ""},
     };
     for (const Case& c : cases)
     {

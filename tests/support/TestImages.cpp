@@ -112,7 +112,8 @@ namespace VantorTest
         };
     }
 
-    std::string PngFile(int width, int height, int colour, int depth, bool interlaced, size_t chunkBytes)
+    std::string PngFile(int width, int height, int colour, int depth, bool interlaced, size_t chunkBytes,
+                        size_t extraBytes)
     {
         const int channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
         const uint32_t largest = depth == 16 ? 0xFFFF : (1u << depth) - 1;
@@ -146,6 +147,14 @@ namespace VantorTest
                 raw += row.Finish();
             }
         }
+        raw.append(extraBytes, '\0');
+        return PngAround(width, height, colour, depth, interlaced, StoredZlib(raw), chunkBytes);
+    }
+
+    std::string PngAround(int width, int height, int colour, int depth, bool interlaced, const std::string& data,
+                          size_t chunkBytes)
+    {
+        const uint32_t largest = depth == 16 ? 0xFFFF : (1u << depth) - 1;
         std::string header;
         PutNumber(header, static_cast<uint32_t>(width), 4, true);
         PutNumber(header, static_cast<uint32_t>(height), 4, true);
@@ -159,7 +168,6 @@ namespace VantorTest
                 palette += {static_cast<char>(i * 7), static_cast<char>(255 - i), static_cast<char>(i * 3)};
             PutPngChunk(file, "PLTE", palette);
         }
-        const std::string data = StoredZlib(raw);
         const size_t step = chunkBytes == 0 ? data.size() : chunkBytes;
         for (size_t at = 0; at < data.size(); at += step)
             PutPngChunk(file, "IDAT", data.substr(at, step));
@@ -174,27 +182,7 @@ namespace VantorTest
         // 0 where the table has none.
         std::vector<uint16_t> table(4096 * clear, 0);
         uint32_t next = clear + 2;
-        // The code size as the decoder keeps it: it adds a table entry with
-        // every code after the first since a clear code, and widens its
-        // codes when the entries reach a power of two.
-        uint32_t width = codeSize + 1, avail = clear + 2;
-        bool afterClear = true;
-        std::string data;
-        uint32_t bits = 0, held = 0;
-        auto put = [&](uint32_t code) {
-            bits |= code << held;
-            for (held += width; held >= 8; held -= 8, bits >>= 8)
-                data.push_back(static_cast<char>(bits & 0xFF));
-        };
-        auto putData = [&](uint32_t code) {
-            put(code);
-            if (!afterClear)
-                ++avail;
-            afterClear = false;
-            if ((avail & ((1u << width) - 1)) == 0 && avail <= 0x0FFF)
-                ++width;
-        };
-        put(clear);
+        std::vector<uint16_t> codes{static_cast<uint16_t>(clear)};
         int64_t prefix = -1;
         for (uint8_t index : indices)
         {
@@ -209,22 +197,52 @@ namespace VantorTest
                 prefix = longer;
                 continue;
             }
-            putData(static_cast<uint32_t>(prefix));
+            codes.push_back(static_cast<uint16_t>(prefix));
             longer = static_cast<uint16_t>(next++);
             if (next == 4096)
             {
-                put(clear);
+                codes.push_back(static_cast<uint16_t>(clear));
                 std::fill(table.begin(), table.end(), 0);
                 next = clear + 2;
-                width = codeSize + 1;
-                avail = clear + 2;
-                afterClear = true;
             }
             prefix = index;
         }
         if (prefix >= 0)
-            putData(static_cast<uint32_t>(prefix));
-        put(end);
+            codes.push_back(static_cast<uint16_t>(prefix));
+        codes.push_back(static_cast<uint16_t>(end));
+        return GifCodeBlocks(codes, codeSize);
+    }
+
+    std::string GifCodeBlocks(const std::vector<uint16_t>& codes, int codeSize)
+    {
+        const uint32_t clear = 1u << codeSize, end = clear + 1;
+        // The code size as the decoder keeps it: it adds a table entry with
+        // every code after the first since a clear code, and widens its
+        // codes when the entries reach a power of two.
+        uint32_t width = codeSize + 1, avail = clear + 2;
+        bool afterClear = true;
+        std::string data;
+        uint32_t bits = 0, held = 0;
+        for (uint16_t code : codes)
+        {
+            bits |= uint32_t{code} << held;
+            for (held += width; held >= 8; held -= 8, bits >>= 8)
+                data.push_back(static_cast<char>(bits & 0xFF));
+            if (code == clear)
+            {
+                width = codeSize + 1;
+                avail = clear + 2;
+                afterClear = true;
+                continue;
+            }
+            if (code == end)
+                continue;
+            if (!afterClear)
+                ++avail;
+            afterClear = false;
+            if ((avail & ((1u << width) - 1)) == 0 && avail <= 0x0FFF)
+                ++width;
+        }
         if (held > 0)
             data.push_back(static_cast<char>(bits));
         std::string blocks;
@@ -234,6 +252,20 @@ namespace VantorTest
             blocks += static_cast<char>(block.size()) + block;
         }
         return blocks + '\0';
+    }
+
+    std::vector<uint16_t> GrowingGifCodes(uint64_t pixels)
+    {
+        constexpr uint16_t kClear = 4;
+        std::vector<uint16_t> codes{kClear};
+        // The string of k pixels is entry kClear + k of the table.
+        for (uint16_t length = 1; length <= pixels && kClear + length < 4096; ++length)
+        {
+            codes.push_back(length == 1 ? 0 : kClear + length);
+            pixels -= length;
+        }
+        codes.insert(codes.end(), pixels, 0);
+        return codes;
     }
 
     std::string GifFile(int screenWidth, int screenHeight, const std::vector<GifFrame>& frames)
@@ -252,6 +284,12 @@ namespace VantorTest
             PutNumber(file, static_cast<uint32_t>(frame.Width), 2, false);
             PutNumber(file, static_cast<uint32_t>(frame.Height), 2, false);
             file += static_cast<char>(frame.Interlaced ? 0x40 : 0);
+            file += '\2';
+            if (!frame.Codes.empty())
+            {
+                file += GifCodeBlocks(frame.Codes, 2);
+                continue;
+            }
             std::vector<int> rows;
             if (frame.Interlaced)
             {
@@ -266,7 +304,6 @@ namespace VantorTest
             for (int y : rows)
                 indices.insert(indices.end(), frame.Indices.begin() + y * frame.Width,
                                frame.Indices.begin() + (y + 1) * frame.Width);
-            file += '\2';
             file += GifLzwBlocks(indices, 2);
         }
         return file + ';';
@@ -641,6 +678,9 @@ namespace VantorTest
         add("PNG interlaced, smaller than a pass", 3, 2, 4, PngFile(3, 2, 6, 8, true));
         add("PNG data in chunks of 7 bytes", 10, 6, 4, PngFile(10, 6, 6, 8, false, 7));
         add("PNG data in chunks of 1 byte", 4, 3, 3, PngFile(4, 3, 2, 8, false, 1));
+        // Its seven passes' rows take 632 bytes, more than its 64 rows of 9
+        // bytes and one row more.
+        add("PNG interlaced grey, 8 x 64", 8, 64, 1, PngFile(8, 64, 0, 8, true));
         {
             // The decoder stops at the end chunk's type, never reading its
             // checksum.
@@ -681,6 +721,13 @@ namespace VantorTest
         add("GIF animated", 12, 10, 4, GifFile(12, 10, {PatternFrame(0, 0, 12, 10), PatternFrame(2, 2, 4, 4)}));
         add("GIF interlaced", 11, 19, 4, GifFile(11, 19, {PatternFrame(0, 0, 11, 19, true)}));
         add("GIF of many table resets", 130, 90, 4, GifFile(130, 90, {PatternFrame(0, 0, 130, 90)}));
+        {
+            // Strings of 1 to 14 pixels: the last ends the frame's 105.
+            std::vector<uint16_t> codes = GrowingGifCodes(15 * 7);
+            codes.push_back(5);
+            add("GIF whose last code is its longest and ends its frame", 15, 7, 4,
+                GifFile(15, 7, {{0, 0, 15, 7, {}, false, codes}}));
+        }
 
         for (int bits : {1, 4, 8})
             add("BMP palette, " + std::to_string(bits) + " bits", 13, 5, 3, BmpFile(13, 5, bits));

@@ -28,23 +28,45 @@ namespace VantorTest
     // A PNG of Pixel's values: colour type 0 (grey), 2 (RGB), 3 (palette of
     // 2^depth entries), 4 (grey and alpha) or 6 (RGBA) at the given bit
     // depth, rows in Adam7 order when interlaced, the image data (stored
-    // deflate blocks) split into chunks of `chunkBytes` (0: one chunk).
+    // deflate blocks) split into chunks of `chunkBytes` (0: one chunk), and
+    // `extraBytes` zero bytes inflated after the rows, as some writers leave.
     std::string PngFile(int width, int height, int colour, int depth, bool interlaced = false,
-                        size_t chunkBytes = 0);
+                        size_t chunkBytes = 0, size_t extraBytes = 0);
+
+    // A PNG of that header (and, for colour type 3, a palette of 2^depth
+    // entries) holding `data` as its image data, split into chunks of
+    // `chunkBytes` (0: one chunk).
+    std::string PngAround(int width, int height, int colour, int depth, bool interlaced, const std::string& data,
+                          size_t chunkBytes = 0);
 
     // LZW data of GIF colour indices with the given least code size (2 to
     // 8), clear code first and end code last, as sub-blocks ending with the
     // empty one; the code size byte is not included.
     std::string GifLzwBlocks(const std::vector<uint8_t>& indices, int codeSize);
 
+    // LZW codes as they are, clear and end codes included, packed in the
+    // widths the decoder reads them at, as sub-blocks ending with the empty
+    // one.
+    std::string GifCodeBlocks(const std::vector<uint16_t>& codes, int codeSize);
+
     // One frame of a GIF: its place on the screen and its colour indices (0
     // to 3), rows from the top; stored in interlaced row order when asked.
+    // LZW codes of least code size 2, when given, are written instead of the
+    // indices' own.
     struct GifFrame
     {
         int Left = 0, Top = 0, Width = 0, Height = 0;
         std::vector<uint8_t> Indices;
         bool Interlaced = false;
+        std::vector<uint16_t> Codes = {};
     };
+
+    // LZW codes of least code size 2, from a clear code, that give `pixels`
+    // pixels: strings that grow by a pixel each (each code the table entry
+    // it makes: the last string and its first pixel again), as long as they
+    // fit, up to 4091 pixels (the last entry of a table of 4096), then
+    // strings of one pixel; no end code.
+    std::vector<uint16_t> GrowingGifCodes(uint64_t pixels);
 
     // A GIF89a of a screen and frames, four colours, each frame after a
     // graphic control extension (a tenth of a second, drawn over).

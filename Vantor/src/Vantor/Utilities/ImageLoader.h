@@ -9,16 +9,25 @@ namespace Vantor::Utilities
     // count. With flip set the first row in memory is the image's bottom row.
     // A file that cannot be opened or decoded logs, at error level,
     // "Failed to load image! <path>" and leaves Pixels null (and the sizes 0);
-    // the program goes on. An image wider or taller than the largest texture,
-    // or whose file's bytes cannot hold the picture its header claims (cut
-    // short, or too few for the format's best compression), is refused before
-    // anything is decoded, with an error naming the file and the size, and
-    // left empty in the same way; so are Softimage PIC files, which cannot be
-    // checked so, and what no data backs: a GIF screen more than 16 times its
-    // first frame and over 64 MB of pixels, a JPEG of more than 100 scans.
-    // A JPEG with a Huffman table of more than 256 codes, which the library
-    // would write past its arrays, is reported as unusable without being
-    // given to the library.
+    // the program goes on. Before anything is decoded, the file's bytes are
+    // checked, and the file is refused with an error naming it and the
+    // reason ("Image <path> refused: ...") and left empty in the same way:
+    // - any format: an image wider or taller than the largest texture, or
+    //   whose file's bytes cannot hold the picture its header claims (cut
+    //   short, or too few for the format's best compression);
+    // - Softimage PIC: every file, as none can be checked so;
+    // - GIF: a screen whose part that the first frame leaves uncovered is
+    //   over 16,777,216 pixels (64 MB), or a first frame whose LZW codes give
+    //   more pixels than the frame's and 4,096 more (one code's string);
+    // - PNG: image data that inflates to more than its rows take (a filter
+    //   byte each, every pass of an interlaced picture) and one row more,
+    //   counted through a small buffer and given up once past;
+    // - JPEG: scans that cover more blocks than 18 scans of the whole
+    //   picture.
+    // Data that the library would misread, or refuse only after making the
+    // picture, is reported as unusable without being given to it: a JPEG
+    // Huffman table of more than 256 codes (the library would write past its
+    // arrays), PNG image data that zlib cannot inflate.
     class ImageLoader
     {
     public:

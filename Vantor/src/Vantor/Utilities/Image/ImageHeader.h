@@ -1,0 +1,119 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What the image loader's walkers share: each checks, from a file's bytes
+// alone, what one format's file must hold before the image library is given
+// it. Internal to the loader.
+namespace Vantor::Utilities::Image
+{
+    inline uint32_t Little16(const unsigned char* at) { return at[0] | (at[1] << 8); }
+    inline uint32_t Little32(const unsigned char* at)
+    {
+        return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
+    }
+
+    inline bool StartsWith(std::string_view bytes, std::string_view magic)
+    {
+        return bytes.substr(0, magic.size()) == magic;
+    }
+
+    // What a file's header says about its image: its size, and the least
+    // number of bytes a file holding that picture takes in its format; or
+    // that its data breaks a rule the decoder checks only after making
+    // the whole picture (or one whose cost cannot be bounded); or why it is
+    // refused although its bytes could hold it (a cost that no data backs).
+    struct ImageHeader
+    {
+        uint64_t Width = 0;
+        uint64_t Height = 0;
+        uint64_t Needed = 0;
+        bool Broken = false;
+        std::string Refusal;
+    };
+
+    // Products of a header's numbers saturate, so that no claim wraps.
+    constexpr uint64_t kMuch = uint64_t{1} << 60;
+    inline uint64_t Times(uint64_t a, uint64_t b)
+    {
+        return a != 0 && b > kMuch / a ? kMuch : std::min(a * b, kMuch);
+    }
+
+    // The bytes that hold pixels at best `most` pixels to `bytes` bytes.
+    inline uint64_t Least(uint64_t pixels, uint64_t most, uint64_t bytes)
+    {
+        return Times((pixels + most - 1) / most, bytes);
+    }
+
+    inline const unsigned char* Data(std::string_view bytes)
+    {
+        return reinterpret_cast<const unsigned char*>(bytes.data());
+    }
+    inline uint32_t Big16(const unsigned char* at) { return (at[0] << 8) | at[1]; }
+    inline uint32_t Big32(const unsigned char* at)
+    {
+        return (static_cast<uint32_t>(at[0]) << 24) | (at[1] << 16) | (at[2] << 8) | at[3];
+    }
+
+    // One packet of run-length coded pixels: the pixels it gives and the
+    // bytes it takes; no bytes marks a packet the decoder refuses.
+    struct Packet
+    {
+        uint64_t Pixels = 0;
+        uint64_t Bytes = 0;
+    };
+
+    // Where a walk over packets stopped: past the last one, or, when the
+    // file ends first, past it with pixels still to come; or at a packet
+    // the decoder refuses.
+    struct Runs
+    {
+        uint64_t At = 0;
+        uint64_t Left = 0;
+        bool Broken = false;
+
+        bool Short(std::string_view bytes) const { return Left > 0 || At > bytes.size(); }
+    };
+
+    // Walks the packets from `at` until they give `pixels` pixels; the
+    // packet reader is given the pixels still to come. Every packet takes
+    // a byte at least, so the walk ends within the file's length.
+    template <typename ReadPacket>
+    Runs WalkRuns(std::string_view bytes, uint64_t at, uint64_t pixels, ReadPacket read)
+    {
+        while (pixels > 0)
+        {
+            if (at >= bytes.size())
+                return {at, pixels};
+            const Packet packet = read(Data(bytes) + at, pixels);
+            if (packet.Bytes == 0)
+                return {at, pixels, true};
+            at += packet.Bytes;
+            pixels -= packet.Pixels;
+            if (at > bytes.size())
+                return {at, pixels};
+        }
+        return {at, 0};
+    }
+
+    // Each format's check: fills `header` (its width and height already set
+    // from the library's reading of the header) with the bytes the picture
+    // needs, or marks it broken or refused.
+    void PngNeeded(std::string_view bytes, ImageHeader& header);
+    void BmpNeeded(std::string_view bytes, ImageHeader& header);
+    void GifNeeded(std::string_view bytes, ImageHeader& header);
+    void PsdNeeded(std::string_view bytes, ImageHeader& header);
+    void JpegNeeded(std::string_view bytes, ImageHeader& header);
+    void HdrNeeded(std::string_view bytes, ImageHeader& header);
+    void TgaNeeded(std::string_view bytes, ImageHeader& header);
+
+    // Whether the library can be given a JPEG at all, even to read its header.
+    bool JpegReadable(std::string_view bytes);
+
+    // Reads a binary PGM or PPM header into `header`; false when the bytes
+    // are not one.
+    bool ReadPnmHeader(std::string_view bytes, ImageHeader& header);
+}

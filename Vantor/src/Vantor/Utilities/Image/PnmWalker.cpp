@@ -1,0 +1,57 @@
+#include "Vantor/Utilities/Image/ImageHeader.h"
+
+#include <limits>
+
+namespace Vantor::Utilities::Image
+{
+    // A binary PGM or PPM header ("P5" or "P6", width, height, largest
+    // sample value), read as the decoder reads it: blanks and comments
+    // between the numbers, and one character after the last number before
+    // the samples. Numbers too large for 64 bits saturate.
+    bool ReadPnmHeader(std::string_view bytes, ImageHeader& header)
+    {
+        if (!StartsWith(bytes, "P5") && !StartsWith(bytes, "P6"))
+            return false;
+        const uint64_t channels = bytes[1] == '6' ? 3 : 1;
+        size_t at = 2;
+        auto atEnd = [&] { return at >= bytes.size(); };
+        auto next = [&]() -> char { return atEnd() ? '\0' : bytes[at++]; };
+        auto isBlank = [](char c) {
+            return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+        };
+        char c = next();
+        auto skipBlanks = [&] {
+            for (;;)
+            {
+                while (!atEnd() && isBlank(c))
+                    c = next();
+                if (atEnd() || c != '#')
+                    return;
+                while (!atEnd() && c != '\n' && c != '\r')
+                    c = next();
+            }
+        };
+        auto number = [&] {
+            uint64_t value = 0;
+            while (!atEnd() && c >= '0' && c <= '9')
+            {
+                constexpr uint64_t most = std::numeric_limits<uint64_t>::max();
+                value = value > most / 20 ? most : value * 10 + static_cast<uint64_t>(c - '0');
+                c = next();
+            }
+            return value;
+        };
+        skipBlanks();
+        header.Width = number();
+        skipBlanks();
+        header.Height = number();
+        skipBlanks();
+        const uint64_t largest = number();
+        const uint64_t sampleBytes = largest > 255 ? 2 : 1;
+        // Saturating, so that no product of the header's numbers wraps.
+        const uint64_t limit = uint64_t{1} << 40;
+        const uint64_t pixels = std::min(header.Width, limit) * std::min(header.Height, limit);
+        header.Needed = at + std::min(pixels, limit) * channels * sampleBytes;
+        return true;
+    }
+}

@@ -1,0 +1,35 @@
+#include "Vantor/Utilities/Image/ImageHeader.h"
+
+namespace Vantor::Utilities::Image
+{
+    // A TGA (colour-mapped, true-colour or grey): the 18-byte header, the
+    // image id, the colour map after the skip its header gives, then the
+    // pixels: plain, or in packets of up to 128 pixels, each a count byte
+    // and one pixel or as many pixels as it counts.
+    void TgaNeeded(std::string_view bytes, ImageHeader& header)
+    {
+        const auto* data = Data(bytes);
+        if (bytes.size() < 18)
+        {
+            header.Needed = 18;
+            return;
+        }
+        const uint64_t pixelBytes = (data[16] + 7u) / 8u;
+        uint64_t at = 18 + data[0];
+        // The map holds as many entries as its length says; its first
+        // entry's number takes no bytes.
+        if (data[1])
+            at += uint64_t{Little16(data + 5)} * ((data[7] + 7u) / 8u);
+        const uint64_t pixels = Times(header.Width, header.Height);
+        if (data[2] < 8)
+        {
+            header.Needed = at + Times(pixels, pixelBytes);
+            return;
+        }
+        const Runs runs = WalkRuns(bytes, at, pixels, [&](const unsigned char* packet, uint64_t left) -> Packet {
+            const uint64_t count = std::min<uint64_t>(1 + (*packet & 127), left);
+            return {count, 1 + ((*packet & 128) ? 1 : count) * pixelBytes};
+        });
+        header.Needed = runs.At + Least(runs.Left, 128, 1 + pixelBytes);
+    }
+}
