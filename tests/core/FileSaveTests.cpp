@@ -609,3 +609,57 @@ TEST_F(FileSaves, AFolderIsCopiedWholeOrNotAtAll)
     EXPECT_EQ(std::distance(fs::directory_iterator(m_Dir / "Copies"), fs::directory_iterator()), 1);
     EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
 }
+
+// A folder copy never replaces what has the folder's name, there before the
+// copy or made while the copy is made (as another program might): an empty
+// folder, a folder with a file, a file and a link to nothing stay as they
+// were, nothing of the copy stays, and the caller learns that the place is
+// taken.
+TEST_F(FileSaves, AFolderCopyNeverReplacesWhatHasItsName)
+{
+    using Vantor::Utilities::CopyWholeFolder;
+    const fs::path source = m_Dir / "Source" / "Level";
+    WriteFile(source / "A.json", "{}");
+    WriteFile(source / "Deep" / "B.json", kOld);
+    struct TakenPlaceCase
+    {
+        const char* Name;
+        std::function<void(const fs::path& place)> Take; // before the copy
+        SaveFaults Faults = {};
+    };
+    const TakenPlaceCase cases[] = {
+        {"EmptyFolder", [](const fs::path& place) { fs::create_directories(place); }},
+        {"FolderWithAFile", [](const fs::path& place) { WriteFile(place / "Kept.json", kOld); }},
+        {"File", [](const fs::path& place) { WriteFile(place, kOld); }},
+        {"LinkToNothing", [](const fs::path& place) { fs::create_directory_symlink("Nowhere", place); }},
+        {"FolderMadeMeanwhile", [](const fs::path&) {}, {.FolderPlaceTaken = true}},
+    };
+    for (const TakenPlaceCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const fs::path parent = m_Dir / "Taken" / c.Name;
+        const fs::path place = parent / "Level";
+        fs::create_directories(parent);
+        c.Take(place);
+        auto before = Tree(parent);
+        if (c.Faults.FolderPlaceTaken)
+            before["Level"] = "<dir>";
+        const fs::file_type type =
+            c.Faults.FolderPlaceTaken ? fs::file_type::directory : fs::symlink_status(place).type();
+        VantorTest::Log().Clear();
+        std::error_code reason;
+        fs::path failed;
+        FileSave result = FileSave::Done;
+        {
+            VantorTest::SaveFaultScope faults(c.Faults);
+            result = CopyWholeFolder(source, place, "Copier", &reason, &failed);
+        }
+
+        EXPECT_EQ(result, FileSave::Failed);
+        EXPECT_EQ(reason, std::errc::file_exists) << reason.message();
+        EXPECT_EQ(failed, source);
+        EXPECT_EQ(Tree(parent), before);
+        EXPECT_EQ(fs::symlink_status(place).type(), type);
+        EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+    }
+}

@@ -2,8 +2,8 @@
 // form, are never lost: a layer file that does not read stays as it is
 // through scene changes and saves, the import's rewrite of a scene
 // descriptor keeps every number exactly, an import is made whole or not at
-// all (under a taken name too), and what an ended process of this host left
-// half-written goes at the next load.
+// all (under a taken name too) and never over an entry on disk, and what an
+// ended process of this host left half-written goes at the next load.
 
 #include <algorithm>
 #include <cmath>
@@ -29,13 +29,11 @@ namespace ProjectTest
             // Imports outside while the faults hold, into a project of the one
             // scene "A", and checks that the import failed whole: the
             // project's folders as they were and no new scene, now and after
-            // the next load. The warnings: when fileWarning is given, a
-            // save's failure for a file of the temporary folder (its name
-            // starts with "Scenes/<copy>." and ends with fileWarning); then
-            // the import's, importWarning.
+            // the next load, and the one warning of the import, ending with
+            // importWarning (the copy's own saves say nothing of the hidden
+            // temporary folder).
             void ExpectImportFails(const fs::path& outside, const Vantor::Utilities::SaveFaults& faults,
-                                   const fs::path& projectFile, const std::string& copy,
-                                   const std::string& fileWarning, const std::string& importWarning)
+                                   const fs::path& projectFile, const std::string& importWarning)
             {
                 const auto before = Tree(m_Dir / "P");
                 VantorTest::Log().Clear();
@@ -46,19 +44,8 @@ namespace ProjectTest
 
                 EXPECT_EQ(Tree(m_Dir / "P"), before);
                 EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
-                const std::vector<std::string> warnings = Warnings();
-                ASSERT_EQ(warnings.size(), fileWarning.empty() ? 1u : 2u) << ::testing::PrintToString(warnings);
-                if (!fileWarning.empty())
-                {
-                    EXPECT_EQ(warnings[0].rfind("Project::ImportScene - Unable to write " +
-                                                    (Scenes() / (copy + ".")).string(),
-                                                0),
-                              0u)
-                        << warnings[0];
-                    EXPECT_TRUE(warnings[0].ends_with(fileWarning)) << warnings[0];
-                }
-                EXPECT_EQ(warnings.back(), "Project::ImportScene - Unable to import " + outside.string() + ": " +
-                                               importWarning);
+                EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::ImportScene - Unable to import " +
+                                                               outside.string() + ": " + importWarning});
 
                 ASSERT_TRUE(Manager().LoadProject(projectFile));
                 EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
@@ -224,10 +211,9 @@ namespace ProjectTest
 
     // An import cut short at any file (a full disk, a failed flush) leaves
     // the project's folders as they were: no cut scene folder, nothing the
-    // next load would list as a scene. The import's warning names the file
-    // or folder that failed, after the warning of a file's failed save; a
-    // flush failing after the copy was renamed into place takes the copy away
-    // again. Without the fault the same folder imports whole.
+    // next load would list as a scene. The import's one warning names the
+    // file or folder of the folder imported that failed; a flush failing
+    // after the copy was renamed into place takes the copy away again. Without the fault the same folder imports whole.
     TEST_F(FileKeeping, AnImportFailingPartWayLeavesTheProjectAsItWas)
     {
         const fs::path projectFile = WriteProject(m_Dir / "P", "P", {"A"}, "A", "A");
@@ -247,7 +233,6 @@ namespace ProjectTest
             Vantor::Utilities::SaveFaults Faults;
             fs::path Failed; // of the folder
             const char* Reason;
-            bool FileWarning = true; // a file's save failed and said so
         };
         // Folders are flushed after their last entry: Notes, the copy, the
         // copy again once its descriptor is named, and Scenes after the
@@ -258,16 +243,14 @@ namespace ProjectTest
             {.Name = "AfterTwoFiles", .Faults = {.WriteLimit = small.size()}, .Failed = outside / "L1.json",
              .Reason = "No space left on device"},
             {.Name = "FlushOfAFolder", .Faults = {.FolderSyncLimit = 0}, .Failed = outside / "Notes",
-             .Reason = "Input/output error", .FileWarning = false},
+             .Reason = "Input/output error"},
             {.Name = "FlushAfterTheLastFile", .Faults = {.FolderSyncLimit = 3}, .Failed = outside,
-             .Reason = "Input/output error", .FileWarning = false},
+             .Reason = "Input/output error"},
         };
         for (const ImportFaultCase& c : cases)
         {
             SCOPED_TRACE(c.Name);
-            ExpectImportFails(outside, c.Faults, projectFile, "Big",
-                              c.FileWarning ? ".saving/" + c.Failed.filename().string() + ": " + c.Reason : "",
-                              c.Failed.string() + " cannot be copied: " + c.Reason);
+            ExpectImportFails(outside, c.Faults, projectFile, c.Failed.string() + " cannot be copied: " + c.Reason);
         }
 
         VantorTest::Log().Clear();
@@ -313,15 +296,13 @@ namespace ProjectTest
             const char* Name;
             std::string Descriptor;
             Vantor::Utilities::SaveFaults Faults = {};
-            std::string Why;                    // the end of the import's warning, after the folder
-            const char* FileWarning = nullptr;  // the end of the rewrite's own warning, if any
+            std::string Why; // the end of the import's warning, after the folder
         };
         const TakenNameCase cases[] = {
             {.Name = "a full disk at the rewrite",
              .Descriptor = named,
              .Faults = {.WriteLimit = copied},
-             .Why = "A.json cannot be rewritten: No space left on device",
-             .FileWarning = "/A.json: No space left on device"},
+             .Why = "A.json cannot be rewritten: No space left on device"},
             {.Name = "no ScenePath",
              .Descriptor = R"({"Scene": {"SceneName": "A"}})",
              .Why = "A.json has no \"ScenePath\" to take the name A1"},
@@ -343,8 +324,7 @@ namespace ProjectTest
             const fs::path outside = m_Dir / "Outside" / c.Name / "A";
             WriteFile(outside / "A.json", c.Descriptor);
             WriteFile(outside / "L0.json", layer);
-            ExpectImportFails(outside, c.Faults, projectFile, "A1",
-                              c.FileWarning ? std::string(".saving") + c.FileWarning : "",
+            ExpectImportFails(outside, c.Faults, projectFile,
                               (c.Why.starts_with(" ") ? outside.string() : (outside / "").string()) + c.Why);
         }
 
@@ -357,6 +337,96 @@ namespace ProjectTest
         EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "A1"}));
         ASSERT_TRUE(Manager().LoadProject(projectFile));
         EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "A1"}));
+    }
+
+    // An import takes a name free both among the scenes and on disk: an
+    // entry of "Scenes" that is no listed scene (a folder another program
+    // made, one a failed delete left, a link to nothing) is passed over and
+    // kept as it is, and the folder lands whole under the next free name,
+    // without a warning.
+    TEST_F(FileKeeping, AnImportPassesOverNamesTakenOnDisk)
+    {
+        struct TakenOnDiskCase
+        {
+            const char* Name;
+            const char* Imported; // the folder's own name
+            const char* OnDisk;   // the entry in "Scenes" that is no scene
+            bool Link;            // a link to nothing, else a folder holding a file
+            const char* Expected; // the name the import takes
+        };
+        const TakenOnDiskCase cases[] = {
+            {"a folder under the next name", "A", "A1", false, "A2"},
+            {"a link under the next name", "A", "A1", true, "A2"},
+            {"a folder under the folder's own name", "B", "B", false, "B1"},
+        };
+        for (const TakenOnDiskCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const fs::path scenes = m_Dir / c.Name / "P" / "Scenes";
+            ASSERT_TRUE(Manager().LoadProject(WriteProject(m_Dir / c.Name / "P", "P", {"A"}, "A", "A")));
+            if (c.Link)
+                fs::create_directory_symlink("Nowhere", scenes / c.OnDisk);
+            else
+                WriteFile(scenes / c.OnDisk / "Notes.txt", "left here");
+            const fs::path outside = m_Dir / c.Name / "Outside" / c.Imported;
+            const std::string imported = c.Imported;
+            WriteFile(outside / (imported + ".json"),
+                      R"({"Scene": {"SceneName": ")" + imported + R"(", "ScenePath": "Scenes/)" + imported + R"("}})");
+            WriteFile(outside / "L0.json", LayerText(0, {"imported"}));
+            VantorTest::Log().Clear();
+
+            Current().ImportScene(outside);
+
+            EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+            EXPECT_TRUE(Current().HasScene(c.Expected));
+            EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", c.Expected}));
+            const std::string expected = c.Expected;
+            const std::string descriptor = "{\n"
+                                           "    \"Scene\": {\n"
+                                           "        \"SceneName\": \"" + expected + "\",\n"
+                                           "        \"ScenePath\": \"Scenes/" + expected + "\"\n"
+                                           "    }\n"
+                                           "}";
+            EXPECT_TRUE(fs::is_directory(scenes / expected));
+            if (fs::is_directory(scenes / expected))
+            {
+                EXPECT_EQ(Tree(scenes / expected), (std::map<std::string, std::string>{
+                                                       {expected + ".json", descriptor},
+                                                       {"L0.json", LayerText(0, {"imported"})}}));
+            }
+            if (c.Link)
+            {
+                EXPECT_EQ(fs::read_symlink(scenes / c.OnDisk), "Nowhere");
+            }
+            else
+            {
+                EXPECT_EQ(Tree(scenes / c.OnDisk), (std::map<std::string, std::string>{{"Notes.txt", "left here"}}));
+            }
+        }
+    }
+
+    // A folder that takes the copy's place while the copy is made (another
+    // program's) is kept as it is: the import is refused with its one
+    // warning, and nothing of the copy stays.
+    TEST_F(FileKeeping, AnImportNeverReplacesWhatTookItsPlace)
+    {
+        ASSERT_TRUE(Manager().LoadProject(WriteProject(m_Dir / "P", "P", {"A"}, "A", "A")));
+        const fs::path outside = m_Dir / "Outside" / "A";
+        WriteFile(outside / "A.json", R"({"Scene": {"SceneName": "A", "ScenePath": "Scenes/A"}})");
+        WriteFile(outside / "L0.json", LayerText(0, {"imported"}));
+        auto expected = Tree(m_Dir / "P");
+        expected["Scenes/A1"] = "<dir>";
+        VantorTest::Log().Clear();
+        {
+            const VantorTest::SaveFaultScope scope({.FolderPlaceTaken = true});
+            Current().ImportScene(outside);
+        }
+
+        EXPECT_EQ(Tree(m_Dir / "P"), expected);
+        EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
+        EXPECT_FALSE(Current().HasScene("A1"));
+        EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::ImportScene - Unable to import " + outside.string() +
+                                                       ": " + (Scenes() / "A1").string() + " already exists"});
     }
 
     // What a save or an import left in the project's folders when its

@@ -177,6 +177,72 @@ namespace Vantor::System
             rewritten = writer.GetString();
             return nullptr;
         }
+
+        // The descriptor of a scene folder being imported ("<Orig>.json"),
+        // named after the scene it becomes in the whole copy before the copy
+        // is put in place: its two names rewritten and, under a taken name,
+        // the file renamed to match. A failure of either fails the import as
+        // a failed copy does, and Failure says why, naming the descriptor as
+        // it is in the folder imported.
+        struct ImportedDescriptor
+        {
+            fs::path ProjectFolder;
+            fs::path Source;       // the folder imported
+            fs::path Dest;         // where its copy goes
+            std::string Orig;      // the folder's own name
+            std::string Name;      // the scene's
+            std::string Failure{}; // empty unless naming failed
+            bool IsScene = false;  // the descriptor holds "Scene"
+
+            std::error_code NameIn(const fs::path& copy)
+            {
+                const fs::path descriptor = copy / (Orig + ".json");
+                const fs::path shown = Source / (Orig + ".json");
+                std::string text;
+                switch (Utilities::ReadWholeFile(descriptor, text))
+                {
+                case Utilities::FileRead::Done: break;
+                case Utilities::FileRead::NotAFile:
+                    // A folder without a descriptor is copied and made nothing of.
+                    VANTOR_CORE_INFO("Project::RenameScene - Unable to open {0}", (Dest / (Orig + ".json")).string());
+                    return {};
+                default:
+                    Failure = shown.string() + " cannot be read";
+                    return std::make_error_code(std::errc::io_error);
+                }
+                {
+                    JsonReader reader{std::string(text)};
+                    reader.StartObject();
+                    IsScene = reader.HasMember("Scene");
+                }
+                std::string rewritten;
+                if (const char* missing = RewriteSceneDescriptor(std::move(text), ProjectFolder, Dest, Name, rewritten))
+                {
+                    // Under its own name the descriptor may stay as it is.
+                    if (Orig == Name)
+                        return {};
+                    Failure = fmt::format("{0} has no \"{1}\" to take the name {2}", shown.string(), missing, Name);
+                    return std::make_error_code(std::errc::invalid_argument);
+                }
+                std::error_code step;
+                if (Utilities::SaveWholeFile(descriptor, rewritten, nullptr, &step) != Utilities::FileSave::Done)
+                {
+                    Failure = fmt::format("{0} cannot be rewritten: {1}", shown.string(), step.message());
+                    return step;
+                }
+                if (Orig != Name)
+                {
+                    fs::rename(descriptor, copy / (Name + ".json"), step);
+                    if (step)
+                    {
+                        Failure = fmt::format("{0} cannot be renamed to {1}.json: {2}", shown.string(), Name,
+                                              step.message());
+                        return step;
+                    }
+                }
+                return {};
+            }
+        };
     }
 
     Project::Project(std::string name) : Name(std::move(name)) {}
@@ -331,6 +397,11 @@ namespace Vantor::System
         return Scenes.find(name) != Scenes.end();
     }
 
+    bool Project::IsSceneNameTaken(const std::string& name) const
+    {
+        return HasScene(name) || std::find(SceneNames.begin(), SceneNames.end(), name) != SceneNames.end();
+    }
+
     void Project::ChangeScene(const std::string& name)
     {
         auto found = Scenes.find(name);
@@ -359,15 +430,11 @@ namespace Vantor::System
         if (!CurrentScene->Name.empty() && CurrentScene->Name.front() == '*')
         {
             const std::string oldName = CurrentScene->Name;
-            auto taken = [this](const std::string& candidate) {
-                return HasScene(candidate) ||
-                       std::find(SceneNames.begin(), SceneNames.end(), candidate) != SceneNames.end();
-            };
             std::string newName = oldName.substr(1);
             // A scene created under the old name meanwhile keeps it; the
             // restored one takes the next free name and folder instead.
-            const bool renamed = taken(newName);
-            for (uint64_t n = 1; taken(newName); ++n)
+            const bool renamed = IsSceneNameTaken(newName);
+            for (uint64_t n = 1; IsSceneNameTaken(newName); ++n)
                 newName = oldName.substr(1) + std::to_string(n);
             CurrentScene->Name = newName;
             if (renamed)
@@ -447,8 +514,7 @@ namespace Vantor::System
         }
         if (newName == oldName)
             return true;
-        if (!Utilities::IsUsableFileName(newName) || HasScene(newName) ||
-            std::find(SceneNames.begin(), SceneNames.end(), newName) != SceneNames.end())
+        if (!Utilities::IsUsableFileName(newName) || IsSceneNameTaken(newName))
         {
             VANTOR_CORE_WARN("Project::RenameScene - Unable to rename {0} to \"{1}\"", oldName, newName);
             return false;
@@ -464,20 +530,27 @@ namespace Vantor::System
         return true;
     }
 
+    std::string Project::GetImportName(const std::string& name) const
+    {
+        const fs::path scenes = ScenesFolder();
+        return Utilities::MakeUniqueName(name, [&](const std::string& candidate) {
+            return IsSceneNameTaken(candidate) || Utilities::IsNameTaken(scenes / candidate);
+        });
+    }
+
     void Project::ImportScene(const fs::path& path)
     {
         const fs::path source(Utilities::TrimFolder(path.string()));
 
-        std::string name = LastComponent(source);
-        if (!Utilities::IsDirectory(source) || !Utilities::IsUsableFileName(name))
+        const std::string orig = LastComponent(source);
+        if (!Utilities::IsDirectory(source) || !Utilities::IsUsableFileName(orig))
         {
             VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}", path.string());
             return;
         }
-        const std::string orig = name;
-        if (HasScene(name))
-            name = GetUniqueSceneName(name);
-
+        // A name that cannot be looked at on disk ends the search: the copy
+        // then fails and says why.
+        const std::string name = GetImportName(orig);
         const fs::path dest = ScenesFolder() / name;
         // A folder copied into itself would copy its own copy again.
         if (IsSameOrInside(dest, source))
@@ -490,98 +563,38 @@ namespace Vantor::System
         if (!SceneFilesParse(source, path))
             return;
 
-        // A folder of that name already there is taken as it is; else the
-        // copy is made whole or not at all, so a failure part-way leaves no
-        // cut scene for the next load to list.
+        // The copy is made whole or not at all, so a failure part-way leaves
+        // no cut scene for the next load to list; its descriptor is named in
+        // the copy before the copy is put in place. The copy logs nothing of
+        // its own: the one warning says what failed, naming the file in the
+        // folder imported.
+        ImportedDescriptor descriptor{.ProjectFolder = Folder, .Source = source, .Dest = dest, .Orig = orig,
+                                      .Name = name};
         std::error_code error;
-        const fs::file_status status = fs::symlink_status(dest, error);
-        const bool copying = status.type() == fs::file_type::not_found;
-        if (copying)
-            error.clear(); // the place is free: no failure
-        else if (fs::exists(status) && !Utilities::IsDirectory(dest))
-            error = std::make_error_code(std::errc::file_exists);
-        if (error)
-        {
-            VANTOR_CORE_WARN("Project::ImportScene - Unable to create {0}: {1}", dest.string(), error.message());
-            return;
-        }
-
-        // The descriptor is given its new names, and under a taken name its
-        // new file name, in the copy before the copy is put in place: a
-        // failure of either fails the import as a failed copy does.
-        const fs::path shown = (copying ? source : dest) / (orig + ".json");
-        std::string failure; // why the descriptor could not be named
-        bool isScene = false;
-        const auto nameDescriptor = [&](const fs::path& folder) -> std::error_code {
-            const fs::path descriptor = folder / (orig + ".json");
-            std::string text;
-            switch (Utilities::ReadWholeFile(descriptor, text))
-            {
-            case Utilities::FileRead::Done: break;
-            case Utilities::FileRead::NotAFile:
-                // A folder without a descriptor is copied and made nothing of.
-                VANTOR_CORE_INFO("Project::RenameScene - Unable to open {0}", (dest / (orig + ".json")).string());
-                return {};
-            default:
-                failure = shown.string() + " cannot be read";
-                return std::make_error_code(std::errc::io_error);
-            }
-            {
-                JsonReader reader{std::string(text)};
-                reader.StartObject();
-                isScene = reader.HasMember("Scene");
-            }
-            std::string rewritten;
-            if (const char* missing = RewriteSceneDescriptor(std::move(text), Folder, dest, name, rewritten))
-            {
-                // Under its own name the descriptor may stay as it is.
-                if (orig == name)
-                    return {};
-                failure = fmt::format("{0} has no \"{1}\" to take the name {2}", shown.string(), missing, name);
-                return std::make_error_code(std::errc::invalid_argument);
-            }
-            std::error_code step;
-            if (Utilities::SaveWholeFile(descriptor, rewritten, "Project::ImportScene", &step) !=
-                Utilities::FileSave::Done)
-            {
-                failure = fmt::format("{0} cannot be rewritten: {1}", shown.string(), step.message());
-                return step;
-            }
-            if (orig != name)
-            {
-                fs::rename(descriptor, folder / (name + ".json"), step);
-                if (step)
-                {
-                    failure = fmt::format("{0} cannot be renamed to {1}.json: {2}", shown.string(), name,
-                                          step.message());
-                    return step;
-                }
-            }
-            return {};
-        };
-
         fs::path failed;
         const Utilities::FileSave copy =
-            copying ? Utilities::CopyWholeFolder(source, dest, "Project::ImportScene", &error, &failed, nameDescriptor)
-                    : (nameDescriptor(dest) ? Utilities::FileSave::Failed : Utilities::FileSave::Done);
+            Utilities::CopyWholeFolder(source, dest, nullptr, &error, &failed,
+                                       [&descriptor](const fs::path& copied) { return descriptor.NameIn(copied); });
         if (copy == Utilities::FileSave::CannotOpen)
         {
             VANTOR_CORE_WARN("Project::ImportScene - Unable to create {0}: {1}", dest.string(), error.message());
             return;
         }
-        if (copy == Utilities::FileSave::Failed && failure.empty())
+        if (copy == Utilities::FileSave::Failed)
         {
-            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1} cannot be copied: {2}", path.string(),
-                             failed.string(), error.message());
-            return;
-        }
-        if (!failure.empty())
-        {
-            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1}", path.string(), failure);
+            if (!descriptor.Failure.empty())
+                VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1}", path.string(),
+                                 descriptor.Failure);
+            else if (error == std::errc::file_exists && failed == source)
+                VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1} already exists", path.string(),
+                                 dest.string());
+            else
+                VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1} cannot be copied: {2}",
+                                 path.string(), failed.string(), error.message());
             return;
         }
 
-        if (isScene)
+        if (descriptor.IsScene)
             CreateScene(name);
     }
 

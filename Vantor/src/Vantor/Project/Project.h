@@ -72,14 +72,16 @@ namespace Vantor::System
         void ChangeScene(const std::string& name);
         // Saves the current scene (and lists it again after it was deleted).
         void Save();
-        // Copies a scene folder into the project's "Scenes" and creates it.
+        // Copies a scene folder into the project's "Scenes" and creates it,
+        // under a name free among the scenes and on disk (GetImportName).
         // A folder whose JSON files do not all parse is refused, naming the
         // file, before anything is copied. The copy is made whole in a
         // temporary folder, its descriptor rewritten to name the scene and
         // its folder and, under a taken name, renamed to match, and only then
-        // put in place: a failure of any step leaves the project's folders as
-        // they were, with the warning "Project::ImportScene - Unable to
-        // import {folder}: {why}".
+        // put in place, never over an entry that took its place meanwhile: a
+        // failure of any step leaves the project's folders as they were, with
+        // the one warning "Project::ImportScene - Unable to import {folder}:
+        // {why}".
         void ImportScene(const std::filesystem::path& path);
         // Rewrites a scene descriptor to name the scene and its folder.
         bool UpdateSceneFile(const std::filesystem::path& file, const std::filesystem::path& folder,
@@ -136,6 +138,12 @@ namespace Vantor::System
         // False (warned the first time) when there is no current scene.
         bool CheckCurrentScene();
         std::filesystem::path ScenesFolder() const;
+        // The name an imported folder takes: its own, or it followed directly
+        // by 1, 2, ... until it is neither a scene's (IsSceneNameTaken) nor
+        // the name of an entry of the "Scenes" folder on disk.
+        std::string GetImportName(const std::string& name) const;
+        // Whether a scene has the name or it is listed.
+        bool IsSceneNameTaken(const std::string& name) const;
 
         bool m_WarnedNoScene = false;
         // The camera as play started; each scene's begin play puts it back,

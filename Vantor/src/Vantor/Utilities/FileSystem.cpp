@@ -263,9 +263,10 @@ namespace Vantor::Utilities
             std::error_code error;
             std::error_code unflushed;
             const FileSave result = SaveThroughTemporary(file, error, unflushed, writeContent, flushFolder);
-            if (result == FileSave::Failed)
+            // Without a caller the caller reports the failure itself.
+            if (caller && result == FileSave::Failed)
                 VANTOR_CORE_WARN("{0} - Unable to write {1}: {2}", caller, file.string(), error.message());
-            else if (unflushed)
+            else if (caller && unflushed)
                 VANTOR_CORE_WARN("{0} - {1} is saved, but the flush of its folder failed: {2}", caller, file.string(),
                                  unflushed.message());
             if (reason)
@@ -276,8 +277,8 @@ namespace Vantor::Utilities
         // CopyWholeFile; without flushFolder the folder's new entry is left
         // for the caller to flush (a folder copy flushes each folder once,
         // after its last entry).
-        FileSave CopyFile(const std::filesystem::path& source, const std::filesystem::path& file, const char* caller,
-                          std::error_code* reason, bool flushFolder)
+        FileSave CopyOneFile(const std::filesystem::path& source, const std::filesystem::path& file,
+                             const char* caller, std::error_code* reason, bool flushFolder)
         {
             // Only a regular file is opened: a pipe would wait for a writer.
             Descriptor input;
@@ -429,6 +430,24 @@ namespace Vantor::Utilities
             }
         }
 
+        // Renames the folder from to to, which must not exist: an entry
+        // there, an empty folder or a link too, is never replaced
+        // (file_exists).
+        std::error_code RenameToFreePlace(const std::filesystem::path& from, const std::filesystem::path& to)
+        {
+            if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+                return {};
+            if (errno != EINVAL && errno != ENOSYS)
+                return LastError();
+            // A file system without the flag: the place is looked at first,
+            // which leaves a moment for another program to take it.
+            if (IsNameTaken(to))
+                return std::make_error_code(std::errc::file_exists);
+            if (::rename(from.c_str(), to.c_str()) != 0)
+                return LastError();
+            return {};
+        }
+
         // Copies the folder from, with everything in it, into the existing
         // folder to: files whole, folders made, the temporaries of saves left
         // out, links followed. chain holds the folders being copied, so that a
@@ -464,7 +483,7 @@ namespace Vantor::Utilities
                     continue;
                 }
                 std::error_code error;
-                if (CopyFile(source, copy, caller, &error, false) != FileSave::Done)
+                if (CopyOneFile(source, copy, caller, &error, false) != FileSave::Done)
                     return error;
             }
             chain.pop_back();
@@ -542,7 +561,7 @@ namespace Vantor::Utilities
     FileSave CopyWholeFile(const std::filesystem::path& source, const std::filesystem::path& file,
                            const char* caller, std::error_code* reason)
     {
-        return CopyFile(source, file, caller, reason, true);
+        return CopyOneFile(source, file, caller, reason, true);
     }
 
     bool IsSaveTemporary(const std::filesystem::path& path)
@@ -615,11 +634,13 @@ namespace Vantor::Utilities
             // flushed as the copy's own entries are.
             if (!error && finish && !(error = finish(temporary)))
                 error = SyncFolder(temporary);
+            if (!error && s_SaveFaults.FolderPlaceTaken)
+                static_cast<void>(::mkdir(folder.c_str(), 0777));
             if (!error && s_SaveFaults.FailRename)
                 error = std::make_error_code(std::errc::io_error);
-            else if (!error && ::rename(temporary.c_str(), folder.c_str()) != 0)
-                error = LastError();
             else if (!error)
+                error = RenameToFreePlace(temporary, folder);
+            if (!error)
             {
                 temporary = folder;
                 // A folder that might not outlast a power cut is not counted
@@ -660,16 +681,11 @@ namespace Vantor::Utilities
 
     std::filesystem::path BackupPath(const std::filesystem::path& file)
     {
-        // Any entry takes the name, a link to nowhere too. A name that cannot
-        // be looked at ends the search: the copy then fails and says why.
-        const auto taken = [](const std::filesystem::path& path) {
-            std::error_code ec;
-            const std::filesystem::file_type type = std::filesystem::symlink_status(path, ec).type();
-            return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
-        };
+        // A name that cannot be looked at ends the search: the copy then
+        // fails and says why.
         std::filesystem::path backup = file;
         backup += ".bak";
-        for (uint64_t n = 1; taken(backup); ++n)
+        for (uint64_t n = 1; IsNameTaken(backup); ++n)
         {
             backup = file;
             backup += "." + std::to_string(n) + ".bak";
@@ -717,5 +733,12 @@ namespace Vantor::Utilities
     {
         std::error_code ec;
         return std::filesystem::exists(path, ec);
+    }
+
+    bool IsNameTaken(const std::filesystem::path& path)
+    {
+        std::error_code ec;
+        const std::filesystem::file_type type = std::filesystem::symlink_status(path, ec).type();
+        return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
     }
 }

@@ -57,7 +57,8 @@ namespace Vantor::Utilities
     // A flush of the folder that fails after the rename comes when the file
     // already holds the new content: the save is Done, with the warning
     // "{caller} - {file} is saved, but the flush of its folder failed:
-    // {reason}" (a power cut may still take the new entry back).
+    // {reason}" (a power cut may still take the new entry back). A null
+    // caller logs neither warning: the caller reports the failure itself.
     FileSave SaveWholeFile(const std::filesystem::path& file, std::string_view content, const char* caller,
                            std::error_code* reason = nullptr);
     // The same with the content of source, read in pieces; a source that is
@@ -69,18 +70,20 @@ namespace Vantor::Utilities
     // not exist: into a temporary folder beside it (named as a save's
     // temporary, so no listing shows it), every file whole as CopyWholeFile
     // copies it, then renamed into place once every file and folder is
-    // flushed; so folder is made whole or not at all. When given, finish is
-    // done to the whole copy in its temporary folder before the rename (the
-    // temporary folder is flushed again after it), and its error fails the
-    // copy. Temporaries of saves in source are left out; links are followed,
-    // and a link back to a folder being copied fails the copy. CannotOpen:
-    // the temporary folder could not be made. Failed: a copy, finish, the
-    // rename or a flush failed, and the temporary (or the folder just
-    // renamed) is removed again; a failed file save has logged its warning
-    // under caller's name. When given, reason gets the cause and failed the
-    // entry of source that could not be copied (a folder of source when its
-    // flush failed; source itself for the temporary, finish, the rename and
-    // the last flush).
+    // flushed; so folder is made whole or not at all. An entry at folder's
+    // place by then, an empty folder or a link too, is never replaced: the
+    // copy fails with file_exists. When given, finish is done to the whole
+    // copy in its temporary folder before the rename (the temporary folder is
+    // flushed again after it), and its error fails the copy. Temporaries of
+    // saves in source are left out; links are followed, and a link back to a
+    // folder being copied fails the copy. CannotOpen: the temporary folder
+    // could not be made. Failed: a copy, finish, the rename or a flush
+    // failed, and the temporary (or the folder just renamed) is removed
+    // again; a failed file save has logged its warning under caller's name
+    // (nothing with a null caller). When given, reason gets the cause and
+    // failed the entry of source that could not be copied (a folder of
+    // source when its flush failed; source itself for the temporary, finish,
+    // the rename and the last flush).
     using FolderFinish = std::function<std::error_code(const std::filesystem::path& temporary)>;
     FileSave CopyWholeFolder(const std::filesystem::path& source, const std::filesystem::path& folder,
                              const char* caller, std::error_code* reason = nullptr,
@@ -106,13 +109,16 @@ namespace Vantor::Utilities
     // failure paths: a write past WriteLimit bytes of the temporary fails as
     // on a full disk; FailSync and FailRename make those steps fail; every
     // flush of a folder after the first FolderSyncLimit (counted from
-    // SetSaveFaults) fails. The default faults nothing.
+    // SetSaveFaults) fails; FolderPlaceTaken makes an empty folder at a
+    // folder copy's place just before its rename, as another program might.
+    // The default faults nothing.
     struct SaveFaults
     {
         size_t WriteLimit = std::numeric_limits<size_t>::max();
         bool FailSync = false;
         bool FailRename = false;
         size_t FolderSyncLimit = std::numeric_limits<size_t>::max();
+        bool FolderPlaceTaken = false;
     };
     void SetSaveFaults(const SaveFaults& faults);
 
@@ -151,4 +157,7 @@ namespace Vantor::Utilities
     bool IsDirectory(const std::filesystem::path& path);
     bool IsRegularFile(const std::filesystem::path& path);
     bool Exists(const std::filesystem::path& path);
+    // Whether an entry of any kind has the path's name, a link to nowhere
+    // too; false when the name cannot be looked at.
+    bool IsNameTaken(const std::filesystem::path& path);
 }
