@@ -1072,6 +1072,23 @@ TEST(ImageLoader, CraftedFilesAreRefusedAtOnce)
                  bytes[at + 1] = '\xD0';
          }),
          "scan 1 of its image data holds restart marker RST0 where RST1 is due"},
+        // A scan of one component counts its own blocks, not the units of
+        // the picture's largest factors: the luma scan of 24 x 24 pixels
+        // sampled 2 x 2 has 9 blocks in 4 units.
+        {"restart-marker-missing-from-a-luma-scan.jpg",
+         [] {
+             std::string bytes = VantorTest::FlatJpegFile({.Width = 24,
+                                                           .Height = 24,
+                                                           .Components = 3,
+                                                           .Sampling = 2,
+                                                           .Scans = {{{1}}, {{2}}, {{3}}},
+                                                           .RestartInterval = 2});
+             // The first scan's last restart marker, the last 0xFF before
+             // the second scan's header.
+             const size_t second = bytes.find("\xFF\xDA", bytes.find("\xFF\xDA") + 1);
+             return bytes.erase(bytes.rfind('\xFF', second - 1), 2);
+         }(),
+         "scan 1 of its image data holds 3 of the 4 restart markers that its 9 units need at an interval of 2"},
         // Its blocks a byte each, restart markers between them: bytes enough
         // for every block of all three components.
         {"colour-scanning-one-component.jpg",
