@@ -938,6 +938,16 @@ namespace
         return std::string("\x78\x01", 2) + bits.Finish() + std::string(4, '\0');
     }
 
+    // A flat baseline 64 x 64 grey JPEG with a restart interval of one
+    // unit, its 63 restart markers written or not, then changed.
+    std::string RestartedJpeg(const std::function<void(std::string&)>& change, bool markers = true)
+    {
+        std::string bytes = VantorTest::FlatJpegFile(
+            {.Width = 64, .Height = 64, .Scans = {{{1}}}, .RestartInterval = 1, .Markers = markers});
+        change(bytes);
+        return bytes;
+    }
+
     // A progressive grey JPEG as small as its picture allows: a bit for each
     // block in its DC scan, then 99 AC scans of a byte each, 100 scans in
     // all.
@@ -1047,6 +1057,85 @@ TEST(ImageLoader, CraftedFilesAreRefusedAtOnce)
         // The same with codes for 288 literal and length symbols: zlib stops
         // at once, the decoder would inflate it all.
         {"inflate-bomb-zlib-refuses.png", VantorTest::PngAround(1, 1, 0, 8, false, ZeroStream(260000, 288)), ""},
+        // The decoder stops a scan where a restart marker is missing, and
+        // leaves the blocks after it, and every block of a component no scan
+        // holds, as the memory it never wrote: pointers and old pictures
+        // would show in the pixels.
+        {"restart-interval-without-markers.jpg", RestartedJpeg([](std::string&) {}, false),
+         "scan 1 of its image data holds 0 of the 63 restart markers that its 64 units need at an interval of 1"},
+        {"last-restart-marker-missing.jpg",
+         RestartedJpeg([](std::string& bytes) { bytes.erase(bytes.rfind('\xFF', bytes.size() - 3), 2); }),
+         "scan 1 of its image data holds 62 of the 63 restart markers that its 64 units need at an interval of 1"},
+        {"restart-markers-out-of-order.jpg",
+         RestartedJpeg([](std::string& bytes) {
+             for (size_t at = bytes.find("\xFF\xDA"); (at = bytes.find('\xFF', at + 1)) < bytes.size() - 2;)
+                 bytes[at + 1] = '\xD0';
+         }),
+         "scan 1 of its image data holds restart marker RST0 where RST1 is due"},
+        // A scan of one component counts its own blocks, not the units of
+        // the picture's largest factors: the luma scan of 24 x 24 pixels
+        // sampled 2 x 2 has 9 blocks in 4 units.
+        {"restart-marker-missing-from-a-luma-scan.jpg",
+         [] {
+             std::string bytes = VantorTest::FlatJpegFile({.Width = 24,
+                                                           .Height = 24,
+                                                           .Components = 3,
+                                                           .Sampling = 2,
+                                                           .Scans = {{{1}}, {{2}}, {{3}}},
+                                                           .RestartInterval = 2});
+             // The first scan's last restart marker, the last 0xFF before
+             // the second scan's header.
+             const size_t second = bytes.find("\xFF\xDA", bytes.find("\xFF\xDA") + 1);
+             return bytes.erase(bytes.rfind('\xFF', second - 1), 2);
+         }(),
+         "scan 1 of its image data holds 3 of the 4 restart markers that its 9 units need at an interval of 2"},
+        // Its blocks a byte each, restart markers between them: bytes enough
+        // for every block of all three components.
+        {"colour-scanning-one-component.jpg",
+         VantorTest::FlatJpegFile(
+             {.Width = 16, .Height = 16, .Components = 3, .Scans = {{{1}}}, .RestartInterval = 1}),
+         "its component 2 is in none of its scans"},
+        {"progressive-dc-missing-a-component.jpg",
+         VantorTest::FlatJpegFile({.Width = 24,
+                                   .Height = 24,
+                                   .Components = 3,
+                                   .Sampling = 2,
+                                   .Progressive = true,
+                                   .Scans = {{{1}}, {{2}}, {{1}, true}, {{2}, true}, {{3}, true}}}),
+         "its component 3 is in none of its first scans of DC coefficients"},
+        // The decoder keeps its palette on its stack and fills only the
+        // entries the file holds.
+        {"palette-of-1-colour.bmp", VantorTest::BmpFile(16, 16, 8, false, {1, 256}),
+         "its pixels use colour indices up to 255, but only indices below 1 are read from its palette"},
+        {"palette-of-16-colours.bmp", VantorTest::BmpFile(16, 16, 8, false, {16, 17}),
+         "its pixels use colour indices up to 16, but only indices below 16 are read from its palette"},
+        {"palette-of-11-colours-4-bits.bmp", VantorTest::BmpFile(13, 5, 4, false, {11, 12}),
+         "its pixels use colour indices up to 11, but only indices below 11 are read from its palette"},
+        {"palette-of-1-colour-1-bit.bmp", VantorTest::BmpFile(13, 5, 1, false, {1, 2}),
+         "its pixels use colour indices up to 1, but only indices below 1 are read from its palette"},
+        {"palette-124-byte-header-top-row-first.bmp", VantorTest::BmpFile(16, 16, 8, true, {16, 256, 124}),
+         "its pixels use colour indices up to 255, but only indices below 16 are read from its palette"},
+        // The decoder reads four entries fewer than the 12-byte header
+        // form's palette holds.
+        {"palette-12-byte-header.bmp", VantorTest::BmpFile(16, 16, 8, false, {16, 16, 12}),
+         "its pixels use colour indices up to 15, but only indices below 12 are read from its palette"},
+        // A data offset inside the headers makes a palette of fewer than no
+        // entries: the decoder paints every pixel from its first entry,
+        // which it never wrote.
+        {"data-offset-inside-headers.bmp",
+         [] {
+             std::string bytes = VantorTest::BmpFile(16, 16, 8, false, {1});
+             PutNumber(bytes, 10, 30, 4, false);
+             return bytes;
+         }(),
+         "its pixel data starts at byte 30, inside its 54 bytes of headers"},
+        // The decoder skips as many bytes as the colour map's first entry's
+        // number before the map; the file lacks them, so that the last
+        // pixels would be read past its end.
+        {"colour-map-from-entry-16-cut.tga", VantorTest::TgaFile(10, 4, 1, 16).erase(22, 16),
+         "its header claims 10 x 4 pixels, which need at least 126 bytes of file, but the file holds 110 bytes"},
+        {"colour-map-from-entry-16-cut-run-length.tga", VantorTest::TgaFile(10, 4, 9, 16).erase(22, 16),
+         "its header claims 10 x 4 pixels, which need at least # bytes of file, but the file holds # bytes"},
     };
     for (const Case& c : cases)
     {

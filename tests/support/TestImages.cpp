@@ -318,29 +318,45 @@ namespace VantorTest
         return frame;
     }
 
-    std::string BmpFile(int width, int height, int bits, bool topRowFirst)
+    std::string BmpFile(int width, int height, int bits, bool topRowFirst, const BmpPalette& palette)
     {
-        const uint32_t colours = bits <= 8 ? 1u << bits : 0;
+        const uint32_t colours = bits > 8 ? 0 : palette.Colours ? palette.Colours : 1u << bits;
+        const uint32_t indices = palette.Indices ? palette.Indices : colours;
+        const bool oldest = palette.HeaderSize == 12;
+        const uint32_t entryBytes = oldest ? 3 : 4;
         const uint32_t rowBytes = (static_cast<uint32_t>(width) * bits + 31) / 32 * 4;
-        const uint32_t offset = 14 + 40 + 4 * colours;
+        const uint32_t offset = 14 + palette.HeaderSize + entryBytes * colours;
         std::string file = "BM";
         PutNumber(file, offset + rowBytes * height, 4, false);
         PutNumber(file, 0, 4, false);
         PutNumber(file, offset, 4, false);
-        PutNumber(file, 40, 4, false);
-        PutNumber(file, static_cast<uint32_t>(width), 4, false);
-        PutNumber(file, static_cast<uint32_t>(topRowFirst ? -height : height), 4, false);
-        PutNumber(file, 1, 2, false);
-        PutNumber(file, static_cast<uint32_t>(bits), 2, false);
-        PutNumber(file, 0, 4, false); // no compression
-        PutNumber(file, rowBytes * height, 4, false);
-        file += std::string(8, '\0');
-        PutNumber(file, colours, 4, false);
-        PutNumber(file, 0, 4, false);
+        PutNumber(file, palette.HeaderSize, 4, false);
+        if (oldest)
+        {
+            PutNumber(file, static_cast<uint32_t>(width), 2, false);
+            PutNumber(file, static_cast<uint32_t>(height), 2, false);
+            PutNumber(file, 1, 2, false);
+            PutNumber(file, static_cast<uint32_t>(bits), 2, false);
+        }
+        else
+        {
+            PutNumber(file, static_cast<uint32_t>(width), 4, false);
+            PutNumber(file, static_cast<uint32_t>(topRowFirst ? -height : height), 4, false);
+            PutNumber(file, 1, 2, false);
+            PutNumber(file, static_cast<uint32_t>(bits), 2, false);
+            PutNumber(file, 0, 4, false); // no compression
+            PutNumber(file, rowBytes * height, 4, false);
+            file += std::string(8, '\0');
+            PutNumber(file, colours, 4, false);
+            PutNumber(file, 0, 4, false);
+            file += std::string(palette.HeaderSize - 40, '\0'); // no masks, colour space or profile
+        }
         for (uint32_t i = 0; i < colours; ++i)
         {
-            const auto grey = static_cast<char>(i * 255 / (colours - 1));
-            file += {grey, grey, grey, 0};
+            const auto grey = static_cast<char>(colours == 1 ? 128 : i * 255 / (colours - 1));
+            file += {grey, grey, grey};
+            if (!oldest)
+                file += '\0';
         }
         for (int stored = 0; stored < height; ++stored)
         {
@@ -349,13 +365,16 @@ namespace VantorTest
             for (int x = 0; x < width; ++x)
             {
                 if (bits <= 8)
-                    row.Put(Pixel(x, y, 0) % colours);
+                    row.Put(static_cast<uint32_t>(y * width + x) % indices);
                 else
                     for (int c = 0; c < bits / 8; ++c)
                         row.Put(Pixel(x, y, c));
             }
+            // The bits after the row's last pixel, set: they are no pixel's.
+            for (int x = width * bits; bits < 8 && x % 8 != 0; x += bits)
+                row.Put((1u << bits) - 1);
             std::string bytes = row.Finish();
-            bytes.resize(rowBytes, '\0');
+            bytes.resize(rowBytes, '\xFF');
             file += bytes;
         }
         return file;
@@ -376,6 +395,8 @@ namespace VantorTest
         PutNumber(file, static_cast<uint32_t>(height), 2, false);
         file += {static_cast<char>(pixelBytes * 8), 0x20}; // rows top first
         file += "test";
+        if (mapped)
+            file += std::string(static_cast<size_t>(mapFirst), '\0');
         for (int i = 0; mapped && i < mapLength; ++i)
             file += {static_cast<char>(i * 16), static_cast<char>(255 - i), static_cast<char>(i * 5)};
         std::vector<std::string> pixels;
@@ -655,6 +676,86 @@ namespace VantorTest
         return Bytes(kJpegGrey);
     }
 
+    std::string FlatJpegFile(const FlatJpeg& jpeg)
+    {
+        auto segment = [](int marker, const std::string& body) {
+            std::string out{'\xFF', static_cast<char>(marker)};
+            PutNumber(out, static_cast<uint32_t>(body.size() + 2), 2, true);
+            return out + body;
+        };
+        auto factor = [&](int id) { return id == 1 ? jpeg.Sampling : 1; };
+        std::string file("\xFF\xD8", 2);
+        file += segment(0xDB, std::string(1, '\0') + std::string(64, '\1')); // quantisation by 1
+        std::string frame(1, '\x08');
+        PutNumber(frame, static_cast<uint32_t>(jpeg.Height), 2, true);
+        PutNumber(frame, static_cast<uint32_t>(jpeg.Width), 2, true);
+        frame += static_cast<char>(jpeg.Components);
+        for (int id = 1; id <= jpeg.Components; ++id)
+            frame += {static_cast<char>(id), static_cast<char>(factor(id) * 0x11), '\0'};
+        file += segment(jpeg.Progressive ? 0xC2 : 0xC0, frame);
+        // The DC table and the AC table 0: one code of one bit each, for a
+        // DC difference of 0 and for the end of the block.
+        for (char table : {'\x00', '\x10'})
+            file += segment(0xC4, std::string{table, '\1'} + std::string(16, '\0'));
+        if (jpeg.RestartInterval > 0)
+        {
+            std::string interval;
+            PutNumber(interval, static_cast<uint32_t>(jpeg.RestartInterval), 2, true);
+            file += segment(0xDD, interval);
+        }
+        const int unit = 8 * jpeg.Sampling;
+        for (const JpegScan& scan : jpeg.Scans)
+        {
+            std::string header(1, static_cast<char>(scan.Components.size()));
+            for (int id : scan.Components)
+                header += {static_cast<char>(id), '\0'};
+            const char* spectrum = !jpeg.Progressive ? "\x00\x3F\x00" : scan.Ac ? "\x01\x3F\x00" : "\x00\x00\x00";
+            file += segment(0xDA, header + std::string(spectrum, 3));
+            // A scan of one component goes block by block over its own
+            // samples; a scan of several goes by units, each holding each
+            // component's factors' product of blocks.
+            int units = 0, blocks = 0;
+            if (scan.Components.size() == 1)
+            {
+                const int f = factor(scan.Components[0]);
+                const int across = (jpeg.Width * f + jpeg.Sampling - 1) / jpeg.Sampling;
+                const int down = (jpeg.Height * f + jpeg.Sampling - 1) / jpeg.Sampling;
+                units = ((across + 7) / 8) * ((down + 7) / 8);
+                blocks = 1;
+            }
+            else
+            {
+                units = ((jpeg.Width + unit - 1) / unit) * ((jpeg.Height + unit - 1) / unit);
+                for (int id : scan.Components)
+                    blocks += factor(id) * factor(id);
+            }
+            // The codes are 0 bits; a byte is ended with 1 bits.
+            int held = 0, restarts = 0;
+            auto endByte = [&] {
+                if (held > 0)
+                    file += static_cast<char>(0xFF >> held);
+                held = 0;
+            };
+            for (int done = 1; done <= units; ++done)
+            {
+                for (int bit = 0; bit < blocks * (jpeg.Progressive ? 1 : 2); ++bit)
+                    if (++held == 8)
+                    {
+                        file += '\0';
+                        held = 0;
+                    }
+                if (jpeg.RestartInterval > 0 && done % jpeg.RestartInterval == 0 && done < units)
+                {
+                    endByte();
+                    if (jpeg.Markers)
+                        file += {'\xFF', static_cast<char>(0xD0 + restarts++ % 8)};
+                }
+            }
+            endByte();
+        }
+        return file + "\xFF\xD9";
+    }
+
     std::vector<ImageSample> ValidImageSamples()
     {
         std::vector<ImageSample> samples;
@@ -696,6 +797,22 @@ namespace VantorTest
         add("JPEG progressive", 9, 7, 3, Bytes(kJpegColourHead) + Bytes(kJpegProgressiveRest));
         add("JPEG restart markers", 24, 8, 1, Bytes(kJpegRestarts));
         add("JPEG progressive, AC scans of one end-of-band run", 128, 96, 3, Bytes(kJpegFlatProgressive));
+        add("JPEG restart marker after every block, RST0 to RST7 eight times over", 64, 64, 1,
+            FlatJpegFile({.Width = 64, .Height = 64, .Scans = {{{1}}}, .RestartInterval = 1}));
+        add("JPEG 4:2:0 in one scan, restart marker after every unit", 24, 24, 3,
+            FlatJpegFile({.Width = 24, .Height = 24, .Components = 3, .Sampling = 2, .Scans = {{{1, 2, 3}}},
+                          .RestartInterval = 1}));
+        add("JPEG 4:2:0, a scan a component, restart marker after every block", 24, 24, 3,
+            FlatJpegFile({.Width = 24, .Height = 24, .Components = 3, .Sampling = 2, .Scans = {{{1}}, {{2}}, {{3}}},
+                          .RestartInterval = 1}));
+        add("JPEG progressive 4:2:0, scanned by component, restart markers", 24, 24, 3,
+            FlatJpegFile({.Width = 24,
+                          .Height = 24,
+                          .Components = 3,
+                          .Sampling = 2,
+                          .Progressive = true,
+                          .Scans = {{{1}}, {{2}}, {{3}}, {{1}, true}, {{2}, true}, {{3}, true}},
+                          .RestartInterval = 2}));
         {
             std::vector<uint8_t> pixels;
             for (int i = 0; i < 17 * 5 * 3; ++i)
@@ -731,6 +848,15 @@ namespace VantorTest
 
         for (int bits : {1, 4, 8})
             add("BMP palette, " + std::to_string(bits) + " bits", 13, 5, 3, BmpFile(13, 5, bits));
+        // Palettes shorter than the bits can tell, their last colour used.
+        add("BMP palette of 1 colour, 1 bit", 13, 5, 3, BmpFile(13, 5, 1, false, {1}));
+        add("BMP palette of 11 colours, 4 bits", 13, 5, 3, BmpFile(13, 5, 4, false, {11}));
+        add("BMP palette of 40 colours, 8 bits", 13, 5, 3, BmpFile(13, 5, 8, false, {40}));
+        add("BMP palette of 40 colours, 124-byte header, top row first", 13, 5, 3,
+            BmpFile(13, 5, 8, true, {40, 40, 124}));
+        // The decoder reads four entries fewer than the 12-byte header
+        // form's palette holds.
+        add("BMP palette of 20 colours, 16 used, 12-byte header", 13, 5, 3, BmpFile(13, 5, 8, false, {20, 16, 12}));
         add("BMP 24 bits", 7, 5, 3, BmpFile(7, 5, 24));
         add("BMP 32 bits", 7, 5, 4, BmpFile(7, 5, 32));
         add("BMP 24 bits, top row first", 7, 5, 3, BmpFile(7, 5, 24, true));

@@ -75,15 +75,29 @@ namespace VantorTest
     // A frame at (left, top) whose indices are Pixel's bytes modulo 4.
     GifFrame PatternFrame(int left, int top, int width, int height, bool interlaced = false);
 
-    // An uncompressed BMP of 1, 4 or 8 bits a pixel (a grey palette) or of
-    // 24 or 32; rows stored bottom row first, or top row first (its height
-    // negative).
-    std::string BmpFile(int width, int height, int bits, bool topRowFirst = false);
+    // The palette of a BMP of 1, 4 or 8 bits a pixel: its grey colours (as
+    // many as the bits can tell when 0), the indices its pixels take in turn
+    // along the rows from the top (0, 1, 2, ..., wrapping at `Indices`, or
+    // at the palette's end when 0), and its info header's size: 40 bytes, 12
+    // (the oldest form, 3 bytes an entry) or 124 (the latest).
+    struct BmpPalette
+    {
+        uint32_t Colours = 0;
+        uint32_t Indices = 0;
+        uint32_t HeaderSize = 40;
+    };
+
+    // An uncompressed BMP of 1, 4 or 8 bits a pixel (a palette) or of 24 or
+    // 32; rows stored bottom row first, or top row first (its height
+    // negative). The bits and bytes after a row's last pixel are set.
+    std::string BmpFile(int width, int height, int bits, bool topRowFirst = false, const BmpPalette& palette = {});
 
     // A TGA of type 1 (colour-mapped: 8-bit indices into a map of 24-bit
     // entries starting at `mapFirst`), 2 (24-bit colour) or 3 (8-bit grey),
     // plus 8 for run-length packets. Pixels repeat in threes along a row,
-    // so that run-length files hold both kinds of packet.
+    // so that run-length files hold both kinds of packet. The decoder skips
+    // as many bytes as the map's first entry's number before the map: the
+    // file holds them (zeros).
     std::string TgaFile(int width, int height, int type, int mapFirst = 0);
 
     // A PSD of three channels of 8 or 16 bits, plain or each channel's rows
@@ -100,6 +114,35 @@ namespace VantorTest
 
     // A 9 x 7 grey baseline JPEG of one scan, written by libjpeg-turbo.
     std::string JpegGreyFile();
+
+    // A scan of a flat JPEG: the ids of its components (1 to 3) and, in a
+    // progressive file, whether it holds the first pass of the AC
+    // coefficients instead of the DC ones.
+    struct JpegScan
+    {
+        std::vector<int> Components;
+        bool Ac = false;
+    };
+
+    // A JPEG whose every coefficient is 0 (flat mid grey), of one component
+    // or three (the first sampled Sampling x Sampling, the others 1 x 1),
+    // baseline or progressive, in the scans given. Each Huffman table holds
+    // one code of one bit, so that a block takes two bits in a baseline
+    // scan, one in a progressive one. With a restart interval, the units of
+    // a scan are padded to a byte after every RestartInterval of them but
+    // the last, each time followed by the next restart marker, RST0 to RST7
+    // in turn (unless Markers is false).
+    struct FlatJpeg
+    {
+        int Width = 0, Height = 0;
+        int Components = 1;
+        int Sampling = 1;
+        bool Progressive = false;
+        std::vector<JpegScan> Scans;
+        int RestartInterval = 0;
+        bool Markers = true;
+    };
+    std::string FlatJpegFile(const FlatJpeg& jpeg);
 
     // A valid picture file, the size and the 8-bit channels the loader must
     // give for it.

@@ -23,7 +23,13 @@ namespace Vantor::Utilities
     //   byte each, every pass of an interlaced picture) and one row more,
     //   counted through a small buffer and given up once past;
     // - JPEG: scans that cover more blocks than 18 scans of the whole
-    //   picture.
+    //   picture; a component in none of its scans (in a progressive file,
+    //   none of its first scans of DC coefficients), or a scan short of the
+    //   restart markers its interval needs, RST0 to RST7 in turn (the
+    //   library would leave blocks as memory it never wrote);
+    // - BMP of a palette: a pixel whose index lies past the palette entries
+    //   the library reads, or pixel data that starts inside the headers (the
+    //   library would give colours it never wrote).
     // Data that the library would misread, or refuse only after making the
     // picture, is reported as unusable without being given to it: a JPEG
     // Huffman table of more than 256 codes (the library would write past its

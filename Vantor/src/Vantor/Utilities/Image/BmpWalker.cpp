@@ -1,11 +1,19 @@
 #include "Vantor/Utilities/Image/ImageHeader.h"
 
+#include <fmt/format.h>
+
 namespace Vantor::Utilities::Image
 {
     // An uncompressed BMP: the pixel rows start at the header's data
     // offset and each row is padded to four bytes. The decoder reads 1, 4,
     // 8, 16 or 24 bits a pixel, and 32 for any other count above 16; it
     // refuses other counts below 16 only after making the picture.
+    // Pixels of 1, 4 or 8 bits are indices into a palette, which the
+    // decoder keeps on its stack and fills with the entries between the
+    // headers and the pixels (four fewer in the 12-byte header form,
+    // which it counts as 24 bytes): an index past them would give a
+    // colour it never wrote. A data offset inside the headers would give
+    // it fewer than no entries.
     void BmpNeeded(std::string_view bytes, ImageHeader& header)
     {
         const auto* data = Data(bytes);
@@ -35,5 +43,28 @@ namespace Vantor::Utilities::Image
         }
         const uint64_t rowBytes = (Times(header.Width, bits) + 31) / 32 * 4;
         header.Needed = uint64_t{offset} + Times(rowBytes, header.Height);
+        if (bits > 8 || header.Needed > bytes.size())
+            return;
+        const int64_t headers = 14 + int64_t{headerSize};
+        if (offset < headers)
+        {
+            header.Refusal =
+                fmt::format("its pixel data starts at byte {0}, inside its {1} bytes of headers", offset, headers);
+            return;
+        }
+        const int64_t colours = std::max<int64_t>(0, headerSize == 12 ? (offset - headers - 12) / 3
+                                                                     : (offset - headers) / 4);
+        const unsigned mask = (1u << bits) - 1;
+        unsigned largest = 0;
+        for (uint64_t row = 0; colours <= mask && largest < mask && row < header.Height; ++row)
+        {
+            const unsigned char* pixels = data + offset + row * rowBytes;
+            for (uint64_t bit = 0; bit < header.Width * bits; bit += bits)
+                largest = std::max(largest, (pixels[bit / 8] >> (8 - bits - bit % 8)) & mask);
+        }
+        if (largest >= colours)
+            header.Refusal = fmt::format("its pixels use colour indices up to {0}, but only indices below {1} are "
+                                         "read from its palette",
+                                         largest, colours);
     }
 }

@@ -47,7 +47,8 @@ namespace Vantor::Utilities::Image
         // segment, where the segment starts (at its length) and where it
         // ends, which may be past the file's end (the walk ends there). A
         // scan's entropy-coded data runs from its header to the next marker
-        // other than a restart marker.
+        // other than a restart marker; `visit` is given the restart markers
+        // in it too, each as a segment that starts and ends past it.
         template <typename Visit>
         JpegWalk WalkJpeg(std::string_view bytes, Visit visit)
         {
@@ -92,8 +93,15 @@ namespace Vantor::Utilities::Image
                 if (marker == 0xDA)
                 {
                     const uint64_t start = at;
-                    while (at < size && !endsData(at))
-                        ++at;
+                    for (; at < size && !endsData(at); ++at)
+                    {
+                        const unsigned next = at + 1 < size ? data[at + 1] : 0;
+                        if (data[at] == 0xFF && next >= 0xD0 && next <= 0xD7 && !visit(next, at + 2, at + 2))
+                        {
+                            walk.Stopped = true;
+                            return walk;
+                        }
+                    }
                     walk.Coded += at - start;
                 }
             }
@@ -110,10 +118,12 @@ namespace Vantor::Utilities::Image
             {
                 unsigned Id = 0, H = 1, V = 1;
                 uint64_t Blocks = 0; // on its own, without the units' rounding
+                bool Started = false; // by a scan that writes each of its blocks whole
             };
             Component Components[4];
             unsigned Count = 0;
             uint64_t Units = 0;
+            bool Progressive = false;
 
             // The blocks a scan of the given components covers.
             template <typename Ids>
@@ -141,6 +151,47 @@ namespace Vantor::Utilities::Image
                 return Count == 1 ? Components[0].Blocks : Times(Units, perUnit);
             }
         };
+
+        // The restart markers of a JPEG's scans. The decoder ends a scan at
+        // the end of a restart interval that no restart marker follows,
+        // leaving the rest of its blocks as memory it never wrote: a scan of
+        // `Units` units at an interval of `Interval` needs one after every
+        // interval but the last, RST0 to RST7 in turn.
+        struct JpegRestarts
+        {
+            uint64_t Scan = 0, Units = 0, Interval = 0, Found = 0;
+            std::string Broken; // how the first scan that breaks off does
+
+            uint64_t Needed() const { return Interval == 0 || Units == 0 ? 0 : (Units - 1) / Interval; }
+
+            void Begin(uint64_t units, uint64_t interval)
+            {
+                End();
+                ++Scan;
+                Units = units;
+                Interval = interval;
+                Found = 0;
+            }
+
+            void Marker(unsigned marker)
+            {
+                if (!Broken.empty() || Found >= Needed())
+                    return;
+                const unsigned due = 0xD0 + Found % 8;
+                if (marker != due)
+                    Broken = fmt::format("scan {0} of its image data holds restart marker RST{1} where RST{2} is due",
+                                         Scan, marker - 0xD0, due - 0xD0);
+                ++Found;
+            }
+
+            void End()
+            {
+                if (Broken.empty() && Found < Needed())
+                    Broken = fmt::format("scan {0} of its image data holds {1} of the {2} restart markers that its {3} "
+                                         "units need at an interval of {4}",
+                                         Scan, Found, Needed(), Units, Interval);
+            }
+        };
     }
 
     // Whether the decoder can take a JPEG's Huffman tables: it reads
@@ -157,18 +208,27 @@ namespace Vantor::Utilities::Image
     // least for every 8 x 8 block of every component (a block's DC code
     // never takes less). The blocks its scans cover, summed, must not be
     // more than the decoder's work for kJpegMostPasses scans of all its
-    // components.
+    // components. Every block of every component must be written: each
+    // component is in a scan (in a progressive file, a first scan of the
+    // DC coefficients: the others only add to what it wrote), and no
+    // scan breaks off for want of a restart marker.
     void JpegNeeded(std::string_view bytes, ImageHeader& header)
     {
         const auto* data = Data(bytes);
         const uint64_t size = bytes.size();
         JpegFrame frame;
-        uint64_t scans = 0, scanned = 0;
+        JpegRestarts restarts;
+        uint64_t scans = 0, scanned = 0, interval = 0;
         const JpegWalk walk = WalkJpeg(bytes, [&](unsigned marker, uint64_t segment, uint64_t end) {
             if (end > size)
                 return true;
+            if (marker >= 0xD0 && marker <= 0xD7)
+                restarts.Marker(marker);
+            if (marker == 0xDD && end - segment == 4)
+                interval = Big16(data + segment + 2);
             if (marker >= 0xC0 && marker <= 0xC2 && segment + 8 <= size && frame.Count == 0)
             {
+                frame.Progressive = marker == 0xC2;
                 const unsigned components = std::min(4u, unsigned{data[segment + 7]});
                 auto sampling = [&](unsigned c, unsigned shift) {
                     return std::max(1u, (data[segment + 9 + 3 * c] >> shift) & 15u);
@@ -194,27 +254,47 @@ namespace Vantor::Utilities::Image
             if (marker == 0xDA && segment + 3 <= size)
             {
                 // The scan's component count, then a selector and a
-                // table byte for each.
+                // table byte for each, then the first and last
+                // coefficients and the bits' positions.
                 ++scans;
                 const unsigned count = data[segment + 2];
+                auto id = [&](unsigned k) { return data[segment + 3 + 2 * k]; };
                 if (segment + 3 + 2 * uint64_t{count} <= size)
-                    scanned = std::min(kMuch, scanned + frame.ScanBlocks(count, [&](unsigned k) {
-                                                  return data[segment + 3 + 2 * k];
-                                              }));
+                    scanned = std::min(kMuch, scanned + frame.ScanBlocks(count, id));
+                const bool whole = segment + 6 + 2 * uint64_t{count} <= end;
+                restarts.Begin(!whole ? 0 : count == 1 ? frame.ScanBlocks(1, id) : frame.Units, interval);
+                const uint64_t spectrum = segment + 3 + 2 * uint64_t{count};
+                const bool starts =
+                    whole && (!frame.Progressive || (data[spectrum] == 0 && (data[spectrum + 2] >> 4) == 0));
+                for (unsigned k = 0; starts && k < count; ++k)
+                    for (unsigned c = 0; c < frame.Count; ++c)
+                        if (frame.Components[c].Id == id(k))
+                            frame.Components[c].Started = true;
             }
             return true;
         });
+        restarts.End();
         uint64_t blocks = 0;
+        const JpegFrame::Component* unstarted = nullptr;
         for (unsigned c = 0; c < frame.Count; ++c)
+        {
             blocks += frame.Components[c].Blocks;
+            if (!frame.Components[c].Started && !unstarted)
+                unstarted = &frame.Components[c];
+        }
         const uint64_t most = Times(frame.PassBlocks(), kJpegMostPasses);
         if (scanned > most)
             header.Refusal = fmt::format("it holds {0} scans of image data over {1} blocks, more than the {2} "
                                          "blocks of {3} scans of the whole picture a JPEG file may hold",
                                          scans, scanned, most, kJpegMostPasses);
-        else if (walk.ImageEnded)
-            header.Needed = size - walk.Coded + Least(blocks, 8, 1);
-        else
+        else if (!walk.ImageEnded)
             header.Needed = size + 2; // the file ends before its end-of-image marker
+        else if (!restarts.Broken.empty())
+            header.Refusal = restarts.Broken;
+        else if (unstarted)
+            header.Refusal = fmt::format("its component {0} is in none of its {1}", unstarted->Id,
+                                         frame.Progressive ? "first scans of DC coefficients" : "scans");
+        else
+            header.Needed = size - walk.Coded + Least(blocks, 8, 1);
     }
 }

@@ -16,10 +16,10 @@ namespace Vantor::Utilities::Image
         }
         const uint64_t pixelBytes = (data[16] + 7u) / 8u;
         uint64_t at = 18 + data[0];
-        // The map holds as many entries as its length says; its first
-        // entry's number takes no bytes.
+        // The decoder skips as many bytes as the map's first entry's
+        // number, then reads as many entries as the map's length says.
         if (data[1])
-            at += uint64_t{Little16(data + 5)} * ((data[7] + 7u) / 8u);
+            at += Little16(data + 3) + uint64_t{Little16(data + 5)} * ((data[7] + 7u) / 8u);
         const uint64_t pixels = Times(header.Width, header.Height);
         if (data[2] < 8)
         {
