@@ -297,6 +297,7 @@ namespace ProjectTest
             std::string Descriptor;
             Vantor::Utilities::SaveFaults Faults = {};
             std::string Why; // the end of the import's warning, after the folder
+            const char* Beside = nullptr; // a file of the folder under the new name
         };
         const TakenNameCase cases[] = {
             {.Name = "a full disk at the rewrite",
@@ -317,6 +318,12 @@ namespace ProjectTest
              .Descriptor = named,
              .Faults = {.FolderSyncLimit = 3},
              .Why = " cannot be copied: Input/output error"},
+            // The folder's own A1.json is never written over by the renamed
+            // descriptor.
+            {.Name = "a file of the new name in the folder",
+             .Descriptor = named,
+             .Why = "A.json cannot be renamed to A1.json: File exists",
+             .Beside = "A1.json"},
         };
         for (const TakenNameCase& c : cases)
         {
@@ -324,6 +331,8 @@ namespace ProjectTest
             const fs::path outside = m_Dir / "Outside" / c.Name / "A";
             WriteFile(outside / "A.json", c.Descriptor);
             WriteFile(outside / "L0.json", layer);
+            if (c.Beside)
+                WriteFile(outside / c.Beside, layer);
             ExpectImportFails(outside, c.Faults, projectFile,
                               (c.Why.starts_with(" ") ? outside.string() : (outside / "").string()) + c.Why);
         }

@@ -232,7 +232,9 @@ namespace Vantor::System
                 }
                 if (Orig != Name)
                 {
-                    fs::rename(descriptor, copy / (Name + ".json"), step);
+                    // A file of the folder may have the name already; it is
+                    // kept and the import refused.
+                    step = Utilities::RenameToFreePlace(descriptor, copy / (Name + ".json"));
                     if (step)
                     {
                         Failure = fmt::format("{0} cannot be renamed to {1}.json: {2}", shown.string(), Name,

@@ -430,24 +430,6 @@ namespace Vantor::Utilities
             }
         }
 
-        // Renames the folder from to to, which must not exist: an entry
-        // there, an empty folder or a link too, is never replaced
-        // (file_exists).
-        std::error_code RenameToFreePlace(const std::filesystem::path& from, const std::filesystem::path& to)
-        {
-            if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-                return {};
-            if (errno != EINVAL && errno != ENOSYS)
-                return LastError();
-            // A file system without the flag: the place is looked at first,
-            // which leaves a moment for another program to take it.
-            if (IsNameTaken(to))
-                return std::make_error_code(std::errc::file_exists);
-            if (::rename(from.c_str(), to.c_str()) != 0)
-                return LastError();
-            return {};
-        }
-
         // Copies the folder from, with everything in it, into the existing
         // folder to: files whole, folders made, the temporaries of saves left
         // out, links followed. chain holds the folders being copied, so that a
@@ -740,5 +722,20 @@ namespace Vantor::Utilities
         std::error_code ec;
         const std::filesystem::file_type type = std::filesystem::symlink_status(path, ec).type();
         return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
+    }
+
+    std::error_code RenameToFreePlace(const std::filesystem::path& from, const std::filesystem::path& to)
+    {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return {};
+        if (errno != EINVAL && errno != ENOSYS)
+            return LastError();
+        // A file system without the flag: the place is looked at first,
+        // which leaves a moment for another program to take it.
+        if (IsNameTaken(to))
+            return std::make_error_code(std::errc::file_exists);
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            return LastError();
+        return {};
     }
 }

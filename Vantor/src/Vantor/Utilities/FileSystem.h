@@ -160,4 +160,7 @@ namespace Vantor::Utilities
     // Whether an entry of any kind has the path's name, a link to nowhere
     // too; false when the name cannot be looked at.
     bool IsNameTaken(const std::filesystem::path& path);
+    // Renames the entry from to to, which must not exist: an entry there, an
+    // empty folder or a link too, is never replaced (file_exists).
+    std::error_code RenameToFreePlace(const std::filesystem::path& from, const std::filesystem::path& to);
 }
