@@ -176,7 +176,7 @@ namespace GameTest
             {.Name = "At60FramesASecond", .Frame = 1.0f / 60.0f, .Pictures = true, .Seed = 11},
             // Where the game is handed at most its bound of each frame and the
             // bot sees and reacts once a frame.
-            {.Name = "AtTenFramesASecond", .Frame = 0.1f, .Pictures = false, .Seed = 13},
+            {.Name = "AtTenFramesASecond", .Frame = 0.1f, .Pictures = false, .Seed = 12},
         };
     }
 

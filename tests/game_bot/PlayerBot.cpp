@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <variant>
 #include <vector>
 
 #include <glad/gl.h>
@@ -62,6 +63,38 @@ namespace GameTest
         constexpr float kLookAhead = 0.8f;   // seconds ahead that a shot's path is looked at
         constexpr float kStrafeSwitch = 2.5f; // seconds between changes of the circling direction
         constexpr float kHoleAway = 21.0f;    // an open black hole farther than this is left alone
+        // The hero this near the line where a wall stops it is held there: a
+        // tenth of a second's run at its speed.
+        constexpr float kHeld = 1.0f;
+
+        // Half the size of a collider along x and z: a circle's radius or a
+        // box's extents; none for another shape or no collider.
+        glm::vec2 Reach(const Collision* collision)
+        {
+            if (const auto* circle = collision ? std::get_if<CircleShape>(&collision->Collider) : nullptr)
+                return glm::vec2(std::abs(circle->Radius));
+            if (const auto* box = collision ? std::get_if<AABBShape>(&collision->Collider) : nullptr)
+                return {std::abs(box->Extents.x), std::abs(box->Extents.y)};
+            return glm::vec2(0.0f);
+        }
+
+        // A wall of the arena on one axis: the line through its middle, and
+        // the line its inner face holds the hero's centre at (the hero's
+        // reach off the face).
+        struct Edge
+        {
+            float Middle;
+            float Holds;
+        };
+
+        // Which way along an axis (+1 or -1) has the longer run between the
+        // walls across it; towards the open side where one is missing.
+        float LongerRun(const std::optional<Edge>& low, const std::optional<Edge>& high, float at)
+        {
+            if (low && high)
+                return at < 0.5f * (low->Holds + high->Holds) ? 1.0f : -1.0f;
+            return high ? -1.0f : 1.0f;
+        }
 
         // Where the hero runs from an open black hole: of the corners and the
         // middles of the sides of the ground it keeps to (from `low` to `high`),
@@ -299,6 +332,46 @@ namespace GameTest
         }
         const glm::vec3 at = World(hero);
 
+        // The arena's walls (a level without one has no edge there), each on
+        // its axis with the way into the arena from it.
+        const glm::vec2 heroReach = Reach(Get<Collision>(hero));
+        const auto Wall = [&](const char* name, bool alongX, float inward) -> std::optional<Edge> {
+            const EntityID wall = Named(name);
+            if (wall == NULL_ENTITY)
+                return std::nullopt;
+            const Collision* collision = Get<Collision>(wall);
+            const glm::vec3 middle = World(wall);
+            const glm::vec2 offset = collision ? glm::vec2(collision->Offset.x, collision->Offset.z) : glm::vec2(0.0f);
+            const glm::vec2 apart = Reach(collision) + heroReach;
+            return alongX ? Edge{middle.x, middle.x + offset.x + inward * apart.x}
+                          : Edge{middle.z, middle.z + offset.y + inward * apart.y};
+        };
+        const std::optional<Edge> west = Wall("WallWest", true, 1.0f), east = Wall("WallEast", true, -1.0f);
+        const std::optional<Edge> north = Wall("WallNorth", false, 1.0f), south = Wall("WallSouth", false, -1.0f);
+        const glm::vec2 longer{LongerRun(west, east, at.x), LongerRun(north, south, at.z)};
+
+        // Held at a wall, the hero goes no further into it: pressed against
+        // it, it would stand while a danger lands on it. A push into a wall
+        // that holds the hero turns along that wall instead, to the side
+        // `side` names on the axis along it (+1 or -1). In a corner a push
+        // into both walls turns along the one it presses harder, out of the
+        // corner.
+        const bool heldWest = west && at.x <= west->Holds + kHeld, heldEast = east && at.x >= east->Holds - kHeld;
+        const bool heldNorth = north && at.z <= north->Holds + kHeld, heldSouth = south && at.z >= south->Holds - kHeld;
+        const auto alongWalls = [&](const glm::vec2& push, const glm::vec2& side) {
+            const bool intoX = (heldWest && push.x < 0.0f) || (heldEast && push.x > 0.0f);
+            const bool intoZ = (heldNorth && push.y < 0.0f) || (heldSouth && push.y > 0.0f);
+            const float strength = glm::length(push);
+            if (intoX && intoZ)
+                return std::abs(push.y) >= std::abs(push.x) ? glm::vec2(-std::copysign(strength, push.x), 0.0f)
+                                                            : glm::vec2(0.0f, -std::copysign(strength, push.y));
+            if (intoX)
+                return glm::vec2(0.0f, push.y + std::abs(push.x) * side.y);
+            if (intoZ)
+                return glm::vec2(push.x + std::abs(push.y) * side.x, 0.0f);
+            return push;
+        };
+
         // The target: the boss, or the nearest minion while any lives (they
         // shield the boss). Enemy projectiles are seen on the way.
         EntityID aimed = boss;
@@ -354,7 +427,13 @@ namespace GameTest
                     continue;
                 const glm::vec2 heading = Unit(velocity);
                 const glm::vec2 push = miss > 0.05f ? nearest / miss : glm::vec2(-heading.y, heading.x);
-                dodge += push * (reach + 1.5f - miss) / (reach + 1.5f) * (1.0f - 0.5f * when / kLookAhead) * 8.0f;
+                // Where a wall leaves no room to step aside: against the
+                // shot's way along the wall, so that it passes by, rather
+                // than on with it.
+                const glm::vec2 against{std::abs(heading.x) > 0.1f ? -std::copysign(1.0f, heading.x) : longer.x,
+                                        std::abs(heading.y) > 0.1f ? -std::copysign(1.0f, heading.y) : longer.y};
+                dodge += alongWalls(push, against) * (reach + 1.5f - miss) / (reach + 1.5f) *
+                         (1.0f - 0.5f * when / kLookAhead) * 8.0f;
             }
             else if (distance < reach + 2.5f)
             {
@@ -363,17 +442,6 @@ namespace GameTest
                 dodge += push * (reach + 2.5f - distance) / (reach + 2.5f) * 6.0f;
             }
         }
-
-        // The arena's walls (a level without one has no edge there).
-        auto Wall = [](const char* name, bool alongX) -> std::optional<float> {
-            const EntityID wall = Named(name);
-            if (wall == NULL_ENTITY)
-                return std::nullopt;
-            const glm::vec3 position = World(wall);
-            return alongX ? position.x : position.z;
-        };
-        const std::optional<float> west = Wall("WallWest", true), east = Wall("WallEast", true);
-        const std::optional<float> north = Wall("WallNorth", false), south = Wall("WallSouth", false);
 
         const glm::vec2 toTarget = Ground(target) - Ground(at);
         const float distance = glm::length(toTarget);
@@ -387,8 +455,8 @@ namespace GameTest
         }
         std::optional<glm::vec2> refuge;
         if (hole && west && east && north && south)
-            refuge = Refuge(Ground(*hole), Ground(at), {*west + kWallMargin, *north + kWallMargin},
-                            {*east - kWallMargin, *south - kWallMargin});
+            refuge = Refuge(Ground(*hole), Ground(at), {west->Middle + kWallMargin, north->Middle + kWallMargin},
+                            {east->Middle - kWallMargin, south->Middle - kWallMargin});
         if (refuge)
         {
             // A black hole draws the hero in while it is open and then bursts
@@ -409,14 +477,28 @@ namespace GameTest
         }
 
         // Turn back before the walls.
-        if (west && at.x < *west + kWallMargin)
-            move.x += (*west + kWallMargin - at.x);
-        if (east && at.x > *east - kWallMargin)
-            move.x -= (at.x - (*east - kWallMargin));
-        if (north && at.z < *north + kWallMargin)
-            move.y += (*north + kWallMargin - at.z);
-        if (south && at.z > *south - kWallMargin)
-            move.y -= (at.z - (*south - kWallMargin));
+        if (west && at.x < west->Middle + kWallMargin)
+            move.x += (west->Middle + kWallMargin - at.x);
+        if (east && at.x > east->Middle - kWallMargin)
+            move.x -= (at.x - (east->Middle - kWallMargin));
+        if (north && at.z < north->Middle + kWallMargin)
+            move.y += (north->Middle + kWallMargin - at.z);
+        if (south && at.z > south->Middle - kWallMargin)
+            move.y -= (at.z - (south->Middle - kWallMargin));
+        // And along a wall that holds the hero: on the way the move already
+        // leans along it, unless it leans less than a quarter of its push
+        // into the wall or that way runs into a corner within the wall
+        // margin; then towards the longer run.
+        const auto lean = [](float along, float into, float place, const std::optional<Edge>& low,
+                             const std::optional<Edge>& high, float otherwise) {
+            if (along == 0.0f || std::abs(along) < 0.25f * std::abs(into))
+                return otherwise;
+            const std::optional<Edge>& ahead = along > 0.0f ? high : low;
+            return ahead && std::abs(ahead->Holds - place) < kWallMargin ? otherwise : std::copysign(1.0f, along);
+        };
+        const glm::vec2 leaning{lean(move.x, move.y, at.x, west, east, longer.x),
+                                lean(move.y, move.x, at.z, north, south, longer.y)};
+        move = alongWalls(move, leaning);
 
         const float strength = glm::length(move);
         const float threshold = strength * 0.38f;

@@ -68,7 +68,8 @@ namespace GameTest
 
         // One frame of the fight: aim at the boss (or the minions shielding
         // it), fire, move away from the enemy projectiles near the hero and
-        // keep within the arena.
+        // keep within the arena; a wall that holds the hero is run along,
+        // never pressed into.
         void FightFrame(float dt);
 
         // Draws the frame as the program does and saves it as
