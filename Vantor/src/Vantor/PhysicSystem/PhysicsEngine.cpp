@@ -751,12 +751,16 @@ namespace Vantor::ECS
 
             // The walls this body is kept apart from, near its path: each
             // grown by the body, since its centre stays that far from the
-            // wall.
+            // wall. Its centre goes no farther from where it starts than its
+            // move (a stop only shortens or turns what is left of it, and
+            // puts it back by a touching depth), so a wall out of that reach
+            // is left out.
+            const float reach = Length(to - from) + 1e-2f;
             const auto meet = [&](const Wall& wall) {
-                if (wall.Entity != e && ArePushedApart(*collision, *wall.Collider))
-                    m_GrownWalls.push_back({wall.Centre, Grown(wall.Extents, half),
-                                            Vec2{wall.Extents.x + half.x, wall.Extents.y + half.y}, wall.Extents,
-                                            round});
+                const Vec2 face{wall.Extents.x + half.x, wall.Extents.y + half.y};
+                if (wall.Entity != e && std::abs(from.x - wall.Centre.x) < face.x + reach &&
+                    std::abs(from.y - wall.Centre.y) < face.y + reach && ArePushedApart(*collision, *wall.Collider))
+                    m_GrownWalls.push_back({wall.Centre, Grown(wall.Extents, half), face, wall.Extents, round});
             };
             m_GrownWalls.clear();
             if (everyWall)
