@@ -31,9 +31,9 @@ namespace Vantor::ECS
 
     // A node of the broad-phase quadtree over the physics plane. It stores
     // entity ids by the rectangle of their colliders where they stand (see
-    // GetBounds) and returns, for an
-    // entity or a rectangle, the ids that may overlap it. Each node owns its
-    // four children (all or none), so destroying a node destroys its subtree.
+    // GetBounds) and returns, for an entity or a rectangle, the ids that may
+    // overlap it. Each node owns its four children (all or none), so
+    // destroying a node destroys its subtree.
     //
     // Every id sits in exactly one node: the tree remembers where it put each
     // id, so Remove finds an entity wherever it sits (also after its transform
