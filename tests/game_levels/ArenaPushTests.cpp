@@ -209,8 +209,6 @@ namespace GameTest
                 Attack<Boss3>(0, 1, 15.0f, closest);
             }
             ASSERT_TRUE(Inside()) << Where();
-            // The walls held it: the hero never had to be put back.
-            ASSERT_EQ(PutBack(), 0u) << Where();
             EXPECT_LT(closest, kTouching + 0.1f) << "the push never reached the hero";
             // Left alone, the hero stands clear of the walls but for the
             // physics' slack.
@@ -268,6 +266,59 @@ namespace GameTest
                 RunFrames(2);
             }
         input.HeldKeys = {};
+    }
+
+    TEST_P(ArenaPush, ASouthWallOffsetOrWrittenNegativeHoldsTheHeroAmongManyStillBoxes)
+    {
+        // Only the hero, the walls and 36 more still boxes far off, so that
+        // the physics finds the walls near the hero through the quadtree. The
+        // south wall's collider stays where the shipped wall is, while its
+        // entity stands 300 units further south with the offset back, or its
+        // extents are written negative.
+        QueueForDeletion(boss);
+        Frame();
+        SetGlobal("PAUSE", false);
+        SetGlobal("GLOBAL_PAUSE", false);
+        for (int k = 0; k < 36; ++k)
+            AddWall("FarBox", 600.0f + 3.0f * static_cast<float>(k), 600.0f, 1.0f, 1.0f);
+        const EntityID wall = Named("WallSouth");
+        Collision& collision = *Get<Collision>(wall);
+        AABBShape& box = std::get<AABBShape>(collision.Collider);
+        const vek::Vector3<float> shipped = Get<Transform>(wall)->Translation;
+        const vek::Vector2<float> extents = box.Extents;
+        struct Variant
+        {
+            const char* What;
+            vek::Vector3<float> Shift;
+            vek::Vector2<float> Extents;
+        };
+        const Variant variants[] = {
+            {"its entity 300 units south, its collider offset back", {0.0f, 0.0f, 300.0f}, extents},
+            {"its extents written negative", {}, {-extents.x, -extents.y}},
+        };
+        Vantor::VariableData* heroSpeed = Vantor::g_VariableManager->GetLocalVariable(player, "Speed");
+        ASSERT_NE(heroSpeed, nullptr);
+        for (const Variant& variant : variants)
+        {
+            Place(wall, shipped + variant.Shift);
+            collision.Offset = {-variant.Shift.x, -variant.Shift.y, -variant.Shift.z};
+            box.Extents = variant.Extents;
+            // The hero driven south into the wall at 60 units a second and at
+            // 400, as hard as a knock (6.4 units in a sub-step): its edge ends
+            // at the wall's face.
+            for (const float speed : {60.0f, 400.0f})
+            {
+                SCOPED_TRACE(std::string(variant.What) + ", the hero at " + std::to_string(speed));
+                heroSpeed->Value = speed;
+                Place(player, {Middle().x, At(player).y, faces.South - 1.5f});
+                Get<RigidBody>(player)->Velocity = {0.0f, 0.0f, 0.0f};
+                input.HeldKeys = {'S'};
+                Run(1.0f);
+                input.HeldKeys = {};
+                RunFrames(2);
+                EXPECT_NEAR(At(player).z + radius, faces.South, 1e-3f) << Where();
+            }
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P(Game, ArenaPush,

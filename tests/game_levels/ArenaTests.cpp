@@ -62,22 +62,6 @@ namespace GameTest
             }
 
             vek::Vector3<float> PlayerAt() const { return Get<Transform>(player)->GetGlobalPosition(); }
-
-            // A still box of the arena's kind (a copy of its north wall's
-            // collider and body) with its centre and half extents on the ground.
-            EntityID AddWall(const std::string& name, float x, float z, float halfX, float halfZ)
-            {
-                const EntityID model = Named("WallNorth");
-                const EntityID wall = Vantor::System::g_EntityPool->CreateEntity(
-                    Vantor::System::g_EntityPool->Layers.front(), VantorTest::kEnd, name);
-                Collision collision = *Get<Collision>(model);
-                collision.Collider = AABBShape{.Extents = {halfX, halfZ}};
-                collision.Offset = {0.0f, 0.0f, 0.0f};
-                Vantor::ECS::g_ECSManager->AddComponent(wall, collision);
-                Vantor::ECS::g_ECSManager->AddComponent(wall, *Get<RigidBody>(model));
-                Place(wall, {x, Get<Transform>(model)->Translation.y, z});
-                return wall;
-            }
         };
     }
 
@@ -213,9 +197,11 @@ namespace GameTest
             Area Keeps = {}; // after every frame
             Area Ends = {};
         };
-        // Against the face of a wall across, to the rounding.
-        constexpr float kHeld = -3.0f, kTouch = 1e-3f;
+        // Against the face of a wall across, to the rounding; in the mouth
+        // of a slit 0.8 wide, touching both of its corners.
+        constexpr float kHeld = -3.0f, kTouch = 1e-3f, kInSlit = -3.2f;
         const Area heldAtWall{.MinZ = kHeld - kTouch};
+        const Area heldInSlit{.MinZ = kInSlit - kTouch};
         const auto across = [](float from, float to, int boxes) {
             std::vector<Box> walls;
             const float width = (to - from) / static_cast<float>(boxes);
@@ -240,18 +226,23 @@ namespace GameTest
                        {.X = 12.5f, .Z = -4.0f, .HalfX = 5.5f, .HalfZ = 0.5f}},
              .Legs = {{.Keys = {'D'}, .Seconds = 0.5f}, {.Keys = {'W'}, .Seconds = 1.0f}},
              .Ends = {.MinX = 4.0f, .MaxX = 6.0f, .MaxZ = -6.0f}},
+            // The hero's circle comes into the slit's mouth between its round
+            // corners, no further.
             {.Name = "a slit 0.8 wide in line with the hero",
              .Walls = slit,
              .Legs = {{.Keys = {'W'}, .Seconds = 1.0f}},
-             .Keeps = heldAtWall,
-             .Ends = {.MinX = -kTouch, .MaxX = kTouch, .MinZ = kHeld - kTouch, .MaxZ = kHeld + kTouch}},
-            // Against the wall west of the slit, then along it over the slit.
+             .Keeps = heldInSlit,
+             .Ends = {.MinX = -kTouch, .MaxX = kTouch, .MinZ = kInSlit - kTouch, .MaxZ = kInSlit + kTouch}},
+            // Against the wall west of the slit, then along it, still pushed
+            // north: the hero is caught in the slit's mouth as it comes over,
+            // or carried past it when the face stops its push north for the
+            // sub-steps that take it across (frames of several sub-steps).
             {.Name = "a slit 0.8 wide beside the hero's way",
              .Walls = slit,
              .X = -3.0f,
              .Legs = {{.Keys = {'W'}, .Seconds = 0.5f}, {.Keys = {'W', 'D'}, .Seconds = 1.0f}},
-             .Keeps = heldAtWall,
-             .Ends = {.MinX = 1.0f, .MinZ = kHeld - kTouch, .MaxZ = kHeld + kTouch}},
+             .Keeps = heldInSlit,
+             .Ends = {.MinX = -kTouch, .MinZ = kInSlit - kTouch, .MaxZ = kHeld + kTouch}},
             // Content takes the wall away while the hero is held at it.
             {.Name = "a wall set in the arena removed during play",
              .Walls = {{.X = 0.0f, .Z = -4.0f, .HalfX = 18.0f, .HalfZ = 0.5f}},

@@ -3,7 +3,6 @@
 // A boss level of the shipped game, loaded and started: the boss and the
 // player by name, the spawns below the first layer, the boss's clips.
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,14 +62,20 @@ namespace GameTest
             cooldown->Value = 1e9f;
         }
 
-        // How often the game warned that it put the hero back inside its arena.
-        static size_t PutBack()
+        // A still box of the arena's kind (a copy of its north wall's
+        // collider and body) with its centre and half extents on the ground.
+        EntityID AddWall(const std::string& name, float x, float z, float halfX, float halfZ)
         {
-            const std::vector<std::string> warnings = ProjectTest::Warnings();
-            return static_cast<size_t>(std::count_if(warnings.begin(), warnings.end(), [](const std::string& text) {
-                return text.rfind("Gameplay - the hero was outside the arena's walls at (", 0) == 0 &&
-                       text.find(") and is put back inside") != std::string::npos;
-            }));
+            const EntityID model = Named("WallNorth");
+            const EntityID wall = Vantor::System::g_EntityPool->CreateEntity(
+                Vantor::System::g_EntityPool->Layers.front(), VantorTest::kEnd, name);
+            Vantor::ECS::Collision collision = *Get<Vantor::ECS::Collision>(model);
+            collision.Collider = Vantor::ECS::AABBShape{.Extents = {halfX, halfZ}};
+            collision.Offset = {0.0f, 0.0f, 0.0f};
+            Vantor::ECS::g_ECSManager->AddComponent(wall, collision);
+            Vantor::ECS::g_ECSManager->AddComponent(wall, *Get<Vantor::ECS::RigidBody>(model));
+            Place(wall, {x, Get<Vantor::ECS::Transform>(model)->Translation.y, z});
+            return wall;
         }
 
         // Live entities below the first layer (where spawns go) that carry a

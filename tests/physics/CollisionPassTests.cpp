@@ -80,6 +80,34 @@ TEST_F(CollisionPassTest, BodiesOfDifferentTypesHitOncePerOrderedPairAfterThePas
     EXPECT_EQ(Seen.size(), 2u);
 }
 
+TEST_F(CollisionPassTest, MovingBodiesWhoseCollidersMeetOnlyByTheirOffsetsCollideWhereTheCollidersStand)
+{
+    // The entities stand far apart on either side of the tree's vertical
+    // mid-line (x = 500); their colliders, moved by the offsets, overlap by
+    // 0.2 near x = 400. Colliders far off split the tree, so that each is
+    // found only where the tree files it.
+    RigidBody east, west;
+    east.Velocity = {1.0f, 0.0f, 0.0f};
+    west.Velocity = {-1.0f, 0.0f, 0.0f};
+    east.Damping = west.Damping = 1.0f;
+    const EntityID a = Make(
+        {.At = {100.0f, 0.0f, 0.0f}, .Type = EntityType::FRIENDLY, .Body = east, .Offset = {300.0f, 0.0f, 0.0f}});
+    const EntityID b = Make(
+        {.At = {900.0f, 0.0f, 0.0f}, .Type = EntityType::ENEMIES, .Body = west, .Offset = {-499.2f, 0.0f, 0.0f}});
+    std::set<EntityID> entities{a, b};
+    for (int i = 0; i < 6; ++i)
+        entities.insert(Make({.At = {1000.0f, 0.0f, 800.0f}, .HasBody = false}));
+    BeginPlay(entities);
+    ASSERT_TRUE(Engine().root.children[0]);
+
+    SubSteps(1);
+    EXPECT_EQ(Seen, (std::vector<SeenEvent>{Hit(a, b), Hit(b, a)}));
+    EXPECT_EQ(Engine().contactCount, 2u);
+    // Pushed apart, they bounce.
+    EXPECT_LT(Get<RigidBody>(a)->Velocity.x, 0.0f);
+    EXPECT_GT(Get<RigidBody>(b)->Velocity.x, 0.0f);
+}
+
 TEST_F(CollisionPassTest, BodiesOfOneTypePassThroughEachOtherWithoutEvents)
 {
     RigidBody moving;
@@ -168,8 +196,8 @@ TEST_F(CollisionPassTest, OverlapQueriesFilterByTheQueriersTypeAndSkipInvulnerab
     const EntityID enemy = Make({.At = {1.0f, 0.0f, 0.0f}, .Type = EntityType::ENEMIES});
     const EntityID shielded = Make({.At = {0.0f, 0.0f, 1.0f}, .Type = EntityType::ENEMIES});
     Get<Collision>(shielded)->isInvulnerable = true;
-    // Found at its position without its offset.
-    const EntityID shifted = Make({.At = {-1.0f, 0.0f, 0.0f}, .HasBody = false, .Offset = {50.0f, 0.0f, 0.0f}});
+    // Found where its collider stands, its position plus its offset.
+    const EntityID shifted = Make({.At = {-50.0f, 0.0f, 0.0f}, .HasBody = false, .Offset = {49.0f, 0.0f, 0.0f}});
     const EntityID distant = Make({.At = {20.0f, 0.0f, 20.0f}, .Type = EntityType::ENEMIES});
     const EntityID projectile = Make({.At = {0.0f, 0.0f, 0.0f}, .Type = EntityType::ENEMYPROJECTILE});
     BeginPlay({player, enemy, shielded, shifted, distant, projectile});
@@ -179,6 +207,9 @@ TEST_F(CollisionPassTest, OverlapQueriesFilterByTheQueriersTypeAndSkipInvulnerab
     EXPECT_EQ(Engine().OverlapBox(player, Box(1.5f, 1.5f), {0.0f, 5.0f, 0.0f}),
               (Found{player, enemy, shifted, projectile}));
     EXPECT_EQ(Engine().OverlapCircle(player, Circle(0.2f), {1.0f, 0.0f, 0.0f}), (Found{enemy}));
+    // Not where the offset collider's entity stands.
+    EXPECT_EQ(Engine().OverlapBox(player, Box(1.5f, 1.5f), {-50.0f, 0.0f, 0.0f}), Found{});
+    EXPECT_EQ(Engine().OverlapCircle(player, Circle(1.0f), {-50.0f, 0.0f, 0.0f}), Found{});
     // An enemy projectile never finds enemies (nor other enemy projectiles).
     EXPECT_EQ(Engine().OverlapBox(projectile, Box(1.5f, 1.5f), {}), (Found{player, shifted}));
     // A querier without a collider asks as a miscellaneous one.

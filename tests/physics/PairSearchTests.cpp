@@ -33,10 +33,9 @@ namespace
             RigidBody* rbE = components.GetComponent<RigidBody>(e);
             if (colE->disabled || (rbE && rbE->disabled))
                 continue;
-            const Vec3 globalE = position(e);
-            const Vec3 posE = globalE + colE->Offset;
+            const Vec3 posE = position(e) + colE->Offset;
             std::vector<EntityID> candidates;
-            engine.root.Retrieve(candidates, QuadTree::BoundsAt(*colE, ToPlane(globalE)));
+            engine.root.Retrieve(candidates, QuadTree::BoundsAt(*colE, ToPlane(posE)));
             for (EntityID l : candidates)
             {
                 if (l == e)

@@ -1,6 +1,7 @@
 #include "PhysicsTestSupport.h"
 
 #include "Vantor/Graphics/LineBatch.h"
+#include "Vantor/PhysicSystem/PlaneMath.h"
 #include "support/ProfileOutline.h"
 
 using namespace PhysicsTest;
@@ -250,7 +251,8 @@ TEST_F(PhysicSystemTest, ABodyIsHeldByItsWholeBoxAtSlitsJointsAndCornersAndPasse
     // of still boxes; the body starts at z = -3 and is pushed along the
     // direction, slowly over many steps or hard (400 units a second, 6.4 in
     // its first step) over a few. A held body ends with its box against the
-    // faces (NaN: that axis is not looked at); one that fits goes through.
+    // faces (NaN: that axis is not looked at), a circle with its edge
+    // against them or their corners; one that fits goes through.
     struct Wall
     {
         float X, Z, HalfX, HalfZ;
@@ -262,6 +264,7 @@ TEST_F(PhysicSystemTest, ABodyIsHeldByItsWholeBoxAtSlitsJointsAndCornersAndPasse
         Vec2 From, Direction;
         bool Passes;
         Vec2 End;
+        float Near = 1e-4f;
     };
     constexpr float kNotLooked = std::numeric_limits<float>::quiet_NaN();
     // The boxes of a wall across x from `west` to `east`, set end to end.
@@ -272,7 +275,7 @@ TEST_F(PhysicSystemTest, ABodyIsHeldByItsWholeBoxAtSlitsJointsAndCornersAndPasse
             walls.push_back({west + width * (static_cast<float>(k) + 0.5f), 0.0f, width * 0.5f, 0.5f});
         return walls;
     };
-    const auto rows = [&](float half) {
+    const auto rows = [&](float half, bool round) {
         const float held = -0.5f - half;
         // A gap as wide as the body's box plus `spare` around x = 0.
         const auto gap = [&](float spare) {
@@ -280,9 +283,15 @@ TEST_F(PhysicSystemTest, ABodyIsHeldByItsWholeBoxAtSlitsJointsAndCornersAndPasse
             return std::vector<Wall>{{-3.0f - jamb, 0.0f, 3.0f, 0.5f}, {3.0f + jamb, 0.0f, 3.0f, 0.5f}};
         };
         const Vec2 north{0.0f, 1.0f};
+        // A circle comes into the slit's mouth until it touches both of its
+        // round corners, 0.4 to each side (a touching depth off the middle).
+        const Row inLine =
+            round ? Row{"a slit narrower than the body in line with it", gap(-2.0f * half + 0.8f), {0.0f, -3.0f},
+                        north, false, {0.0f, -0.5f - std::sqrt(half * half - 0.16f)}, 1e-3f}
+                  : Row{"a slit narrower than the body in line with it", gap(-2.0f * half + 0.8f), {0.0f, -3.0f},
+                        north, false, {0.0f, held}};
         std::vector<Row> list = {
-            {"a slit narrower than the body in line with it", gap(-2.0f * half + 0.8f), {0.0f, -3.0f}, north, false,
-             {0.0f, held}},
+            inLine,
             {"a slit narrower than the body beside its line, slid along", gap(-2.0f * half + 0.8f), {-3.0f, -3.0f},
              {0.6f, 0.8f}, false, {kNotLooked, held}},
             {"a doorway wider than the body", gap(0.2f), {0.1f, -3.0f}, north, true, {}},
@@ -333,7 +342,7 @@ TEST_F(PhysicSystemTest, ABodyIsHeldByItsWholeBoxAtSlitsJointsAndCornersAndPasse
     still.Mass = 0.0f;
     for (const BodyCase& bodyCase : bodyCases)
         for (const Push& push : pushes)
-            for (const Row& row : rows(bodyCase.Half))
+            for (const Row& row : rows(bodyCase.Half, std::holds_alternative<CircleShape>(bodyCase.Shape)))
             {
                 SCOPED_TRACE(std::string(bodyCase.What) + " pushed " + push.What + " at " + row.What);
                 // Each row alone, then the last among many far walls, so that
@@ -366,14 +375,211 @@ TEST_F(PhysicSystemTest, ABodyIsHeldByItsWholeBoxAtSlitsJointsAndCornersAndPasse
                     {
                         if (!std::isnan(row.End.x))
                         {
-                            EXPECT_NEAR(at.x, row.End.x, 1e-4f) << farWalls << " far walls";
+                            EXPECT_NEAR(at.x, row.End.x, row.Near) << farWalls << " far walls";
                         }
-                        EXPECT_NEAR(at.z, row.End.y, 1e-4f) << farWalls << " far walls";
+                        EXPECT_NEAR(at.z, row.End.y, row.Near) << farWalls << " far walls";
                     }
                     for (EntityID id : entities)
                         Pool().RemoveEntity(id);
                 }
             }
+}
+
+TEST_F(PhysicSystemTest, AWallHoldsWhereItsColliderStandsWhateverItsOffsetOrTheSignOfItsExtents)
+{
+    // A wall along z whose west face is at x = 489, west of the tree's
+    // vertical mid-line (x = 500): its entity stands east of that line, or it
+    // reaches across the line with extents written negative. A body from
+    // x = 486 is pushed east into it, walking (60 units a second) or knocked
+    // (400, 6.4 in its first sub-step). Alone
+    // the stop meets every wall; among more than 32 still boxes it meets the
+    // walls the tree names near its path, and the collision pass takes its
+    // candidates from the tree too. Frames of one sub-step and of a quarter
+    // second.
+    struct WallCase
+    {
+        const char* What;
+        AABBShape Shape;
+        Vec3 At, Offset;
+    };
+    const WallCase walls[] = {
+        {"a wall whose collider stands 20 west of its entity", Box(0.5f, 5.0f), {509.5f, 0.0f, 0.0f},
+         {-20.0f, 0.0f, 0.0f}},
+        {"a wall of negative extents", Box(-6.0f, -5.0f), {495.0f, 0.0f, 0.0f}, {}},
+    };
+    struct BodyCase
+    {
+        const char* What;
+        Collider Shape;
+        EntityType Type;
+    };
+    const BodyCase bodyCases[] = {
+        {"the hero's circle", Circle(0.5f), EntityType::FRIENDLY},
+        {"a minion's box", Box(0.5f, 0.5f), EntityType::ENEMIES},
+    };
+    RigidBody still;
+    still.Mass = 0.0f;
+    for (const WallCase& wall : walls)
+        for (const BodyCase& bodyCase : bodyCases)
+            for (const float speed : {60.0f, 400.0f})
+            {
+                SCOPED_TRACE(std::string(bodyCase.What) + " at " + std::to_string(speed) + " into " + wall.What);
+                for (const int farWalls : {0, 40})
+                    for (const int64_t frame : {16 * kMillisecond, 250 * kMillisecond})
+                    {
+                        SCOPED_TRACE(::testing::Message() << farWalls << " far walls, frames of " << frame);
+                        std::set<EntityID> entities;
+                        for (int k = 0; k < farWalls; ++k)
+                            entities.insert(Make({.Shape = Box(1.0f, 1.0f),
+                                                  .At = {3.0f * static_cast<float>(k), 0.0f, 500.0f},
+                                                  .Body = still}));
+                        entities.insert(
+                            Make({.Shape = wall.Shape, .At = wall.At, .Body = still, .Offset = wall.Offset}));
+                        RigidBody pushed = Moving({speed, 0.0f, 0.0f});
+                        pushed.Mass = 1.0f;
+                        const EntityID body = Make({.Shape = bodyCase.Shape,
+                                                    .At = {486.0f, 0.0f, 0.0f},
+                                                    .Type = bodyCase.Type,
+                                                    .Body = pushed});
+                        entities.insert(body);
+                        BeginPlay(entities);
+                        for (int64_t played = 0; played < 500 * kMillisecond; played += frame)
+                            Frame(frame);
+                        EXPECT_NEAR(Get<Transform>(body)->Translation.x, 488.5f, 1e-4f);
+                        EXPECT_NEAR(Get<RigidBody>(body)->Velocity.x, 0.0f, 1e-3f);
+                        for (EntityID id : entities)
+                            Pool().RemoveEntity(id);
+                    }
+            }
+}
+
+TEST_F(PhysicSystemTest, ACircleIsStoppedWhereItTouchesABoxAndSlidesRoundItsCorners)
+{
+    // Still boxes and a body pushed along the diagonal (6, -6) units a second
+    // (0.096 along each axis a sub-step), past a corner or through a gap
+    // between two corners. A circle of radius 0.5 is stopped where its edge
+    // touches a box, not by the square the box grows by its radius: it keeps
+    // its speed past a corner it clears and through a gap wider than itself,
+    // and one that meets a corner is held at its radius from it and slides
+    // round it, losing only the speed along the line from the corner to its
+    // centre. A box body is stopped by the faces as before.
+    using Vantor::ECS::Plane::Dot;
+    using Vantor::ECS::Plane::Length;
+    struct Wall
+    {
+        float X, Z, HalfX, HalfZ;
+    };
+    constexpr float kNotLooked = std::numeric_limits<float>::quiet_NaN();
+    struct Row
+    {
+        std::string What;
+        std::vector<Wall> Walls;
+        Collider Shape;
+        Vec2 From, Velocity;
+        int Steps;
+        Vec2 VelocityAfter, End;  // End: NaN where not looked at
+        float EndNear = 1e-3f;
+        std::vector<Vec2> Corners = {}; // the centre never comes closer to them than Keeps
+        float Keeps = 0.5f - 1e-3f;
+    };
+    const Vec2 along{0.70710678f, -0.70710678f}, out{0.70710678f, 0.70710678f};
+    const Vec2 push{6.0f, -6.0f};
+    // A pillar with its corner at (1, 1); the centre's line passes `clear`
+    // beyond the circle's radius from it, starting 3 units before.
+    const std::vector<Wall> pillar{{0.0f, 0.0f, 1.0f, 1.0f}};
+    const Vec2 corner{1.0f, 1.0f};
+    const auto past = [&](float clear) { return corner + out * (0.5f + clear) - along * 3.0f; };
+    const auto after = [&](Vec2 from, int steps) { return from + push * (0.016f * static_cast<float>(steps)); };
+    // Aimed 0.05 into the corner: touching it, the centre stands 0.5 from it,
+    // 0.45 out along the diagonal and short of its closest point; from there
+    // it goes on along the tangent for the rest of its 0.72 s (the touching
+    // depth turns the tangent by a thousandth).
+    const float shortOf = std::sqrt(0.25f - 0.45f * 0.45f);
+    const Vec2 touch = (out * 0.45f - along * shortOf) / 0.5f;
+    const Vec2 slid = push - touch * Dot(push, touch);
+    const float touchedAt = (3.0f - shortOf) / Length(push);
+    const Vec2 slidTo = corner + touch * 0.5f + slid * (0.72f - touchedAt);
+    // Two boxes corner to corner, the second's corner `gap` from the first's
+    // (0, 0) along the diagonal; the centre's line runs through the middle.
+    const auto cornerToCorner = [](float gap) {
+        const float side = gap * 0.70710678f;
+        return std::vector<Wall>{{-1.0f, -1.0f, 1.0f, 1.0f}, {side + 1.0f, side + 1.0f, 1.0f, 1.0f}};
+    };
+    const auto middle = [&](float gap) { return out * (gap * 0.5f); };
+    const auto through = [&](float gap) { return middle(gap) + Vec2{-2.5f, 2.5f}; };
+    const auto corners = [&](float gap) { return std::vector<Vec2>{{0.0f, 0.0f}, out * gap}; };
+    const float narrower = 0.998f, wider = 1.002f;
+    const Row rows[] = {
+        {.What = "a circle clearing a pillar's corner by 0.05 keeps its speed", .Walls = pillar,
+         .Shape = Circle(0.5f), .From = past(0.05f), .Velocity = push, .Steps = 45, .VelocityAfter = push,
+         .End = after(past(0.05f), 45), .Corners = {corner}},
+        {.What = "a circle clearing it by 0.07, within the square the pillar grows by its radius", .Walls = pillar,
+         .Shape = Circle(0.5f), .From = past(0.07f), .Velocity = push, .Steps = 45, .VelocityAfter = push,
+         .End = after(past(0.07f), 45), .Corners = {corner}},
+        {.What = "a circle aimed 0.05 into the corner is held at its radius from it and slides round",
+         .Walls = pillar, .Shape = Circle(0.5f), .From = past(-0.05f), .Velocity = push, .Steps = 45,
+         .VelocityAfter = slid, .End = slidTo, .EndNear = 3e-3f, .Corners = {corner}},
+        {.What = "a circle between two boxes corner to corner 0.9 apart on each axis", .Walls = cornerToCorner(1.2728f),
+         .Shape = Circle(0.5f), .From = through(1.2728f), .Velocity = push, .Steps = 90, .VelocityAfter = push,
+         .End = after(through(1.2728f), 90), .Corners = corners(1.2728f)},
+        {.What = "a circle through a diagonal gap a hair wider than itself", .Walls = cornerToCorner(wider),
+         .Shape = Circle(0.5f), .From = through(wider), .Velocity = push, .Steps = 90, .VelocityAfter = push,
+         .End = after(through(wider), 90), .Corners = corners(wider)},
+        // Held touching both corners, a touching depth either way.
+        {.What = "a circle at a diagonal gap a hair narrower than itself", .Walls = cornerToCorner(narrower),
+         .Shape = Circle(0.5f), .From = through(narrower), .Velocity = push, .Steps = 90, .VelocityAfter = {},
+         .End = middle(narrower) - along * std::sqrt(0.25f - 0.25f * narrower * narrower), .EndNear = 2e-3f,
+         .Corners = corners(narrower)},
+        // Placed over the corner and knocked into it, it goes no deeper:
+        // it loses the move and the speed toward the corner.
+        {.What = "a circle overlapping the corner, knocked into it", .Walls = pillar, .Shape = Circle(0.5f),
+         .From = corner + out * 0.3f, .Velocity = out * -100.0f, .Steps = 1, .VelocityAfter = {kNotLooked, kNotLooked},
+         .End = corner + out * 0.3f, .EndNear = 1e-4f, .Corners = {corner}, .Keeps = 0.3f - 1e-4f},
+        // A box body meets the face of the square, as before.
+        {.What = "a box clearing the corner by 0.07 as the circle did", .Walls = pillar, .Shape = Box(0.5f, 0.5f),
+         .From = past(0.07f), .Velocity = push, .Steps = 45, .VelocityAfter = {6.0f, 0.0f},
+         .End = {after(past(0.07f), 45).x, 1.5f}},
+    };
+    RigidBody still;
+    still.Mass = 0.0f;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.What);
+        std::set<EntityID> entities;
+        for (const Wall& wall : row.Walls)
+            entities.insert(
+                Make({.Shape = Box(wall.HalfX, wall.HalfZ), .At = {wall.X, 0.0f, wall.Z}, .Body = still}));
+        RigidBody pushed = Moving({row.Velocity.x, 0.0f, row.Velocity.y});
+        pushed.Mass = 1.0f;
+        const EntityID body = Make(
+            {.Shape = row.Shape, .At = {row.From.x, 0.0f, row.From.y}, .Type = EntityType::FRIENDLY, .Body = pushed});
+        entities.insert(body);
+        BeginPlay(entities);
+        for (int step = 0; step < row.Steps; ++step)
+        {
+            SubSteps(1);
+            const Vec3 at = Get<Transform>(body)->Translation;
+            for (const Wall& wall : row.Walls)
+                ASSERT_FALSE(std::abs(at.x - wall.X) < wall.HalfX && std::abs(at.z - wall.Z) < wall.HalfZ)
+                    << "inside a box after step " << step;
+            for (const Vec2& c : row.Corners)
+                ASSERT_GE(Length(Vec2{at.x, at.z} - c), row.Keeps) << "after step " << step;
+        }
+        const Vec3 at = Get<Transform>(body)->Translation;
+        const Vec3 velocity = Get<RigidBody>(body)->Velocity;
+        if (!std::isnan(row.End.x))
+        {
+            EXPECT_NEAR(at.x, row.End.x, row.EndNear);
+            EXPECT_NEAR(at.z, row.End.y, row.EndNear);
+        }
+        if (!std::isnan(row.VelocityAfter.x))
+        {
+            EXPECT_NEAR(velocity.x, row.VelocityAfter.x, 1e-2f);
+            EXPECT_NEAR(velocity.z, row.VelocityAfter.y, 1e-2f);
+        }
+        for (EntityID id : entities)
+            Pool().RemoveEntity(id);
+    }
 }
 
 TEST_F(PhysicSystemTest, DebugDrawingOutlinesTheTreeAndTheCollidersOnRequest)

@@ -78,18 +78,24 @@ TEST_F(QuadTreeTest, TheRootCoversTheLevelAndClassifiesRectanglesByItsMidLines)
     }
 }
 
-TEST_F(QuadTreeTest, BoundsComeFromTheColliderAtTheGlobalPositionWithoutItsOffset)
+TEST_F(QuadTreeTest, BoundsComeFromTheColliderAtTheGlobalPositionPlusItsOffsetByTheSizeOfItsExtents)
 {
-    const EntityID circle = Make({.Shape = Circle(2.0f), .At = {10.0f, 7.0f, 20.0f}, .Offset = {5.0f, 0.0f, 5.0f}});
-    EXPECT_EQ(QuadTree::GetBounds(circle), (Rect{8.0f, 18.0f, 4.0f, 4.0f}));
+    const EntityID circle = Make({.Shape = Circle(2.0f), .At = {10.0f, 7.0f, 20.0f}, .Offset = {5.0f, 3.0f, -5.0f}});
+    EXPECT_EQ(QuadTree::GetBounds(circle), (Rect{13.0f, 13.0f, 4.0f, 4.0f}));
     const EntityID box = Make({.Shape = Box(1.0f, 3.0f), .At = {10.0f, 0.0f, 20.0f}});
     EXPECT_EQ(QuadTree::GetBounds(box), (Rect{9.0f, 17.0f, 2.0f, 6.0f}));
-    // A polygon's own offset and rotation are not used either.
+    // Extents and radii written negative count by their size.
+    const EntityID negative =
+        Make({.Shape = Box(-1.0f, -3.0f), .At = {10.0f, 0.0f, 20.0f}, .Offset = {-4.0f, 0.0f, 0.0f}});
+    EXPECT_EQ(QuadTree::GetBounds(negative), (Rect{5.0f, 17.0f, 2.0f, 6.0f}));
+    const EntityID inverted = Make({.Shape = Circle(-2.0f), .At = {10.0f, 0.0f, 20.0f}});
+    EXPECT_EQ(QuadTree::GetBounds(inverted), (Rect{8.0f, 18.0f, 4.0f, 4.0f}));
+    // A polygon's own offset and rotation are not used; the collider's is.
     PolygonShape outline = Polygon({{-1.0f, 0.5f}, {2.0f, 0.5f}, {0.0f, -0.5f}});
     outline.Offset = {30.0f, 30.0f};
     outline.Rotation = 2.0f;
-    const EntityID polygon = Make({.Shape = outline, .At = {10.0f, 0.0f, 20.0f}});
-    EXPECT_EQ(QuadTree::GetBounds(polygon), (Rect{9.0f, 19.5f, 3.0f, 1.0f}));
+    const EntityID polygon = Make({.Shape = outline, .At = {10.0f, 0.0f, 20.0f}, .Offset = {0.0f, 0.0f, 1.0f}});
+    EXPECT_EQ(QuadTree::GetBounds(polygon), (Rect{9.0f, 20.5f, 3.0f, 1.0f}));
     const EntityID empty = Make({.Shape = Polygon({}), .At = {10.0f, 0.0f, 20.0f}});
     EXPECT_EQ(QuadTree::GetBounds(empty), Rect{});
 

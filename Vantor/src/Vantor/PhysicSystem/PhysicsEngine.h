@@ -97,14 +97,17 @@ namespace Vantor::ECS
         // entities (ascending): records contacts, dispatches the trigger
         // events (24 on an ordered pair's first contact, 25 on every sub-step
         // of contact) at once and the hits (27, once per ordered pair) after
-        // the pass. contactCount must have been reset for the sub-step.
+        // the pass. contactCount must have been reset for the sub-step. Each
+        // collider stands at its entity's global position plus its offset,
+        // and takes its candidates from the tree by its rectangle there.
         void DetectCollisions(const EntitySet& entities);
 
-        // The entities whose colliders (at their global positions, without
-        // their offsets) overlap a box or circle centred at a world position,
-        // seen as a trigger of the querier's entity type (MISC when the
-        // querier has no Collision). No contacts, no events. With
-        // DebugDrawColliders set the query shape is outlined in the x-z plane.
+        // The entities whose colliders (at their global positions plus their
+        // offsets, where the tree files them) overlap a box or circle centred
+        // at a world position, seen as a trigger of the querier's entity type
+        // (MISC when the querier has no Collision). No contacts, no events.
+        // With DebugDrawColliders set the query shape is outlined in the x-z
+        // plane.
         std::unordered_set<EntityID> OverlapBox(EntityID querier, const AABBShape& box, const vek::Vector3<float>& centre);
         std::unordered_set<EntityID> OverlapCircle(EntityID querier, const CircleShape& circle,
                                                    const vek::Vector3<float>& centre);
@@ -191,20 +194,27 @@ namespace Vantor::ECS
         // The velocity pass of one contact; dt in seconds.
         void ResolveVelocity(Contact& contact, float dt);
         // After a sub-step's resolution: a moving body of the entities whose
-        // box (a circle's by its radius) went from outside a static box into
-        // or through it in this step (pushed there by another body, or too
-        // fast for the contact found one step late) is stopped where it first
-        // touched the face it crossed, slides on along that face for the rest
-        // of its move, and loses its speed into the face. The first face its
-        // path meets stops it, whatever the order of the boxes, so that a
-        // push into a corner ends in the corner; no body passes between
-        // boxes closer than its own width, nor through the joint of two
-        // boxes set end to end. A body touching a face is not inside the box;
-        // one that began the step inside a box (placed there) goes no deeper
-        // into it past its nearest face, and may leave it. Only pairs that
-        // the collision pass pushes apart count. A body moved by anything
-        // but the step (a script, a placement) is never stopped for that
-        // move.
+        // shape went from outside a static box into or through it in this
+        // step (pushed there by another body, or too fast for the contact
+        // found one step late) is stopped where it first touched the box,
+        // slides on along the box for the rest of its move, and loses its
+        // speed into it. A box body is swept by its whole box and stopped at
+        // the face it crossed; a circle by its own round shape, so that it
+        // passes a corner it does not touch, and one that meets a corner is
+        // held at its radius from it and slides round it (it loses only the
+        // speed along the line from the corner to its centre). The first
+        // place its path meets stops it, whatever the order of the boxes, so
+        // that a push into a corner ends in the corner; no body passes
+        // between boxes closer than its own width, nor through the joint of
+        // two boxes set end to end, and a circle passes any gap at least as
+        // wide as itself. A body touching a box is not inside it; one that
+        // began the step inside a box (placed there) goes no deeper into it
+        // past its nearest face (or, for a circle overlapping a corner, the
+        // corner), and may leave it. Only pairs that the collision pass
+        // pushes apart count, each box where its collider stands (the
+        // entity's place plus the offset, by the size of its extents). A
+        // body moved by anything but the step (a script, a placement) is
+        // never stopped for that move.
         void StopAtStaticBoxes(const EntitySet& entities);
 
         QuadTree root{0, Rect{-100.0f, -350.0f, 1200.0f, 1200.0f}};
@@ -276,16 +286,22 @@ namespace Vantor::ECS
             vek::Vector2<float> Extents;
         };
         std::vector<Wall> m_Walls;
-        // The walls one body meets in StopAtStaticBoxes, grown by its half
-        // extents: the box its centre may not enter (Inner, a touch inside
-        // the faces) and the faces it is stopped at (Face).
-        struct MetWall
+        // The walls one body meets in StopAtStaticBoxes, each grown by the
+        // body: the box its centre may not enter (Inner, a touch inside the
+        // faces) and the faces it is stopped at (Face), as half extents
+        // around Centre. A box body grows the wall by its half extents into
+        // a box. A circle grows it by its radius (Round) with round corners:
+        // beyond both faces of the wall itself (half extents Corner) the
+        // grown wall is a circle of that radius round the wall's corner.
+        struct GrownWall
         {
             vek::Vector2<float> Centre;
             vek::Vector2<float> Inner;
             vek::Vector2<float> Face;
+            vek::Vector2<float> Corner;
+            float Round = 0.0f; // 0 for a box body
         };
-        std::vector<MetWall> m_Met;
+        std::vector<GrownWall> m_GrownWalls;
         BroadPhase m_BroadPhase;
         // The positional pass's contacts of each body: the links of group g
         // are m_Links[m_GroupStarts[g] .. m_GroupStarts[g + 1]); each contact

@@ -1,6 +1,7 @@
 #include "Vantor/PhysicSystem/QuadTree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <variant>
 
@@ -27,19 +28,19 @@ namespace Vantor::ECS
         const Collision* collision = components.GetComponent<Collision>(entity);
         if (!transform || !collision)
             return Rect{};
-        return BoundsAt(*collision, ToPlane(transform->GetGlobalPosition()));
+        return BoundsAt(*collision, ToPlane(transform->GetGlobalPosition() + collision->Offset));
     }
 
     Rect QuadTree::BoundsAt(const Collision& collision, const vek::Vector2<float>& p)
     {
         if (const auto* box = std::get_if<AABBShape>(&collision.Collider))
         {
-            const vek::Vector2<float> e = box->Extents;
+            const vek::Vector2<float> e{std::abs(box->Extents.x), std::abs(box->Extents.y)};
             return Rect{p.x - e.x, p.y - e.y, 2.0f * e.x, 2.0f * e.y};
         }
         if (const auto* circle = std::get_if<CircleShape>(&collision.Collider))
         {
-            const float r = circle->Radius;
+            const float r = std::abs(circle->Radius);
             return Rect{p.x - r, p.y - r, 2.0f * r, 2.0f * r};
         }
         if (const auto* polygon = std::get_if<PolygonShape>(&collision.Collider))

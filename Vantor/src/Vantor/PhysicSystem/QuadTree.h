@@ -30,9 +30,10 @@ namespace Vantor::ECS
     };
 
     // A node of the broad-phase quadtree over the physics plane. It stores
-    // entity ids by the rectangle of their colliders and returns, for an
-    // entity or a rectangle, the ids that may overlap it. Each node owns its
-    // four children (all or none), so destroying a node destroys its subtree.
+    // entity ids by the rectangle of their colliders where they stand (see
+    // GetBounds) and returns, for an entity or a rectangle, the ids that may
+    // overlap it. Each node owns its four children (all or none), so
+    // destroying a node destroys its subtree.
     //
     // Every id sits in exactly one node: the tree remembers where it put each
     // id, so Remove finds an entity wherever it sits (also after its transform
@@ -44,11 +45,15 @@ namespace Vantor::ECS
         // A root node: capacity 5, maxLevel 7, no ids, no children.
         QuadTree(int32_t level, Rect bounds);
 
-        // The plane rectangle of the entity's collider at its current global
-        // position, without the collider's offset; (0, 0, 0, 0) without a
-        // Transform or a Collision, or for a polygon without vertices.
+        // The plane rectangle of the entity's collider where it stands: its
+        // centre is the entity's current global position plus the collider's
+        // offset, as the collision pass and the stop at still boxes place it,
+        // and its size that of the extents (or radius), a negative one taken
+        // by its absolute value; (0, 0, 0, 0) without a Transform or a
+        // Collision, or for a polygon without vertices.
         static Rect GetBounds(EntityID entity);
-        // The rectangle of a collider whose entity stands at plane point p.
+        // The rectangle of a collider whose centre (the entity's place plus
+        // the offset) is plane point p.
         static Rect BoundsAt(const Collision& collision, const vek::Vector2<float>& p);
 
         // Classifies a rectangle against the node's two mid-lines (never
