@@ -108,6 +108,43 @@ TEST_F(CollisionPassTest, MovingBodiesWhoseCollidersMeetOnlyByTheirOffsetsCollid
     EXPECT_GT(Get<RigidBody>(b)->Velocity.x, 0.0f);
 }
 
+TEST_F(CollisionPassTest, ANegativeRadiusOrExtentMeetsOthersByItsSize)
+{
+    // Two bodies of size 0.5 whose shapes overlap by 0.2; each row writes the
+    // sizes of one or both negative.
+    struct SizeCase
+    {
+        const char* Name;
+        Collider A, B;
+    };
+    const SizeCase cases[] = {
+        {"box and box", Box(-0.5f, -0.5f), Box(0.5f, -0.5f)},
+        {"circle and circle", Circle(-0.5f), Circle(0.5f)},
+        {"circle and box", Circle(-0.5f), Box(-0.5f, 0.5f)},
+        {"box and circle", Box(0.5f, -0.5f), Circle(-0.5f)},
+    };
+    float z = 0.0f;
+    for (const SizeCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Seen.clear();
+        z += 10.0f; // each pair apart from the last
+        RigidBody east, west;
+        east.Velocity = {1.0f, 0.0f, 0.0f};
+        west.Velocity = {-1.0f, 0.0f, 0.0f};
+        east.Damping = west.Damping = 1.0f;
+        const EntityID a = Make({.Shape = c.A, .At = {0.0f, 0.0f, z}, .Type = EntityType::FRIENDLY, .Body = east});
+        const EntityID b = Make({.Shape = c.B, .At = {0.8f, 0.0f, z}, .Type = EntityType::ENEMIES, .Body = west});
+        BeginPlay({a, b});
+
+        SubSteps(1);
+        EXPECT_EQ(Seen, (std::vector<SeenEvent>{Hit(a, b), Hit(b, a)}));
+        EXPECT_EQ(Engine().contactCount, 2u);
+        EXPECT_LT(Get<RigidBody>(a)->Velocity.x, 0.0f);
+        EXPECT_GT(Get<RigidBody>(b)->Velocity.x, 0.0f);
+    }
+}
+
 TEST_F(CollisionPassTest, BodiesOfOneTypePassThroughEachOtherWithoutEvents)
 {
     RigidBody moving;

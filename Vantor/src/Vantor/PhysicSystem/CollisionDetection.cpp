@@ -36,6 +36,14 @@ namespace Vantor::ECS
         return kTested[row][column];
     }
 
+    namespace
+    {
+        // A negative radius or extent is its size, as the tree and the stop
+        // take it.
+        CircleShape BySize(const CircleShape& circle) { return {circle.id, std::abs(circle.Radius)}; }
+        AABBShape BySize(const AABBShape& box) { return {box.id, {std::abs(box.Extents.x), std::abs(box.Extents.y)}}; }
+    }
+
     bool PhysicsEngine::DetectCollision(const Contact& prototype, const Collision& a, const Vec3& positionA,
                                         const Collision& b, const Vec3& positionB)
     {
@@ -44,28 +52,36 @@ namespace Vantor::ECS
 
         const EntityType tA = a.EntityType, tB = b.EntityType;
         const bool gA = a.IsTrigger, gB = b.IsTrigger;
+        const auto* circleB = std::get_if<CircleShape>(&b.Collider);
+        const auto* boxB = std::get_if<AABBShape>(&b.Collider);
         if (const auto* circleA = std::get_if<CircleShape>(&a.Collider))
         {
-            if (const auto* circleB = std::get_if<CircleShape>(&b.Collider))
-                return DetectCollisionCircleCircle(prototype, *circleA, tA, gA, positionA, *circleB, tB, gB, positionB);
-            if (const auto* boxB = std::get_if<AABBShape>(&b.Collider))
-                return DetectCollisionCircleAABB(prototype, *circleA, tA, gA, positionA, *boxB, tB, gB, positionB);
+            if (circleB)
+                return DetectCollisionCircleCircle(prototype, BySize(*circleA), tA, gA, positionA, BySize(*circleB),
+                                                   tB, gB, positionB);
+            if (boxB)
+                return DetectCollisionCircleAABB(prototype, BySize(*circleA), tA, gA, positionA, BySize(*boxB), tB,
+                                                 gB, positionB);
             if (const auto* polygonB = std::get_if<PolygonShape>(&b.Collider))
-                return DetectCollisionCirclePolygon(prototype, *circleA, tA, gA, positionA, *polygonB, tB, gB, positionB);
+                return DetectCollisionCirclePolygon(prototype, BySize(*circleA), tA, gA, positionA, *polygonB, tB, gB,
+                                                    positionB);
         }
         else if (const auto* boxA = std::get_if<AABBShape>(&a.Collider))
         {
-            if (const auto* boxB = std::get_if<AABBShape>(&b.Collider))
-                return DetectCollisionAABBAABB(prototype, *boxA, tA, gA, positionA, *boxB, tB, gB, positionB);
-            if (const auto* circleB = std::get_if<CircleShape>(&b.Collider))
-                return DetectCollisionAABBCircle(prototype, *boxA, tA, gA, positionA, *circleB, tB, gB, positionB);
+            if (boxB)
+                return DetectCollisionAABBAABB(prototype, BySize(*boxA), tA, gA, positionA, BySize(*boxB), tB, gB,
+                                               positionB);
+            if (circleB)
+                return DetectCollisionAABBCircle(prototype, BySize(*boxA), tA, gA, positionA, BySize(*circleB), tB,
+                                                 gB, positionB);
         }
         else if (const auto* polygonA = std::get_if<PolygonShape>(&a.Collider))
         {
             if (const auto* polygonB = std::get_if<PolygonShape>(&b.Collider))
                 return DetectCollisionPolygonPolygon(prototype, *polygonA, tA, gA, positionA, *polygonB, tB, gB, positionB);
-            if (const auto* circleB = std::get_if<CircleShape>(&b.Collider))
-                return DetectCollisionPolygonCircle(prototype, *polygonA, tA, gA, positionA, *circleB, tB, gB, positionB);
+            if (circleB)
+                return DetectCollisionPolygonCircle(prototype, *polygonA, tA, gA, positionA, BySize(*circleB), tB, gB,
+                                                    positionB);
         }
         return false;
     }
