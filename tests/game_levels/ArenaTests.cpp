@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -196,6 +197,7 @@ namespace GameTest
             std::vector<Leg> Legs = {};
             Area Keeps = {}; // after every frame
             Area Ends = {};
+            std::optional<Area> EndsInLongFrames = {}; // where it differs in frames of 0.25 s
         };
         // Against the face of a wall across, to the rounding; in the mouth
         // of a slit 0.8 wide, touching both of its corners.
@@ -234,15 +236,16 @@ namespace GameTest
              .Keeps = heldInSlit,
              .Ends = {.MinX = -kTouch, .MaxX = kTouch, .MinZ = kInSlit - kTouch, .MaxZ = kInSlit + kTouch}},
             // Against the wall west of the slit, then along it, still pushed
-            // north: the hero is caught in the slit's mouth as it comes over,
-            // or carried past it when the face stops its push north for the
-            // sub-steps that take it across (frames of several sub-steps).
+            // north: the hero is caught in the slit's mouth as it comes over.
+            // In frames of several sub-steps the face stops its push north
+            // for the sub-steps that take it across, and it is carried past.
             {.Name = "a slit 0.8 wide beside the hero's way",
              .Walls = slit,
              .X = -3.0f,
              .Legs = {{.Keys = {'W'}, .Seconds = 0.5f}, {.Keys = {'W', 'D'}, .Seconds = 1.0f}},
              .Keeps = heldInSlit,
-             .Ends = {.MinX = -kTouch, .MinZ = kInSlit - kTouch, .MaxZ = kHeld + kTouch}},
+             .Ends = {.MinX = -kTouch, .MaxX = kTouch, .MinZ = kInSlit - kTouch, .MaxZ = kInSlit + kTouch},
+             .EndsInLongFrames = Area{.MinX = 1.0f, .MinZ = kHeld - kTouch, .MaxZ = kHeld + kTouch}},
             // Content takes the wall away while the hero is held at it.
             {.Name = "a wall set in the arena removed during play",
              .Walls = {{.X = 0.0f, .Z = -4.0f, .HalfX = 18.0f, .HalfZ = 0.5f}},
@@ -342,7 +345,8 @@ namespace GameTest
                     input.HeldKeys = {};
                 }
                 const vek::Vector3<float> end = PlayerAt() - middle;
-                EXPECT_TRUE(c.Ends.Holds(end.x, end.z)) << "ended at (" << end.x << ", " << end.z << ")";
+                const Area& ends = frame != kStep && c.EndsInLongFrames ? *c.EndsInLongFrames : c.Ends;
+                EXPECT_TRUE(ends.Holds(end.x, end.z)) << "ended at (" << end.x << ", " << end.z << ")";
                 for (EntityID wall : walls)
                     if (Vantor::System::g_EntityPool->HasEntity(wall))
                         QueueForDeletion(wall);

@@ -649,10 +649,7 @@ namespace Vantor::ECS
             Along(entry.Normal, axis) = Sign(Along(start, axis) - Along(wall.Centre, axis));
             return entry;
         }
-    }
 
-    namespace
-    {
         // The directions out of the walls that stopped a body in one step
         // (the first few), and whether a round corner's is among them. Face
         // stops take what goes into a face from the move and the speed, axis
