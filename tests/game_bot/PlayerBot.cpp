@@ -371,6 +371,11 @@ namespace GameTest
                 return glm::vec2(push.x + std::abs(push.y) * side.x, 0.0f);
             return push;
         };
+        // How far a push leads into the walls that hold the hero.
+        const auto intoWalls = [&](const glm::vec2& push) {
+            return (heldWest ? std::max(-push.x, 0.0f) : 0.0f) + (heldEast ? std::max(push.x, 0.0f) : 0.0f) +
+                   (heldNorth ? std::max(-push.y, 0.0f) : 0.0f) + (heldSouth ? std::max(push.y, 0.0f) : 0.0f);
+        };
 
         // The target: the boss, or the nearest minion while any lives (they
         // shield the boss). Enemy projectiles are seen on the way.
@@ -427,12 +432,18 @@ namespace GameTest
                     continue;
                 const glm::vec2 heading = Unit(velocity);
                 const glm::vec2 push = miss > 0.05f ? nearest / miss : glm::vec2(-heading.y, heading.x);
-                // Where a wall leaves no room to step aside: against the
-                // shot's way along the wall, so that it passes by, rather
-                // than on with it.
-                const glm::vec2 against{std::abs(heading.x) > 0.1f ? -std::copysign(1.0f, heading.x) : longer.x,
-                                        std::abs(heading.y) > 0.1f ? -std::copysign(1.0f, heading.y) : longer.y};
-                dodge += alongWalls(push, against) * (reach + 1.5f - miss) / (reach + 1.5f) *
+                // A wall that holds the hero leaves no room to step aside
+                // into it: a step that leads mostly into the walls goes to
+                // the other side of the shot's path where that leads less
+                // into them, off the wall. Run along the wall instead, the
+                // hero would stay in the path of a shot running along it, or
+                // run into the shot. What is left into a wall turns along the
+                // walls on the way the step leans, or towards the longer run.
+                const float blocked = intoWalls(push);
+                const glm::vec2 aside = blocked > 0.5f && intoWalls(-push) < blocked ? -push : push;
+                const glm::vec2 leaning{std::abs(aside.x) > 0.1f ? std::copysign(1.0f, aside.x) : longer.x,
+                                        std::abs(aside.y) > 0.1f ? std::copysign(1.0f, aside.y) : longer.y};
+                dodge += alongWalls(aside, leaning) * (reach + 1.5f - miss) / (reach + 1.5f) *
                          (1.0f - 0.5f * when / kLookAhead) * 8.0f;
             }
             else if (distance < reach + 2.5f)

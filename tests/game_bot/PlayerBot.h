@@ -69,7 +69,8 @@ namespace GameTest
         // One frame of the fight: aim at the boss (or the minions shielding
         // it), fire, move away from the enemy projectiles near the hero and
         // keep within the arena; a wall that holds the hero is run along,
-        // never pressed into.
+        // never pressed into, and a shot that the hero would step aside from
+        // into it is stepped aside from on its other side, off the wall.
         void FightFrame(float dt);
 
         // Draws the frame as the program does and saves it as
