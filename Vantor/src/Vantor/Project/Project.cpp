@@ -42,27 +42,6 @@ namespace Vantor::System
             return fs::path(Utilities::TrimFolder(folder.string())).filename().string();
         }
 
-        // Whether inner is outer itself or lies somewhere below it.
-        bool IsSameOrInside(const fs::path& inner, const fs::path& outer)
-        {
-            std::error_code error;
-            const fs::path a = fs::weakly_canonical(inner, error);
-            if (error)
-                return false;
-            const fs::path b = fs::weakly_canonical(outer, error);
-            if (error)
-                return false;
-            auto ai = a.begin();
-            for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai)
-            {
-                if (bi->empty())
-                    continue; // trailing separator
-                if (ai == a.end() || *ai != *bi)
-                    return false;
-            }
-            return true;
-        }
-
         // Whether every JSON file directly in a scene folder to import (its
         // descriptor and its layers) reads and parses; else the first that
         // does not is named in the import's refusal of the folder given.
@@ -78,7 +57,10 @@ namespace Vantor::System
             }
             for (const fs::directory_entry& entry : entries)
             {
-                if (entry.path().extension() != ".json" || !Utilities::IsRegularFile(entry.path()))
+                // A link out of the folder is not read: the copy refuses it,
+                // naming the link.
+                if (entry.path().extension() != ".json" || !Utilities::IsRegularFile(entry.path()) ||
+                    !Utilities::IsSameOrInside(entry.path(), source))
                     continue;
                 std::string text;
                 if (Utilities::ReadWholeFile(entry.path(), text) != Utilities::FileRead::Done)
@@ -536,7 +518,7 @@ namespace Vantor::System
     {
         const fs::path scenes = ScenesFolder();
         return Utilities::MakeUniqueName(name, [&](const std::string& candidate) {
-            return IsSceneNameTaken(candidate) || Utilities::IsNameTaken(scenes / candidate);
+            return IsSceneNameTaken(candidate) || Utilities::HasEntry(scenes / candidate);
         });
     }
 
@@ -555,7 +537,7 @@ namespace Vantor::System
         const std::string name = GetImportName(orig);
         const fs::path dest = ScenesFolder() / name;
         // A folder copied into itself would copy its own copy again.
-        if (IsSameOrInside(dest, source))
+        if (Utilities::IsSameOrInside(dest, source))
         {
             VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}", path.string());
             return;
@@ -590,6 +572,9 @@ namespace Vantor::System
             else if (error == std::errc::file_exists && failed == source)
                 VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1} already exists", path.string(),
                                  dest.string());
+            else if (error == Utilities::LinkOutOfFolder())
+                VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1} leads out of the folder",
+                                 path.string(), failed.string());
             else
                 VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1} cannot be copied: {2}",
                                  path.string(), failed.string(), error.message());

@@ -75,13 +75,15 @@ namespace Vantor::System
         // Copies a scene folder into the project's "Scenes" and creates it,
         // under a name free among the scenes and on disk (GetImportName).
         // A folder whose JSON files do not all parse is refused, naming the
-        // file, before anything is copied. The copy is made whole in a
-        // temporary folder, its descriptor rewritten to name the scene and
-        // its folder and, under a taken name, renamed to match, and only then
-        // put in place, never over an entry that took its place meanwhile: a
-        // failure of any step leaves the project's folders as they were, with
-        // the one warning "Project::ImportScene - Unable to import {folder}:
-        // {why}".
+        // file, before anything is copied. A link in the folder is followed
+        // only where it ends inside the folder; one that leads out of it
+        // refuses the import, naming the link, and nothing it names is read.
+        // The copy is made whole in a temporary folder, its descriptor
+        // rewritten to name the scene and its folder and, under a taken name,
+        // renamed to match, and only then put in place, never over an entry
+        // that took its place meanwhile: a failure of any step leaves the
+        // project's folders as they were, with the one warning
+        // "Project::ImportScene - Unable to import {folder}: {why}".
         void ImportScene(const std::filesystem::path& path);
         // Rewrites a scene descriptor to name the scene and its folder.
         bool UpdateSceneFile(const std::filesystem::path& file, const std::filesystem::path& folder,
