@@ -287,8 +287,10 @@ namespace Vantor::System
         if (!Utilities::ListFolder(ScenesFolder(), entries, "Project::Load()"))
             return;
 
+        // A scene is a folder, read by its whole name: what a name holds after
+        // a dot is part of it.
         for (const fs::directory_entry& entry : entries)
-            if (CreateScene(entry.path().stem().string()) == nullptr)
+            if (!Utilities::IsDirectory(entry.path()) || CreateScene(entry.path().filename().string()) == nullptr)
                 VANTOR_CORE_WARN("Project::Load() - Unable to create scene from path : {0}", entry.path().string());
 
         auto current = Scenes.find(currentScene);
@@ -337,10 +339,15 @@ namespace Vantor::System
 
     // ----------------------------------------------------------------- scenes
 
+    bool Project::IsSceneName(std::string_view name)
+    {
+        return Utilities::IsUsableFileName(name) && !name.ends_with(".saving") && !name.starts_with('*');
+    }
+
     Scene* Project::CreateScene(const std::string& requested)
     {
         const std::string name = GetUniqueSceneName(requested);
-        if (!Utilities::IsUsableFileName(name))
+        if (!IsSceneName(name))
         {
             VANTOR_CORE_WARN("Project::CreateScene - Refused scene name \"{0}\"", name);
             return nullptr;
@@ -381,9 +388,10 @@ namespace Vantor::System
         return Scenes.find(name) != Scenes.end();
     }
 
-    bool Project::IsSceneNameTaken(const std::string& name) const
+    bool Project::IsNameFree(const std::string& name, FreeOf where) const
     {
-        return HasScene(name) || std::find(SceneNames.begin(), SceneNames.end(), name) != SceneNames.end();
+        return !HasScene(name) && std::find(SceneNames.begin(), SceneNames.end(), name) == SceneNames.end() &&
+               (where == FreeOf::Scenes || !Utilities::HasEntry(ScenesFolder() / name));
     }
 
     void Project::ChangeScene(const std::string& name)
@@ -417,8 +425,8 @@ namespace Vantor::System
             std::string newName = oldName.substr(1);
             // A scene created under the old name meanwhile keeps it; the
             // restored one takes the next free name and folder instead.
-            const bool renamed = IsSceneNameTaken(newName);
-            for (uint64_t n = 1; IsSceneNameTaken(newName); ++n)
+            const bool renamed = !IsNameFree(newName, FreeOf::Scenes);
+            for (uint64_t n = 1; !IsNameFree(newName, FreeOf::Scenes); ++n)
                 newName = oldName.substr(1) + std::to_string(n);
             CurrentScene->Name = newName;
             if (renamed)
@@ -498,7 +506,7 @@ namespace Vantor::System
         }
         if (newName == oldName)
             return true;
-        if (!Utilities::IsUsableFileName(newName) || IsSceneNameTaken(newName))
+        if (!IsSceneName(newName) || !IsNameFree(newName, FreeOf::Scenes))
         {
             VANTOR_CORE_WARN("Project::RenameScene - Unable to rename {0} to \"{1}\"", oldName, newName);
             return false;
@@ -516,10 +524,8 @@ namespace Vantor::System
 
     std::string Project::GetImportName(const std::string& name) const
     {
-        const fs::path scenes = ScenesFolder();
-        return Utilities::MakeUniqueName(name, [&](const std::string& candidate) {
-            return IsSceneNameTaken(candidate) || Utilities::HasEntry(scenes / candidate);
-        });
+        return Utilities::MakeUniqueName(
+            name, [this](const std::string& candidate) { return !IsNameFree(candidate, FreeOf::ScenesAndDisk); });
     }
 
     void Project::ImportScene(const fs::path& path)
@@ -530,6 +536,13 @@ namespace Vantor::System
         if (!Utilities::IsDirectory(source) || !Utilities::IsUsableFileName(orig))
         {
             VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}", path.string());
+            return;
+        }
+        // The number a taken name is given keeps it a scene name.
+        if (!IsSceneName(orig))
+        {
+            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: a scene cannot be named \"{1}\"",
+                             path.string(), orig);
             return;
         }
         // A name that cannot be looked at on disk ends the search: the copy
