@@ -2,15 +2,22 @@
 // form, are never lost: a layer file that does not read stays as it is
 // through scene changes and saves, the import's rewrite of a scene
 // descriptor keeps every number exactly, an import is made whole or not at
-// all (under a taken name too) and never over an entry on disk, and what an
-// ended process of this host left half-written goes at the next load.
+// all (under a taken name too) and never over an entry on disk, brings in
+// nothing that a link of its folder names outside it, and what an ended
+// process of this host left half-written goes at the next load.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "RenameFallback.h"
 #include "support/ProjectTestSupport.h"
 
 #include "Vantor/EntityPool/EntityPool.h"
@@ -436,6 +443,180 @@ namespace ProjectTest
         EXPECT_FALSE(Current().HasScene("A1"));
         EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::ImportScene - Unable to import " + outside.string() +
                                                        ": " + (Scenes() / "A1").string() + " already exists"});
+    }
+
+    // An import brings in only what its folder holds: a link whose chain
+    // ends outside the folder (at a file, a folder or nothing; directly, from
+    // a folder within, through other links or by an absolute path) fails the
+    // import whole with its one warning naming the link, before anything of
+    // what it names is read; the project stays as it was. A link that ends
+    // inside is followed, and its copy is a plain file or folder; one that
+    // leads to nothing inside, or round in a loop, fails as a copy does.
+    TEST_F(FileKeeping, AnImportBringsInOnlyWhatItsFolderHolds)
+    {
+        const fs::path projectFile = WriteProject(m_Dir / "P", "P", {"A"}, "A", "A");
+        ASSERT_TRUE(Manager().LoadProject(projectFile));
+        struct ImportedLinkCase
+        {
+            const char* Name;
+            // Link in the folder "B" -> its text; "{Home}" and "{B}" stand
+            // for the absolute paths of the user's home and of the folder.
+            std::vector<std::pair<std::string, std::string>> Links;
+            std::string Failed = {}; // of the folder: the entry the warning names
+            std::string Why = {};    // the warning's end; empty: imported
+            std::string Copied = {}; // imported: a plain file of the copy, with the notes inside
+        };
+        const std::string out = " leads out of the folder";
+        const ImportedLinkCase cases[] = {
+            {.Name = "a link to a file outside",
+             .Links = {{"readme.txt", "../../Home/notes.txt"}}, .Failed = "readme.txt", .Why = out},
+            {.Name = "a link to a folder outside",
+             .Links = {{"keys", "../../Home/.ssh"}}, .Failed = "keys", .Why = out},
+            {.Name = "a chain of links that leaves",
+             .Links = {{"first", "second"}, {"second", "../../Home/notes.txt"}}, .Failed = "first", .Why = out},
+            {.Name = "a link to nothing outside",
+             .Links = {{"gone", "../../Home/gone.txt"}}, .Failed = "gone", .Why = out},
+            {.Name = "a link to the folder holding it",
+             .Links = {{"up", ".."}}, .Failed = "up", .Why = out},
+            {.Name = "a link out of a folder within",
+             .Links = {{"Notes/keys", "../../../Home/.ssh"}}, .Failed = "Notes/keys", .Why = out},
+            {.Name = "an absolute link out",
+             .Links = {{"keys", "{Home}/.ssh"}}, .Failed = "keys", .Why = out},
+            {.Name = "a scene file linked from outside, that does not parse",
+             .Links = {{"Layer.json", "../../Home/private.json"}}, .Failed = "Layer.json", .Why = out},
+            {.Name = "a link to nothing inside",
+             .Links = {{"gone", "missing.txt"}}, .Failed = "gone",
+             .Why = " cannot be copied: No such file or directory"},
+            {.Name = "a loop of links",
+             .Links = {{"a", "b"}, {"b", "a"}}, .Failed = "a",
+             .Why = " cannot be copied: Too many levels of symbolic links"},
+            {.Name = "an absolute link inside", .Links = {{"copy.txt", "{B}/Notes/n.txt"}}, .Copied = "copy.txt"},
+            {.Name = "a link that leaves and comes back",
+             .Links = {{"back.txt", "../B/Notes/n.txt"}}, .Copied = "back.txt"},
+            {.Name = "a link to a folder inside", .Links = {{"Shortcut", "Notes"}}, .Copied = "Shortcut/n.txt"},
+        };
+        for (const ImportedLinkCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const fs::path home = m_Dir / "Links" / c.Name / "Home";
+            const fs::path outside = m_Dir / "Links" / c.Name / "Received" / "B";
+            WriteFile(home / "notes.txt", "private notes");
+            WriteFile(home / ".ssh" / "id_key", "private key");
+            WriteFile(home / "private.json", "{\"key\": ");
+            WriteFile(outside / "B.json", R"({"Scene": {"SceneName": "B", "ScenePath": "Scenes/B"}})");
+            WriteFile(outside / "L0.json", LayerText(0, {"imported"}));
+            WriteFile(outside / "Notes" / "n.txt", "notes inside");
+            for (auto [link, text] : c.Links)
+            {
+                for (const auto& [mark, path] : {std::pair<std::string, fs::path>{"{Home}", home}, {"{B}", outside}})
+                    if (text.starts_with(mark))
+                        text = path.string() + text.substr(mark.size());
+                fs::create_symlink(text, outside / link);
+            }
+            const auto homeBefore = Tree(home);
+
+            if (!c.Why.empty())
+            {
+                ExpectImportFails(outside, {}, projectFile, (outside / c.Failed).string() + c.Why);
+                EXPECT_EQ(Tree(home), homeBefore);
+                continue;
+            }
+            VantorTest::Log().Clear();
+            Current().ImportScene(outside);
+            EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+            EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "B"}));
+            const fs::path copied = Scenes() / "B" / c.Copied;
+            EXPECT_EQ(ReadFile(copied), "notes inside");
+            EXPECT_FALSE(fs::is_symlink(copied));
+            EXPECT_FALSE(fs::is_symlink(copied.parent_path()));
+            // The next row starts from the project of the one scene again.
+            fs::remove_all(Scenes() / "B");
+            ASSERT_TRUE(Manager().LoadProject(projectFile));
+        }
+    }
+
+    // Where the file system cannot rename without replacing, the import
+    // claims its place before the rename: another program that would make an
+    // empty folder there as the rename comes finds the place taken, and the
+    // import is whole under the next free name; what another program puts
+    // into the claimed folder stays, with the import's one warning that the
+    // place is taken. A file of the new name in the folder stops the
+    // descriptor's rename as it does with the flag.
+    TEST_F(FileKeeping, AnImportWithoutARenameThatKeepsThePlaceReplacesNothing)
+    {
+        const fs::path projectFile = WriteProject(m_Dir / "P", "P", {"A"}, "A", "A");
+        ASSERT_TRUE(Manager().LoadProject(projectFile));
+        const fs::path place = Scenes() / "A1";
+        const std::string descriptor = R"({"Scene": {"SceneName": "A", "ScenePath": "Scenes/A"}})";
+        const std::string layer = LayerText(0, {"imported"});
+        bool otherMade = false;
+        struct FallbackCase
+        {
+            const char* Name;
+            std::function<void()> Other; // another program, just before the rename into place
+            const char* Beside = nullptr; // a file of the folder under the new name
+            std::string Why = {};         // the warning's end; empty: imported
+            std::map<std::string, std::string> Left = {}; // at the place, refused
+        };
+        const FallbackCase cases[] = {
+            {.Name = "an empty folder made at the place",
+             .Other = [&] { otherMade = ::mkdir(place.c_str(), 0777) == 0; }},
+            {.Name = "a file put into a folder at the place",
+             .Other = [&] { WriteFile(place / "Kept.txt", "kept"); },
+             .Why = place.string() + " already exists",
+             .Left = {{"Kept.txt", "kept"}}},
+            {.Name = "a file of the new name in the folder",
+             .Other = [] {},
+             .Beside = "A1.json",
+             .Why = "A.json cannot be renamed to A1.json: File exists"},
+        };
+        for (const FallbackCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const fs::path outside = m_Dir / "Outside" / c.Name / "A";
+            WriteFile(outside / "A.json", descriptor);
+            WriteFile(outside / "L0.json", layer);
+            if (c.Beside)
+                WriteFile(outside / c.Beside, layer);
+            otherMade = false;
+            auto expected = Tree(m_Dir / "P");
+            for (const auto& [path, content] : c.Left)
+                expected["Scenes/A1/" + path] = content;
+            if (!c.Left.empty())
+                expected["Scenes/A1"] = "<dir>";
+            VantorTest::Log().Clear();
+            int refused = 0;
+            {
+                const RenameFallbackScope fallback(place, c.Other);
+                Current().ImportScene(outside);
+                refused = fallback.Refused();
+            }
+            EXPECT_GE(refused, 1);
+            EXPECT_FALSE(otherMade);
+
+            if (!c.Why.empty())
+            {
+                const std::string shown = c.Beside ? (outside / "").string() : "";
+                EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::ImportScene - Unable to import " +
+                                                               outside.string() + ": " + shown + c.Why});
+                EXPECT_EQ(Tree(m_Dir / "P"), expected);
+                EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
+                fs::remove_all(place);
+                continue;
+            }
+            EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+            EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "A1"}));
+            EXPECT_EQ(Tree(place), (std::map<std::string, std::string>{
+                                       {"A1.json", "{\n"
+                                                   "    \"Scene\": {\n"
+                                                   "        \"SceneName\": \"A1\",\n"
+                                                   "        \"ScenePath\": \"Scenes/A1\"\n"
+                                                   "    }\n"
+                                                   "}"},
+                                       {"L0.json", layer}}));
+            fs::remove_all(place);
+            ASSERT_TRUE(Manager().LoadProject(projectFile));
+        }
     }
 
     // What a save or an import left in the project's folders when its

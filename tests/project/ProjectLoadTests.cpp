@@ -1,6 +1,7 @@
 #include "support/ProjectTestSupport.h"
 
 #include <functional>
+#include <set>
 
 #include "Platform/OpenGL/SparseBindlessTextureArray.h"
 #include "Vantor/Animation/AnimationManager.h"
@@ -266,13 +267,27 @@ namespace ProjectTest
              {"No Current Scene found in UnknownCurrentNoBegin: A assigned as Current Scene", SceneRead,
               "No Start Scene found in UnknownCurrentNoBegin: A assigned as Start Scene"},
              {"A", "B"}, "A", "A"},
-            // A folder and a file of the same stem become two scenes.
+            // A scene is a folder: a file beside the folders, of a folder's
+            // stem too, is reported and passed over, and no folder is made
+            // for it.
             {"FolderAndFile", {"A"}, "A", "A", [](const fs::path& f) { WriteFile(f / "Scenes" / "A.json", "{}"); },
-             {SceneRead}, {"A", "A1"}, "A", "A"},
-            // An entry whose stem is no usable scene name is reported and skipped.
+             {"Project::Load() - Unable to create scene from path : {F}Scenes/A.json", SceneRead}, {"A"}, "A", "A"},
             {"UnusableStem", {"A"}, "A", "A", [](const fs::path& f) { WriteFile(f / "Scenes" / "..x", "{}"); },
-             {"Project::CreateScene - Refused scene name \".\"",
-              "Project::Load() - Unable to create scene from path : {F}Scenes/..x", SceneRead},
+             {"Project::Load() - Unable to create scene from path : {F}Scenes/..x", SceneRead}, {"A"}, "A", "A"},
+            // A folder is read by its whole name, dots and all.
+            {"DottedNames", {"A", "Level.2", "v1.0-final"}, "Level.2", "v1.0-final", none, {SceneRead},
+             {"A", "Level.2", "v1.0-final"}, "Level.2", "v1.0-final"},
+            // A folder whose name no scene may have is reported and passed
+            // over: the mark of a deleted scene, the end of a save's temporary.
+            {"RefusedNames", {"A"}, "A", "A",
+             [](const fs::path& f) {
+                 fs::create_directories(f / "Scenes" / "*A");
+                 fs::create_directories(f / "Scenes" / ".saving");
+             },
+             {"Project::CreateScene - Refused scene name \"*A\"",
+              "Project::Load() - Unable to create scene from path : {F}Scenes/*A",
+              "Project::CreateScene - Refused scene name \".saving\"",
+              "Project::Load() - Unable to create scene from path : {F}Scenes/.saving", SceneRead},
              {"A"}, "A", "A"},
             // Without its "Scenes" folder a project has nothing to play.
             {"NoScenesFolder", {}, "A", "A", [](const fs::path& f) { fs::remove_all(f / "Scenes"); },
@@ -284,8 +299,19 @@ namespace ProjectTest
             const fs::path folder = m_Dir / c.Name;
             const fs::path file = WriteProject(folder, c.Name, c.Scenes, c.Current, c.Begin);
             c.Prepare(folder);
+            // The load makes no folder but that of a scene it creates.
+            const auto entries = [&folder] {
+                std::set<std::string> names;
+                std::error_code error;
+                for (fs::directory_iterator it(folder / "Scenes", error), end; !error && it != end; it.increment(error))
+                    names.insert(it->path().filename().string());
+                return names;
+            };
+            std::set<std::string> made = entries();
+            made.insert(c.SceneNames.begin(), c.SceneNames.end());
             VantorTest::Log().Clear();
             ASSERT_TRUE(Manager().LoadProject(file));
+            EXPECT_EQ(entries(), made);
 
             std::vector<std::string> expected;
             for (std::string warning : c.Warnings)

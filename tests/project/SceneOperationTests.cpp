@@ -13,7 +13,8 @@ namespace ProjectTest
             void SetUp() override
             {
                 ProjectFixture::SetUp();
-                ASSERT_TRUE(Manager().LoadProject(WriteProject(m_Dir / "P", "P", {"A", "B", "C"}, "A", "B")));
+                m_ProjectFile = WriteProject(m_Dir / "P", "P", {"A", "B", "C"}, "A", "B");
+                ASSERT_TRUE(Manager().LoadProject(m_ProjectFile));
                 VantorTest::Log().Clear();
             }
 
@@ -23,10 +24,12 @@ namespace ProjectTest
                 auto found = Current().Scenes.find(name);
                 return found != Current().Scenes.end() ? found->second.get() : nullptr;
             }
+
+            fs::path m_ProjectFile;
         };
     }
 
-    TEST_F(SceneOperations, CreateSceneMakesNamesUniqueAndRefusesPaths)
+    TEST_F(SceneOperations, CreateSceneMakesNamesUniqueAndRefusesPathsAndMarks)
     {
         struct Case
         {
@@ -36,6 +39,9 @@ namespace ProjectTest
         const Case cases[] = {
             {"Level", "Level"}, {"Level", "Level1"}, {"Level", "Level2"}, {"Level1", "Level11"}, {"A", "A1"},
             {"", ""}, {".", ""}, {"..", ""}, {"../Escape", ""}, {"x/y", ""}, {"x\\y", ""},
+            // The end of a save's temporary, which no listing shows, and the
+            // mark of a deleted scene.
+            {"Old.saving", ""}, {".saving", ""}, {"*A", ""}, {"*", ""},
         };
         for (const Case& c : cases)
         {
@@ -60,6 +66,8 @@ namespace ProjectTest
         }
         EXPECT_FALSE(fs::exists(m_Dir / "P" / "Escape"));
         EXPECT_FALSE(fs::exists(Scenes() / "x"));
+        EXPECT_FALSE(fs::exists(Scenes() / "Old.saving"));
+        EXPECT_FALSE(fs::exists(Scenes() / "*A"));
         EXPECT_EQ(Current().SceneNames,
                   (std::vector<std::string>{"A", "B", "C", "Level", "Level1", "Level2", "Level11", "A1"}));
     }
@@ -95,11 +103,11 @@ namespace ProjectTest
         EXPECT_TRUE(project.SceneNames.empty());
         EXPECT_EQ(LayerNames(), std::vector<std::string>{"LA"});
 
-        // A scene that is not listed but stands under its key is not made again.
+        // The mark is no scene name: no scene is made under it.
         VantorTest::Log().Clear();
         EXPECT_EQ(project.CreateScene("*A"), nullptr);
-        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::info),
-                  std::vector<std::string>{"Project::CreateScene - Failed to add scene *A"});
+        EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::CreateScene - Refused scene name \"*A\""});
+        EXPECT_EQ(SceneNamed("*A"), a);
 
         // Saving lists it again, at the end, under its own name.
         fs::remove_all(Scenes() / "A");
@@ -166,6 +174,8 @@ namespace ProjectTest
             {"B", "C", false, {"Project::RenameScene - Unable to rename B to \"C\""}},
             {"B", "../x", false, {"Project::RenameScene - Unable to rename B to \"../x\""}},
             {"B", "", false, {"Project::RenameScene - Unable to rename B to \"\""}},
+            {"B", "Old.saving", false, {"Project::RenameScene - Unable to rename B to \"Old.saving\""}},
+            {"B", "*B", false, {"Project::RenameScene - Unable to rename B to \"*B\""}},
             {"Nope", "Bee", false, {}},
             {"B", "B", true, {}},
             {"B", "Bee", true, {}},
@@ -259,6 +269,58 @@ namespace ProjectTest
         EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::info),
                   std::vector<std::string>{"Project::RenameScene - Unable to open " + (Scenes() / "E" / "E.json").string()});
         EXPECT_EQ(project.SceneNames, (std::vector<std::string>{"A", "B", "C", "A1", "D"}));
+    }
+
+    // An imported folder's scene is the one the next load reads back: the
+    // folder's whole name is the scene's, dots and all, and its files are
+    // the scene's. A name that no scene may have (one the listing hides as a
+    // save's temporary, or one under a deleted scene's mark) is refused with
+    // the import's one warning, and the project stays as it was.
+    TEST_F(SceneOperations, AnImportedSceneIsTheOneTheNextLoadReads)
+    {
+        struct ImportedNameCase
+        {
+            const char* Name; // of the folder imported
+            bool Imported;
+        };
+        const ImportedNameCase cases[] = {
+            {"Level.2", true}, {"v1.0-final", true}, {"Old.saving", false}, {".saving", false}, {"*A", false},
+        };
+        for (const ImportedNameCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const std::string name = c.Name;
+            const fs::path outside = m_Dir / "Outside" / name;
+            WriteFile(outside / (name + ".json"),
+                      R"({"Scene": {"SceneName": ")" + name + R"(", "ScenePath": "Scenes/)" + name + R"("}})");
+            WriteFile(outside / "L0.json", LayerText(0, {"imported"}));
+            const std::vector<std::string> listed = Current().SceneNames;
+            const auto before = Tree(m_Dir / "P");
+            VantorTest::Log().Clear();
+
+            Current().ImportScene(outside);
+
+            if (!c.Imported)
+            {
+                EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::ImportScene - Unable to import " +
+                                                               outside.string() + ": a scene cannot be named \"" +
+                                                               name + "\""});
+                EXPECT_EQ(Tree(m_Dir / "P"), before);
+                EXPECT_EQ(Current().SceneNames, listed);
+                continue;
+            }
+            EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+            EXPECT_EQ(Current().SceneNames.back(), name);
+            const auto imported = Tree(Scenes());
+            ASSERT_TRUE(Manager().LoadProject(m_ProjectFile));
+            EXPECT_EQ(Tree(Scenes()), imported);
+            EXPECT_TRUE(Current().HasScene(name));
+            Current().ChangeScene(name);
+            EXPECT_EQ(LayerNames(), std::vector<std::string>{"L0"});
+            EXPECT_NE(FindEntity("imported"), nullptr);
+            Current().ChangeScene("A");
+        }
+        EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "B", "C", "Level.2", "v1.0-final"}));
     }
 
     TEST_F(SceneOperations, SerializePrefabsWritesAnEmptyObject)

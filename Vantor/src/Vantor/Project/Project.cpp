@@ -42,27 +42,6 @@ namespace Vantor::System
             return fs::path(Utilities::TrimFolder(folder.string())).filename().string();
         }
 
-        // Whether inner is outer itself or lies somewhere below it.
-        bool IsSameOrInside(const fs::path& inner, const fs::path& outer)
-        {
-            std::error_code error;
-            const fs::path a = fs::weakly_canonical(inner, error);
-            if (error)
-                return false;
-            const fs::path b = fs::weakly_canonical(outer, error);
-            if (error)
-                return false;
-            auto ai = a.begin();
-            for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai)
-            {
-                if (bi->empty())
-                    continue; // trailing separator
-                if (ai == a.end() || *ai != *bi)
-                    return false;
-            }
-            return true;
-        }
-
         // Whether every JSON file directly in a scene folder to import (its
         // descriptor and its layers) reads and parses; else the first that
         // does not is named in the import's refusal of the folder given.
@@ -78,7 +57,10 @@ namespace Vantor::System
             }
             for (const fs::directory_entry& entry : entries)
             {
-                if (entry.path().extension() != ".json" || !Utilities::IsRegularFile(entry.path()))
+                // A link out of the folder is not read: the copy refuses it,
+                // naming the link.
+                if (entry.path().extension() != ".json" || !Utilities::IsRegularFile(entry.path()) ||
+                    !Utilities::IsSameOrInside(entry.path(), source))
                     continue;
                 std::string text;
                 if (Utilities::ReadWholeFile(entry.path(), text) != Utilities::FileRead::Done)
@@ -305,8 +287,10 @@ namespace Vantor::System
         if (!Utilities::ListFolder(ScenesFolder(), entries, "Project::Load()"))
             return;
 
+        // A scene is a folder, read by its whole name: what a name holds after
+        // a dot is part of it.
         for (const fs::directory_entry& entry : entries)
-            if (CreateScene(entry.path().stem().string()) == nullptr)
+            if (!Utilities::IsDirectory(entry.path()) || CreateScene(entry.path().filename().string()) == nullptr)
                 VANTOR_CORE_WARN("Project::Load() - Unable to create scene from path : {0}", entry.path().string());
 
         auto current = Scenes.find(currentScene);
@@ -355,10 +339,15 @@ namespace Vantor::System
 
     // ----------------------------------------------------------------- scenes
 
+    bool Project::IsSceneName(std::string_view name)
+    {
+        return Utilities::IsUsableFileName(name) && !name.ends_with(".saving") && !name.starts_with('*');
+    }
+
     Scene* Project::CreateScene(const std::string& requested)
     {
         const std::string name = GetUniqueSceneName(requested);
-        if (!Utilities::IsUsableFileName(name))
+        if (!IsSceneName(name))
         {
             VANTOR_CORE_WARN("Project::CreateScene - Refused scene name \"{0}\"", name);
             return nullptr;
@@ -399,9 +388,10 @@ namespace Vantor::System
         return Scenes.find(name) != Scenes.end();
     }
 
-    bool Project::IsSceneNameTaken(const std::string& name) const
+    bool Project::IsNameFree(const std::string& name, FreeOf where) const
     {
-        return HasScene(name) || std::find(SceneNames.begin(), SceneNames.end(), name) != SceneNames.end();
+        return !HasScene(name) && std::find(SceneNames.begin(), SceneNames.end(), name) == SceneNames.end() &&
+               (where == FreeOf::Scenes || !Utilities::HasEntry(ScenesFolder() / name));
     }
 
     void Project::ChangeScene(const std::string& name)
@@ -435,8 +425,8 @@ namespace Vantor::System
             std::string newName = oldName.substr(1);
             // A scene created under the old name meanwhile keeps it; the
             // restored one takes the next free name and folder instead.
-            const bool renamed = IsSceneNameTaken(newName);
-            for (uint64_t n = 1; IsSceneNameTaken(newName); ++n)
+            const bool renamed = !IsNameFree(newName, FreeOf::Scenes);
+            for (uint64_t n = 1; !IsNameFree(newName, FreeOf::Scenes); ++n)
                 newName = oldName.substr(1) + std::to_string(n);
             CurrentScene->Name = newName;
             if (renamed)
@@ -516,7 +506,7 @@ namespace Vantor::System
         }
         if (newName == oldName)
             return true;
-        if (!Utilities::IsUsableFileName(newName) || IsSceneNameTaken(newName))
+        if (!IsSceneName(newName) || !IsNameFree(newName, FreeOf::Scenes))
         {
             VANTOR_CORE_WARN("Project::RenameScene - Unable to rename {0} to \"{1}\"", oldName, newName);
             return false;
@@ -534,10 +524,8 @@ namespace Vantor::System
 
     std::string Project::GetImportName(const std::string& name) const
     {
-        const fs::path scenes = ScenesFolder();
-        return Utilities::MakeUniqueName(name, [&](const std::string& candidate) {
-            return IsSceneNameTaken(candidate) || Utilities::IsNameTaken(scenes / candidate);
-        });
+        return Utilities::MakeUniqueName(
+            name, [this](const std::string& candidate) { return !IsNameFree(candidate, FreeOf::ScenesAndDisk); });
     }
 
     void Project::ImportScene(const fs::path& path)
@@ -550,12 +538,19 @@ namespace Vantor::System
             VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}", path.string());
             return;
         }
+        // The number a taken name is given keeps it a scene name.
+        if (!IsSceneName(orig))
+        {
+            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: a scene cannot be named \"{1}\"",
+                             path.string(), orig);
+            return;
+        }
         // A name that cannot be looked at on disk ends the search: the copy
         // then fails and says why.
         const std::string name = GetImportName(orig);
         const fs::path dest = ScenesFolder() / name;
         // A folder copied into itself would copy its own copy again.
-        if (IsSameOrInside(dest, source))
+        if (Utilities::IsSameOrInside(dest, source))
         {
             VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}", path.string());
             return;
@@ -590,6 +585,9 @@ namespace Vantor::System
             else if (error == std::errc::file_exists && failed == source)
                 VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1} already exists", path.string(),
                                  dest.string());
+            else if (error == Utilities::LinkOutOfFolder())
+                VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1} leads out of the folder",
+                                 path.string(), failed.string());
             else
                 VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1} cannot be copied: {2}",
                                  path.string(), failed.string(), error.message());

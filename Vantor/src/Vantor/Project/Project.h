@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -61,8 +62,15 @@ namespace Vantor::System
         // play, run the scene, switch or restart on request.
         void OnUpdate(float dt);
 
+        // The one rule for a scene's name, which create, rename, import and
+        // load all ask: a usable file name (Utilities::IsUsableFileName) that
+        // neither ends in ".saving" nor begins with '*'. A folder of the first
+        // kind is taken for a save's temporary, which no listing shows, so the
+        // next load would never find the scene; the second is the mark of a
+        // deleted current scene (DeleteScene).
+        static bool IsSceneName(std::string_view name);
         // A new scene under a unique form of the name, with its folder; null
-        // when the name is refused or already a key of Scenes.
+        // when the name is refused (IsSceneName) or already a key of Scenes.
         Scene* CreateScene(const std::string& name);
         // The name, or the name followed directly by 1, 2, ... until no
         // element of SceneNames has it.
@@ -74,20 +82,23 @@ namespace Vantor::System
         void Save();
         // Copies a scene folder into the project's "Scenes" and creates it,
         // under a name free among the scenes and on disk (GetImportName).
-        // A folder whose JSON files do not all parse is refused, naming the
-        // file, before anything is copied. The copy is made whole in a
-        // temporary folder, its descriptor rewritten to name the scene and
-        // its folder and, under a taken name, renamed to match, and only then
-        // put in place, never over an entry that took its place meanwhile: a
-        // failure of any step leaves the project's folders as they were, with
-        // the one warning "Project::ImportScene - Unable to import {folder}:
-        // {why}".
+        // A folder whose own name is no scene name (IsSceneName), or whose
+        // JSON files do not all parse, is refused, naming the name or the
+        // file, before anything is copied. A link in the folder is followed
+        // only where it ends inside the folder; one that leads out of it
+        // refuses the import, naming the link, and nothing it names is read.
+        // The copy is made whole in a temporary folder, its descriptor
+        // rewritten to name the scene and its folder and, under a taken name,
+        // renamed to match, and only then put in place, never over an entry
+        // that took its place meanwhile: a failure of any step leaves the
+        // project's folders as they were, with the one warning
+        // "Project::ImportScene - Unable to import {folder}: {why}".
         void ImportScene(const std::filesystem::path& path);
         // Rewrites a scene descriptor to name the scene and its folder.
         bool UpdateSceneFile(const std::filesystem::path& file, const std::filesystem::path& folder,
                              const std::string& name);
         // Gives the scene of that folder a new name; false (logged) when the
-        // scene is not listed or the name is taken or refused.
+        // scene is not listed or the name is taken or refused (IsSceneName).
         bool RenameScene(const std::filesystem::path& folder, const std::string& newName);
         // Drops the scene of that folder from the project (the caller removes
         // the folder on disk). The current scene stays loaded as "*" + name.
@@ -130,7 +141,8 @@ namespace Vantor::System
     private:
         friend JsonReader& operator&(JsonReader& reader, Project& project);
 
-        // The scene scan and the choice of the current and start scenes.
+        // The scene scan (a scene for each folder of "Scenes", named by the
+        // folder's whole name) and the choice of the current and start scenes.
         void LoadScenes(const std::string& currentScene, const std::string& beginScene);
         // Reads the scene's layer files into the entity pool.
         void ReadScene(Scene& scene);
@@ -138,12 +150,20 @@ namespace Vantor::System
         // False (warned the first time) when there is no current scene.
         bool CheckCurrentScene();
         std::filesystem::path ScenesFolder() const;
+        // Where a name must be free to be given to a scene: among the scenes
+        // (no scene's key, no listed name), or on disk as well (no entry of
+        // the "Scenes" folder, for a scene whose folder is still to be made).
+        enum class FreeOf
+        {
+            Scenes,
+            ScenesAndDisk,
+        };
+        // Whether no scene, listing or (by where) entry on disk has the name;
+        // the name's form is IsSceneName's to tell.
+        bool IsNameFree(const std::string& name, FreeOf where) const;
         // The name an imported folder takes: its own, or it followed directly
-        // by 1, 2, ... until it is neither a scene's (IsSceneNameTaken) nor
-        // the name of an entry of the "Scenes" folder on disk.
+        // by 1, 2, ... until it is free among the scenes and on disk.
         std::string GetImportName(const std::string& name) const;
-        // Whether a scene has the name or it is listed.
-        bool IsSceneNameTaken(const std::string& name) const;
 
         bool m_WarnedNoScene = false;
         // The camera as play started; each scene's begin play puts it back,

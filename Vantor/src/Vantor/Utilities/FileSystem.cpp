@@ -78,6 +78,31 @@ namespace Vantor::Utilities
                                          std::to_string(s_TemporaryCount++) + std::string(kTemporaryExtension));
         }
 
+        // Where a chain of links from path ends: path itself when it is no
+        // link, else the entry its last link names, which need not exist; each
+        // link's text is taken from the folder that holds the link, as the
+        // system takes it. A chain longer than the system follows, or a link
+        // that cannot be read, gives an empty path and the error.
+        std::filesystem::path FollowLinks(const std::filesystem::path& path, std::error_code& error)
+        {
+            std::filesystem::path target = path;
+            for (int hops = 0; std::filesystem::is_symlink(target, error); ++hops)
+            {
+                if (hops == kLinkHops)
+                {
+                    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+                    return {};
+                }
+                std::filesystem::path next = std::filesystem::read_symlink(target, error);
+                if (error)
+                    return {};
+                target = next.is_absolute() ? std::move(next) : target.parent_path() / next;
+            }
+            // A missing entry is no link, and no error here.
+            error.clear();
+            return target;
+        }
+
         // The folder that holds path's entry; "." for a bare name.
         std::filesystem::path FolderHolding(const std::filesystem::path& path)
         {
@@ -101,6 +126,29 @@ namespace Vantor::Utilities
                 return result;
             }
         };
+
+        // The error of a step that met an entry at its place (EEXIST, or
+        // ENOTEMPTY from a rename onto a folder that holds something) is
+        // file_exists; any other is as errno gives it.
+        std::error_code PlaceError()
+        {
+            return errno == EEXIST || errno == ENOTEMPTY ? std::make_error_code(std::errc::file_exists) : LastError();
+        }
+
+        // Makes an empty file at path, which must not exist (a link there
+        // too), and gives its identity in made.
+        std::error_code ClaimFile(const std::filesystem::path& path, struct stat& made)
+        {
+            Descriptor claim;
+            claim.Value = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (claim.Value < 0)
+                return PlaceError();
+            if (::fstat(claim.Value, &made) == 0)
+                return {};
+            const std::error_code error = LastError();
+            ::unlink(path.c_str());
+            return error;
+        }
 
         // Flushes a folder's entries to the disk, so that a file made or
         // renamed in it is still there after a power cut. A file system that
@@ -216,20 +264,9 @@ namespace Vantor::Utilities
             // A link leads the save where writing through it would, to a
             // target that does not exist yet too: the link itself is never
             // replaced by a file.
-            std::filesystem::path target = file;
-            for (int hops = 0; std::filesystem::is_symlink(target, error); ++hops)
-            {
-                if (hops == kLinkHops)
-                {
-                    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-                    return FileSave::CannotOpen;
-                }
-                std::filesystem::path next = std::filesystem::read_symlink(target, error);
-                if (error)
-                    return FileSave::CannotOpen;
-                target = next.is_absolute() ? std::move(next) : target.parent_path() / next;
-            }
-            error.clear();
+            const std::filesystem::path target = FollowLinks(file, error);
+            if (error)
+                return FileSave::CannotOpen;
 
             struct stat old = {};
             const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -430,46 +467,87 @@ namespace Vantor::Utilities
             }
         }
 
+        // What a folder copy carries through its folders: the real path of
+        // the folder copied, the caller its file saves name, the folders being
+        // copied (so that a link back to one of them ends the copy instead of
+        // repeating it forever) and, on a failure, the entry that failed.
+        struct FolderCopy
+        {
+            std::filesystem::path Root;
+            const char* Caller = nullptr;
+            std::vector<std::pair<dev_t, ino_t>> Chain{};
+            std::filesystem::path Failed{};
+        };
+
+        // Whether the real path inner is the real path outer or lies below it.
+        bool StartsWith(const std::filesystem::path& inner, const std::filesystem::path& outer)
+        {
+            auto innerPart = inner.begin();
+            for (auto outerPart = outer.begin(); outerPart != outer.end(); ++outerPart, ++innerPart)
+            {
+                if (outerPart->empty())
+                    continue; // a trailing separator
+                if (innerPart == inner.end() || *innerPart != *outerPart)
+                    return false;
+            }
+            return true;
+        }
+
+        // Whether a link may be followed by a folder copy: its chain of links
+        // ends inside the folder copied (root, a real path), at an entry there
+        // or at a name where none is. A link out of it would bring in whatever
+        // it names, a received folder's link to the user's home among them.
+        std::error_code CheckLink(const std::filesystem::path& link, const std::filesystem::path& root)
+        {
+            std::error_code error;
+            const std::filesystem::path target = FollowLinks(link, error);
+            if (error)
+                return error;
+            const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
+            if (error)
+                return error;
+            return StartsWith(resolved, root) ? std::error_code() : LinkOutOfFolder();
+        }
+
         // Copies the folder from, with everything in it, into the existing
         // folder to: files whole, folders made, the temporaries of saves left
-        // out, links followed. chain holds the folders being copied, so that a
-        // link back to one of them ends the copy instead of repeating it
-        // forever. On a failure, failed names the entry of from.
+        // out, links followed where they stay inside the folder copied.
         std::error_code CopyFolderInto(const std::filesystem::path& from, const std::filesystem::path& to,
-                                       const char* caller, std::vector<std::pair<dev_t, ino_t>>& chain,
-                                       std::filesystem::path& failed)
+                                       FolderCopy& copying)
         {
-            failed = from;
+            copying.Failed = from;
             struct stat status = {};
             if (::stat(from.c_str(), &status) != 0)
                 return LastError();
             const std::pair<dev_t, ino_t> identity(status.st_dev, status.st_ino);
-            if (std::find(chain.begin(), chain.end(), identity) != chain.end())
+            if (std::find(copying.Chain.begin(), copying.Chain.end(), identity) != copying.Chain.end())
                 return std::make_error_code(std::errc::too_many_symbolic_link_levels);
             std::vector<std::filesystem::directory_entry> entries;
             if (std::error_code error = List(from, entries, nullptr))
                 return error;
 
-            chain.push_back(identity);
+            copying.Chain.push_back(identity);
             for (const std::filesystem::directory_entry& entry : entries)
             {
                 const std::filesystem::path source = entry.path();
                 const std::filesystem::path copy = to / source.filename();
-                failed = source;
+                copying.Failed = source;
+                std::error_code error;
+                if (std::filesystem::is_symlink(source, error) && (error = CheckLink(source, copying.Root)))
+                    return error;
                 if (IsDirectory(source))
                 {
                     if (::mkdir(copy.c_str(), 0777) != 0)
                         return LastError();
-                    if (std::error_code error = CopyFolderInto(source, copy, caller, chain, failed))
+                    if ((error = CopyFolderInto(source, copy, copying)))
                         return error;
                     continue;
                 }
-                std::error_code error;
-                if (CopyOneFile(source, copy, caller, &error, false) != FileSave::Done)
+                if (CopyOneFile(source, copy, copying.Caller, &error, false) != FileSave::Done)
                     return error;
             }
-            chain.pop_back();
-            failed = from;
+            copying.Chain.pop_back();
+            copying.Failed = from;
             return SyncFolder(to);
         }
     }
@@ -610,8 +688,12 @@ namespace Vantor::Utilities
         if (!temporary.empty())
         {
             result = FileSave::Failed;
-            std::vector<std::pair<dev_t, ino_t>> chain;
-            error = CopyFolderInto(source, temporary, caller, chain, failure);
+            // Links are weighed against the real path of source.
+            FolderCopy copying{.Root = std::filesystem::weakly_canonical(source, error), .Caller = caller,
+                               .Failed = source};
+            if (!error)
+                error = CopyFolderInto(source, temporary, copying);
+            failure = copying.Failed;
             // What finish renames or makes in the temporary folder is
             // flushed as the copy's own entries are.
             if (!error && finish && !(error = finish(temporary)))
@@ -667,7 +749,7 @@ namespace Vantor::Utilities
         // fails and says why.
         std::filesystem::path backup = file;
         backup += ".bak";
-        for (uint64_t n = 1; IsNameTaken(backup); ++n)
+        for (uint64_t n = 1; HasEntry(backup); ++n)
         {
             backup = file;
             backup += "." + std::to_string(n) + ".bak";
@@ -717,11 +799,33 @@ namespace Vantor::Utilities
         return std::filesystem::exists(path, ec);
     }
 
-    bool IsNameTaken(const std::filesystem::path& path)
+    bool HasEntry(const std::filesystem::path& path)
     {
         std::error_code ec;
         const std::filesystem::file_type type = std::filesystem::symlink_status(path, ec).type();
         return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
+    }
+
+    bool IsSameOrInside(const std::filesystem::path& inner, const std::filesystem::path& outer)
+    {
+        std::error_code error;
+        const std::filesystem::path a = std::filesystem::weakly_canonical(inner, error);
+        if (error)
+            return false;
+        const std::filesystem::path b = std::filesystem::weakly_canonical(outer, error);
+        return !error && StartsWith(a, b);
+    }
+
+    std::error_code LinkOutOfFolder()
+    {
+        class Category : public std::error_category
+        {
+        public:
+            const char* name() const noexcept override { return "folder copy"; }
+            std::string message(int) const override { return "a link leading out of the folder copied"; }
+        };
+        static const Category s_Category;
+        return {1, s_Category};
     }
 
     std::error_code RenameToFreePlace(const std::filesystem::path& from, const std::filesystem::path& to)
@@ -729,13 +833,34 @@ namespace Vantor::Utilities
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
             return {};
         if (errno != EINVAL && errno != ENOSYS)
+            return PlaceError();
+
+        // A file system without the flag: the place is claimed first with an
+        // entry that the rename may replace (an empty folder for a folder, an
+        // empty file for anything else), which fails on any entry already
+        // there; so the rename replaces nothing but the claim. What another
+        // program puts into a claimed folder meanwhile stops the rename, and
+        // stays.
+        struct stat moved = {};
+        if (::lstat(from.c_str(), &moved) != 0)
             return LastError();
-        // A file system without the flag: the place is looked at first,
-        // which leaves a moment for another program to take it.
-        if (IsNameTaken(to))
-            return std::make_error_code(std::errc::file_exists);
-        if (::rename(from.c_str(), to.c_str()) != 0)
-            return LastError();
-        return {};
+        const bool folder = S_ISDIR(moved.st_mode);
+        struct stat claim = {};
+        if (folder && ::mkdir(to.c_str(), 0700) != 0)
+            return PlaceError();
+        if (!folder)
+            if (std::error_code error = ClaimFile(to, claim))
+                return error;
+        if (::rename(from.c_str(), to.c_str()) == 0)
+            return {};
+        const std::error_code error = PlaceError();
+        // The claim goes again; a folder only while empty, a file only while
+        // it is still the one made.
+        struct stat now = {};
+        if (folder)
+            ::rmdir(to.c_str());
+        else if (::lstat(to.c_str(), &now) == 0 && now.st_dev == claim.st_dev && now.st_ino == claim.st_ino)
+            ::unlink(to.c_str());
+        return error;
     }
 }

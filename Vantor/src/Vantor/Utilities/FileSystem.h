@@ -75,8 +75,12 @@ namespace Vantor::Utilities
     // copy fails with file_exists. When given, finish is done to the whole
     // copy in its temporary folder before the rename (the temporary folder is
     // flushed again after it), and its error fails the copy. Temporaries of
-    // saves in source are left out; links are followed, and a link back to a
-    // folder being copied fails the copy. CannotOpen: the temporary folder
+    // saves in source are left out. A link is followed where its chain of
+    // links ends inside source (a relative link through ".." and back, or an
+    // absolute one into it, too); one that ends outside, at an entry or at
+    // none, fails the copy with LinkOutOfFolder (it would bring in whatever it
+    // names), and a link back to a folder being copied fails it with
+    // too_many_symbolic_link_levels. CannotOpen: the temporary folder
     // could not be made. Failed: a copy, finish, the rename or a flush
     // failed, and the temporary (or the folder just renamed) is removed
     // again; a failed file save has logged its warning under caller's name
@@ -154,13 +158,25 @@ namespace Vantor::Utilities
     // copy failed, and the file must then not be replaced.
     bool KeepOriginal(const std::filesystem::path& file, const char* caller);
 
+    // The reason a folder copy fails with at a link that leads out of the
+    // folder copied; its message is "a link leading out of the folder copied".
+    std::error_code LinkOutOfFolder();
+
     bool IsDirectory(const std::filesystem::path& path);
     bool IsRegularFile(const std::filesystem::path& path);
     bool Exists(const std::filesystem::path& path);
-    // Whether an entry of any kind has the path's name, a link to nowhere
-    // too; false when the name cannot be looked at.
-    bool IsNameTaken(const std::filesystem::path& path);
+    // Whether an entry of any kind is at path, a link to nowhere too; false
+    // when the name cannot be looked at.
+    bool HasEntry(const std::filesystem::path& path);
+    // Whether inner is outer itself or lies somewhere below it, each taken as
+    // the real path it names (links resolved as far as entries exist); false
+    // when either cannot be resolved.
+    bool IsSameOrInside(const std::filesystem::path& inner, const std::filesystem::path& outer);
     // Renames the entry from to to, which must not exist: an entry there, an
-    // empty folder or a link too, is never replaced (file_exists).
+    // empty folder or a link too, is never replaced (file_exists). Where the
+    // file system cannot rename without replacing, the place is claimed
+    // first, so that an entry another program makes there is never replaced
+    // either; one it puts into the claimed folder stays and fails the rename
+    // (file_exists).
     std::error_code RenameToFreePlace(const std::filesystem::path& from, const std::filesystem::path& to);
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+// This test program's own renameat2 and rename, found before the C
+// library's by the engine (a shared library here): they let a test take the
+// path of a file system that cannot rename without replacing, and act as
+// another program would at the moment of its rename.
+
+#include <filesystem>
+#include <functional>
+
+namespace ProjectTest
+{
+    // While this lives, renameat2 refuses RENAME_NOREPLACE with EINVAL, as on
+    // a file system without the flag; beforeRename runs once, just before the
+    // first rename whose new name is place.
+    class RenameFallbackScope
+    {
+    public:
+        explicit RenameFallbackScope(const std::filesystem::path& place = {}, std::function<void()> beforeRename = {});
+        ~RenameFallbackScope();
+        RenameFallbackScope(const RenameFallbackScope&) = delete;
+        RenameFallbackScope& operator=(const RenameFallbackScope&) = delete;
+
+        // How many renames without replacing were refused so far.
+        int Refused() const;
+    };
+}
