@@ -245,6 +245,10 @@ namespace Vantor::ECS
         std::unordered_set<EntityID> Overlap(EntityID querier, const Collision& query, const Rect& area,
                                              const vek::Vector3<float>& centre);
 
+        // Half the size of the box a box or circle collider lies in; false for
+        // a polygon, whose tests reach a little past its vertices, and for a
+        // collider whose extent or position is not finite.
+        static bool ReachOf(const Collision& collision, const vek::Vector2<float>& centre, vek::Vector2<float>& half);
         // Files every collider of the tree that can be a second side with the
         // pair search, at its position of now.
         void FileColliders(ComponentArray<Collision>& collisions, ComponentArray<RigidBody>& bodies,
