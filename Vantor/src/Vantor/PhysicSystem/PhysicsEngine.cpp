@@ -268,10 +268,7 @@ namespace Vantor::ECS
         Collision query;
         query.Collider = box;
         query.Shape = ShapeID::SID_AABB;
-        // Built from world x and z whatever the plane.
-        const Rect area{centre.x - box.Extents.x, centre.z - box.Extents.y, 2.0f * box.Extents.x,
-                        2.0f * box.Extents.y};
-        return Overlap(querier, query, area, centre);
+        return Overlap(querier, query, centre);
     }
 
     std::unordered_set<EntityID> PhysicsEngine::OverlapCircle(EntityID querier, const CircleShape& circle,
@@ -285,13 +282,15 @@ namespace Vantor::ECS
         Collision query;
         query.Collider = circle;
         query.Shape = ShapeID::SID_CIRCLE;
-        const Rect area{centre.x - r, centre.z - r, 2.0f * r, 2.0f * r};
-        return Overlap(querier, query, area, centre);
+        return Overlap(querier, query, centre);
     }
 
     std::unordered_set<EntityID> PhysicsEngine::Overlap(EntityID querier, const Collision& queryShape,
-                                                        const Rect& area, const Vec3& centre)
+                                                        const Vec3& centre)
     {
+        // The tree's candidates by the query's size, as the tree files the
+        // colliders, from world x and z whatever the plane.
+        const Rect area = QuadTree::BoundsAt(queryShape, {centre.x, centre.z});
         ComponentManager& components = g_ECSManager->GetComponentManager();
         Collision query = queryShape;
         // A querier without a collider asks as a miscellaneous one.

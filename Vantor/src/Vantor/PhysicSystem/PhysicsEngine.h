@@ -105,7 +105,8 @@ namespace Vantor::ECS
         // The entities whose colliders (at their global positions plus their
         // offsets, where the tree files them) overlap a box or circle centred
         // at a world position, seen as a trigger of the querier's entity type
-        // (MISC when the querier has no Collision). No contacts, no events.
+        // (MISC when the querier has no Collision); a negative extent or
+        // radius is taken by its size. No contacts, no events.
         // With DebugDrawColliders set the query shape is outlined in the x-z
         // plane.
         std::unordered_set<EntityID> OverlapBox(EntityID querier, const AABBShape& box, const vek::Vector3<float>& centre);
@@ -242,7 +243,7 @@ namespace Vantor::ECS
                            bool polygonTrigger, const vek::Vector3<float>& polygonPosition, const CircleShape& circle,
                            EntityType circleType, bool circleTrigger, const vek::Vector3<float>& circlePosition,
                            bool polygonIsA);
-        std::unordered_set<EntityID> Overlap(EntityID querier, const Collision& query, const Rect& area,
+        std::unordered_set<EntityID> Overlap(EntityID querier, const Collision& query,
                                              const vek::Vector3<float>& centre);
 
         // Half the size of the box a box or circle collider lies in; false for
