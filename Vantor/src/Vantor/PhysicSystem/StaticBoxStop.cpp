@@ -228,30 +228,100 @@ namespace Vantor::ECS
             return entry;
         }
 
-        // The directions out of the walls that stopped a body in one step
-        // (the first few), and whether a round corner's is among them. Face
-        // stops take what goes into a face from the move and the speed, axis
-        // by axis as they come. A round corner's direction leans, and that is
-        // no longer enough: between two corners, or a corner and a face, what
-        // leaving one takes would turn into the other. After such a stop the
-        // move and the speed are the nearest to what the body wanted that go
-        // into none of the walls met in the step.
-        struct Stops
+        // How far a centre stands outside a grown wall's outline (the faces,
+        // and for a circle the round corners): negative inside it.
+        template <typename GrownWall>
+        float Clearance(const GrownWall& wall, Vec2 p)
+        {
+            Vec2 corner;
+            if (CornerOf(wall, p, corner))
+                return Length(p - corner) - wall.Round;
+            const Vec2 out{std::abs(p.x - wall.Centre.x) - wall.Face.x, std::abs(p.y - wall.Centre.y) - wall.Face.y};
+            if (out.x > 0.0f && out.y > 0.0f) // beyond a box body's grown corner
+                return Length(out);
+            return std::max(out.x, out.y);
+        }
+
+        // Whether a centre at p touches a grown wall: stands inside it (the
+        // way out, as WayOut gives it) or within the touching depth of its
+        // outline, beside a face (a box body overlapping the face by more
+        // than the touching depth) or round a corner. Kind -1 when it does
+        // not; otherwise what it touches and the unit direction out there.
+        template <typename GrownWall>
+        Meeting Touching(const GrownWall& wall, Vec2 p)
+        {
+            const Meeting inside = WayOut(wall, p);
+            if (inside.Kind >= 0)
+                return inside;
+            Meeting touch;
+            if (CornerOf(wall, p, touch.Corner))
+            {
+                const Vec2 away = p - touch.Corner;
+                const float length = Length(away);
+                if (length > 0.0f && length <= wall.Round + kTouching)
+                {
+                    touch.Kind = kAtCorner;
+                    touch.Normal = away / length;
+                }
+                return touch;
+            }
+            const Vec2 rel = p - wall.Centre;
+            for (int axis = 0; axis < 2; ++axis)
+            {
+                const int other = 1 - axis;
+                const float across = std::abs(Along(rel, other));
+                const bool beside =
+                    wall.Round > 0.0f ? across <= Along(wall.Corner, other) : across < Along(wall.Inner, other);
+                if (beside && std::abs(Along(rel, axis)) <= Along(wall.Face, axis) + kTouching)
+                {
+                    touch.Kind = axis;
+                    Along(touch.Normal, axis) = Sign(Along(rel, axis));
+                    return touch;
+                }
+            }
+            return touch;
+        }
+
+        // Whether a corner of one wall lies in another wall's own box (to the
+        // touching depth): the joint of boxes set end to end, or the inside
+        // of a corner they make, where the walls' outline has no corner.
+        template <typename GrownWall>
+        bool IsCovered(const std::vector<GrownWall>& walls, const GrownWall& own, Vec2 corner)
+        {
+            for (const GrownWall& wall : walls)
+                if (&wall != &own && std::abs(corner.x - wall.Centre.x) <= wall.Corner.x + kTouching &&
+                    std::abs(corner.y - wall.Centre.y) <= wall.Corner.y + kTouching)
+                    return true;
+            return false;
+        }
+
+        // The directions out of the walls a body touches where it stands (the
+        // first few). What is left of its move and its speed may go into none
+        // of them; the walls it met earlier in the step and has left behind,
+        // a corner it slid past, hold it no longer.
+        struct Touched
         {
             std::array<Vec2, 8> Normals;
             size_t Count = 0;
-            bool Leaning = false;
 
-            void Add(Vec2 normal, bool corner)
+            template <typename GrownWall>
+            Touched(const std::vector<GrownWall>& walls, Vec2 at)
             {
-                if (Count < Normals.size())
-                    Normals[Count++] = normal;
-                Leaning = Leaning || corner;
+                for (const GrownWall& wall : walls)
+                {
+                    const Meeting touch = Touching(wall, at);
+                    if (touch.Kind < 0 || (touch.Kind == kAtCorner && IsCovered(walls, wall, touch.Corner)))
+                        continue;
+                    if (Count < Normals.size())
+                        Normals[Count++] = touch.Normal;
+                }
             }
 
             // `wanted` itself; else without what goes into one of the
             // directions, the nearest such that goes into no other (beyond
-            // rounding); else nothing, the tip of the directions' cone.
+            // rounding); else nothing, the tip of the directions' cone: a
+            // body wedged between two walls it touches, as two corners of a
+            // gap narrower than itself, stops there.
             Vec2 Nearest(Vec2 wanted) const
             {
                 constexpr float kRounding = 1e-5f;
@@ -279,6 +349,122 @@ namespace Vantor::ECS
                 return nearest;
             }
         };
+
+        // The part of a grown wall's outline where a centre meets it: the
+        // line of a face (Axis 0: x = Value, 1: y = Value) or a round corner
+        // (Axis kAtCorner: the circle of Radius round Centre).
+        struct Outline
+        {
+            int Axis = kAtCorner;
+            float Value = 0.0f;
+            Vec2 Centre{0.0f, 0.0f};
+            float Radius = 0.0f;
+        };
+
+        template <typename GrownWall>
+        Outline OutlineAt(const GrownWall& wall, const Meeting& meeting)
+        {
+            if (meeting.Kind == kAtCorner)
+                return {kAtCorner, 0.0f, meeting.Corner, wall.Round};
+            const int axis = meeting.Kind;
+            return {axis, Along(wall.Centre, axis) + Along(meeting.Normal, axis) * Along(wall.Face, axis)};
+        }
+
+        // Of the points where two outlines cross, the one nearest to `near`
+        // into `at`; false when they do not cross (faces along one axis,
+        // corners farther apart than their radii).
+        bool Crossing(const Outline& a, const Outline& b, Vec2 near, Vec2& at)
+        {
+            const auto nearer = [&](Vec2 one, Vec2 two) {
+                at = LengthSq(one - near) <= LengthSq(two - near) ? one : two;
+                return true;
+            };
+            if (a.Axis != kAtCorner && b.Axis != kAtCorner)
+            {
+                if (a.Axis == b.Axis)
+                    return false;
+                Along(at, a.Axis) = a.Value;
+                Along(at, b.Axis) = b.Value;
+                return true;
+            }
+            if (a.Axis != kAtCorner || b.Axis != kAtCorner)
+            {
+                const Outline& line = a.Axis != kAtCorner ? a : b;
+                const Outline& circle = a.Axis != kAtCorner ? b : a;
+                const int axis = line.Axis, other = 1 - axis;
+                const float off = line.Value - Along(circle.Centre, axis);
+                const float square = circle.Radius * circle.Radius - off * off;
+                if (!(square >= 0.0f))
+                    return false;
+                Vec2 one, two;
+                Along(one, axis) = Along(two, axis) = line.Value;
+                Along(one, other) = Along(circle.Centre, other) + std::sqrt(square);
+                Along(two, other) = Along(circle.Centre, other) - std::sqrt(square);
+                return nearer(one, two);
+            }
+            const Vec2 d = b.Centre - a.Centre;
+            const float distance = Length(d);
+            if (!(distance > 0.0f))
+                return false;
+            const Vec2 u = d / distance;
+            const float along = (distance * distance + a.Radius * a.Radius - b.Radius * b.Radius) / (2.0f * distance);
+            const float square = a.Radius * a.Radius - along * along;
+            if (!(square >= 0.0f))
+                return false;
+            const Vec2 middle = a.Centre + u * along, across = Vec2{-u.y, u.x} * std::sqrt(square);
+            return nearer(middle + across, middle - across);
+        }
+
+        // Where a centre that entered a grown wall at `entered` is put: on
+        // the wall's outline, so that it touches the wall and is not inside
+        // it. Put there, it may come into another wall that it touched
+        // beyond the touching depth (the other corner of a gap narrower than
+        // itself); it then stands where the two outlines cross, near the
+        // entry, or, failing that, stays at the entry, which is within the
+        // touching depth of both. No wall holds it deeper than it held it at
+        // the entry, or than the touching depth.
+        template <typename GrownWall>
+        Vec2 Place(const std::vector<GrownWall>& walls, const GrownWall& wall, const Meeting& meeting, Vec2 entered)
+        {
+            // How far the place may be from the entry: what two outlines that
+            // cross at a narrow angle need, a small share of the reach the
+            // walls are gathered within.
+            constexpr float kCrossingReach = 2e-3f;
+            const Outline outline = OutlineAt(wall, meeting);
+            Vec2 placed = entered;
+            if (outline.Axis == kAtCorner)
+                placed = outline.Centre + meeting.Normal * outline.Radius;
+            else
+                Along(placed, outline.Axis) = outline.Value;
+            // The other wall that a place holds it deepest in beyond what is
+            // allowed (the touching depth, or its depth at the entry); false
+            // when the place is allowed.
+            const auto deepest = [&](Vec2 p, const GrownWall*& found) {
+                float most = 0.0f;
+                found = nullptr;
+                for (const GrownWall& other : walls)
+                {
+                    const float limit = std::min(-kTouching, Clearance(other, entered));
+                    const float beyond = limit - Clearance(other, p);
+                    if (&other != &wall && beyond > most)
+                    {
+                        most = beyond;
+                        found = &other;
+                    }
+                }
+                return found != nullptr;
+            };
+            const GrownWall* other = nullptr;
+            if (!deepest(placed, other))
+                return placed;
+            const Meeting otherWay = WayOut(*other, placed);
+            Vec2 crossing;
+            if (otherWay.Kind < 0 || !Crossing(outline, OutlineAt(*other, otherWay), entered, crossing) ||
+                LengthSq(crossing - entered) > kCrossingReach * kCrossingReach || deepest(crossing, other) ||
+                Clearance(wall, crossing) < -kTouching)
+                return entered;
+            return crossing;
+        }
     }
 
     void PhysicsEngine::StopAtStaticBoxes(const EntitySet& entities)
@@ -303,7 +489,7 @@ namespace Vantor::ECS
         if (m_Walls.empty())
             return;
         // Up to a few dozen walls each body meets them all; beyond that the
-        // quadtree names the walls near its path.
+        // quadtree names the walls within its reach.
         constexpr size_t kWallsMetByAll = 32;
         const bool everyWall = m_Walls.size() <= kWallsMetByAll;
         std::sort(m_Walls.begin(), m_Walls.end(), [](const Wall& a, const Wall& b) { return a.Entity < b.Entity; });
@@ -324,12 +510,13 @@ namespace Vantor::ECS
             // A circle grows the walls by its radius with round corners.
             const float round = std::holds_alternative<CircleShape>(collision->Collider) ? half.x : 0.0f;
 
-            // The walls this body is kept apart from, near its path: each
+            // The walls this body is kept apart from within its reach: each
             // grown by the body, since its centre stays that far from the
             // wall. Its centre goes no farther from where it starts than its
-            // move (a stop only shortens or turns what is left of it, and
-            // puts it back by a touching depth), so a wall out of that reach
-            // is left out.
+            // move, however the stops turn it (each leg is a share of what
+            // is left of the move, at most as long; a place on an outline is
+            // a touching depth or a crossing's reach off), so a wall out of
+            // that reach, a square round the start, is left out.
             const float reach = Length(to - from) + 1e-2f;
             const auto meet = [&](const Wall& wall) {
                 const Vec2 face{wall.Extents.x + half.x, wall.Extents.y + half.y};
@@ -343,10 +530,10 @@ namespace Vantor::ECS
                     meet(wall);
             else
             {
-                const Rect path{std::min(from.x, to.x) - half.x, std::min(from.y, to.y) - half.y,
-                                std::abs(to.x - from.x) + 2.0f * half.x, std::abs(to.y - from.y) + 2.0f * half.y};
+                const Rect within{from.x - half.x - reach, from.y - half.y - reach, 2.0f * (half.x + reach),
+                                  2.0f * (half.y + reach)};
                 m_WallCandidates.clear();
-                root.Retrieve(m_WallCandidates, path);
+                root.Retrieve(m_WallCandidates, within);
                 std::sort(m_WallCandidates.begin(), m_WallCandidates.end());
                 m_WallCandidates.erase(std::unique(m_WallCandidates.begin(), m_WallCandidates.end()),
                                        m_WallCandidates.end());
@@ -361,46 +548,33 @@ namespace Vantor::ECS
             if (m_GrownWalls.empty())
                 continue;
 
-            // Whatever the body's speed, none of it goes on into a wall it
-            // was stopped at (normal: the unit direction out of the wall).
-            const Vec2 wantedMove = to - from, wantedSpeed = ToPlane(body->Velocity);
-            Stops stops;
-            const auto stop = [&](const Meeting& meeting) {
-                stops.Add(meeting.Normal, meeting.Kind == kAtCorner);
-                const float into = Dot(ToPlane(body->Velocity), meeting.Normal);
-                if (into < 0.0f)
-                    body->Velocity -= ToWorld(meeting.Normal * into);
-            };
-
+            // Where it stands, what is left of its move and its speed go into
+            // none of the walls it touches there (normal: the unit direction
+            // out of a wall): the move is the nearest to the share of the
+            // step's move still to go, the speed what the walls left of it.
             // A body that begins the step inside a wall (placed there, or
             // pushed in by another body) goes no deeper into it, away from
             // the face nearest to it (a circle overlapping a round corner:
             // away from the corner), and may leave it, through that face or
             // along it.
+            const Vec2 wantedMove = to - from;
             Vec2 at = from, move = wantedMove;
             bool stopped = false;
-            for (const GrownWall& wall : m_GrownWalls)
-            {
-                const Meeting inside = WayOut(wall, at);
-                const float into = Dot(move, inside.Normal);
-                if (inside.Kind >= 0 && into < 0.0f)
-                {
-                    if (inside.Kind == kAtCorner)
-                        move -= inside.Normal * into;
-                    else
-                        Along(move, inside.Kind) = 0.0f;
-                    stop(inside);
-                    stopped = true;
-                }
-            }
-            if (stops.Leaning)
-                move = stops.Nearest(wantedMove);
+            const auto limit = [&](float left) {
+                const Touched touched(m_GrownWalls, at);
+                move = touched.Nearest(wantedMove * left);
+                const Vec2 speed = ToPlane(body->Velocity);
+                body->Velocity += ToWorld(touched.Nearest(speed) - speed);
+            };
+            limit(1.0f);
+            stopped = !(move == wantedMove);
             // Then it stops at the first place its path enters, wherever the
-            // walls stand in the list, and slides along the wall for the rest
-            // of the move: along a face (a second entry stops the other axis
-            // too) or, for a circle, on the tangent of a round corner, which
-            // may bring it to another wall. A move that still enters a wall
-            // after a few entries is dropped where the last stop left it.
+            // walls stand in the list, is put on that wall's outline, and
+            // slides on for the rest of the move as the walls it touches
+            // there let it: along a face or, for a circle, on the tangent of
+            // a round corner, which may bring it to another wall. A move
+            // that still enters a wall after a few entries is dropped where
+            // the last stop left it.
             constexpr int kMostEntries = 4;
             float left = 1.0f; // the share of the step's move still to go
             for (int entry = 0; entry <= kMostEntries && (move.x != 0.0f || move.y != 0.0f); ++entry)
@@ -434,34 +608,13 @@ namespace Vantor::ECS
                 if (!wall)
                     break;
                 stopped = true;
-                stop(first);
-                if (entry == kMostEntries)
-                {
-                    move = {0.0f, 0.0f};
-                    break;
-                }
-                at += move * first.Time;
-                move = move * (1.0f - first.Time);
+                const Vec2 entered = at + move * first.Time;
+                at = first.Inside ? entered : Place(m_GrownWalls, *wall, first, entered);
                 left *= 1.0f - first.Time;
-                if (first.Kind == kAtCorner)
-                {
-                    if (!first.Inside)
-                        at = first.Corner + first.Normal * wall->Round;
-                    move -= first.Normal * std::min(Dot(move, first.Normal), 0.0f);
-                }
-                else
-                {
-                    const int axis = first.Kind;
-                    if (!first.Inside)
-                        Along(at, axis) =
-                            Along(wall->Centre, axis) + Along(first.Normal, axis) * Along(wall->Face, axis);
-                    Along(move, axis) = 0.0f;
-                }
-                if (stops.Leaning)
-                    move = stops.Nearest(wantedMove * left);
+                limit(left);
+                if (entry == kMostEntries)
+                    move = {0.0f, 0.0f};
             }
-            if (stops.Leaning)
-                body->Velocity += ToWorld(stops.Nearest(wantedSpeed) - ToPlane(body->Velocity));
             if (stopped)
                 body->Position += ToWorld(at + move - to);
         }
