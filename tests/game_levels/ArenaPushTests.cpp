@@ -321,6 +321,70 @@ namespace GameTest
         }
     }
 
+    TEST_P(ArenaPush, AHeroKnockedRoundAPillarsCornerIsHeldByTheRowItIsTurnedInto)
+    {
+        // Only the hero and the walls, a pillar and a row of six boxes south
+        // of the hero's way, the row across a line of the physics tree from
+        // that way (a line that crosses each arena). The hero is knocked
+        // east at 400 units a second (6.4 in a sub-step). It meets the
+        // pillar's south-west corner 0.3 north of its centre, which turns it
+        // south-east into the row; it is held with its edge at the row's
+        // north face and slides on along it, alone and among 36 more still
+        // boxes far off, where the physics finds the walls within the hero's
+        // reach through the tree.
+        QueueForDeletion(boss);
+        Frame();
+        SetGlobal("PAUSE", false);
+        SetGlobal("GLOBAL_PAUSE", false);
+        // The knock is the hero's move of one game step, which its controller
+        // turns into its velocity (the move times its speed) and then clears.
+        Vantor::VariableData* moveDirection = Vantor::g_VariableManager->GetLocalVariable(player, "MoveDirection");
+        const Vantor::VariableData* speed = Vantor::g_VariableManager->GetLocalVariable(player, "Speed");
+        ASSERT_NE(moveDirection, nullptr);
+        ASSERT_NE(speed, nullptr);
+        const float heroSpeed = std::get<float>(speed->Value);
+        struct TreeLine
+        {
+            const char* Scene;
+            float Z;
+        };
+        constexpr TreeLine kLines[] = {{"Level_1", -12.5f}, {"Level_2", -50.0f}, {"Level_3", -125.0f}};
+        const auto line = std::find_if(std::begin(kLines), std::end(kLines),
+                                       [](const TreeLine& l) { return GetParam().Scene == std::string(l.Scene); });
+        ASSERT_NE(line, std::end(kLines));
+        const float face = line->Z + 0.2f, held = face - radius;
+        std::vector<EntityID> added = {AddWall("Pillar", 3.5f, line->Z - 1.4f, 0.5f, 0.5f)};
+        for (int k = 0; k < 6; ++k)
+            added.push_back(AddWall("Row", 1.5f + static_cast<float>(k), face + 0.5f, 0.5f, 0.5f));
+        const float y = At(player).y;
+        for (const int farBoxes : {0, 36})
+        {
+            for (int k = 0; k < farBoxes; ++k)
+                added.push_back(AddWall("FarBox", 600.0f + 3.0f * static_cast<float>(k), 600.0f, 1.0f, 1.0f));
+            for (const float fromX : {0.0f, -2.0f})
+            {
+                SCOPED_TRACE(::testing::Message() << farBoxes << " far boxes, the hero from x " << fromX);
+                Place(player, {fromX, y, line->Z - 0.6f});
+                Get<RigidBody>(player)->Velocity = {0.0f, 0.0f, 0.0f};
+                moveDirection->Value = vek::Vector3<float>{400.0f / heroSpeed, 0.0f, 0.0f};
+                // The farthest south the hero's centre came, after any frame.
+                float south = -std::numeric_limits<float>::infinity(), closest = 0.0f;
+                PushUntil(
+                    [&] {
+                        south = std::max(south, At(player).z);
+                        return false;
+                    },
+                    1.0f, closest);
+                EXPECT_LE(south, held + 1e-3f);
+                EXPECT_NEAR(At(player).z, held, 1e-3f) << Where();
+                EXPECT_GT(At(player).x, 3.0f) << Where();
+            }
+        }
+        for (EntityID wall : added)
+            QueueForDeletion(wall);
+        Frame();
+    }
+
     INSTANTIATE_TEST_SUITE_P(Game, ArenaPush,
                              ::testing::Values(PushCase{"Level_1", kFrameTimes[0]}, PushCase{"Level_1", 0.25f},
                                                PushCase{"Level_2", kFrameTimes[0]}, PushCase{"Level_2", 0.25f},

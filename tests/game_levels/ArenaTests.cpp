@@ -367,6 +367,63 @@ namespace GameTest
         EXPECT_LT(PlayerAt().z, north - 4.0f);
     }
 
+    TEST_P(Arena, TheHeroWalkingIntoASlitNarrowerThanItselfTouchesBothCornersAndNoMore)
+    {
+        // A slit 0.8 wide four units north of the arena's middle, between
+        // two walls half a unit thick: the hero walks north into it in line
+        // with it and a little beside that line. Its circle comes into the
+        // slit's mouth until it touches both corners, and after every frame
+        // it is no deeper into either than the touching depth.
+        const float west = WallFace("WallWest", true, 1.0f), east = WallFace("WallEast", true, -1.0f);
+        const float north = WallFace("WallNorth", false, 1.0f), south = WallFace("WallSouth", false, -1.0f);
+        const vek::Vector3<float> middle{(west + east) * 0.5f, PlayerAt().y, (north + south) * 0.5f};
+        const float radius = std::get<CircleShape>(Get<Collision>(player)->Collider).Radius;
+        constexpr float kTouching = 1e-4f;
+        const vek::Vector2<float> corners[] = {{middle.x - 0.4f, middle.z - 3.5f}, {middle.x + 0.4f, middle.z - 3.5f}};
+        const auto distance = [&](const vek::Vector2<float>& corner) {
+            const vek::Vector3<float> at = PlayerAt();
+            return std::hypot(at.x - corner.x, at.z - corner.y);
+        };
+        struct Approach
+        {
+            const char* Name;
+            float X; // where the hero starts, from the middle; z = 0
+        };
+        const Approach approaches[] = {
+            {.Name = "in line", .X = 0.0f},
+            {.Name = "0.1 beside the line", .X = 0.1f},
+            {.Name = "0.3 beside the line", .X = -0.3f},
+        };
+        for (const float frame : {kStep, 0.25f})
+            for (const Approach& approach : approaches)
+            {
+                SCOPED_TRACE(std::string(approach.Name) +
+                             (frame == kStep ? " at 60 frames a second" : " in frames of 0.25 s"));
+                frameTime = frame;
+                Place(player, {middle.x + approach.X, middle.y, middle.z});
+                Get<RigidBody>(player)->Velocity = {0.0f, 0.0f, 0.0f};
+                const EntityID walls[] = {AddWall("Obstacle", middle.x - 9.2f, middle.z - 4.0f, 8.8f, 0.5f),
+                                          AddWall("Obstacle", middle.x + 9.2f, middle.z - 4.0f, 8.8f, 0.5f)};
+                input.HeldKeys = {'W'};
+                float closest = std::numeric_limits<float>::infinity();
+                RunUntil(
+                    [&] {
+                        for (const vek::Vector2<float>& corner : corners)
+                            closest = std::min(closest, distance(corner));
+                        return false;
+                    },
+                    1.0f);
+                input.HeldKeys = {};
+                EXPECT_GE(closest, radius - kTouching);
+                for (const vek::Vector2<float>& corner : corners)
+                    EXPECT_NEAR(distance(corner), radius, kTouching);
+                for (EntityID wall : walls)
+                    QueueForDeletion(wall);
+                Frame();
+            }
+        frameTime = kStep;
+    }
+
     TEST_P(Arena, EachWallShowsWhereTheArenaEnds)
     {
         const Transform& floor = *Get<Transform>(Named("Floor"));

@@ -256,6 +256,43 @@ TEST_F(CollisionPassTest, OverlapQueriesFilterByTheQueriersTypeAndSkipInvulnerab
     EXPECT_TRUE(Seen.empty());
 }
 
+TEST_F(CollisionPassTest, OverlapQueriesTakeTheirTreeCandidatesByTheSizeOfTheirExtents)
+{
+    // A circle just west of the tree's vertical mid-line (x = 500), and
+    // enough colliders far off to split the root into quadrants. Queries
+    // centred just east of the line reach across it by their size, whatever
+    // the sign their extents or radius are written with.
+    const EntityID west = Make({.Shape = Circle(0.5f), .At = {499.0f, 0.0f, 0.0f}, .HasBody = false});
+    std::set<EntityID> all = {west};
+    for (int i = 0; i < 5; ++i)
+        all.insert(Make({.Shape = Circle(0.5f), .At = {900.0f, 0.0f, 700.0f}, .HasBody = false}));
+    BeginPlay(all);
+    ASSERT_NE(Engine().root.children[0], nullptr);
+
+    using Found = std::unordered_set<EntityID>;
+    const Vec3 east{500.5f, 0.0f, 0.0f};
+    struct QueryCase
+    {
+        const char* Name;
+        Collider Shape;
+    };
+    const QueryCase cases[] = {
+        {.Name = "Box", .Shape = Box(2.0f, 2.0f)},
+        {.Name = "BoxWrittenNegative", .Shape = Box(-2.0f, -2.0f)},
+        {.Name = "BoxNegativeAlongX", .Shape = Box(-2.0f, 2.0f)},
+        {.Name = "Circle", .Shape = Circle(2.0f)},
+        {.Name = "CircleWrittenNegative", .Shape = Circle(-2.0f)},
+    };
+    for (const QueryCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const Found found = std::holds_alternative<AABBShape>(c.Shape)
+                                ? Engine().OverlapBox(west, std::get<AABBShape>(c.Shape), east)
+                                : Engine().OverlapCircle(west, std::get<CircleShape>(c.Shape), east);
+        EXPECT_EQ(found, Found{west});
+    }
+}
+
 // In the x-y plane the tree holds the colliders by world x and y, but a query
 // still picks its tree candidates by the world x and z of its centre; the
 // shape test then compares x and y. A centre whose z and y disagree finds

@@ -1,5 +1,7 @@
 #include "PhysicsTestSupport.h"
 
+#include <array>
+
 #include "Vantor/Graphics/LineBatch.h"
 #include "Vantor/PhysicSystem/PlaneMath.h"
 #include "support/ProfileOutline.h"
@@ -59,9 +61,84 @@ namespace
             EXPECT_NEAR(actual.y, expected.y, 1e-5f);
             EXPECT_NEAR(actual.z, expected.z, 1e-5f);
         }
+
+        // A still box on the ground: its centre and half extents.
+        struct Obstacle
+        {
+            float X, Z, HalfX, HalfZ;
+        };
+
+        // Still boxes for the obstacles, and `far` more far off (3 units
+        // apart along x at z = 500), so that among more than 32 the stop
+        // finds the walls near a body through the tree.
+        std::set<EntityID> MakeObstacles(const std::vector<Obstacle>& obstacles, int far)
+        {
+            RigidBody still;
+            still.Mass = 0.0f;
+            std::set<EntityID> made;
+            for (const Obstacle& o : obstacles)
+                made.insert(Make({.Shape = Box(o.HalfX, o.HalfZ), .At = {o.X, 0.0f, o.Z}, .Body = still}));
+            for (int k = 0; k < far; ++k)
+                made.insert(Make(
+                    {.Shape = Box(1.0f, 1.0f), .At = {3.0f * static_cast<float>(k), 0.0f, 500.0f}, .Body = still}));
+            return made;
+        }
+
+        // Where a body stood on the ground after each frame, and its velocity
+        // there at the end.
+        struct Played
+        {
+            std::vector<Vec2> Places;
+            Vec2 Velocity;
+        };
+
+        // The hero's circle of radius 0.5 from a place on the ground with a
+        // velocity there, among the obstacles (and `far` walls far off),
+        // played in frames of `frame` for `time`; nothing is left behind.
+        Played PlayCircle(const std::vector<Obstacle>& obstacles, int far, Vec2 from, Vec2 velocity, int64_t frame,
+                          int64_t time)
+        {
+            std::set<EntityID> entities = MakeObstacles(obstacles, far);
+            RigidBody moving = Moving({velocity.x, 0.0f, velocity.y});
+            moving.Mass = 1.0f;
+            const EntityID body = Make(
+                {.Shape = Circle(0.5f), .At = {from.x, 0.0f, from.y}, .Type = EntityType::FRIENDLY, .Body = moving});
+            entities.insert(body);
+            BeginPlay(entities);
+            Played played;
+            for (int64_t elapsed = 0; elapsed < time; elapsed += frame)
+            {
+                Frame(frame);
+                const Vec3 at = Get<Transform>(body)->Translation;
+                played.Places.push_back({at.x, at.z});
+            }
+            const Vec3 end = Get<RigidBody>(body)->Velocity;
+            played.Velocity = {end.x, end.z};
+            for (EntityID id : entities)
+                Pool().RemoveEntity(id);
+            return played;
+        }
+
+        // How far the circle of radius 0.5 reached into the boxes, at the
+        // deepest of its places (negative when it stayed clear of them all).
+        static float DeepestInto(const std::vector<Obstacle>& obstacles, const Played& played)
+        {
+            float deepest = -std::numeric_limits<float>::infinity();
+            for (const Vec2& p : played.Places)
+                for (const Obstacle& o : obstacles)
+                {
+                    const Vec2 nearest = Vantor::ECS::Plane::ClampToBox(p, {o.X, o.Z}, {o.HalfX, o.HalfZ});
+                    deepest = std::max(deepest, 0.5f - Vantor::ECS::Plane::Length(p - nearest));
+                }
+            return deepest;
+        }
     };
 
     constexpr int64_t kMillisecond = 1'000'000;
+    // How far inside a face a body may be and still only touch it.
+    constexpr float kTouching = 1e-4f;
+    // Frames of one sub-step (60 a second) and of a quarter second.
+    constexpr int64_t kFrames[] = {16 * kMillisecond, 250 * kMillisecond};
 }
 
 TEST_F(PhysicSystemTest, AFrameShorterThanTheFixedStepRunsNoSubStep)
@@ -582,6 +659,99 @@ TEST_F(PhysicSystemTest, ACircleIsStoppedWhereItTouchesABoxAndSlidesRoundItsCorn
     }
 }
 
+TEST_F(PhysicSystemTest, ACircleTurnedByACornerIsHeldByAWallOffItsStraightPath)
+{
+    // A circle knocked along x at 400 units a second (6.4 in its first
+    // sub-step, then at the cap of 100) meets a pillar's corner 0.3 beside
+    // its centre, which turns it toward a wall whose face stands 1.2 off its
+    // straight path, across the tree's line z = 250 from it. It is held
+    // with its edge at that face and slides on along it: alone, and among
+    // 40 far walls, where the stop finds the walls within the body's reach
+    // through the tree.
+    const std::vector<Obstacle> walls = {{103.5f, 248.2f, 0.5f, 0.5f}, {130.0f, 250.7f, 30.0f, 0.5f}};
+    const float held = 250.2f - 0.5f;
+    for (const int farWalls : {0, 40})
+        for (const int64_t frame : kFrames)
+        {
+            SCOPED_TRACE(::testing::Message() << farWalls << " far walls, frames of " << frame);
+            const Played played = PlayCircle(walls, farWalls, {100.0f, 249.0f}, {400.0f, 0.0f}, frame,
+                                             500 * kMillisecond);
+            float farthest = -std::numeric_limits<float>::infinity();
+            for (const Vec2& place : played.Places)
+                farthest = std::max(farthest, place.y);
+            EXPECT_LE(farthest, held + kTouching);
+            EXPECT_NEAR(played.Places.back().y, held, kTouching);
+            EXPECT_GT(played.Places.back().x, 110.0f);
+        }
+}
+
+TEST_F(PhysicSystemTest, ACircleThatPassedACornerSlidesOnAlongTheWallsItTouches)
+{
+    // A corridor 1.2 wide along x, its side at +z two boxes end to end, the
+    // second flush with the first or standing a little proud of it. A
+    // circle from the corridor's middle, knocked diagonally at 400 units a
+    // second (4.5 along each axis in its first sub-step; the cap of 100
+    // then keeps 70.7 along x), meets the side, slides along it and over
+    // the second box's corner. Only the walls it touches where it stands
+    // hold it: it slides on along the corridor, never into a wall beyond
+    // the touching depth, whatever it met earlier in the step.
+    struct Row
+    {
+        const char* What;
+        float Proud;
+    };
+    const Row rows[] = {{"flush", 0.0f}, {"0.001 proud", 0.001f}, {"0.01 proud", 0.01f}};
+    for (const Row& row : rows)
+        for (const int64_t frame : kFrames)
+        {
+            SCOPED_TRACE(::testing::Message() << "the second box " << row.What << ", frames of " << frame);
+            const std::vector<Obstacle> walls = {
+                {20.0f, -1.1f, 25.0f, 0.5f}, {-2.0f, 1.1f, 3.0f, 0.5f}, {31.0f, 1.1f - row.Proud, 30.0f, 0.5f}};
+            const Played played = PlayCircle(walls, 0, {0.0f, 0.0f}, Vec2{1.0f, 1.0f} * (400.0f * 0.70710678f), frame,
+                                             500 * kMillisecond);
+            EXPECT_LE(DeepestInto(walls, played), kTouching);
+            EXPECT_GT(played.Velocity.x, 65.0f);
+            EXPECT_NEAR(played.Velocity.y, 0.0f, 1e-3f);
+            EXPECT_GT(played.Places.back().x, 30.0f);
+        }
+}
+
+TEST_F(PhysicSystemTest, ACirclePushedIntoAGapNarrowerThanItselfIsHeldTouchingBothCorners)
+{
+    // A circle of radius 0.5 pushed into a gap it cannot pass: a slit 0.8
+    // wide in line with it, slowly or hard, and a diagonal gap a hair
+    // narrower than itself between two boxes corner to corner. It comes
+    // into the gap until it touches both corners and no deeper into either
+    // than the touching depth, after every frame.
+    struct Row
+    {
+        const char* What;
+        std::vector<Obstacle> Walls;
+        Vec2 From, Velocity;
+        std::array<Vec2, 2> Corners;
+    };
+    const float gap = 0.998f, side = gap * 0.70710678f;
+    const std::vector<Obstacle> slit = {{-3.4f, 0.0f, 3.0f, 0.5f}, {3.4f, 0.0f, 3.0f, 0.5f}};
+    const Row rows[] = {
+        {"a slit 0.8 wide, slowly", slit, {0.0f, -3.0f}, {0.0f, 10.0f}, {{{-0.4f, -0.5f}, {0.4f, -0.5f}}}},
+        {"a slit 0.8 wide, hard", slit, {0.0f, -3.0f}, {0.0f, 400.0f}, {{{-0.4f, -0.5f}, {0.4f, -0.5f}}}},
+        {"a diagonal gap of 0.998",
+         {{-1.0f, -1.0f, 1.0f, 1.0f}, {side + 1.0f, side + 1.0f, 1.0f, 1.0f}},
+         Vec2{side, side} * 0.5f + Vec2{-2.5f, 2.5f},
+         {6.0f, -6.0f},
+         {{{0.0f, 0.0f}, {side, side}}}},
+    };
+    for (const Row& row : rows)
+        for (const int64_t frame : kFrames)
+        {
+            SCOPED_TRACE(::testing::Message() << row.What << ", frames of " << frame);
+            const Played played = PlayCircle(row.Walls, 0, row.From, row.Velocity, frame, 1500 * kMillisecond);
+            EXPECT_LE(DeepestInto(row.Walls, played), kTouching);
+            for (const Vec2& corner : row.Corners)
+                EXPECT_NEAR(Vantor::ECS::Plane::Length(played.Places.back() - corner), 0.5f, kTouching);
+        }
+}
+
 TEST_F(PhysicSystemTest, DebugDrawingOutlinesTheTreeAndTheCollidersOnRequest)
 {
     gv::LineBatch lines;
@@ -720,3 +890,4 @@ TEST_F(PhysicSystemTest, EachSubStepIsProfiledWithItsThreePhasesInside)
     twoSteps.insert(twoSteps.end(), step.begin(), step.end());
     EXPECT_EQ(scopes.Outline(), twoSteps);
 }
+

@@ -105,7 +105,8 @@ namespace Vantor::ECS
         // The entities whose colliders (at their global positions plus their
         // offsets, where the tree files them) overlap a box or circle centred
         // at a world position, seen as a trigger of the querier's entity type
-        // (MISC when the querier has no Collision). No contacts, no events.
+        // (MISC when the querier has no Collision); a negative extent or
+        // radius is taken by its size. No contacts, no events.
         // With DebugDrawColliders set the query shape is outlined in the x-z
         // plane.
         std::unordered_set<EntityID> OverlapBox(EntityID querier, const AABBShape& box, const vek::Vector3<float>& centre);
@@ -204,17 +205,23 @@ namespace Vantor::ECS
         // held at its radius from it and slides round it (it loses only the
         // speed along the line from the corner to its centre). The first
         // place its path meets stops it, whatever the order of the boxes, so
-        // that a push into a corner ends in the corner; no body passes
-        // between boxes closer than its own width, nor through the joint of
-        // two boxes set end to end, and a circle passes any gap at least as
-        // wide as itself. A body touching a box is not inside it; one that
-        // began the step inside a box (placed there) goes no deeper into it
-        // past its nearest face (or, for a circle overlapping a corner, the
-        // corner), and may leave it. Only pairs that the collision pass
-        // pushes apart count, each box where its collider stands (the
-        // entity's place plus the offset, by the size of its extents). A
-        // body moved by anything but the step (a script, a placement) is
-        // never stopped for that move.
+        // that a push into a corner ends in the corner; every box within the
+        // body's reach in the step counts, also one off its straight path
+        // that a corner turns it toward. After each stop what is left of its
+        // move and its speed is limited by the boxes it touches where it
+        // stands, not by those it met earlier in the step and left behind,
+        // and it stands within the touching depth of each (a circle in a gap
+        // narrower than itself touches both corners, no deeper). No body
+        // passes between boxes closer than its own width, nor through the
+        // joint of two boxes set end to end, and a circle passes any gap at
+        // least as wide as itself. A body touching a box is not inside it;
+        // one that began the step inside a box (placed there) goes no deeper
+        // into it past its nearest face (or, for a circle overlapping a
+        // corner, the corner), and may leave it. Only pairs that the
+        // collision pass pushes apart count, each box where its collider
+        // stands (the entity's place plus the offset, by the size of its
+        // extents). A body moved by anything but the step (a script, a
+        // placement) is never stopped for that move.
         void StopAtStaticBoxes(const EntitySet& entities);
 
         QuadTree root{0, Rect{-100.0f, -350.0f, 1200.0f, 1200.0f}};
@@ -242,9 +249,13 @@ namespace Vantor::ECS
                            bool polygonTrigger, const vek::Vector3<float>& polygonPosition, const CircleShape& circle,
                            EntityType circleType, bool circleTrigger, const vek::Vector3<float>& circlePosition,
                            bool polygonIsA);
-        std::unordered_set<EntityID> Overlap(EntityID querier, const Collision& query, const Rect& area,
+        std::unordered_set<EntityID> Overlap(EntityID querier, const Collision& query,
                                              const vek::Vector3<float>& centre);
 
+        // Half the size of the box a box or circle collider lies in; false for
+        // a polygon, whose tests reach a little past its vertices, and for a
+        // collider whose extent or position is not finite.
+        static bool ReachOf(const Collision& collision, const vek::Vector2<float>& centre, vek::Vector2<float>& half);
         // Files every collider of the tree that can be a second side with the
         // pair search, at its position of now.
         void FileColliders(ComponentArray<Collision>& collisions, ComponentArray<RigidBody>& bodies,

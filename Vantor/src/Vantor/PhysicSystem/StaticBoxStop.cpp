@@ -1,0 +1,622 @@
+// The stop at still boxes: the geometry of a body's path against the walls
+// grown by the body, and the loop that stops, places and slides each moving
+// body of a sub-step.
+
+#include "Vantor/PhysicSystem/PhysicsEngine.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <variant>
+
+#include "Vantor/ECS/Components/Collision.h"
+#include "Vantor/ECS/Components/RigidBody.h"
+#include "Vantor/ECS/Components/Transform.h"
+#include "Vantor/ECS/ECSManager.h"
+#include "Vantor/PhysicSystem/PlaneMath.h"
+
+namespace Vantor::ECS
+{
+    using namespace Plane;
+
+    bool PhysicsEngine::ArePushedApart(const Collision& a, const Collision& b)
+    {
+        return !a.IsTrigger && !b.IsTrigger && !a.isInvulnerable && !b.isInvulnerable &&
+               a.EntityType != b.EntityType && IsPairTested(a.EntityType, b.EntityType);
+    }
+
+    const AABBShape* PhysicsEngine::StillBox(const Collision& collision, const RigidBody& body)
+    {
+        if (collision.disabled || body.disabled || !(body.IsStatic || !(body.Mass > 0.0f)))
+            return nullptr;
+        return std::get_if<AABBShape>(&collision.Collider);
+    }
+
+    namespace
+    {
+        // How far inside a face a body may be and still only touch it: the
+        // rounding of a body put back against one face, or against two boxes
+        // of one wall whose faces meet, is no entry.
+        constexpr float kTouching = 1e-4f;
+
+        // The half extents of a still box grown by those of a body, less the
+        // touching depth: the box the body's centre may not enter.
+        Vec2 Grown(Vec2 wall, Vec2 body)
+        {
+            return {std::max(wall.x + body.x - kTouching, 0.0f), std::max(wall.y + body.y - kTouching, 0.0f)};
+        }
+
+        // Where a centre moving from `start` by `move` first enters the box
+        // (centre, half extents): the share of the move done by then, from 0
+        // to 1, into `time`, and the axis (0 x, 1 y) of the face it enters
+        // through. -1 when it misses the box, only touches its faces, or
+        // starts inside it.
+        int EntryAxis(Vec2 start, Vec2 move, Vec2 centre, Vec2 extents, float& time)
+        {
+            const float from[2] = {start.x, start.y}, by[2] = {move.x, move.y};
+            const float middle[2] = {centre.x, centre.y}, half[2] = {extents.x, extents.y};
+            float enter = -std::numeric_limits<float>::infinity(), leave = std::numeric_limits<float>::infinity();
+            int axis = -1;
+            for (int k = 0; k < 2; ++k)
+            {
+                const float low = middle[k] - half[k], high = middle[k] + half[k];
+                if (by[k] == 0.0f)
+                {
+                    if (from[k] <= low || from[k] >= high)
+                        return -1;
+                    continue;
+                }
+                float t0 = (low - from[k]) / by[k], t1 = (high - from[k]) / by[k];
+                if (t0 > t1)
+                    std::swap(t0, t1);
+                if (t0 > enter)
+                {
+                    enter = t0;
+                    axis = k;
+                }
+                leave = std::min(leave, t1);
+            }
+            if (axis < 0 || !(enter < leave) || enter < 0.0f || enter > 1.0f)
+                return -1;
+            time = enter;
+            return axis;
+        }
+
+        // For a centre inside the box (centre, half extents): the axis of the
+        // face nearest to it, and on that axis the direction out of that
+        // face; -1 for a centre outside the box or touching it.
+        int NearestFace(Vec2 at, Vec2 centre, Vec2 extents, float& out)
+        {
+            const float depthX = extents.x - std::abs(at.x - centre.x), depthY = extents.y - std::abs(at.y - centre.y);
+            if (!(depthX > 0.0f) || !(depthY > 0.0f))
+                return -1;
+            const int axis = depthX <= depthY ? 0 : 1;
+            out = axis == 0 ? Sign(at.x - centre.x) : Sign(at.y - centre.y);
+            return axis;
+        }
+
+        float& Along(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+        float Along(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+
+        // The corner of a circle's grown wall whose round part holds p: p lies
+        // beyond both faces of the wall itself. False for a box body, and for
+        // a point beside a face.
+        template <typename GrownWall>
+        bool CornerOf(const GrownWall& wall, Vec2 p, Vec2& corner)
+        {
+            const Vec2 rel = p - wall.Centre;
+            if (!(wall.Round > 0.0f) || !(std::abs(rel.x) > wall.Corner.x) || !(std::abs(rel.y) > wall.Corner.y))
+                return false;
+            corner = {wall.Centre.x + Sign(rel.x) * wall.Corner.x, wall.Centre.y + Sign(rel.y) * wall.Corner.y};
+            return true;
+        }
+
+        // The radius of a round corner less the touching depth: the circle
+        // round the corner that a centre may not enter.
+        template <typename GrownWall>
+        float InnerRound(const GrownWall& wall)
+        {
+            return std::max(wall.Round - kTouching, 0.0f);
+        }
+
+        // Where a centre moving from `start` by `move` first comes closer
+        // than `radius` to `corner`: the share of the move done by then into
+        // `time`; false when it never does within the move, only touches,
+        // moves away, or starts that close.
+        bool EntryAtCorner(Vec2 start, Vec2 move, Vec2 corner, float radius, float& time)
+        {
+            const Vec2 d = start - corner;
+            const float a = LengthSq(move), b = Dot(d, move), c = LengthSq(d) - radius * radius;
+            if (!(c > 0.0f) || !(b < 0.0f))
+                return false;
+            const float discriminant = b * b - a * c;
+            if (!(discriminant > 0.0f))
+                return false;
+            // The smaller root of a s^2 + 2 b s + c, in the form that keeps
+            // its digits when c is small.
+            const float s = c / (std::sqrt(discriminant) - b);
+            if (!(s <= 1.0f))
+                return false;
+            time = s;
+            return true;
+        }
+
+        // How a centre meets a grown wall: the face it meets (its axis, 0 x
+        // or 1 y) or, for a circle, the round corner (kAtCorner, the corner
+        // in Corner); the unit direction out of the wall there; and the share
+        // of the move done by then. Inside: the centre was inside the wall
+        // already.
+        constexpr int kAtCorner = 2;
+        struct Meeting
+        {
+            int Kind = -1;
+            Vec2 Normal{0.0f, 0.0f};
+            Vec2 Corner{0.0f, 0.0f};
+            float Time = 0.0f;
+            bool Inside = false;
+        };
+
+        // For a centre inside a grown wall: the way out of it, from the face
+        // nearest to it or, for a circle overlapping a round corner, from the
+        // corner; Kind -1 for a centre outside the wall or touching it.
+        template <typename GrownWall>
+        Meeting WayOut(const GrownWall& wall, Vec2 at)
+        {
+            Meeting way;
+            way.Inside = true;
+            if (CornerOf(wall, at, way.Corner))
+            {
+                const Vec2 away = at - way.Corner;
+                const float length = Length(away);
+                if (length > 0.0f && length < InnerRound(wall))
+                {
+                    way.Kind = kAtCorner;
+                    way.Normal = away / length;
+                }
+                return way;
+            }
+            float out = 0.0f;
+            way.Kind = NearestFace(at, wall.Centre, wall.Inner, out);
+            if (way.Kind >= 0)
+                Along(way.Normal, way.Kind) = out;
+            return way;
+        }
+
+        // Where a centre moving from `start` by `move` first enters a grown
+        // wall; Kind -1 when it misses the wall or only touches it. A box
+        // body that starts inside the wall never enters it (the step's
+        // beginning deals with that); a circle that starts inside it (put
+        // against another wall there) meets it at once when it moves deeper.
+        template <typename GrownWall>
+        Meeting EntryInto(const GrownWall& wall, Vec2 start, Vec2 move)
+        {
+            Meeting entry;
+            if (wall.Round > 0.0f)
+            {
+                const Meeting inside = WayOut(wall, start);
+                if (inside.Kind >= 0)
+                    return Dot(move, inside.Normal) < 0.0f ? inside : entry;
+            }
+            const int axis = EntryAxis(start, move, wall.Centre, wall.Inner, entry.Time);
+            if (wall.Round > 0.0f)
+            {
+                // A circle that enters the grown box beyond both faces of the
+                // wall, or starts inside the grown box there, meets the round
+                // corner first or not at all: the box's other parts lie past
+                // the corner's circle.
+                const Vec2 rel = start - wall.Centre;
+                const bool startsInBox = std::abs(rel.x) < wall.Inner.x && std::abs(rel.y) < wall.Inner.y;
+                const Vec2 entered = axis >= 0 ? start + move * entry.Time : start;
+                if ((axis >= 0 || startsInBox) && CornerOf(wall, entered, entry.Corner))
+                {
+                    if (!EntryAtCorner(start, move, entry.Corner, InnerRound(wall), entry.Time))
+                        return Meeting{};
+                    const Vec2 away = start + move * entry.Time - entry.Corner;
+                    const float length = Length(away);
+                    if (!(length > 0.0f))
+                        return Meeting{};
+                    entry.Kind = kAtCorner;
+                    entry.Normal = away / length;
+                    return entry;
+                }
+            }
+            if (axis < 0)
+                return Meeting{};
+            entry.Kind = axis;
+            Along(entry.Normal, axis) = Sign(Along(start, axis) - Along(wall.Centre, axis));
+            return entry;
+        }
+
+        // How far a centre stands outside a grown wall's outline (the faces,
+        // and for a circle the round corners): negative inside it.
+        template <typename GrownWall>
+        float Clearance(const GrownWall& wall, Vec2 p)
+        {
+            Vec2 corner;
+            if (CornerOf(wall, p, corner))
+                return Length(p - corner) - wall.Round;
+            const Vec2 out{std::abs(p.x - wall.Centre.x) - wall.Face.x, std::abs(p.y - wall.Centre.y) - wall.Face.y};
+            if (out.x > 0.0f && out.y > 0.0f) // beyond a box body's grown corner
+                return Length(out);
+            return std::max(out.x, out.y);
+        }
+
+        // Whether a centre at p touches a grown wall: stands inside it (the
+        // way out, as WayOut gives it) or within the touching depth of its
+        // outline, beside a face (a box body overlapping the face by more
+        // than the touching depth) or round a corner. Kind -1 when it does
+        // not; otherwise what it touches and the unit direction out there.
+        template <typename GrownWall>
+        Meeting Touching(const GrownWall& wall, Vec2 p)
+        {
+            const Meeting inside = WayOut(wall, p);
+            if (inside.Kind >= 0)
+                return inside;
+            Meeting touch;
+            if (CornerOf(wall, p, touch.Corner))
+            {
+                const Vec2 away = p - touch.Corner;
+                const float length = Length(away);
+                if (length > 0.0f && length <= wall.Round + kTouching)
+                {
+                    touch.Kind = kAtCorner;
+                    touch.Normal = away / length;
+                }
+                return touch;
+            }
+            const Vec2 rel = p - wall.Centre;
+            for (int axis = 0; axis < 2; ++axis)
+            {
+                const int other = 1 - axis;
+                const float across = std::abs(Along(rel, other));
+                const bool beside =
+                    wall.Round > 0.0f ? across <= Along(wall.Corner, other) : across < Along(wall.Inner, other);
+                if (beside && std::abs(Along(rel, axis)) <= Along(wall.Face, axis) + kTouching)
+                {
+                    touch.Kind = axis;
+                    Along(touch.Normal, axis) = Sign(Along(rel, axis));
+                    return touch;
+                }
+            }
+            return touch;
+        }
+
+        // Whether a corner of one wall lies in another wall's own box (to the
+        // touching depth): the joint of boxes set end to end, or the inside
+        // of a corner they make, where the walls' outline has no corner.
+        template <typename GrownWall>
+        bool IsCovered(const std::vector<GrownWall>& walls, const GrownWall& own, Vec2 corner)
+        {
+            for (const GrownWall& wall : walls)
+                if (&wall != &own && std::abs(corner.x - wall.Centre.x) <= wall.Corner.x + kTouching &&
+                    std::abs(corner.y - wall.Centre.y) <= wall.Corner.y + kTouching)
+                    return true;
+            return false;
+        }
+
+        // The directions out of the walls a body touches where it stands (the
+        // first few). What is left of its move and its speed may go into none
+        // of them; the walls it met earlier in the step and has left behind,
+        // a corner it slid past, hold it no longer.
+        struct Touched
+        {
+            std::array<Vec2, 8> Normals;
+            size_t Count = 0;
+
+            template <typename GrownWall>
+            Touched(const std::vector<GrownWall>& walls, Vec2 at)
+            {
+                for (const GrownWall& wall : walls)
+                {
+                    const Meeting touch = Touching(wall, at);
+                    if (touch.Kind < 0 || (touch.Kind == kAtCorner && IsCovered(walls, wall, touch.Corner)))
+                        continue;
+                    if (Count < Normals.size())
+                        Normals[Count++] = touch.Normal;
+                }
+            }
+
+            // `wanted` itself; else without what goes into one of the
+            // directions, the nearest such that goes into no other (beyond
+            // rounding); else nothing, the tip of the directions' cone: a
+            // body wedged between two walls it touches, as two corners of a
+            // gap narrower than itself, stops there.
+            Vec2 Nearest(Vec2 wanted) const
+            {
+                constexpr float kRounding = 1e-5f;
+                const float slack = kRounding * Length(wanted);
+                const auto allowed = [&](Vec2 v, float tolerance) {
+                    for (size_t i = 0; i < Count; ++i)
+                        if (Dot(v, Normals[i]) < -tolerance)
+                            return false;
+                    return true;
+                };
+                if (allowed(wanted, 0.0f))
+                    return wanted;
+                Vec2 nearest{0.0f, 0.0f};
+                float nearestTaken = LengthSq(wanted);
+                for (size_t i = 0; i < Count; ++i)
+                {
+                    const float into = Dot(wanted, Normals[i]);
+                    const Vec2 taken = Normals[i] * into;
+                    if (into < 0.0f && LengthSq(taken) < nearestTaken && allowed(wanted - taken, slack))
+                    {
+                        nearest = wanted - taken;
+                        nearestTaken = LengthSq(taken);
+                    }
+                }
+                return nearest;
+            }
+        };
+
+        // The part of a grown wall's outline where a centre meets it: the
+        // line of a face (Axis 0: x = Value, 1: y = Value) or a round corner
+        // (Axis kAtCorner: the circle of Radius round Centre).
+        struct Outline
+        {
+            int Axis = kAtCorner;
+            float Value = 0.0f;
+            Vec2 Centre{0.0f, 0.0f};
+            float Radius = 0.0f;
+        };
+
+        template <typename GrownWall>
+        Outline OutlineAt(const GrownWall& wall, const Meeting& meeting)
+        {
+            if (meeting.Kind == kAtCorner)
+                return {kAtCorner, 0.0f, meeting.Corner, wall.Round};
+            const int axis = meeting.Kind;
+            return {axis, Along(wall.Centre, axis) + Along(meeting.Normal, axis) * Along(wall.Face, axis)};
+        }
+
+        // Of the points where two outlines cross, the one nearest to `near`
+        // into `at`; false when they do not cross (faces along one axis,
+        // corners farther apart than their radii).
+        bool Crossing(const Outline& a, const Outline& b, Vec2 near, Vec2& at)
+        {
+            const auto nearer = [&](Vec2 one, Vec2 two) {
+                at = LengthSq(one - near) <= LengthSq(two - near) ? one : two;
+                return true;
+            };
+            if (a.Axis != kAtCorner && b.Axis != kAtCorner)
+            {
+                if (a.Axis == b.Axis)
+                    return false;
+                Along(at, a.Axis) = a.Value;
+                Along(at, b.Axis) = b.Value;
+                return true;
+            }
+            if (a.Axis != kAtCorner || b.Axis != kAtCorner)
+            {
+                const Outline& line = a.Axis != kAtCorner ? a : b;
+                const Outline& circle = a.Axis != kAtCorner ? b : a;
+                const int axis = line.Axis, other = 1 - axis;
+                const float off = line.Value - Along(circle.Centre, axis);
+                const float square = circle.Radius * circle.Radius - off * off;
+                if (!(square >= 0.0f))
+                    return false;
+                Vec2 one, two;
+                Along(one, axis) = Along(two, axis) = line.Value;
+                Along(one, other) = Along(circle.Centre, other) + std::sqrt(square);
+                Along(two, other) = Along(circle.Centre, other) - std::sqrt(square);
+                return nearer(one, two);
+            }
+            const Vec2 d = b.Centre - a.Centre;
+            const float distance = Length(d);
+            if (!(distance > 0.0f))
+                return false;
+            const Vec2 u = d / distance;
+            const float along = (distance * distance + a.Radius * a.Radius - b.Radius * b.Radius) / (2.0f * distance);
+            const float square = a.Radius * a.Radius - along * along;
+            if (!(square >= 0.0f))
+                return false;
+            const Vec2 middle = a.Centre + u * along, across = Vec2{-u.y, u.x} * std::sqrt(square);
+            return nearer(middle + across, middle - across);
+        }
+
+        // Where a centre that entered a grown wall at `entered` is put: on
+        // the wall's outline, so that it touches the wall and is not inside
+        // it. Put there, it may come into another wall that it touched
+        // beyond the touching depth (the other corner of a gap narrower than
+        // itself); it then stands where the two outlines cross, near the
+        // entry, or, failing that, stays at the entry, which is within the
+        // touching depth of both. No wall holds it deeper than it held it at
+        // the entry, or than the touching depth.
+        template <typename GrownWall>
+        Vec2 Place(const std::vector<GrownWall>& walls, const GrownWall& wall, const Meeting& meeting, Vec2 entered)
+        {
+            // How far the place may be from the entry: what two outlines that
+            // cross at a narrow angle need, a small share of the reach the
+            // walls are gathered within.
+            constexpr float kCrossingReach = 2e-3f;
+            const Outline outline = OutlineAt(wall, meeting);
+            Vec2 placed = entered;
+            if (outline.Axis == kAtCorner)
+                placed = outline.Centre + meeting.Normal * outline.Radius;
+            else
+                Along(placed, outline.Axis) = outline.Value;
+            // The other wall that a place holds it deepest in beyond what is
+            // allowed (the touching depth, or its depth at the entry); false
+            // when the place is allowed.
+            const auto deepest = [&](Vec2 p, const GrownWall*& found) {
+                float most = 0.0f;
+                found = nullptr;
+                for (const GrownWall& other : walls)
+                {
+                    const float limit = std::min(-kTouching, Clearance(other, entered));
+                    const float beyond = limit - Clearance(other, p);
+                    if (&other != &wall && beyond > most)
+                    {
+                        most = beyond;
+                        found = &other;
+                    }
+                }
+                return found != nullptr;
+            };
+            const GrownWall* other = nullptr;
+            if (!deepest(placed, other))
+                return placed;
+            const Meeting otherWay = WayOut(*other, placed);
+            Vec2 crossing;
+            if (otherWay.Kind < 0 || !Crossing(outline, OutlineAt(*other, otherWay), entered, crossing) ||
+                LengthSq(crossing - entered) > kCrossingReach * kCrossingReach || deepest(crossing, other) ||
+                Clearance(wall, crossing) < -kTouching)
+                return entered;
+            return crossing;
+        }
+    }
+
+    void PhysicsEngine::StopAtStaticBoxes(const EntitySet& entities)
+    {
+        ComponentManager& components = g_ECSManager->GetComponentManager();
+        ComponentArray<Collision>& collisions = *components.GetComponentArray<Collision>();
+        ComponentArray<RigidBody>& bodies = *components.GetComponentArray<RigidBody>();
+        ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
+
+        // The still boxes first: a scene has few, and without any there is
+        // nothing to stop at.
+        m_Walls.clear();
+        for (EntityID l : entities)
+        {
+            const Collision* wall = collisions.GetData(l);
+            const RigidBody* wallBody = wall ? bodies.GetData(l) : nullptr;
+            const Transform* wallTransform = wallBody ? transforms.GetData(l) : nullptr;
+            if (const AABBShape* box = wallTransform ? StillBox(*wall, *wallBody) : nullptr)
+                m_Walls.push_back(Wall{l, wall, ToPlane(wallTransform->GetGlobalPosition() + wall->Offset),
+                                       Vec2{std::abs(box->Extents.x), std::abs(box->Extents.y)}});
+        }
+        if (m_Walls.empty())
+            return;
+        // Up to a few dozen walls each body meets them all; beyond that the
+        // quadtree names the walls within its reach.
+        constexpr size_t kWallsMetByAll = 32;
+        const bool everyWall = m_Walls.size() <= kWallsMetByAll;
+        std::sort(m_Walls.begin(), m_Walls.end(), [](const Wall& a, const Wall& b) { return a.Entity < b.Entity; });
+
+        for (EntityID e : entities)
+        {
+            RigidBody* body = bodies.GetData(e);
+            const Collision* collision = collisions.GetData(e);
+            if (!body || !collision || body->disabled || collision->disabled || body->IsStatic ||
+                !(body->InvMass > 0.0f) || collision->IsTrigger || collision->isInvulnerable)
+                continue;
+            // The step began at PrevPosition (the integration set it there).
+            const Vec2 from = ToPlane(body->PrevPosition + collision->Offset);
+            const Vec2 to = ToPlane(body->Position + collision->Offset);
+            Vec2 half;
+            if (from == to || !ReachOf(*collision, to, half) || !std::isfinite(from.x) || !std::isfinite(from.y))
+                continue;
+            // A circle grows the walls by its radius with round corners.
+            const float round = std::holds_alternative<CircleShape>(collision->Collider) ? half.x : 0.0f;
+
+            // The walls this body is kept apart from within its reach: each
+            // grown by the body, since its centre stays that far from the
+            // wall. Its centre goes no farther from where it starts than its
+            // move, however the stops turn it (each leg is a share of what
+            // is left of the move, at most as long; a place on an outline is
+            // a touching depth or a crossing's reach off), so a wall out of
+            // that reach, a square round the start, is left out.
+            const float reach = Length(to - from) + 1e-2f;
+            const auto meet = [&](const Wall& wall) {
+                const Vec2 face{wall.Extents.x + half.x, wall.Extents.y + half.y};
+                if (wall.Entity != e && std::abs(from.x - wall.Centre.x) < face.x + reach &&
+                    std::abs(from.y - wall.Centre.y) < face.y + reach && ArePushedApart(*collision, *wall.Collider))
+                    m_GrownWalls.push_back({wall.Centre, Grown(wall.Extents, half), face, wall.Extents, round});
+            };
+            m_GrownWalls.clear();
+            if (everyWall)
+                for (const Wall& wall : m_Walls)
+                    meet(wall);
+            else
+            {
+                const Rect within{from.x - half.x - reach, from.y - half.y - reach, 2.0f * (half.x + reach),
+                                  2.0f * (half.y + reach)};
+                m_WallCandidates.clear();
+                root.Retrieve(m_WallCandidates, within);
+                std::sort(m_WallCandidates.begin(), m_WallCandidates.end());
+                m_WallCandidates.erase(std::unique(m_WallCandidates.begin(), m_WallCandidates.end()),
+                                       m_WallCandidates.end());
+                for (EntityID l : m_WallCandidates)
+                {
+                    const auto wall = std::lower_bound(m_Walls.begin(), m_Walls.end(), l,
+                                                       [](const Wall& w, EntityID id) { return w.Entity < id; });
+                    if (wall != m_Walls.end() && wall->Entity == l)
+                        meet(*wall);
+                }
+            }
+            if (m_GrownWalls.empty())
+                continue;
+
+            // Where it stands, what is left of its move and its speed go into
+            // none of the walls it touches there (normal: the unit direction
+            // out of a wall): the move is the nearest to the share of the
+            // step's move still to go, the speed what the walls left of it.
+            // A body that begins the step inside a wall (placed there, or
+            // pushed in by another body) goes no deeper into it, away from
+            // the face nearest to it (a circle overlapping a round corner:
+            // away from the corner), and may leave it, through that face or
+            // along it.
+            const Vec2 wantedMove = to - from;
+            Vec2 at = from, move = wantedMove;
+            bool stopped = false;
+            const auto limit = [&](float left) {
+                const Touched touched(m_GrownWalls, at);
+                move = touched.Nearest(wantedMove * left);
+                const Vec2 speed = ToPlane(body->Velocity);
+                body->Velocity += ToWorld(touched.Nearest(speed) - speed);
+            };
+            limit(1.0f);
+            stopped = !(move == wantedMove);
+            // Then it stops at the first place its path enters, wherever the
+            // walls stand in the list, is put on that wall's outline, and
+            // slides on for the rest of the move as the walls it touches
+            // there let it: along a face or, for a circle, on the tangent of
+            // a round corner, which may bring it to another wall. A move
+            // that still enters a wall after a few entries is dropped where
+            // the last stop left it.
+            constexpr int kMostEntries = 4;
+            float left = 1.0f; // the share of the step's move still to go
+            for (int entry = 0; entry <= kMostEntries && (move.x != 0.0f || move.y != 0.0f); ++entry)
+            {
+                // The first face and the first round corner the path enters.
+                Meeting face, round;
+                const GrownWall* faceWall = nullptr;
+                const GrownWall* roundWall = nullptr;
+                for (const GrownWall& wall : m_GrownWalls)
+                {
+                    const Meeting found = EntryInto(wall, at, move);
+                    if (found.Kind < 0)
+                        continue;
+                    const bool atCorner = found.Kind == kAtCorner;
+                    Meeting& best = atCorner ? round : face;
+                    const GrownWall*& bestWall = atCorner ? roundWall : faceWall;
+                    if (!bestWall || found.Time < best.Time)
+                    {
+                        best = found;
+                        bestWall = &wall;
+                    }
+                }
+                // A corner that another wall's face reaches at the same place
+                // (within the touching depth along the path) is a joint of
+                // boxes set end to end, where the wall is flat: the face
+                // holds the body there.
+                const float sameTime = kTouching / Length(move);
+                const bool byFace = faceWall && (!roundWall || face.Time <= round.Time + sameTime);
+                const Meeting& first = byFace ? face : round;
+                const GrownWall* wall = byFace ? faceWall : roundWall;
+                if (!wall)
+                    break;
+                stopped = true;
+                const Vec2 entered = at + move * first.Time;
+                at = first.Inside ? entered : Place(m_GrownWalls, *wall, first, entered);
+                left *= 1.0f - first.Time;
+                limit(left);
+                if (entry == kMostEntries)
+                    move = {0.0f, 0.0f};
+            }
+            if (stopped)
+                body->Position += ToWorld(at + move - to);
+        }
+    }
+}
