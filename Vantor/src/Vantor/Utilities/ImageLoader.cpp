@@ -8,7 +8,7 @@
 
 #include "Vantor/Log.h"
 #include "Vantor/Utilities/FileSystem.h"
-#include "Vantor/Utilities/Image/ImageHeader.h"
+#include "Vantor/Utilities/Image/FormatChecks.h"
 
 namespace Vantor::Utilities
 {
@@ -28,20 +28,20 @@ namespace Vantor::Utilities
         {
             const char* Name;
             std::string_view Magic;
-            void (*Check)(std::string_view bytes, ImageHeader& header);
+            void (*Check)(std::string_view bytes, ImageCheck& check);
             bool (*Readable)(std::string_view bytes) = nullptr;
         };
 
         constexpr ImageFormat kFormats[] = {
-            {"PNG", "\x89PNG\r\n\x1A\n", PngNeeded},
-            {"BMP", "BM", BmpNeeded},
-            {"GIF", "GIF8", GifNeeded},
-            {"PSD", "8BPS", PsdNeeded},
+            {"PNG", "\x89PNG\r\n\x1A\n", CheckPng},
+            {"BMP", "BM", CheckBmp},
+            {"GIF", "GIF8", CheckGif},
+            {"PSD", "8BPS", CheckPsd},
             {"Softimage PIC", "\x53\x80\xF6\x34", nullptr},
-            {"JPEG", "\xFF\xD8", JpegNeeded, JpegReadable},
-            {"JPEG", "\xFF\xFF", JpegNeeded, JpegReadable}, // fill bytes before the start-of-image marker
-            {"Radiance HDR", "#?", HdrNeeded},
-            {"TGA", "", TgaNeeded},
+            {"JPEG", "\xFF\xD8", CheckJpeg, JpegReadable},
+            {"JPEG", "\xFF\xFF", CheckJpeg, JpegReadable}, // fill bytes before the start-of-image marker
+            {"Radiance HDR", "#?", CheckHdr},
+            {"TGA", "", CheckTga},
         };
 
         const ImageFormat& FormatOf(std::string_view bytes)
@@ -77,9 +77,9 @@ namespace Vantor::Utilities
             const int length = static_cast<int>(bytes.size());
             // The size is checked before anything is decoded: a header may
             // claim far more pixels than the file holds or a texture can take.
-            ImageHeader header;
+            ImageCheck check;
             int width = 0, height = 0, channels = 0;
-            const bool pnm = ReadPnmHeader(bytes, header);
+            const bool pnm = ReadPnmHeader(bytes, check);
             const ImageFormat* format = pnm ? nullptr : &FormatOf(bytes);
             // A file the library would misread even in its header is
             // reported as unusable below without being given to it.
@@ -90,21 +90,21 @@ namespace Vantor::Utilities
             {
                 // A BMP whose rows are stored top row first gives its height
                 // as a negative number.
-                header.Width = static_cast<uint64_t>(width);
-                header.Height = static_cast<uint64_t>(std::abs(static_cast<int64_t>(height)));
+                check.Width = static_cast<uint64_t>(width);
+                check.Height = static_cast<uint64_t>(std::abs(static_cast<int64_t>(height)));
                 // A picture too large is refused by its size alone, without
                 // the work of walking its data.
-                if (known && format->Check && header.Width <= largest && header.Height <= largest)
-                    format->Check(bytes, header);
+                if (known && format->Check && check.Width <= largest && check.Height <= largest)
+                    format->Check(bytes, check);
             }
             if (!known)
             {
                 // Not an image the library reads: reported as unusable below.
             }
-            else if (header.Width > largest || header.Height > largest)
+            else if (check.Width > largest || check.Height > largest)
             {
                 VANTOR_CORE_ERROR("Image {0} refused: {1} x {2} pixels, larger than the largest texture ({3} x {3})",
-                                  Path, header.Width, header.Height, largest);
+                                  Path, check.Width, check.Height, largest);
                 refused = true;
             }
             else if (format && !format->Check)
@@ -112,21 +112,21 @@ namespace Vantor::Utilities
                 VANTOR_CORE_ERROR("Image {0} refused: {1} images are not supported", Path, format->Name);
                 refused = true;
             }
-            else if (header.Broken)
+            else if (check.Broken)
             {
                 // Data the library refuses only after making the whole
                 // picture: reported as unusable below.
             }
-            else if (!header.Refusal.empty())
+            else if (!check.Refusal.empty())
             {
-                VANTOR_CORE_ERROR("Image {0} refused: {1}", Path, header.Refusal);
+                VANTOR_CORE_ERROR("Image {0} refused: {1}", Path, check.Refusal);
                 refused = true;
             }
-            else if (header.Needed > bytes.size())
+            else if (check.Needed > bytes.size())
             {
                 VANTOR_CORE_ERROR("Image {0} refused: its header claims {1} x {2} pixels, which need at least {3} bytes "
                                   "of file, but the file holds {4} bytes",
-                                  Path, header.Width, header.Height, header.Needed, bytes.size());
+                                  Path, check.Width, check.Height, check.Needed, bytes.size());
                 refused = true;
             }
             else

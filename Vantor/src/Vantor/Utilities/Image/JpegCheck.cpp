@@ -1,4 +1,4 @@
-#include "Vantor/Utilities/Image/ImageHeader.h"
+#include "Vantor/Utilities/Image/FormatChecks.h"
 
 #include <fmt/format.h>
 
@@ -212,7 +212,7 @@ namespace Vantor::Utilities::Image
     // component is in a scan (in a progressive file, a first scan of the
     // DC coefficients: the others only add to what it wrote), and no
     // scan breaks off for want of a restart marker.
-    void JpegNeeded(std::string_view bytes, ImageHeader& header)
+    void CheckJpeg(std::string_view bytes, ImageCheck& check)
     {
         const auto* data = Data(bytes);
         const uint64_t size = bytes.size();
@@ -244,12 +244,12 @@ namespace Vantor::Utilities::Image
                 for (unsigned c = 0; c < frame.Count; ++c)
                 {
                     JpegFrame::Component& component = frame.Components[c];
-                    const uint64_t columns = (Times(header.Width, component.H) + mostH - 1) / mostH;
-                    const uint64_t rows = (Times(header.Height, component.V) + mostV - 1) / mostV;
+                    const uint64_t columns = (Times(check.Width, component.H) + mostH - 1) / mostH;
+                    const uint64_t rows = (Times(check.Height, component.V) + mostV - 1) / mostV;
                     component.Blocks = Times((columns + 7) / 8, (rows + 7) / 8);
                 }
-                frame.Units = Times((header.Width + 8 * mostH - 1) / (8 * mostH),
-                                    (header.Height + 8 * mostV - 1) / (8 * mostV));
+                frame.Units = Times((check.Width + 8 * mostH - 1) / (8 * mostH),
+                                    (check.Height + 8 * mostV - 1) / (8 * mostV));
             }
             if (marker == 0xDA && segment + 3 <= size)
             {
@@ -284,17 +284,17 @@ namespace Vantor::Utilities::Image
         }
         const uint64_t most = Times(frame.PassBlocks(), kJpegMostPasses);
         if (scanned > most)
-            header.Refusal = fmt::format("it holds {0} scans of image data over {1} blocks, more than the {2} "
-                                         "blocks of {3} scans of the whole picture a JPEG file may hold",
-                                         scans, scanned, most, kJpegMostPasses);
+            check.Refusal = fmt::format("it holds {0} scans of image data over {1} blocks, more than the {2} "
+                                        "blocks of {3} scans of the whole picture a JPEG file may hold",
+                                        scans, scanned, most, kJpegMostPasses);
         else if (!walk.ImageEnded)
-            header.Needed = size + 2; // the file ends before its end-of-image marker
+            check.Needed = size + 2; // the file ends before its end-of-image marker
         else if (!restarts.Broken.empty())
-            header.Refusal = restarts.Broken;
+            check.Refusal = restarts.Broken;
         else if (unstarted)
-            header.Refusal = fmt::format("its component {0} is in none of its {1}", unstarted->Id,
-                                         frame.Progressive ? "first scans of DC coefficients" : "scans");
+            check.Refusal = fmt::format("its component {0} is in none of its {1}", unstarted->Id,
+                                        frame.Progressive ? "first scans of DC coefficients" : "scans");
         else
-            header.Needed = size - walk.Coded + Least(blocks, 8, 1);
+            check.Needed = size - walk.Coded + Least(blocks, 8, 1);
     }
 }
