@@ -34,6 +34,12 @@ namespace Vantor::Utilities
     // picture, is reported as unusable without being given to it: a JPEG
     // Huffman table of more than 256 codes (the library would write past its
     // arrays), PNG image data that zlib cannot inflate.
+    // The library is compiled into the engine: every byte it hands out was
+    // written, by the file or as zero (a PNG pixel past its palette is black).
+    // It decodes under a budget of memory held at once, eight times the
+    // picture's bytes at the depth it makes them and 16 MiB; a decode that
+    // asks for more is refused ("Image <path> refused: its decoding asks for
+    // more than ...").
     class ImageLoader
     {
     public:
