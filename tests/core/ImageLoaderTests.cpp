@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 #include <stb_image_write.h>
+#include <zlib.h>
 
 #include "Vantor/Utilities/ImageLoader.h"
 #include "support/TestImages.h"
@@ -938,6 +939,20 @@ namespace
         return std::string("\x78\x01", 2) + bits.Finish() + std::string(4, '\0');
     }
 
+    // A 1 x 1 grey PNG whose image data holds its zlib stream, then `after`
+    // bytes more, which no inflate reads.
+    std::string PngWithDataAfterStream(size_t after)
+    {
+        const std::string row("\0\x80", 2);
+        uLongf size = compressBound(row.size());
+        std::string stream(size, '\0');
+        EXPECT_EQ(compress(reinterpret_cast<Bytef*>(stream.data()), &size, reinterpret_cast<const Bytef*>(row.data()),
+                           row.size()),
+                  Z_OK);
+        stream.resize(size);
+        return VantorTest::PngAround(1, 1, 0, 8, false, stream + std::string(after, '\x5A'));
+    }
+
     // A flat baseline 64 x 64 grey JPEG with a restart interval of one
     // unit, its 63 restart markers written or not, then changed.
     std::string RestartedJpeg(const std::function<void(std::string&)>& change, bool markers = true)
@@ -959,9 +974,10 @@ namespace
 
 // Crafted files that would cost the decoder seconds or gigabytes, or whose
 // data the decoder refuses only after making a picture of the size the
-// header claims, are refused at once: with the reason, or reported as
-// unusable without decoding. A format whose files cannot be bounded is
-// refused by name.
+// header claims, or of which it would make a picture in part from nothing,
+// are refused at once: with the reason, or reported as unusable without
+// decoding. A format whose files cannot be bounded is refused by name, a
+// decode that would take more memory than its budget by that budget.
 TEST(ImageLoader, CraftedFilesAreRefusedAtOnce)
 {
     const std::string dir = VantorTest::MakeTempDir("late-images");
@@ -1130,12 +1146,62 @@ TEST(ImageLoader, CraftedFilesAreRefusedAtOnce)
          }(),
          "its pixel data starts at byte 30, inside its 54 bytes of headers"},
         // The decoder skips as many bytes as the colour map's first entry's
-        // number before the map; the file lacks them, so that the last
-        // pixels would be read past its end.
-        {"colour-map-from-entry-16-cut.tga", VantorTest::TgaFile(10, 4, 1, 16).erase(22, 16),
-         "its header claims 10 x 4 pixels, which need at least 126 bytes of file, but the file holds 110 bytes"},
-        {"colour-map-from-entry-16-cut-run-length.tga", VantorTest::TgaFile(10, 4, 9, 16).erase(22, 16),
-         "its header claims 10 x 4 pixels, which need at least # bytes of file, but the file holds # bytes"},
+        // number before the map: a map from entry 16, held whole, is read
+        // from the wrong place, and the last pixels past the file's end.
+        {"colour-map-from-entry-16.tga", VantorTest::TgaFile(10, 4, 1, 16).erase(22, 16),
+         "its colour map starts at entry 16, and the decoder reads only maps that start at entry 0"},
+        {"colour-map-from-entry-16-run-length.tga", VantorTest::TgaFile(10, 4, 9, 16).erase(22, 16),
+         "its colour map starts at entry 16, and the decoder reads only maps that start at entry 0"},
+        // Cut short of its own pixels too.
+        {"colour-map-from-entry-16-cut.tga", VantorTest::TgaFile(10, 4, 1, 16).erase(22, 16).substr(0, 100),
+         "its header claims 10 x 4 pixels, which need at least 126 bytes of file, but the file holds 100 bytes"},
+        // The decoder gives a scan's selector to the first component of
+        // its id, and leaves the others as memory it never wrote. The
+        // scan's bytes are enough for all three components' blocks.
+        {"frame-naming-component-1-thrice.jpg",
+         VantorTest::FlatJpegFile(
+             {.Width = 64, .Height = 64, .Components = 3, .Scans = {{{1}}}, .Graded = true, .Ids = {1, 1, 1}}),
+         "its frame names component 1 more than once"},
+        // The decoder's quantisation tables are memory it never wrote
+        // until a table segment fills them; a baseline scan is
+        // dequantised as it is decoded.
+        {"quantisation-table-never-defined.jpg",
+         VantorTest::FlatJpegFile({.Width = 64, .Height = 64, .Scans = {{{1}}}, .Graded = true, .Tables = {3}}),
+         "scan 1 of its image data uses quantisation table 3 for its component 1, but no table segment before "
+         "it defines that table"},
+        {"colour-without-quantisation-tables.jpg",
+         VantorTest::FlatJpegFile({.Width = 64,
+                                   .Height = 64,
+                                   .Components = 3,
+                                   .Scans = {{{1, 2, 3}}},
+                                   .Graded = true,
+                                   .TablesBeforeFrame = {}}),
+         "scan 1 of its image data uses quantisation table 0 for its component 1, but no table segment before "
+         "it defines that table"},
+        {"quantisation-table-after-the-scan.jpg",
+         VantorTest::FlatJpegFile({.Width = 64,
+                                   .Height = 64,
+                                   .Scans = {{{1}}},
+                                   .Graded = true,
+                                   .TablesBeforeFrame = {},
+                                   .TablesAtEnd = {0}}),
+         "scan 1 of its image data uses quantisation table 0 for its component 1, but no table segment before "
+         "it defines that table"},
+        {"progressive-table-after-the-first-scan-of-its-component.jpg",
+         VantorTest::FlatJpegFile({.Width = 24,
+                                   .Height = 24,
+                                   .Components = 3,
+                                   .Sampling = 2,
+                                   .Progressive = true,
+                                   .Scans = {{{1}}, {{2}}, {{3}}, {{1}, true}, {{2}, true, {1}}, {{3}, true}},
+                                   .Graded = true,
+                                   .Tables = {0, 1, 1}}),
+         "scan 2 of its image data uses quantisation table 1 for its component 2, but no table segment before "
+         "it defines that table"},
+        // A 1 x 1 picture whose image data holds 17 MB after its zlib
+        // stream: the decoder gathers all of it before inflating.
+        {"image-data-past-its-stream.png", PngWithDataAfterStream(size_t{17} << 20),
+         "its decoding asks for more than the 16777224 bytes of memory a picture of 1 x 1 pixels may take"},
     };
     for (const Case& c : cases)
     {
