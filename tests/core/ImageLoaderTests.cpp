@@ -964,7 +964,8 @@ namespace
     }
 
     // A 1 x 1 grey PNG whose image data holds its zlib stream, then `after`
-    // bytes more, which no inflate reads.
+    // bytes more, which no inflate reads, in chunks of 1 MB: the decoder
+    // gathers them in a block it grows.
     std::string PngWithDataAfterStream(size_t after)
     {
         const std::string row("\0\x80", 2);
@@ -974,7 +975,7 @@ namespace
                            row.size()),
                   Z_OK);
         stream.resize(size);
-        return VantorTest::PngAround(1, 1, 0, 8, false, stream + std::string(after, '\x5A'));
+        return VantorTest::PngAround(1, 1, 0, 8, false, stream + std::string(after, '\x5A'), size_t{1} << 20);
     }
 
     // A flat baseline 64 x 64 grey JPEG with a restart interval of one
@@ -1231,7 +1232,8 @@ namespace
              "scan 2 of its image data uses quantisation table 1 for its component 2, but no table segment before "
              "it defines that table", true},
             // A 1 x 1 picture whose image data holds 17 MB after its zlib
-            // stream: the decoder gathers all of it before inflating.
+            // stream: the decoder gathers all of it before inflating, and is
+            // left with the block it gathers them in.
             {"image-data-past-its-stream.png", PngWithDataAfterStream(size_t{17} << 20),
              "its decoding asks for more than the 16777224 bytes of memory a picture of 1 x 1 pixels may take"},
         };
