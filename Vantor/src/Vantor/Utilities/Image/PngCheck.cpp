@@ -126,7 +126,12 @@ namespace Vantor::Utilities::Image
     // A PNG: every chunk up to the image end lies in the file, and the
     // image data can hold the rows once inflated; inflated, it gives no
     // more than the rows and one row of slack, which some writers leave
-    // (the decoder inflates all of it, however much that is).
+    // (the decoder inflates all of it, however much that is). The decoder's
+    // budget bounds what its own inflate gives, and so the time it takes
+    // to give it, but not all of that inflate's time: it builds its code
+    // tables anew for each deflate block, whether the block gives bytes or
+    // none. So this count stays, and refuses a stream past its rows at
+    // once, without waiting for the budget.
     void CheckPng(std::string_view bytes, ImageCheck& check)
     {
         uint64_t imageData = 0, imageHeader = 0;
