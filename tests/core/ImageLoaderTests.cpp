@@ -1510,3 +1510,27 @@ TEST(ImageLoader, EveryPictureIsTheSameWhateverTheHeapAndStackHeld)
         EXPECT_EQ(outcomes[1][i], outcomes[0][i]);
     }
 }
+
+// A PNG's pixels whose index lies past its palette are black, as mature
+// decoders give them; those of its one entry take that entry's colour.
+TEST(ImageLoader, PixelsPastThePaletteAreBlack)
+{
+    const std::string path = VantorTest::MakeTempDir("past-palette") + "picture.png";
+    std::ofstream(path, std::ios::binary) << PngPastItsPalette();
+    VantorTest::Log().Clear();
+    const ImageLoader image(path, false);
+    ASSERT_NE(image.Pixels, nullptr);
+    ASSERT_EQ(image.Channels, 3);
+    int black = 0;
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x)
+        {
+            const unsigned char* pixel = image.Pixels + (y * image.Width + x) * 3;
+            const bool first = VantorTest::Pixel(x, y, 0) == 0;
+            const std::vector<int> expected = first ? std::vector<int>{0, 255, 0} : std::vector<int>{0, 0, 0};
+            EXPECT_EQ(std::vector<int>(pixel, pixel + 3), expected) << x << ", " << y;
+            black += first ? 0 : 1;
+        }
+    EXPECT_GT(black, 0);
+    EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{});
+}
