@@ -5,19 +5,30 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 #include <stb_image_write.h>
+#include <zlib.h>
 
+#include "Vantor/Utilities/Image/Decoder.h"
 #include "Vantor/Utilities/ImageLoader.h"
 #include "support/TestImages.h"
 #include "support/TestSupport.h"
@@ -37,6 +48,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*allocated)(const
 #endif
 
 using Vantor::Utilities::ImageLoader;
+namespace Image = Vantor::Utilities::Image;
 using VantorTest::Encoded;
 
 namespace
@@ -272,6 +284,188 @@ TEST(ImageLoader, UnusableFilesAreReportedAndLeftEmpty)
     }
 }
 
+namespace
+{
+    std::string BytesOf(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    // A file its case writes, giving the refusal's text after "Image <path>
+    // refused: ", or nothing when the image must load.
+    struct SizeClaim
+    {
+        const char* Name;
+        std::function<std::string(const std::string&)> Write;
+    };
+
+    // Images whose header claims more than a texture can take, or more pixel
+    // data than the file holds, and images that hold just what it claims.
+    std::vector<SizeClaim> SizeClaims()
+    {
+        auto cutFile = [](const std::string& path, size_t cut) {
+            const std::string bytes = BytesOf(path);
+            std::ofstream(path, std::ios::binary) << bytes.substr(0, bytes.size() - cut);
+            return bytes.size() - cut;
+        };
+        auto tooLarge = [](int w, int h) {
+            return fmt::format("{0} x {1} pixels, larger than the largest texture (16384 x 16384)", w, h);
+        };
+        auto inflatesPast = [](int most, int rows, int w, int h) {
+            return fmt::format("its image data inflates to more than {0} bytes, the {1} bytes its rows of {2} x {3} "
+                               "pixels take and one row more",
+                               most, rows, w, h);
+        };
+        // Writes `bytes` and gives `refusal`.
+        auto holding = [](std::string bytes, std::string refusal) {
+            return [bytes, refusal](const std::string& p) {
+                std::ofstream(p, std::ios::binary) << bytes;
+                return refusal;
+            };
+        };
+        auto shortFile = [](int w, int h, size_t needed, size_t held) {
+            return fmt::format("its header claims {0} x {1} pixels, which need at least {2} bytes of file, but the "
+                               "file holds {3} bytes",
+                               w, h, needed, held);
+        };
+        return {
+            {"square.pgm",
+             [=](const std::string& p) {
+                 std::ofstream(p, std::ios::binary) << "P5 8192 8192 255\n\x01\x02\x03"; // 20 bytes
+                 return shortFile(8192, 8192, 17 + 8192ull * 8192, 20);
+             }},
+            {"tall.pgm",
+             [=](const std::string& p) {
+                 std::ofstream(p, std::ios::binary) << "P5 20 2112255 255\n\x01\x02"; // 20 bytes
+                 return tooLarge(20, 2112255);
+             }},
+            {"digits.pgm",
+             [=](const std::string& p) {
+                 std::ofstream(p, std::ios::binary) << "P5 99999999999999999999999 1 255\n\x01";
+                 return std::string("18446744073709551615 x 1 pixels, larger than the largest texture (16384 x 16384)");
+             }},
+            {"short.ppm",
+             [=](const std::string& p) {
+                 const std::string header = "P6\n# two by two\n2 2\n255\n";
+                 std::ofstream(p, std::ios::binary) << header << std::string(11, '\x40');
+                 return shortFile(2, 2, header.size() + 12, header.size() + 11);
+             }},
+            {"whole.ppm",
+             [=](const std::string& p) {
+                 std::ofstream(p, std::ios::binary) << "P6\n# two by two\n2 2\n255\n" << std::string(12, '\x40');
+                 return std::string();
+             }},
+            {"deep.ppm",
+             [=](const std::string& p) {
+                 std::ofstream(p, std::ios::binary) << "P6 2 1 65535\n" << std::string(11, '\x40');
+                 return shortFile(2, 1, 13 + 12, 13 + 11);
+             }},
+            {"wide.png",
+             [=](const std::string& p) {
+                 std::vector<uint8_t> header;
+                 PutBigEndian(header, 16385);
+                 PutBigEndian(header, 1);
+                 header.insert(header.end(), {8, 2, 0, 0, 0});
+                 std::vector<uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+                 PutChunk(file, "IHDR", header);
+                 std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+                 return tooLarge(16385, 1);
+             }},
+            {"cut.bmp",
+             [=](const std::string& p) {
+                 auto pixels = MakePixels(5, 4, 3);
+                 EXPECT_TRUE(stbi_write_bmp(p.c_str(), 5, 4, 3, pixels.data()));
+                 return shortFile(5, 4, 54 + 16 * 4, cutFile(p, 3));
+             }},
+            {"cut.tga",
+             [=](const std::string& p) {
+                 auto pixels = MakePixels(3, 3, 4);
+                 stbi_write_tga_with_rle = 0;
+                 EXPECT_TRUE(stbi_write_tga(p.c_str(), 3, 3, 4, pixels.data()));
+                 stbi_write_tga_with_rle = 1;
+                 // The 18-byte header and 3 x 3 pixels of 4 bytes, cut to 48 bytes.
+                 return shortFile(3, 3, 18 + 36, cutFile(p, BytesOf(p).size() - 48));
+             }},
+            {"screen.gif",
+             [=](const std::string& p) {
+                 // A 13904 x 2610 screen, one 1 x 1 frame: the decoder would clear
+                 // and fill the whole screen, which no data backs.
+                 std::ofstream(p, std::ios::binary) << VantorTest::GifFile(13904, 2610, {{0, 0, 1, 1, {1}}});
+                 return std::string("its screen of 13904 x 2610 pixels is more than 16777216 pixels larger than its "
+                                    "first frame (1 x 1 pixels)");
+             }},
+            {"screen-past-the-limit.gif",
+             [=](const std::string& p) {
+                 // 4096 x 4097 pixels of screen, 4095 of them covered by the
+                 // frame: one more than the 16777216 that may be left uncovered
+                 // (the valid pictures hold the file at that bound).
+                 std::ofstream(p, std::ios::binary)
+                     << VantorTest::GifFile(4096, 4097, {{0, 0, 4095, 1, std::vector<uint8_t>(4095, 1)}});
+                 return std::string("its screen of 4096 x 4097 pixels is more than 16777216 pixels larger than its "
+                                    "first frame (4095 x 1 pixels)");
+             }},
+            // The grey picture's one scan covers its 2 blocks, the colour one's
+            // two units of 16 x 16 pixels of 6 blocks each (4:2:0): each file
+            // may hold 18 such scans.
+            {"eighteen-scans.jpg",
+             [=](const std::string& p) {
+                 std::ofstream(p, std::ios::binary) << RepeatedScans(VantorTest::JpegGreyFile(), 18);
+                 return std::string();
+             }},
+            {"nineteen-scans.jpg",
+             [=](const std::string& p) {
+                 std::ofstream(p, std::ios::binary) << RepeatedScans(VantorTest::JpegGreyFile(), 19);
+                 return std::string("it holds 19 scans of image data over 38 blocks, more than the 36 blocks of 18 "
+                                    "scans of the whole picture a JPEG file may hold");
+             }},
+            {"eighteen-colour-scans.jpg",
+             [=](const std::string& p) {
+                 std::ofstream(p, std::ios::binary) << RepeatedScans(ColourJpeg(17, 5), 18);
+                 return std::string();
+             }},
+            {"nineteen-colour-scans.jpg",
+             [=](const std::string& p) {
+                 std::ofstream(p, std::ios::binary) << RepeatedScans(ColourJpeg(17, 5), 19);
+                 return std::string("it holds 19 scans of image data over 228 blocks, more than the 216 blocks of 18 "
+                                    "scans of the whole picture a JPEG file may hold");
+             }},
+            {"flat.png",
+             [=](const std::string& p) {
+                 // Two million pixels of one grey pack into a small file, but far
+                 // from as small as the refusal's bound.
+                 const std::vector<uint8_t> grey(2000 * 1000, 0x80);
+                 EXPECT_TRUE(stbi_write_png(p.c_str(), 2000, 1000, 1, grey.data(), 2000));
+                 return std::string();
+             }},
+            {"cut.jpg",
+             [=](const std::string& p) {
+                 EXPECT_TRUE(WriteJpg(p, 16, 16, 3));
+                 const size_t held = cutFile(p, 40);
+                 return shortFile(16, 16, held + 2, held);
+             }},
+            // A frame's codes may give one code's worth (4096 pixels) more than
+            // its pixels.
+            {"codes-past-the-frame-by-4096.gif", holding(GifGiving(64, 64, 64 * 64 + 4096), "")},
+            {"codes-past-the-frame-by-4097.gif",
+             holding(GifGiving(64, 64, 64 * 64 + 4097), "its first frame's image data gives 8193 pixels, more than the "
+                                                        "frame's 64 x 64 pixels and the 4096 one code may give")},
+            // Image data may inflate to one row more than the rows take: 56
+            // bytes of 8 (4-bit palette indices), 123 of 41 (16-bit RGBA), and
+            // 632 bytes of interlaced rows of 64 rows of 9 bytes.
+            {"a-row-more.png", holding(VantorTest::PngFile(13, 7, 3, 4, false, 0, 8), "")},
+            {"a-row-and-a-byte-more.png",
+             holding(VantorTest::PngFile(13, 7, 3, 4, false, 0, 9), inflatesPast(64, 56, 13, 7))},
+            {"deep-a-row-more.png", holding(VantorTest::PngFile(5, 3, 6, 16, false, 0, 41), "")},
+            {"deep-a-row-and-a-byte-more.png",
+             holding(VantorTest::PngFile(5, 3, 6, 16, false, 0, 42), inflatesPast(164, 123, 5, 3))},
+            {"interlaced-a-row-more.png", holding(VantorTest::PngFile(8, 64, 0, 8, true, 0, 9), "")},
+            {"interlaced-a-row-and-a-byte-more.png",
+             holding(VantorTest::PngFile(8, 64, 0, 8, true, 0, 10), inflatesPast(641, 632, 8, 64))},
+        };
+    }
+}
+
 // Images whose header claims more than a texture can take, or more pixel data
 // than the file holds, are refused from the header alone, at once, with the
 // file and the size named; the image whose file holds exactly what its header
@@ -279,176 +473,7 @@ TEST(ImageLoader, UnusableFilesAreReportedAndLeftEmpty)
 TEST(ImageLoader, OversizedAndCutImagesAreRefusedBeforeDecoding)
 {
     const std::string dir = VantorTest::MakeTempDir("refused-images");
-    auto bytesOf = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    auto cutFile = [&](const std::string& path, size_t cut) {
-        const std::string bytes = bytesOf(path);
-        std::ofstream(path, std::ios::binary) << bytes.substr(0, bytes.size() - cut);
-        return bytes.size() - cut;
-    };
-    auto tooLarge = [](int w, int h) {
-        return fmt::format("{0} x {1} pixels, larger than the largest texture (16384 x 16384)", w, h);
-    };
-    auto inflatesPast = [](int most, int rows, int w, int h) {
-        return fmt::format("its image data inflates to more than {0} bytes, the {1} bytes its rows of {2} x {3} "
-                           "pixels take and one row more",
-                           most, rows, w, h);
-    };
-    // Writes `bytes` and gives `refusal`.
-    auto holding = [](std::string bytes, std::string refusal) {
-        return [bytes, refusal](const std::string& p) {
-            std::ofstream(p, std::ios::binary) << bytes;
-            return refusal;
-        };
-    };
-    auto shortFile = [](int w, int h, size_t needed, size_t held) {
-        return fmt::format("its header claims {0} x {1} pixels, which need at least {2} bytes of file, but the file "
-                           "holds {3} bytes",
-                           w, h, needed, held);
-    };
-    struct Case
-    {
-        const char* Name;
-        // Writes the file; gives the refusal's text after "Image <path> refused: ",
-        // or nothing when the image must load.
-        std::function<std::string(const std::string&)> Write;
-    } cases[] = {
-        {"square.pgm",
-         [&](const std::string& p) {
-             std::ofstream(p, std::ios::binary) << "P5 8192 8192 255\n\x01\x02\x03"; // 20 bytes
-             return shortFile(8192, 8192, 17 + 8192ull * 8192, 20);
-         }},
-        {"tall.pgm",
-         [&](const std::string& p) {
-             std::ofstream(p, std::ios::binary) << "P5 20 2112255 255\n\x01\x02"; // 20 bytes
-             return tooLarge(20, 2112255);
-         }},
-        {"digits.pgm",
-         [&](const std::string& p) {
-             std::ofstream(p, std::ios::binary) << "P5 99999999999999999999999 1 255\n\x01";
-             return std::string("18446744073709551615 x 1 pixels, larger than the largest texture (16384 x 16384)");
-         }},
-        {"short.ppm",
-         [&](const std::string& p) {
-             const std::string header = "P6\n# two by two\n2 2\n255\n";
-             std::ofstream(p, std::ios::binary) << header << std::string(11, '\x40');
-             return shortFile(2, 2, header.size() + 12, header.size() + 11);
-         }},
-        {"whole.ppm",
-         [&](const std::string& p) {
-             std::ofstream(p, std::ios::binary) << "P6\n# two by two\n2 2\n255\n" << std::string(12, '\x40');
-             return std::string();
-         }},
-        {"deep.ppm",
-         [&](const std::string& p) {
-             std::ofstream(p, std::ios::binary) << "P6 2 1 65535\n" << std::string(11, '\x40');
-             return shortFile(2, 1, 13 + 12, 13 + 11);
-         }},
-        {"wide.png",
-         [&](const std::string& p) {
-             std::vector<uint8_t> header;
-             PutBigEndian(header, 16385);
-             PutBigEndian(header, 1);
-             header.insert(header.end(), {8, 2, 0, 0, 0});
-             std::vector<uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-             PutChunk(file, "IHDR", header);
-             std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
-             return tooLarge(16385, 1);
-         }},
-        {"cut.bmp",
-         [&](const std::string& p) {
-             auto pixels = MakePixels(5, 4, 3);
-             EXPECT_TRUE(stbi_write_bmp(p.c_str(), 5, 4, 3, pixels.data()));
-             return shortFile(5, 4, 54 + 16 * 4, cutFile(p, 3));
-         }},
-        {"cut.tga",
-         [&](const std::string& p) {
-             auto pixels = MakePixels(3, 3, 4);
-             stbi_write_tga_with_rle = 0;
-             EXPECT_TRUE(stbi_write_tga(p.c_str(), 3, 3, 4, pixels.data()));
-             stbi_write_tga_with_rle = 1;
-             // The 18-byte header and 3 x 3 pixels of 4 bytes, cut to 48 bytes.
-             return shortFile(3, 3, 18 + 36, cutFile(p, bytesOf(p).size() - 48));
-         }},
-        {"screen.gif",
-         [&](const std::string& p) {
-             // A 13904 x 2610 screen, one 1 x 1 frame: the decoder would clear
-             // and fill the whole screen, which no data backs.
-             std::ofstream(p, std::ios::binary) << VantorTest::GifFile(13904, 2610, {{0, 0, 1, 1, {1}}});
-             return std::string("its screen of 13904 x 2610 pixels is more than 16777216 pixels larger than its "
-                                "first frame (1 x 1 pixels)");
-         }},
-        {"screen-past-the-limit.gif",
-         [&](const std::string& p) {
-             // 4096 x 4097 pixels of screen, 4095 of them covered by the
-             // frame: one more than the 16777216 that may be left uncovered
-             // (the valid pictures hold the file at that bound).
-             std::ofstream(p, std::ios::binary)
-                 << VantorTest::GifFile(4096, 4097, {{0, 0, 4095, 1, std::vector<uint8_t>(4095, 1)}});
-             return std::string("its screen of 4096 x 4097 pixels is more than 16777216 pixels larger than its "
-                                "first frame (4095 x 1 pixels)");
-         }},
-        // The grey picture's one scan covers its 2 blocks, the colour one's
-        // two units of 16 x 16 pixels of 6 blocks each (4:2:0): each file
-        // may hold 18 such scans.
-        {"eighteen-scans.jpg",
-         [&](const std::string& p) {
-             std::ofstream(p, std::ios::binary) << RepeatedScans(VantorTest::JpegGreyFile(), 18);
-             return std::string();
-         }},
-        {"nineteen-scans.jpg",
-         [&](const std::string& p) {
-             std::ofstream(p, std::ios::binary) << RepeatedScans(VantorTest::JpegGreyFile(), 19);
-             return std::string("it holds 19 scans of image data over 38 blocks, more than the 36 blocks of 18 "
-                                "scans of the whole picture a JPEG file may hold");
-         }},
-        {"eighteen-colour-scans.jpg",
-         [&](const std::string& p) {
-             std::ofstream(p, std::ios::binary) << RepeatedScans(ColourJpeg(17, 5), 18);
-             return std::string();
-         }},
-        {"nineteen-colour-scans.jpg",
-         [&](const std::string& p) {
-             std::ofstream(p, std::ios::binary) << RepeatedScans(ColourJpeg(17, 5), 19);
-             return std::string("it holds 19 scans of image data over 228 blocks, more than the 216 blocks of 18 "
-                                "scans of the whole picture a JPEG file may hold");
-         }},
-        {"flat.png",
-         [&](const std::string& p) {
-             // Two million pixels of one grey pack into a small file, but far
-             // from as small as the refusal's bound.
-             const std::vector<uint8_t> grey(2000 * 1000, 0x80);
-             EXPECT_TRUE(stbi_write_png(p.c_str(), 2000, 1000, 1, grey.data(), 2000));
-             return std::string();
-         }},
-        {"cut.jpg",
-         [&](const std::string& p) {
-             EXPECT_TRUE(WriteJpg(p, 16, 16, 3));
-             const size_t held = cutFile(p, 40);
-             return shortFile(16, 16, held + 2, held);
-         }},
-        // A frame's codes may give one code's worth (4096 pixels) more than
-        // its pixels.
-        {"codes-past-the-frame-by-4096.gif", holding(GifGiving(64, 64, 64 * 64 + 4096), "")},
-        {"codes-past-the-frame-by-4097.gif",
-         holding(GifGiving(64, 64, 64 * 64 + 4097), "its first frame's image data gives 8193 pixels, more than the "
-                                                    "frame's 64 x 64 pixels and the 4096 one code may give")},
-        // Image data may inflate to one row more than the rows take: 56
-        // bytes of 8 (4-bit palette indices), 123 of 41 (16-bit RGBA), and
-        // 632 bytes of interlaced rows of 64 rows of 9 bytes.
-        {"a-row-more.png", holding(VantorTest::PngFile(13, 7, 3, 4, false, 0, 8), "")},
-        {"a-row-and-a-byte-more.png",
-         holding(VantorTest::PngFile(13, 7, 3, 4, false, 0, 9), inflatesPast(64, 56, 13, 7))},
-        {"deep-a-row-more.png", holding(VantorTest::PngFile(5, 3, 6, 16, false, 0, 41), "")},
-        {"deep-a-row-and-a-byte-more.png",
-         holding(VantorTest::PngFile(5, 3, 6, 16, false, 0, 42), inflatesPast(164, 123, 5, 3))},
-        {"interlaced-a-row-more.png", holding(VantorTest::PngFile(8, 64, 0, 8, true, 0, 9), "")},
-        {"interlaced-a-row-and-a-byte-more.png",
-         holding(VantorTest::PngFile(8, 64, 0, 8, true, 0, 10), inflatesPast(641, 632, 8, 64))},
-    };
-    for (const Case& c : cases)
+    for (const SizeClaim& c : SizeClaims())
     {
         SCOPED_TRACE(c.Name);
         const std::string path = dir + c.Name;
@@ -938,6 +963,21 @@ namespace
         return std::string("\x78\x01", 2) + bits.Finish() + std::string(4, '\0');
     }
 
+    // A 1 x 1 grey PNG whose image data holds its zlib stream, then `after`
+    // bytes more, which no inflate reads, in chunks of 1 MB: the decoder
+    // gathers them in a block it grows.
+    std::string PngWithDataAfterStream(size_t after)
+    {
+        const std::string row("\0\x80", 2);
+        uLongf size = compressBound(row.size());
+        std::string stream(size, '\0');
+        EXPECT_EQ(compress(reinterpret_cast<Bytef*>(stream.data()), &size, reinterpret_cast<const Bytef*>(row.data()),
+                           row.size()),
+                  Z_OK);
+        stream.resize(size);
+        return VantorTest::PngAround(1, 1, 0, 8, false, stream + std::string(after, '\x5A'), size_t{1} << 20);
+    }
+
     // A flat baseline 64 x 64 grey JPEG with a restart interval of one
     // unit, its 63 restart markers written or not, then changed.
     std::string RestartedJpeg(const std::function<void(std::string&)>& change, bool markers = true)
@@ -957,187 +997,259 @@ namespace
     }
 }
 
-// Crafted files that would cost the decoder seconds or gigabytes, or whose
-// data the decoder refuses only after making a picture of the size the
-// header claims, are refused at once: with the reason, or reported as
-// unusable without decoding. A format whose files cannot be bounded is
-// refused by name.
-TEST(ImageLoader, CraftedFilesAreRefusedAtOnce)
+namespace
 {
-    const std::string dir = VantorTest::MakeTempDir("late-images");
-    const std::string square("\0\x20\0\x20", 4); // 8192 as little-endian 16 bits, twice
-    struct Case
+    // A crafted file and the refusal's text after "Image <path> refused: ",
+    // each '#' a number; or nothing for "Failed to load image! <path>".
+    // Unwritten marks a file whose picture the decoder would make in part
+    // from memory it never wrote.
+    struct CraftedImage
     {
         const char* Name;
         std::string Bytes;
-        // After "Image <path> refused: ", each '#' a number; or empty for
-        // "Failed to load image! <path>".
         std::string Refusal;
-    } cases[] = {
-        {"wrong-width.hdr",
-         "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 8192 +X 8192\n" + std::string("\2\2\0\x10", 4) +
-             std::string(64, '\x90'),
-         ""},
-        {"no-image.gif", "GIF89a" + square + std::string("\x80\0\0\0\0\0\xFF\xFF\xFF;", 10), ""},
-        {"two-bits.bmp",
-         [] {
-             auto pixels = MakePixels(4, 4, 3);
-             std::string bytes =
-                 Encoded([&](auto f, void* c) { return stbi_write_bmp_to_func(f, c, 4, 4, 3, pixels.data()); });
-             PutNumber(bytes, 18, 8192, 4, false);
-             PutNumber(bytes, 22, 8192, 4, false);
-             PutNumber(bytes, 28, 2, 2, false);
-             return bytes + std::string(1 << 20, '\0');
-         }(),
-         ""},
-        {"picture.pic",
-         std::string("\x53\x80\xF6\x34", 4) + std::string(84, '\0') + "PICT" + std::string("\0\x10\0\x10", 4) +
-             std::string(8, '\0') + std::string("\0\x08\0\xE0", 4) + std::string(64, '\x40'),
-         "Softimage PIC images are not supported"},
-        // A 1 x 1 frame on an 8192 x 8192 screen, 28 KB of bytes after the
-        // frame's end code (about 10 s and 576 MB to decode).
-        {"screen-bomb.gif", GifWithBytesAfterEndCode(8192, 1, 28000),
-         "its screen of 8192 x 8192 pixels is more than 16777216 pixels larger than its first frame (1 x 1 pixels)"},
-        {"screen-bomb-16384.gif", GifWithBytesAfterEndCode(16384, 1, 101000),
-         "its screen of 16384 x 16384 pixels is more than 16777216 pixels larger than its first frame (1 x 1 "
-         "pixels)"},
-        // A screen of 16 times its first frame, a 4096 x 4096 frame of one
-        // colour in 8.8 KB (14 s and 1.3 GB to decode, nine tenths of it the
-        // screen's fill).
-        {"screen-16-times-its-frame.gif",
-         VantorTest::GifFile(16384, 16384, {{0, 0, 4096, 4096, std::vector<uint8_t>(4096 * 4096, 1)}}),
-         "its screen of 16384 x 16384 pixels is more than 16777216 pixels larger than its first frame (4096 x 4096 "
-         "pixels)"},
-        // A frame as large as its screen whose data gives one pixel, then
-        // ends: the bytes after the end code do not count.
-        {"bytes-after-end-code.gif", GifWithBytesAfterEndCode(8192, 8192, 28000),
-         "its header claims 8192 x 8192 pixels, which need at least # bytes of file, but the file holds # bytes"},
-        // A 42-byte file claiming 16384 x 16384 whose colour mode section is
-        // 0xFFFFFFFC bytes long: summed in 32 bits, each section would start
-        // where the first does. The decoder skips to the file's end and
-        // fills the picture (25 s and 1 GB).
-        {"wrapped-section.psd",
-         std::string("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\x40\0\0\0\x40\0\0\x08\0\3\xFF\xFF\xFF\xFC", 30) +
-             std::string(12, '\0'),
-         "its header claims 16384 x 16384 pixels, which need at least # bytes of file, but the file holds 42 bytes"},
-        // A Huffman table of 4,080 codes: the decoder keeps 256 and would
-        // write the rest past its arrays.
-        {"long-huffman-table.jpg",
-         [] {
-             std::string table = std::string("\xFF\xC4\x10\x03\x00", 5) + std::string(16, '\xFF');
-             return VantorTest::JpegGreyFile().insert(2, table + std::string(16 * 255, '\x01'));
-         }(),
-         ""},
-        // 1,000 scans of one byte over 704 x 704 pixels: the decoder visits
-        // every block of the picture for each scan.
-        {"many-scans.jpg", ProgressiveScans(704, 1000, 1, 0),
-         "it holds 1000 scans of image data over 7744000 blocks, more than the 139392 blocks of 18 scans of the "
-         "whole picture a JPEG file may hold"},
-        // The bytes its blocks need, then 99 more scans of the whole picture
-        // (4096 x 4096 pixels in 34 KB: 8 s to decode; 16384 x 16384 in
-        // 526 KB: 114 s).
-        {"ac-scans-4096.jpg", AcScans(4096),
-         "it holds 100 scans of image data over 26214400 blocks, more than the 4718592 blocks of 18 scans of the "
-         "whole picture a JPEG file may hold"},
-        {"ac-scans-16384.jpg", AcScans(16384),
-         "it holds 100 scans of image data over 419430400 blocks, more than the 75497472 blocks of 18 scans of the "
-         "whole picture a JPEG file may hold"},
-        // A 1 x 1 frame whose 47 KB of codes give 100 million pixels: the
-        // decoder walks every code's string (2.2 billion pixels in 1 MB: 36
-        // s).
-        {"lzw-bomb.gif", LzwBombGif(4),
-         "its first frame's image data gives 100507688 pixels, more than the frame's 1 x 1 pixels and the 4096 one "
-         "code may give"},
-        // A 1 x 1 PNG whose 65 KB of image data inflate to 67 MB of zeros:
-        // the decoder inflates all of it, doubling its buffer (256 MB in
-        // 261 KB: 2 s and 270 MB).
-        {"inflate-bomb.png", VantorTest::PngAround(1, 1, 0, 8, false, ZeroStream(260000, 286)),
-         "its image data inflates to more than 4 bytes, the 2 bytes its rows of 1 x 1 pixels take and one row "
-         "more"},
-        // The same with codes for 288 literal and length symbols: zlib stops
-        // at once, the decoder would inflate it all.
-        {"inflate-bomb-zlib-refuses.png", VantorTest::PngAround(1, 1, 0, 8, false, ZeroStream(260000, 288)), ""},
-        // The decoder stops a scan where a restart marker is missing, and
-        // leaves the blocks after it, and every block of a component no scan
-        // holds, as the memory it never wrote: pointers and old pictures
-        // would show in the pixels.
-        {"restart-interval-without-markers.jpg", RestartedJpeg([](std::string&) {}, false),
-         "scan 1 of its image data holds 0 of the 63 restart markers that its 64 units need at an interval of 1"},
-        {"last-restart-marker-missing.jpg",
-         RestartedJpeg([](std::string& bytes) { bytes.erase(bytes.rfind('\xFF', bytes.size() - 3), 2); }),
-         "scan 1 of its image data holds 62 of the 63 restart markers that its 64 units need at an interval of 1"},
-        {"restart-markers-out-of-order.jpg",
-         RestartedJpeg([](std::string& bytes) {
-             for (size_t at = bytes.find("\xFF\xDA"); (at = bytes.find('\xFF', at + 1)) < bytes.size() - 2;)
-                 bytes[at + 1] = '\xD0';
-         }),
-         "scan 1 of its image data holds restart marker RST0 where RST1 is due"},
-        // A scan of one component counts its own blocks, not the units of
-        // the picture's largest factors: the luma scan of 24 x 24 pixels
-        // sampled 2 x 2 has 9 blocks in 4 units.
-        {"restart-marker-missing-from-a-luma-scan.jpg",
-         [] {
-             std::string bytes = VantorTest::FlatJpegFile({.Width = 24,
-                                                           .Height = 24,
-                                                           .Components = 3,
-                                                           .Sampling = 2,
-                                                           .Scans = {{{1}}, {{2}}, {{3}}},
-                                                           .RestartInterval = 2});
-             // The first scan's last restart marker, the last 0xFF before
-             // the second scan's header.
-             const size_t second = bytes.find("\xFF\xDA", bytes.find("\xFF\xDA") + 1);
-             return bytes.erase(bytes.rfind('\xFF', second - 1), 2);
-         }(),
-         "scan 1 of its image data holds 3 of the 4 restart markers that its 9 units need at an interval of 2"},
-        // Its blocks a byte each, restart markers between them: bytes enough
-        // for every block of all three components.
-        {"colour-scanning-one-component.jpg",
-         VantorTest::FlatJpegFile(
-             {.Width = 16, .Height = 16, .Components = 3, .Scans = {{{1}}}, .RestartInterval = 1}),
-         "its component 2 is in none of its scans"},
-        {"progressive-dc-missing-a-component.jpg",
-         VantorTest::FlatJpegFile({.Width = 24,
-                                   .Height = 24,
-                                   .Components = 3,
-                                   .Sampling = 2,
-                                   .Progressive = true,
-                                   .Scans = {{{1}}, {{2}}, {{1}, true}, {{2}, true}, {{3}, true}}}),
-         "its component 3 is in none of its first scans of DC coefficients"},
-        // The decoder keeps its palette on its stack and fills only the
-        // entries the file holds.
-        {"palette-of-1-colour.bmp", VantorTest::BmpFile(16, 16, 8, false, {1, 256}),
-         "its pixels use colour indices up to 255, but only indices below 1 are read from its palette"},
-        {"palette-of-16-colours.bmp", VantorTest::BmpFile(16, 16, 8, false, {16, 17}),
-         "its pixels use colour indices up to 16, but only indices below 16 are read from its palette"},
-        {"palette-of-11-colours-4-bits.bmp", VantorTest::BmpFile(13, 5, 4, false, {11, 12}),
-         "its pixels use colour indices up to 11, but only indices below 11 are read from its palette"},
-        {"palette-of-1-colour-1-bit.bmp", VantorTest::BmpFile(13, 5, 1, false, {1, 2}),
-         "its pixels use colour indices up to 1, but only indices below 1 are read from its palette"},
-        {"palette-124-byte-header-top-row-first.bmp", VantorTest::BmpFile(16, 16, 8, true, {16, 256, 124}),
-         "its pixels use colour indices up to 255, but only indices below 16 are read from its palette"},
-        // The decoder reads four entries fewer than the 12-byte header
-        // form's palette holds.
-        {"palette-12-byte-header.bmp", VantorTest::BmpFile(16, 16, 8, false, {16, 16, 12}),
-         "its pixels use colour indices up to 15, but only indices below 12 are read from its palette"},
-        // A data offset inside the headers makes a palette of fewer than no
-        // entries: the decoder paints every pixel from its first entry,
-        // which it never wrote.
-        {"data-offset-inside-headers.bmp",
-         [] {
-             std::string bytes = VantorTest::BmpFile(16, 16, 8, false, {1});
-             PutNumber(bytes, 10, 30, 4, false);
-             return bytes;
-         }(),
-         "its pixel data starts at byte 30, inside its 54 bytes of headers"},
-        // The decoder skips as many bytes as the colour map's first entry's
-        // number before the map; the file lacks them, so that the last
-        // pixels would be read past its end.
-        {"colour-map-from-entry-16-cut.tga", VantorTest::TgaFile(10, 4, 1, 16).erase(22, 16),
-         "its header claims 10 x 4 pixels, which need at least 126 bytes of file, but the file holds 110 bytes"},
-        {"colour-map-from-entry-16-cut-run-length.tga", VantorTest::TgaFile(10, 4, 9, 16).erase(22, 16),
-         "its header claims 10 x 4 pixels, which need at least # bytes of file, but the file holds # bytes"},
+        bool Unwritten = false;
     };
-    for (const Case& c : cases)
+
+    // Crafted files that would cost the decoder seconds or gigabytes, or
+    // whose data the decoder refuses only after making a picture of the
+    // size the header claims, or that would give memory it never wrote.
+    std::vector<CraftedImage> CraftedImages()
+    {
+        const std::string square("\0\x20\0\x20", 4); // 8192 as little-endian 16 bits, twice
+        return {
+            {"wrong-width.hdr",
+             "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 8192 +X 8192\n" + std::string("\2\2\0\x10", 4) +
+                 std::string(64, '\x90'),
+             ""},
+            {"no-image.gif", "GIF89a" + square + std::string("\x80\0\0\0\0\0\xFF\xFF\xFF;", 10), ""},
+            {"two-bits.bmp",
+             [] {
+                 auto pixels = MakePixels(4, 4, 3);
+                 std::string bytes =
+                     Encoded([&](auto f, void* c) { return stbi_write_bmp_to_func(f, c, 4, 4, 3, pixels.data()); });
+                 PutNumber(bytes, 18, 8192, 4, false);
+                 PutNumber(bytes, 22, 8192, 4, false);
+                 PutNumber(bytes, 28, 2, 2, false);
+                 return bytes + std::string(1 << 20, '\0');
+             }(),
+             ""},
+            {"picture.pic",
+             std::string("\x53\x80\xF6\x34", 4) + std::string(84, '\0') + "PICT" + std::string("\0\x10\0\x10", 4) +
+                 std::string(8, '\0') + std::string("\0\x08\0\xE0", 4) + std::string(64, '\x40'),
+             "Softimage PIC images are not supported"},
+            // A 1 x 1 frame on an 8192 x 8192 screen, 28 KB of bytes after the
+            // frame's end code (about 10 s and 576 MB to decode).
+            {"screen-bomb.gif", GifWithBytesAfterEndCode(8192, 1, 28000),
+             "its screen of 8192 x 8192 pixels is more than 16777216 pixels larger than its first frame (1 x 1 "
+             "pixels)"},
+            {"screen-bomb-16384.gif", GifWithBytesAfterEndCode(16384, 1, 101000),
+             "its screen of 16384 x 16384 pixels is more than 16777216 pixels larger than its first frame (1 x 1 "
+             "pixels)"},
+            // A screen of 16 times its first frame, a 4096 x 4096 frame of one
+            // colour in 8.8 KB (14 s and 1.3 GB to decode, nine tenths of it the
+            // screen's fill).
+            {"screen-16-times-its-frame.gif",
+             VantorTest::GifFile(16384, 16384, {{0, 0, 4096, 4096, std::vector<uint8_t>(4096 * 4096, 1)}}),
+             "its screen of 16384 x 16384 pixels is more than 16777216 pixels larger than its first frame (4096 x 4096 "
+             "pixels)"},
+            // A frame as large as its screen whose data gives one pixel, then
+            // ends: the bytes after the end code do not count.
+            {"bytes-after-end-code.gif", GifWithBytesAfterEndCode(8192, 8192, 28000),
+             "its header claims 8192 x 8192 pixels, which need at least # bytes of file, but the file holds # bytes"},
+            // A 42-byte file claiming 16384 x 16384 whose colour mode section is
+            // 0xFFFFFFFC bytes long: summed in 32 bits, each section would start
+            // where the first does. The decoder skips to the file's end and
+            // fills the picture (25 s and 1 GB).
+            {"wrapped-section.psd",
+             std::string("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\x40\0\0\0\x40\0\0\x08\0\3\xFF\xFF\xFF\xFC", 30) +
+                 std::string(12, '\0'),
+             "its header claims 16384 x 16384 pixels, which need at least # bytes of file, but the file holds 42 "
+             "bytes"},
+            // A Huffman table of 4,080 codes: the decoder keeps 256 and would
+            // write the rest past its arrays.
+            {"long-huffman-table.jpg",
+             [] {
+                 std::string table = std::string("\xFF\xC4\x10\x03\x00", 5) + std::string(16, '\xFF');
+                 return VantorTest::JpegGreyFile().insert(2, table + std::string(16 * 255, '\x01'));
+             }(),
+             ""},
+            // 1,000 scans of one byte over 704 x 704 pixels: the decoder visits
+            // every block of the picture for each scan.
+            {"many-scans.jpg", ProgressiveScans(704, 1000, 1, 0),
+             "it holds 1000 scans of image data over 7744000 blocks, more than the 139392 blocks of 18 scans of the "
+             "whole picture a JPEG file may hold"},
+            // The bytes its blocks need, then 99 more scans of the whole picture
+            // (4096 x 4096 pixels in 34 KB: 8 s to decode; 16384 x 16384 in
+            // 526 KB: 114 s).
+            {"ac-scans-4096.jpg", AcScans(4096),
+             "it holds 100 scans of image data over 26214400 blocks, more than the 4718592 blocks of 18 scans of the "
+             "whole picture a JPEG file may hold"},
+            {"ac-scans-16384.jpg", AcScans(16384),
+             "it holds 100 scans of image data over 419430400 blocks, more than the 75497472 blocks of 18 scans of the "
+             "whole picture a JPEG file may hold"},
+            // A 1 x 1 frame whose 47 KB of codes give 100 million pixels: the
+            // decoder walks every code's string (2.2 billion pixels in 1 MB: 36
+            // s).
+            {"lzw-bomb.gif", LzwBombGif(4),
+             "its first frame's image data gives 100507688 pixels, more than the frame's 1 x 1 pixels and the 4096 one "
+             "code may give"},
+            // A 1 x 1 PNG whose 65 KB of image data inflate to 67 MB of zeros:
+            // the decoder inflates all of it, doubling its buffer (256 MB in
+            // 261 KB: 2 s and 270 MB).
+            {"inflate-bomb.png", VantorTest::PngAround(1, 1, 0, 8, false, ZeroStream(260000, 286)),
+             "its image data inflates to more than 4 bytes, the 2 bytes its rows of 1 x 1 pixels take and one row "
+             "more"},
+            // The same with codes for 288 literal and length symbols: zlib stops
+            // at once, the decoder would inflate it all.
+            {"inflate-bomb-zlib-refuses.png", VantorTest::PngAround(1, 1, 0, 8, false, ZeroStream(260000, 288)), ""},
+            // The decoder stops a scan where a restart marker is missing, and
+            // leaves the blocks after it, and every block of a component no scan
+            // holds, as the memory it never wrote: pointers and old pictures
+            // would show in the pixels.
+            {"restart-interval-without-markers.jpg", RestartedJpeg([](std::string&) {}, false),
+             "scan 1 of its image data holds 0 of the 63 restart markers that its 64 units need at an interval of 1",
+            true},
+            {"last-restart-marker-missing.jpg",
+             RestartedJpeg([](std::string& bytes) { bytes.erase(bytes.rfind('\xFF', bytes.size() - 3), 2); }),
+             "scan 1 of its image data holds 62 of the 63 restart markers that its 64 units need at an interval of 1",
+            true},
+            {"restart-markers-out-of-order.jpg",
+             RestartedJpeg([](std::string& bytes) {
+                 for (size_t at = bytes.find("\xFF\xDA"); (at = bytes.find('\xFF', at + 1)) < bytes.size() - 2;)
+                     bytes[at + 1] = '\xD0';
+             }),
+             "scan 1 of its image data holds restart marker RST0 where RST1 is due", true},
+            // A scan of one component counts its own blocks, not the units of
+            // the picture's largest factors: the luma scan of 24 x 24 pixels
+            // sampled 2 x 2 has 9 blocks in 4 units.
+            {"restart-marker-missing-from-a-luma-scan.jpg",
+             [] {
+                 std::string bytes = VantorTest::FlatJpegFile({.Width = 24,
+                                                               .Height = 24,
+                                                               .Components = 3,
+                                                               .Sampling = 2,
+                                                               .Scans = {{{1}}, {{2}}, {{3}}},
+                                                               .RestartInterval = 2});
+                 // The first scan's last restart marker, the last 0xFF before
+                 // the second scan's header.
+                 const size_t second = bytes.find("\xFF\xDA", bytes.find("\xFF\xDA") + 1);
+                 return bytes.erase(bytes.rfind('\xFF', second - 1), 2);
+             }(),
+             "scan 1 of its image data holds 3 of the 4 restart markers that its 9 units need at an interval of 2",
+            true},
+            // Its blocks a byte each, restart markers between them: bytes enough
+            // for every block of all three components.
+            {"colour-scanning-one-component.jpg",
+             VantorTest::FlatJpegFile(
+                 {.Width = 16, .Height = 16, .Components = 3, .Scans = {{{1}}}, .RestartInterval = 1}),
+             "its component 2 is in none of its scans", true},
+            {"progressive-dc-missing-a-component.jpg",
+             VantorTest::FlatJpegFile({.Width = 24,
+                                       .Height = 24,
+                                       .Components = 3,
+                                       .Sampling = 2,
+                                       .Progressive = true,
+                                       .Scans = {{{1}}, {{2}}, {{1}, true}, {{2}, true}, {{3}, true}}}),
+             "its component 3 is in none of its first scans of DC coefficients", true},
+            // The decoder keeps its palette on its stack and fills only the
+            // entries the file holds.
+            {"palette-of-1-colour.bmp", VantorTest::BmpFile(16, 16, 8, false, {1, 256}),
+             "its pixels use colour indices up to 255, but only indices below 1 are read from its palette", true},
+            {"palette-of-16-colours.bmp", VantorTest::BmpFile(16, 16, 8, false, {16, 17}),
+             "its pixels use colour indices up to 16, but only indices below 16 are read from its palette", true},
+            {"palette-of-11-colours-4-bits.bmp", VantorTest::BmpFile(13, 5, 4, false, {11, 12}),
+             "its pixels use colour indices up to 11, but only indices below 11 are read from its palette", true},
+            {"palette-of-1-colour-1-bit.bmp", VantorTest::BmpFile(13, 5, 1, false, {1, 2}),
+             "its pixels use colour indices up to 1, but only indices below 1 are read from its palette", true},
+            {"palette-124-byte-header-top-row-first.bmp", VantorTest::BmpFile(16, 16, 8, true, {16, 256, 124}),
+             "its pixels use colour indices up to 255, but only indices below 16 are read from its palette", true},
+            // The decoder reads four entries fewer than the 12-byte header
+            // form's palette holds.
+            {"palette-12-byte-header.bmp", VantorTest::BmpFile(16, 16, 8, false, {16, 16, 12}),
+             "its pixels use colour indices up to 15, but only indices below 12 are read from its palette", true},
+            // A data offset inside the headers makes a palette of fewer than no
+            // entries: the decoder paints every pixel from its first entry,
+            // which it never wrote.
+            {"data-offset-inside-headers.bmp",
+             [] {
+                 std::string bytes = VantorTest::BmpFile(16, 16, 8, false, {1});
+                 PutNumber(bytes, 10, 30, 4, false);
+                 return bytes;
+             }(),
+             "its pixel data starts at byte 30, inside its 54 bytes of headers", true},
+            // The decoder skips as many bytes as the colour map's first entry's
+            // number before the map: a map from entry 16, held whole, is read
+            // from the wrong place, and the last pixels past the file's end.
+            {"colour-map-from-entry-16.tga", VantorTest::TgaFile(10, 4, 1, 16).erase(22, 16),
+             "its colour map starts at entry 16, and the decoder reads only maps that start at entry 0"},
+            {"colour-map-from-entry-16-run-length.tga", VantorTest::TgaFile(10, 4, 9, 16).erase(22, 16),
+             "its colour map starts at entry 16, and the decoder reads only maps that start at entry 0"},
+            // Cut short of its own pixels too.
+            {"colour-map-from-entry-16-cut.tga", VantorTest::TgaFile(10, 4, 1, 16).erase(22, 16).substr(0, 100),
+             "its header claims 10 x 4 pixels, which need at least 126 bytes of file, but the file holds 100 bytes"},
+            // The decoder gives a scan's selector to the first component of
+            // its id, and leaves the others as memory it never wrote. The
+            // scan's bytes are enough for all three components' blocks.
+            {"frame-naming-component-1-thrice.jpg",
+             VantorTest::FlatJpegFile(
+                 {.Width = 64, .Height = 64, .Components = 3, .Scans = {{{1}}}, .Graded = true, .Ids = {1, 1, 1}}),
+             "its frame names component 1 more than once", true},
+            // The decoder's quantisation tables are memory it never wrote
+            // until a table segment fills them; a baseline scan is
+            // dequantised as it is decoded.
+            {"quantisation-table-never-defined.jpg",
+             VantorTest::FlatJpegFile({.Width = 64, .Height = 64, .Scans = {{{1}}}, .Graded = true, .Tables = {3}}),
+             "scan 1 of its image data uses quantisation table 3 for its component 1, but no table segment before "
+             "it defines that table", true},
+            {"colour-without-quantisation-tables.jpg",
+             VantorTest::FlatJpegFile({.Width = 64,
+                                       .Height = 64,
+                                       .Components = 3,
+                                       .Scans = {{{1, 2, 3}}},
+                                       .Graded = true,
+                                       .TablesBeforeFrame = {}}),
+             "scan 1 of its image data uses quantisation table 0 for its component 1, but no table segment before "
+             "it defines that table", true},
+            {"quantisation-table-after-the-scan.jpg",
+             VantorTest::FlatJpegFile({.Width = 64,
+                                       .Height = 64,
+                                       .Scans = {{{1}}},
+                                       .Graded = true,
+                                       .TablesBeforeFrame = {},
+                                       .TablesAtEnd = {0}}),
+             "scan 1 of its image data uses quantisation table 0 for its component 1, but no table segment before "
+             "it defines that table", true},
+            {"progressive-table-after-the-first-scan-of-its-component.jpg",
+             VantorTest::FlatJpegFile({.Width = 24,
+                                       .Height = 24,
+                                       .Components = 3,
+                                       .Sampling = 2,
+                                       .Progressive = true,
+                                       .Scans = {{{1}}, {{2}}, {{3}}, {{1}, true}, {{2}, true, {1}}, {{3}, true}},
+                                       .Graded = true,
+                                       .Tables = {0, 1, 1}}),
+             "scan 2 of its image data uses quantisation table 1 for its component 2, but no table segment before "
+             "it defines that table", true},
+            // A 1 x 1 picture whose image data holds 17 MB after its zlib
+            // stream: the decoder gathers all of it before inflating, and is
+            // left with the block it gathers them in.
+            {"image-data-past-its-stream.png", PngWithDataAfterStream(size_t{17} << 20),
+             "its decoding asks for more than the 16777224 bytes of memory a picture of 1 x 1 pixels may take"},
+        };
+    }
+}
+
+// Crafted files that would cost the decoder seconds or gigabytes, or whose
+// data the decoder refuses only after making a picture of the size the
+// header claims, or of which it would make a picture in part from nothing,
+// are refused at once: with the reason, or reported as unusable without
+// decoding. A format whose files cannot be bounded is refused by name, a
+// decode that would take more memory than its budget by that budget.
+TEST(ImageLoader, CraftedFilesAreRefusedAtOnce)
+{
+    const std::string dir = VantorTest::MakeTempDir("late-images");
+    for (const CraftedImage& c : CraftedImages())
     {
         SCOPED_TRACE(c.Name);
         const std::string path = dir + c.Name;
@@ -1196,4 +1308,229 @@ TEST(ImageLoader, EveryPictureOfTheGameLoads)
             ++loaded;
         }
     EXPECT_GT(loaded, 0);
+}
+
+namespace
+{
+    // A picture file by name.
+    struct PictureFile
+    {
+        std::string Name;
+        std::string Bytes;
+    };
+
+    // A PNG of a palette of one entry whose pixels take every index: the
+    // decoder keeps its palette on its stack, filled as far as the palette
+    // goes.
+    std::string PngPastItsPalette()
+    {
+        return VantorTest::PngFile(16, 16, 3, 8, false, 0, 0, 1);
+    }
+
+    // Every picture of the loader's tables, valid and refused, by table and
+    // name, and PngPastItsPalette; the files the size claims write are
+    // written in `dir`.
+    std::vector<PictureFile> TabledPictures(const std::string& dir)
+    {
+        std::vector<PictureFile> pictures;
+        for (VantorTest::ImageSample& sample : VantorTest::ValidImageSamples())
+            pictures.push_back({"valid: " + sample.Name, std::move(sample.Bytes)});
+        for (const SizeClaim& claim : SizeClaims())
+        {
+            claim.Write(dir + claim.Name);
+            pictures.push_back({std::string("size claim: ") + claim.Name, BytesOf(dir + claim.Name)});
+        }
+        for (const ImageFormat& format : ImageFormats())
+        {
+            const std::string whole = format.Make(16, 16);
+            std::string square = whole, row = whole;
+            format.Claim(square, 8192, 8192);
+            format.Claim(row, format.Widest, 1);
+            for (auto& [name, bytes] : {std::pair{"whole", whole}, std::pair{"cut", whole.substr(0, whole.size() / 2)},
+                                        std::pair{"square", square}, std::pair{"row", row}})
+                pictures.push_back({std::string("format: ") + format.Name + " " + name, bytes});
+        }
+        for (CraftedImage& crafted : CraftedImages())
+            pictures.push_back({std::string("crafted: ") + crafted.Name, std::move(crafted.Bytes)});
+        pictures.push_back({"PNG of a palette of one entry, its pixels taking every index", PngPastItsPalette()});
+        return pictures;
+    }
+
+    // Set in the processes the test below starts: the byte their memory is
+    // filled with, and the file their outcomes go to.
+    constexpr const char* kPatternVariable = "VANTOR_TEST_MEMORY_PATTERN";
+    constexpr const char* kOutcomesVariable = "VANTOR_TEST_MEMORY_OUTCOMES";
+
+    // Writes `pattern` over a stretch of the stack below the caller's frame,
+    // where the calls it makes next keep their variables.
+    [[gnu::noinline]] void FillStack(unsigned char pattern)
+    {
+        unsigned char stretch[size_t{1} << 18];
+        std::memset(stretch, pattern, sizeof stretch);
+        asm volatile("" : : "r"(stretch) : "memory");
+    }
+
+    // A picture's size and a digest of its pixels, or that there is none.
+    std::string Picture(const unsigned char* pixels, int width, int height, int channels)
+    {
+        if (!pixels)
+            return "no picture";
+        uint64_t digest = 0xCBF29CE484222325u; // 64-bit FNV-1a
+        for (size_t i = 0; i < size_t(width) * height * channels; ++i)
+            digest = (digest ^ pixels[i]) * 0x100000001B3u;
+        return fmt::format("{0} x {1} x {2}, pixels {3:016x}", width, height, channels, digest);
+    }
+
+    // What loading the file gives: its picture, and the messages, the file's
+    // path left out.
+    std::string LoadOutcome(const std::string& path, unsigned char pattern)
+    {
+        VantorTest::Log().Clear();
+        FillStack(pattern);
+        const ImageLoader image(path, false);
+        std::string outcome = Picture(image.Pixels, image.Width, image.Height, image.Channels);
+        for (std::string message : VantorTest::Log().Messages())
+        {
+            if (const size_t at = message.find(path); at != std::string::npos)
+                message.replace(at, path.size(), "<file>");
+            outcome += "; " + message;
+        }
+        return outcome;
+    }
+
+    // Loads every picture, a line "<name>\t<outcome>" for each.
+    void WriteOutcomes(unsigned char pattern, const std::string& file)
+    {
+        const std::string dir = VantorTest::MakeTempDir("patterned-memory");
+        std::ofstream out(file);
+        for (const PictureFile& picture : TabledPictures(dir))
+        {
+            const std::string path = dir + "picture";
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << picture.Bytes;
+            out << picture.Name << '\t' << LoadOutcome(path, pattern) << '\n';
+        }
+        // The files refused for the memory the decoder would not write are
+        // given to it as they are: it writes all of its picture.
+        std::vector<PictureFile> unchecked{{"PNG past its palette", PngPastItsPalette()}};
+        for (CraftedImage& crafted : CraftedImages())
+            if (crafted.Unwritten)
+                unchecked.push_back({crafted.Name, std::move(crafted.Bytes)});
+        for (const PictureFile& picture : unchecked)
+        {
+            FillStack(pattern);
+            const Image::Decoded decoded = Image::Decode(picture.Bytes, false, uint64_t{1} << 26);
+            out << "decoded unchecked: " << picture.Name << '\t'
+                << Picture(decoded.Pixels, decoded.Width, decoded.Height, decoded.Channels) << '\n';
+            Image::FreePixels(decoded.Pixels);
+        }
+    }
+
+    // Runs the current test again in a process whose memory allocations come
+    // filled with `pattern` (the address sanitizer's fill, or the C
+    // library's), which writes its outcomes to `file` and its output beside.
+    bool RunWithPattern(unsigned char pattern, const std::string& file)
+    {
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable; ++variable)
+            if (!std::string_view(*variable).starts_with("ASAN_OPTIONS=") &&
+                !std::string_view(*variable).starts_with("MALLOC_PERTURB_="))
+                environment.push_back(*variable);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        environment.push_back(fmt::format("ASAN_OPTIONS={0}{1}malloc_fill_byte={2}:max_malloc_fill_size={3}",
+                                          asan ? asan : "", asan ? ":" : "", pattern,
+                                          std::numeric_limits<int>::max()));
+        environment.push_back(fmt::format("MALLOC_PERTURB_={0}", pattern));
+        environment.push_back(fmt::format("{0}={1}", kPatternVariable, pattern));
+        environment.push_back(fmt::format("{0}={1}", kOutcomesVariable, file));
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::vector<std::string> arguments{
+            "/proc/self/exe", fmt::format("--gtest_filter={0}.{1}", test->test_suite_name(), test->name())};
+        auto pointers = [](std::vector<std::string>& strings) {
+            std::vector<char*> list;
+            for (std::string& s : strings)
+                list.push_back(s.data());
+            list.push_back(nullptr);
+            return list;
+        };
+        std::vector<char*> argv = pointers(arguments), envp = pointers(environment);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string output = file + ".log";
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        return spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    std::vector<std::pair<std::string, std::string>> ReadOutcomes(const std::string& file)
+    {
+        std::vector<std::pair<std::string, std::string>> outcomes;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+        {
+            const size_t tab = line.find('\t');
+            outcomes.emplace_back(line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1));
+        }
+        return outcomes;
+    }
+}
+
+// Every picture of the loader's tables, valid and refused, gives the same
+// pixels, or the same refusal, whatever the heap and the stack held before
+// it was loaded: each is loaded in two processes whose allocations come
+// filled with different bytes, after a stretch of the stack is written with
+// them. Among them are files that once gave memory the decoder never wrote:
+// a frame naming one component id three times, a grey frame quantised by a
+// table no segment defines, a PNG whose pixels pass its palette. The files
+// refused for such memory are given to the decoder unchecked too.
+TEST(ImageLoader, EveryPictureIsTheSameWhateverTheHeapAndStackHeld)
+{
+    if (const char* pattern = std::getenv(kPatternVariable))
+    {
+        WriteOutcomes(static_cast<unsigned char>(std::atoi(pattern)), std::getenv(kOutcomesVariable));
+        return;
+    }
+    const std::string dir = VantorTest::MakeTempDir("patterned-loads");
+    std::vector<std::pair<std::string, std::string>> outcomes[2];
+    const unsigned char patterns[] = {0x5A, 0xC3};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string file = dir + "outcomes-" + std::to_string(i);
+        ASSERT_TRUE(RunWithPattern(patterns[i], file)) << "its output: " << file << ".log";
+        outcomes[i] = ReadOutcomes(file);
+    }
+    ASSERT_EQ(outcomes[0].size(), outcomes[1].size());
+    EXPECT_GT(outcomes[0].size(), TabledPictures(dir).size());
+    for (size_t i = 0; i < outcomes[0].size(); ++i)
+    {
+        SCOPED_TRACE(outcomes[0][i].first);
+        EXPECT_EQ(outcomes[1][i], outcomes[0][i]);
+    }
+}
+
+// A PNG's pixels whose index lies past its palette are black, as mature
+// decoders give them; those of its one entry take that entry's colour.
+TEST(ImageLoader, PixelsPastThePaletteAreBlack)
+{
+    const std::string path = VantorTest::MakeTempDir("past-palette") + "picture.png";
+    std::ofstream(path, std::ios::binary) << PngPastItsPalette();
+    VantorTest::Log().Clear();
+    const ImageLoader image(path, false);
+    ASSERT_NE(image.Pixels, nullptr);
+    ASSERT_EQ(image.Channels, 3);
+    int black = 0;
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x)
+        {
+            const unsigned char* pixel = image.Pixels + (y * image.Width + x) * 3;
+            const bool first = VantorTest::Pixel(x, y, 0) == 0;
+            const std::vector<int> expected = first ? std::vector<int>{0, 255, 0} : std::vector<int>{0, 0, 0};
+            EXPECT_EQ(std::vector<int>(pixel, pixel + 3), expected) << x << ", " << y;
+            black += first ? 0 : 1;
+        }
+    EXPECT_GT(black, 0);
+    EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{});
 }

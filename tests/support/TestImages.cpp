@@ -113,7 +113,7 @@ namespace VantorTest
     }
 
     std::string PngFile(int width, int height, int colour, int depth, bool interlaced, size_t chunkBytes,
-                        size_t extraBytes)
+                        size_t extraBytes, int paletteEntries)
     {
         const int channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
         const uint32_t largest = depth == 16 ? 0xFFFF : (1u << depth) - 1;
@@ -148,11 +148,11 @@ namespace VantorTest
             }
         }
         raw.append(extraBytes, '\0');
-        return PngAround(width, height, colour, depth, interlaced, StoredZlib(raw), chunkBytes);
+        return PngAround(width, height, colour, depth, interlaced, StoredZlib(raw), chunkBytes, paletteEntries);
     }
 
     std::string PngAround(int width, int height, int colour, int depth, bool interlaced, const std::string& data,
-                          size_t chunkBytes)
+                          size_t chunkBytes, int paletteEntries)
     {
         const uint32_t largest = depth == 16 ? 0xFFFF : (1u << depth) - 1;
         std::string header;
@@ -164,7 +164,8 @@ namespace VantorTest
         if (colour == 3)
         {
             std::string palette;
-            for (uint32_t i = 0; i <= largest; ++i)
+            const uint32_t entries = paletteEntries > 0 ? static_cast<uint32_t>(paletteEntries) : largest + 1;
+            for (uint32_t i = 0; i < entries; ++i)
                 palette += {static_cast<char>(i * 7), static_cast<char>(255 - i), static_cast<char>(i * 3)};
             PutPngChunk(file, "PLTE", palette);
         }
@@ -683,20 +684,33 @@ namespace VantorTest
             PutNumber(out, static_cast<uint32_t>(body.size() + 2), 2, true);
             return out + body;
         };
-        auto factor = [&](int id) { return id == 1 ? jpeg.Sampling : 1; };
+        // Quantisation by 1.
+        auto tables = [&](const std::vector<int>& numbers) {
+            std::string out;
+            for (int number : numbers)
+                out += segment(0xDB, static_cast<char>(number) + std::string(64, '\1'));
+            return out;
+        };
+        auto idOf = [&](int c) { return c < static_cast<int>(jpeg.Ids.size()) ? jpeg.Ids[c] : c + 1; };
+        // The first component of an id is the one a scan names.
+        auto factor = [&](int id) { return id == idOf(0) ? jpeg.Sampling : 1; };
         std::string file("\xFF\xD8", 2);
-        file += segment(0xDB, std::string(1, '\0') + std::string(64, '\1')); // quantisation by 1
+        file += tables(jpeg.TablesBeforeFrame);
         std::string frame(1, '\x08');
         PutNumber(frame, static_cast<uint32_t>(jpeg.Height), 2, true);
         PutNumber(frame, static_cast<uint32_t>(jpeg.Width), 2, true);
         frame += static_cast<char>(jpeg.Components);
-        for (int id = 1; id <= jpeg.Components; ++id)
-            frame += {static_cast<char>(id), static_cast<char>(factor(id) * 0x11), '\0'};
+        for (int c = 0; c < jpeg.Components; ++c)
+            frame += {static_cast<char>(idOf(c)), static_cast<char>((c == 0 ? jpeg.Sampling : 1) * 0x11),
+                      static_cast<char>(c < static_cast<int>(jpeg.Tables.size()) ? jpeg.Tables[c] : 0)};
         file += segment(jpeg.Progressive ? 0xC2 : 0xC0, frame);
+        file += tables(jpeg.TablesAfterFrame);
         // The DC table and the AC table 0: one code of one bit each, for a
-        // DC difference of 0 and for the end of the block.
+        // DC difference of 0 (of 1 when graded: the code, then a 1 bit) and
+        // for the end of the block.
         for (char table : {'\x00', '\x10'})
-            file += segment(0xC4, std::string{table, '\1'} + std::string(16, '\0'));
+            file += segment(0xC4, std::string{table, '\1'} + std::string(15, '\0') +
+                                      static_cast<char>(table == 0 && jpeg.Graded ? 1 : 0));
         if (jpeg.RestartInterval > 0)
         {
             std::string interval;
@@ -706,6 +720,7 @@ namespace VantorTest
         const int unit = 8 * jpeg.Sampling;
         for (const JpegScan& scan : jpeg.Scans)
         {
+            file += tables(scan.Tables);
             std::string header(1, static_cast<char>(scan.Components.size()));
             for (int id : scan.Components)
                 header += {static_cast<char>(id), '\0'};
@@ -729,21 +744,34 @@ namespace VantorTest
                 for (int id : scan.Components)
                     blocks += factor(id) * factor(id);
             }
-            // The codes are 0 bits; a byte is ended with 1 bits.
+            // A block's codes: its DC code (and the 1 bit of a difference of
+            // 1), then the end of its AC coefficients; in a progressive scan
+            // only the one or the other.
+            const std::string dc = jpeg.Graded ? "01" : "0";
+            const std::string block = !jpeg.Progressive ? dc + "0" : scan.Ac ? "0" : dc;
+            // Bytes high bit first, a 0 byte after each 0xFF; a byte is ended
+            // with 1 bits.
+            unsigned bits = 0;
             int held = 0, restarts = 0;
-            auto endByte = [&] {
-                if (held > 0)
-                    file += static_cast<char>(0xFF >> held);
+            auto put = [&](char bit) {
+                bits = (bits << 1) | (bit == '1' ? 1u : 0u);
+                if (++held < 8)
+                    return;
+                file += static_cast<char>(bits);
+                if (bits == 0xFF)
+                    file += '\0';
+                bits = 0;
                 held = 0;
+            };
+            auto endByte = [&] {
+                while (held > 0)
+                    put('1');
             };
             for (int done = 1; done <= units; ++done)
             {
-                for (int bit = 0; bit < blocks * (jpeg.Progressive ? 1 : 2); ++bit)
-                    if (++held == 8)
-                    {
-                        file += '\0';
-                        held = 0;
-                    }
+                for (int b = 0; b < blocks; ++b)
+                    for (char bit : block)
+                        put(bit);
                 if (jpeg.RestartInterval > 0 && done % jpeg.RestartInterval == 0 && done < units)
                 {
                     endByte();
@@ -753,7 +781,7 @@ namespace VantorTest
             }
             endByte();
         }
-        return file + "\xFF\xD9";
+        return file + tables(jpeg.TablesAtEnd) + "\xFF\xD9";
     }
 
     std::vector<ImageSample> ValidImageSamples()
@@ -813,6 +841,31 @@ namespace VantorTest
                           .Progressive = true,
                           .Scans = {{{1}}, {{2}}, {{3}}, {{1}, true}, {{2}, true}, {{3}, true}},
                           .RestartInterval = 2}));
+        // A component's quantisation table is needed from its first scan.
+        add("JPEG quantisation table defined after the frame", 16, 16, 1,
+            FlatJpegFile({.Width = 16,
+                          .Height = 16,
+                          .Scans = {{{1}}},
+                          .Graded = true,
+                          .TablesBeforeFrame = {},
+                          .TablesAfterFrame = {0}}));
+        add("JPEG quantisation table defined after another component's scan", 24, 24, 3,
+            FlatJpegFile({.Width = 24,
+                          .Height = 24,
+                          .Components = 3,
+                          .Sampling = 2,
+                          .Scans = {{{1}}, {{2}, false, {1}}, {{3}}},
+                          .Graded = true,
+                          .Tables = {0, 1, 1}}));
+        add("JPEG progressive, quantisation tables defined again between scans", 24, 24, 3,
+            FlatJpegFile({.Width = 24,
+                          .Height = 24,
+                          .Components = 3,
+                          .Sampling = 2,
+                          .Progressive = true,
+                          .Scans = {{{1}}, {{2, 3}, false, {1}}, {{1}, true, {0}}, {{2}, true, {1}}, {{3}, true}},
+                          .Graded = true,
+                          .Tables = {0, 1, 1}}));
         {
             std::vector<uint8_t> pixels;
             for (int i = 0; i < 17 * 5 * 3; ++i)

@@ -26,18 +26,19 @@ namespace VantorTest
     std::string Encoded(const std::function<int(stbi_write_func*, void*)>& write);
 
     // A PNG of Pixel's values: colour type 0 (grey), 2 (RGB), 3 (palette of
-    // 2^depth entries), 4 (grey and alpha) or 6 (RGBA) at the given bit
-    // depth, rows in Adam7 order when interlaced, the image data (stored
-    // deflate blocks) split into chunks of `chunkBytes` (0: one chunk), and
-    // `extraBytes` zero bytes inflated after the rows, as some writers leave.
+    // 2^depth entries, or of `paletteEntries`), 4 (grey and alpha) or 6
+    // (RGBA) at the given bit depth, rows in Adam7 order when interlaced, the
+    // image data (stored deflate blocks) split into chunks of `chunkBytes`
+    // (0: one chunk), and `extraBytes` zero bytes inflated after the rows, as
+    // some writers leave.
     std::string PngFile(int width, int height, int colour, int depth, bool interlaced = false,
-                        size_t chunkBytes = 0, size_t extraBytes = 0);
+                        size_t chunkBytes = 0, size_t extraBytes = 0, int paletteEntries = 0);
 
     // A PNG of that header (and, for colour type 3, a palette of 2^depth
-    // entries) holding `data` as its image data, split into chunks of
-    // `chunkBytes` (0: one chunk).
+    // entries, or of `paletteEntries`) holding `data` as its image data,
+    // split into chunks of `chunkBytes` (0: one chunk).
     std::string PngAround(int width, int height, int colour, int depth, bool interlaced, const std::string& data,
-                          size_t chunkBytes = 0);
+                          size_t chunkBytes = 0, int paletteEntries = 0);
 
     // LZW data of GIF colour indices with the given least code size (2 to
     // 8), clear code first and end code last, as sub-blocks ending with the
@@ -115,23 +116,31 @@ namespace VantorTest
     // A 9 x 7 grey baseline JPEG of one scan, written by libjpeg-turbo.
     std::string JpegGreyFile();
 
-    // A scan of a flat JPEG: the ids of its components (1 to 3) and, in a
+    // A scan of a flat JPEG: the ids of its components and, in a
     // progressive file, whether it holds the first pass of the AC
-    // coefficients instead of the DC ones.
+    // coefficients instead of the DC ones; the quantisation tables defined
+    // just before it.
     struct JpegScan
     {
         std::vector<int> Components;
         bool Ac = false;
+        std::vector<int> Tables = {};
     };
 
-    // A JPEG whose every coefficient is 0 (flat mid grey), of one component
-    // or three (the first sampled Sampling x Sampling, the others 1 x 1),
-    // baseline or progressive, in the scans given. Each Huffman table holds
-    // one code of one bit, so that a block takes two bits in a baseline
-    // scan, one in a progressive one. With a restart interval, the units of
-    // a scan are padded to a byte after every RestartInterval of them but
-    // the last, each time followed by the next restart marker, RST0 to RST7
-    // in turn (unless Markers is false).
+    // A JPEG whose every AC coefficient is 0, and every DC one too (flat mid
+    // grey) unless Graded, where each block's DC coefficient is one above
+    // the last one's, so that the picture shows its quantisation tables. It
+    // has one component or three (the first sampled Sampling x Sampling, the
+    // others 1 x 1), of ids 1, 2, 3 unless Ids gives them, each quantised by
+    // table 0 unless Tables gives its table; baseline or progressive, in the
+    // scans given. Table 0 (all 1s) is defined before the frame; the tables
+    // in TablesAfterFrame after it, those in TablesAtEnd after the last scan.
+    // Each Huffman table holds one code of one bit, so that a block takes
+    // two bits in a baseline scan, one in a progressive one (a bit more for
+    // a graded DC coefficient). With a restart interval, the units of a scan
+    // are padded to a byte after every RestartInterval of them but the last,
+    // each time followed by the next restart marker, RST0 to RST7 in turn
+    // (unless Markers is false).
     struct FlatJpeg
     {
         int Width = 0, Height = 0;
@@ -141,6 +150,12 @@ namespace VantorTest
         std::vector<JpegScan> Scans;
         int RestartInterval = 0;
         bool Markers = true;
+        bool Graded = false;
+        std::vector<int> Ids = {};
+        std::vector<int> Tables = {};
+        std::vector<int> TablesBeforeFrame = {0};
+        std::vector<int> TablesAfterFrame = {};
+        std::vector<int> TablesAtEnd = {};
     };
     std::string FlatJpegFile(const FlatJpeg& jpeg);
 

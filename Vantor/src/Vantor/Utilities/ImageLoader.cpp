@@ -4,11 +4,10 @@
 #include <limits>
 #include <string_view>
 
-#include <stb_image.h>
-
 #include "Vantor/Log.h"
 #include "Vantor/Utilities/FileSystem.h"
-#include "Vantor/Utilities/Image/ImageHeader.h"
+#include "Vantor/Utilities/Image/Decoder.h"
+#include "Vantor/Utilities/Image/FormatChecks.h"
 
 namespace Vantor::Utilities
 {
@@ -17,6 +16,16 @@ namespace Vantor::Utilities
         using namespace Image;
 
         int32_t s_LargestSide = ImageLoader::kLargestSideWithoutContext;
+
+        // The decoder's budget for a picture: the bytes of the picture as it
+        // makes it (its samples at their own depth) this many times over, for
+        // its working buffers (a PNG's image data and its inflated rows, a
+        // JPEG's planes and coefficients, a GIF's screen, background and
+        // history, the 8-bit picture made from one of 16 bits or of floats),
+        // and a fixed slack for its records and for the blocks a JPEG's
+        // units round a picture's edges up to.
+        constexpr uint64_t kBudgetPerPictureByte = 8;
+        constexpr uint64_t kBudgetSlack = uint64_t{16} << 20;
 
         // The formats the image library decodes, told apart by their first
         // bytes in the order the library tries them (binary PGM and PPM are
@@ -28,20 +37,20 @@ namespace Vantor::Utilities
         {
             const char* Name;
             std::string_view Magic;
-            void (*Check)(std::string_view bytes, ImageHeader& header);
+            void (*Check)(std::string_view bytes, ImageCheck& check);
             bool (*Readable)(std::string_view bytes) = nullptr;
         };
 
         constexpr ImageFormat kFormats[] = {
-            {"PNG", "\x89PNG\r\n\x1A\n", PngNeeded},
-            {"BMP", "BM", BmpNeeded},
-            {"GIF", "GIF8", GifNeeded},
-            {"PSD", "8BPS", PsdNeeded},
+            {"PNG", "\x89PNG\r\n\x1A\n", CheckPng},
+            {"BMP", "BM", CheckBmp},
+            {"GIF", "GIF8", CheckGif},
+            {"PSD", "8BPS", CheckPsd},
             {"Softimage PIC", "\x53\x80\xF6\x34", nullptr},
-            {"JPEG", "\xFF\xD8", JpegNeeded, JpegReadable},
-            {"JPEG", "\xFF\xFF", JpegNeeded, JpegReadable}, // fill bytes before the start-of-image marker
-            {"Radiance HDR", "#?", HdrNeeded},
-            {"TGA", "", TgaNeeded},
+            {"JPEG", "\xFF\xD8", CheckJpeg, JpegReadable},
+            {"JPEG", "\xFF\xFF", CheckJpeg, JpegReadable}, // fill bytes before the start-of-image marker
+            {"Radiance HDR", "#?", CheckHdr},
+            {"TGA", "", CheckTga},
         };
 
         const ImageFormat& FormatOf(std::string_view bytes)
@@ -65,46 +74,41 @@ namespace Vantor::Utilities
 
     ImageLoader::ImageLoader(std::string path, bool flip) : Path(std::move(path))
     {
-        // The flip setting is process-wide; it is set before every load.
-        stbi_set_flip_vertically_on_load(flip ? 1 : 0);
-
         std::string bytes;
         bool refused = false;
         if (ReadWholeFile(Path, bytes) == FileRead::Done && !bytes.empty() &&
             bytes.size() <= static_cast<size_t>(std::numeric_limits<int>::max()))
         {
-            const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-            const int length = static_cast<int>(bytes.size());
             // The size is checked before anything is decoded: a header may
             // claim far more pixels than the file holds or a texture can take.
-            ImageHeader header;
-            int width = 0, height = 0, channels = 0;
-            const bool pnm = ReadPnmHeader(bytes, header);
+            ImageCheck check;
+            DecoderInfo info;
+            const bool pnm = ReadPnmHeader(bytes, check);
             const ImageFormat* format = pnm ? nullptr : &FormatOf(bytes);
             // A file the library would misread even in its header is
             // reported as unusable below without being given to it.
             const bool readable = !format || !format->Readable || format->Readable(bytes);
-            const bool known = pnm || (readable && stbi_info_from_memory(data, length, &width, &height, &channels));
+            const bool known = pnm || (readable && ReadDecoderInfo(bytes, info));
             const auto largest = static_cast<uint64_t>(s_LargestSide);
             if (!pnm)
             {
                 // A BMP whose rows are stored top row first gives its height
                 // as a negative number.
-                header.Width = static_cast<uint64_t>(width);
-                header.Height = static_cast<uint64_t>(std::abs(static_cast<int64_t>(height)));
+                check.Width = static_cast<uint64_t>(info.Width);
+                check.Height = static_cast<uint64_t>(std::abs(static_cast<int64_t>(info.Height)));
                 // A picture too large is refused by its size alone, without
                 // the work of walking its data.
-                if (known && format->Check && header.Width <= largest && header.Height <= largest)
-                    format->Check(bytes, header);
+                if (known && format->Check && check.Width <= largest && check.Height <= largest)
+                    format->Check(bytes, check);
             }
             if (!known)
             {
                 // Not an image the library reads: reported as unusable below.
             }
-            else if (header.Width > largest || header.Height > largest)
+            else if (check.Width > largest || check.Height > largest)
             {
                 VANTOR_CORE_ERROR("Image {0} refused: {1} x {2} pixels, larger than the largest texture ({3} x {3})",
-                                  Path, header.Width, header.Height, largest);
+                                  Path, check.Width, check.Height, largest);
                 refused = true;
             }
             else if (format && !format->Check)
@@ -112,29 +116,47 @@ namespace Vantor::Utilities
                 VANTOR_CORE_ERROR("Image {0} refused: {1} images are not supported", Path, format->Name);
                 refused = true;
             }
-            else if (header.Broken)
+            else if (check.Broken)
             {
                 // Data the library refuses only after making the whole
                 // picture: reported as unusable below.
             }
-            else if (!header.Refusal.empty())
+            else if (!check.Refusal.empty())
             {
-                VANTOR_CORE_ERROR("Image {0} refused: {1}", Path, header.Refusal);
+                VANTOR_CORE_ERROR("Image {0} refused: {1}", Path, check.Refusal);
                 refused = true;
             }
-            else if (header.Needed > bytes.size())
+            else if (check.Needed > bytes.size())
             {
                 VANTOR_CORE_ERROR("Image {0} refused: its header claims {1} x {2} pixels, which need at least {3} bytes "
                                   "of file, but the file holds {4} bytes",
-                                  Path, header.Width, header.Height, header.Needed, bytes.size());
+                                  Path, check.Width, check.Height, check.Needed, bytes.size());
                 refused = true;
             }
             else
             {
-                Pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 0);
-                Width = width;
-                Height = height;
-                Channels = channels;
+                // The loader read a PNM's header on its own so far.
+                if (pnm)
+                    ReadDecoderInfo(bytes, info);
+                const uint64_t pictureBytes =
+                    Times(Times(check.Width, check.Height), Times(info.Channels, info.SampleBytes));
+                const uint64_t budget = Times(pictureBytes, kBudgetPerPictureByte) + kBudgetSlack;
+                const Decoded decoded = Decode(bytes, flip, budget);
+                if (decoded.OverBudget)
+                {
+                    FreePixels(decoded.Pixels);
+                    VANTOR_CORE_ERROR("Image {0} refused: its decoding asks for more than the {1} bytes of memory "
+                                      "a picture of {2} x {3} pixels may take",
+                                      Path, budget, check.Width, check.Height);
+                    refused = true;
+                }
+                else
+                {
+                    Pixels = decoded.Pixels;
+                    Width = decoded.Width;
+                    Height = decoded.Height;
+                    Channels = decoded.Channels;
+                }
             }
         }
 
@@ -144,8 +166,7 @@ namespace Vantor::Utilities
             // error and leave the image empty instead of stopping the program.
             if (!refused)
                 VANTOR_CORE_ERROR("Failed to load image! {0}", Path);
-            if (Pixels)
-                stbi_image_free(Pixels);
+            FreePixels(Pixels);
             Pixels = nullptr;
             Width = Height = Channels = 0;
         }
@@ -153,7 +174,6 @@ namespace Vantor::Utilities
 
     ImageLoader::~ImageLoader()
     {
-        if (Pixels)
-            stbi_image_free(Pixels);
+        FreePixels(Pixels);
     }
 }

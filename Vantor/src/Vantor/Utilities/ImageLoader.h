@@ -24,16 +24,25 @@ namespace Vantor::Utilities
     //   counted through a small buffer and given up once past;
     // - JPEG: scans that cover more blocks than 18 scans of the whole
     //   picture; a component in none of its scans (in a progressive file,
-    //   none of its first scans of DC coefficients), or a scan short of the
-    //   restart markers its interval needs, RST0 to RST7 in turn (the
-    //   library would leave blocks as memory it never wrote);
+    //   none of its first scans of DC coefficients), a scan short of the
+    //   restart markers its interval needs, RST0 to RST7 in turn, a frame
+    //   that names one component id more than once, or a scan whose
+    //   components' quantisation table no table segment before it defines
+    //   (the library would make the picture in part from nothing);
     // - BMP of a palette: a pixel whose index lies past the palette entries
-    //   the library reads, or pixel data that starts inside the headers (the
-    //   library would give colours it never wrote).
+    //   the library reads, or pixel data that starts inside the headers;
+    // - TGA: a colour map that starts at another entry than 0, held whole
+    //   (the library reads such a map from the wrong place).
     // Data that the library would misread, or refuse only after making the
     // picture, is reported as unusable without being given to it: a JPEG
     // Huffman table of more than 256 codes (the library would write past its
     // arrays), PNG image data that zlib cannot inflate.
+    // The library is compiled into the engine: every byte it hands out was
+    // written, by the file or as zero (a PNG pixel past its palette is black).
+    // It decodes under a budget of memory held at once, eight times the
+    // picture's bytes at the depth it makes them and 16 MiB; a decode that
+    // asks for more is refused ("Image <path> refused: its decoding asks for
+    // more than ...").
     class ImageLoader
     {
     public:

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-// What the image loader's walkers share: each checks, from a file's bytes
-// alone, what one format's file must hold before the image library is given
-// it. Internal to the loader.
+// The image loader's format checks, and what they share: each checks, from
+// a file's bytes alone, what one format's file must hold before the image
+// library is given it. Internal to the loader.
 namespace Vantor::Utilities::Image
 {
     inline uint32_t Little16(const unsigned char* at) { return at[0] | (at[1] << 8); }
@@ -21,12 +21,12 @@ namespace Vantor::Utilities::Image
         return bytes.substr(0, magic.size()) == magic;
     }
 
-    // What a file's header says about its image: its size, and the least
+    // What a check finds in a file: the size its header gives, and the least
     // number of bytes a file holding that picture takes in its format; or
     // that its data breaks a rule the decoder checks only after making
     // the whole picture (or one whose cost cannot be bounded); or why it is
     // refused although its bytes could hold it (a cost that no data backs).
-    struct ImageHeader
+    struct ImageCheck
     {
         uint64_t Width = 0;
         uint64_t Height = 0;
@@ -99,21 +99,21 @@ namespace Vantor::Utilities::Image
         return {at, 0};
     }
 
-    // Each format's check: fills `header` (its width and height already set
+    // Each format's check: fills `check` (its width and height already set
     // from the library's reading of the header) with the bytes the picture
     // needs, or marks it broken or refused.
-    void PngNeeded(std::string_view bytes, ImageHeader& header);
-    void BmpNeeded(std::string_view bytes, ImageHeader& header);
-    void GifNeeded(std::string_view bytes, ImageHeader& header);
-    void PsdNeeded(std::string_view bytes, ImageHeader& header);
-    void JpegNeeded(std::string_view bytes, ImageHeader& header);
-    void HdrNeeded(std::string_view bytes, ImageHeader& header);
-    void TgaNeeded(std::string_view bytes, ImageHeader& header);
+    void CheckPng(std::string_view bytes, ImageCheck& check);
+    void CheckBmp(std::string_view bytes, ImageCheck& check);
+    void CheckGif(std::string_view bytes, ImageCheck& check);
+    void CheckPsd(std::string_view bytes, ImageCheck& check);
+    void CheckJpeg(std::string_view bytes, ImageCheck& check);
+    void CheckHdr(std::string_view bytes, ImageCheck& check);
+    void CheckTga(std::string_view bytes, ImageCheck& check);
 
     // Whether the library can be given a JPEG at all, even to read its header.
     bool JpegReadable(std::string_view bytes);
 
-    // Reads a binary PGM or PPM header into `header`; false when the bytes
+    // Reads a binary PGM or PPM header into `check`; false when the bytes
     // are not one.
-    bool ReadPnmHeader(std::string_view bytes, ImageHeader& header);
+    bool ReadPnmHeader(std::string_view bytes, ImageCheck& check);
 }

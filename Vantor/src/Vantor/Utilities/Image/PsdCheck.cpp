@@ -1,4 +1,4 @@
-#include "Vantor/Utilities/Image/ImageHeader.h"
+#include "Vantor/Utilities/Image/FormatChecks.h"
 
 namespace Vantor::Utilities::Image
 {
@@ -9,42 +9,42 @@ namespace Vantor::Utilities::Image
     // each two bytes at least. The decoder refuses a run past the end of
     // its channel, but only after making the picture. A file without
     // channels holds no picture.
-    void PsdNeeded(std::string_view bytes, ImageHeader& header)
+    void CheckPsd(std::string_view bytes, ImageCheck& check)
     {
         const auto* data = Data(bytes);
         uint64_t at = 26;
         if (bytes.size() < at)
         {
-            header.Needed = at;
+            check.Needed = at;
             return;
         }
         for (int section = 0; section < 3; ++section)
         {
             if (at + 4 > bytes.size())
             {
-                header.Needed = at + 4 * (3 - section) + 2;
+                check.Needed = at + 4 * (3 - section) + 2;
                 return;
             }
             at += 4 + uint64_t{Big32(data + at)};
         }
         if (at + 2 > bytes.size())
         {
-            header.Needed = at + 2;
+            check.Needed = at + 2;
             return;
         }
         const unsigned compression = Big16(data + at);
         at += 2;
         const uint64_t stored = Big16(data + 12);
         const uint64_t read = std::clamp<uint64_t>(stored, 1, 4);
-        const uint64_t pixels = Times(header.Width, header.Height);
+        const uint64_t pixels = Times(check.Width, check.Height);
         if (compression == 0)
         {
-            header.Needed = at + Times(Times(pixels, read), Big16(data + 22) / 8);
+            check.Needed = at + Times(Times(pixels, read), Big16(data + 22) / 8);
             return;
         }
         if (compression != 1)
             return; // refused by the decoder from the header
-        at += Times(Times(header.Height, stored), 2);
+        at += Times(Times(check.Height, stored), 2);
         for (uint64_t channel = 0; channel < read; ++channel)
         {
             const Runs runs = WalkRuns(bytes, at, pixels, [](const unsigned char* packet, uint64_t left) -> Packet {
@@ -58,16 +58,16 @@ namespace Vantor::Utilities::Image
             });
             if (runs.Broken)
             {
-                header.Broken = true;
+                check.Broken = true;
                 return;
             }
             if (runs.Short(bytes))
             {
-                header.Needed = runs.At + Least(runs.Left + Times(read - channel - 1, pixels), 128, 2);
+                check.Needed = runs.At + Least(runs.Left + Times(read - channel - 1, pixels), 128, 2);
                 return;
             }
             at = runs.At;
         }
-        header.Needed = at;
+        check.Needed = at;
     }
 }

@@ -1,4 +1,4 @@
-#include "Vantor/Utilities/Image/ImageHeader.h"
+#include "Vantor/Utilities/Image/FormatChecks.h"
 
 #include <fmt/format.h>
 
@@ -117,6 +117,7 @@ namespace Vantor::Utilities::Image
             struct Component
             {
                 unsigned Id = 0, H = 1, V = 1;
+                unsigned Table = 0; // its quantisation table
                 uint64_t Blocks = 0; // on its own, without the units' rounding
                 bool Started = false; // by a scan that writes each of its blocks whole
             };
@@ -124,6 +125,16 @@ namespace Vantor::Utilities::Image
             unsigned Count = 0;
             uint64_t Units = 0;
             bool Progressive = false;
+
+            // The component a scan's selector names: the first of that id,
+            // as the decoder takes it; null when none has it.
+            Component* Find(unsigned id)
+            {
+                for (unsigned c = 0; c < Count; ++c)
+                    if (Components[c].Id == id)
+                        return &Components[c];
+                return nullptr;
+            }
 
             // The blocks a scan of the given components covers.
             template <typename Ids>
@@ -211,14 +222,21 @@ namespace Vantor::Utilities::Image
     // components. Every block of every component must be written: each
     // component is in a scan (in a progressive file, a first scan of the
     // DC coefficients: the others only add to what it wrote), and no
-    // scan breaks off for want of a restart marker.
-    void JpegNeeded(std::string_view bytes, ImageHeader& header)
+    // scan breaks off for want of a restart marker. The frame names each
+    // component once (the decoder gives a scan's selector to the first
+    // component of its id, leaving the others unwritten), and each scan's
+    // components' quantisation tables are defined before it (the decoder
+    // keeps its tables unwritten until a table segment fills them).
+    void CheckJpeg(std::string_view bytes, ImageCheck& check)
     {
         const auto* data = Data(bytes);
         const uint64_t size = bytes.size();
         JpegFrame frame;
         JpegRestarts restarts;
         uint64_t scans = 0, scanned = 0, interval = 0;
+        unsigned tablesDefined = 0; // a bit for each quantisation table a segment has filled
+        const JpegFrame::Component* twice = nullptr;
+        std::string undefinedTable; // how the first scan that uses a table never filled does
         const JpegWalk walk = WalkJpeg(bytes, [&](unsigned marker, uint64_t segment, uint64_t end) {
             if (end > size)
                 return true;
@@ -226,6 +244,12 @@ namespace Vantor::Utilities::Image
                 restarts.Marker(marker);
             if (marker == 0xDD && end - segment == 4)
                 interval = Big16(data + segment + 2);
+            // Each table: its precision (8 or 16 bits a value) and number in
+            // one byte, then its 64 values.
+            if (marker == 0xDB)
+                for (uint64_t at = segment + 2; at < end; at += 1 + ((data[at] >> 4) ? 128 : 64))
+                    if ((data[at] & 15) < 4)
+                        tablesDefined |= 1u << (data[at] & 15);
             if (marker >= 0xC0 && marker <= 0xC2 && segment + 8 <= size && frame.Count == 0)
             {
                 frame.Progressive = marker == 0xC2;
@@ -234,9 +258,12 @@ namespace Vantor::Utilities::Image
                     return std::max(1u, (data[segment + 9 + 3 * c] >> shift) & 15u);
                 };
                 unsigned mostH = 1, mostV = 1;
-                for (unsigned c = 0; c < components && segment + 10 + 3 * c <= size; ++c)
+                for (unsigned c = 0; c < components && segment + 11 + 3 * c <= size; ++c)
                 {
-                    frame.Components[c] = {data[segment + 8 + 3 * c], sampling(c, 4), sampling(c, 0)};
+                    const unsigned id = data[segment + 8 + 3 * c];
+                    if (!twice && frame.Find(id))
+                        twice = frame.Find(id);
+                    frame.Components[c] = {id, sampling(c, 4), sampling(c, 0), data[segment + 10 + 3 * c]};
                     mostH = std::max(mostH, frame.Components[c].H);
                     mostV = std::max(mostV, frame.Components[c].V);
                     frame.Count = c + 1;
@@ -244,12 +271,12 @@ namespace Vantor::Utilities::Image
                 for (unsigned c = 0; c < frame.Count; ++c)
                 {
                     JpegFrame::Component& component = frame.Components[c];
-                    const uint64_t columns = (Times(header.Width, component.H) + mostH - 1) / mostH;
-                    const uint64_t rows = (Times(header.Height, component.V) + mostV - 1) / mostV;
+                    const uint64_t columns = (Times(check.Width, component.H) + mostH - 1) / mostH;
+                    const uint64_t rows = (Times(check.Height, component.V) + mostV - 1) / mostV;
                     component.Blocks = Times((columns + 7) / 8, (rows + 7) / 8);
                 }
-                frame.Units = Times((header.Width + 8 * mostH - 1) / (8 * mostH),
-                                    (header.Height + 8 * mostV - 1) / (8 * mostV));
+                frame.Units = Times((check.Width + 8 * mostH - 1) / (8 * mostH),
+                                    (check.Height + 8 * mostV - 1) / (8 * mostV));
             }
             if (marker == 0xDA && segment + 3 <= size)
             {
@@ -266,10 +293,19 @@ namespace Vantor::Utilities::Image
                 const uint64_t spectrum = segment + 3 + 2 * uint64_t{count};
                 const bool starts =
                     whole && (!frame.Progressive || (data[spectrum] == 0 && (data[spectrum + 2] >> 4) == 0));
-                for (unsigned k = 0; starts && k < count; ++k)
-                    for (unsigned c = 0; c < frame.Count; ++c)
-                        if (frame.Components[c].Id == id(k))
-                            frame.Components[c].Started = true;
+                for (unsigned k = 0; whole && k < count; ++k)
+                    if (JpegFrame::Component* component = frame.Find(id(k)))
+                    {
+                        component->Started |= starts;
+                        // A table number past 3 is refused by the decoder
+                        // from the frame.
+                        if (undefinedTable.empty() && component->Table < 4 &&
+                            !(tablesDefined & (1u << component->Table)))
+                            undefinedTable = fmt::format("scan {0} of its image data uses quantisation table {1} "
+                                                         "for its component {2}, but no table segment before it "
+                                                         "defines that table",
+                                                         scans, component->Table, component->Id);
+                    }
             }
             return true;
         });
@@ -284,17 +320,21 @@ namespace Vantor::Utilities::Image
         }
         const uint64_t most = Times(frame.PassBlocks(), kJpegMostPasses);
         if (scanned > most)
-            header.Refusal = fmt::format("it holds {0} scans of image data over {1} blocks, more than the {2} "
-                                         "blocks of {3} scans of the whole picture a JPEG file may hold",
-                                         scans, scanned, most, kJpegMostPasses);
+            check.Refusal = fmt::format("it holds {0} scans of image data over {1} blocks, more than the {2} "
+                                        "blocks of {3} scans of the whole picture a JPEG file may hold",
+                                        scans, scanned, most, kJpegMostPasses);
         else if (!walk.ImageEnded)
-            header.Needed = size + 2; // the file ends before its end-of-image marker
+            check.Needed = size + 2; // the file ends before its end-of-image marker
+        else if (twice)
+            check.Refusal = fmt::format("its frame names component {0} more than once", twice->Id);
+        else if (!undefinedTable.empty())
+            check.Refusal = undefinedTable;
         else if (!restarts.Broken.empty())
-            header.Refusal = restarts.Broken;
+            check.Refusal = restarts.Broken;
         else if (unstarted)
-            header.Refusal = fmt::format("its component {0} is in none of its {1}", unstarted->Id,
-                                         frame.Progressive ? "first scans of DC coefficients" : "scans");
+            check.Refusal = fmt::format("its component {0} is in none of its {1}", unstarted->Id,
+                                        frame.Progressive ? "first scans of DC coefficients" : "scans");
         else
-            header.Needed = size - walk.Coded + Least(blocks, 8, 1);
+            check.Needed = size - walk.Coded + Least(blocks, 8, 1);
     }
 }

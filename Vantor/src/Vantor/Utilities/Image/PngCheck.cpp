@@ -1,4 +1,4 @@
-#include "Vantor/Utilities/Image/ImageHeader.h"
+#include "Vantor/Utilities/Image/FormatChecks.h"
 
 #include <vector>
 
@@ -126,8 +126,13 @@ namespace Vantor::Utilities::Image
     // A PNG: every chunk up to the image end lies in the file, and the
     // image data can hold the rows once inflated; inflated, it gives no
     // more than the rows and one row of slack, which some writers leave
-    // (the decoder inflates all of it, however much that is).
-    void PngNeeded(std::string_view bytes, ImageHeader& header)
+    // (the decoder inflates all of it, however much that is). The decoder's
+    // budget bounds what its own inflate gives, and so the time it takes
+    // to give it, but not all of that inflate's time: it builds its code
+    // tables anew for each deflate block, whether the block gives bytes or
+    // none. So this count stays, and refuses a stream past its rows at
+    // once, without waiting for the budget.
+    void CheckPng(std::string_view bytes, ImageCheck& check)
     {
         uint64_t imageData = 0, imageHeader = 0;
         bool zlibHeader = true;
@@ -141,7 +146,7 @@ namespace Vantor::Utilities::Image
         });
         if (!walk.Ended)
         {
-            header.Needed = walk.At;
+            check.Needed = walk.At;
             return;
         }
         if (imageHeader == 0)
@@ -150,18 +155,18 @@ namespace Vantor::Utilities::Image
         const unsigned depth = data[imageHeader + 8], colour = data[imageHeader + 9];
         const bool interlaced = data[imageHeader + 12] == 1;
         const uint64_t samples = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
-        const uint64_t row = 1 + (Times(Times(header.Width, samples), depth) + 7) / 8;
-        header.Needed = walk.At - imageData + Least(Times(row, header.Height), kDeflateMostPerByte, 1);
-        if (header.Needed > bytes.size())
+        const uint64_t row = 1 + (Times(Times(check.Width, samples), depth) + 7) / 8;
+        check.Needed = walk.At - imageData + Least(Times(row, check.Height), kDeflateMostPerByte, 1);
+        if (check.Needed > bytes.size())
             return;
-        const uint64_t rows = RowBytes(header.Width, header.Height, samples * depth, interlaced);
+        const uint64_t rows = RowBytes(check.Width, check.Height, samples * depth, interlaced);
         const uint64_t most = rows + row;
         const Inflated inflated = Inflate(bytes, zlibHeader, most);
         if (inflated.Broken)
-            header.Broken = true;
+            check.Broken = true;
         else if (inflated.Bytes > most)
-            header.Refusal = fmt::format("its image data inflates to more than {0} bytes, the {1} bytes its rows of "
-                                         "{2} x {3} pixels take and one row more",
-                                         most, rows, header.Width, header.Height);
+            check.Refusal = fmt::format("its image data inflates to more than {0} bytes, the {1} bytes its rows of "
+                                        "{2} x {3} pixels take and one row more",
+                                        most, rows, check.Width, check.Height);
     }
 }

@@ -1,4 +1,4 @@
-#include "Vantor/Utilities/Image/ImageHeader.h"
+#include "Vantor/Utilities/Image/FormatChecks.h"
 
 namespace Vantor::Utilities::Image
 {
@@ -11,7 +11,7 @@ namespace Vantor::Utilities::Image
     // refuses a mark of the wrong width or a run past the row's end, but
     // only after making the picture; and it never ends a row cut short,
     // as it reads the end of the file as copies of 0 bytes.
-    void HdrNeeded(std::string_view bytes, ImageHeader& header)
+    void CheckHdr(std::string_view bytes, ImageCheck& check)
     {
         const auto* data = Data(bytes);
         const uint64_t size = bytes.size();
@@ -27,11 +27,11 @@ namespace Vantor::Utilities::Image
             skipLine();
         }
         skipLine(); // the size
-        const uint64_t width = header.Width;
-        const uint64_t plain = Times(Times(width, header.Height), 4);
+        const uint64_t width = check.Width;
+        const uint64_t plain = Times(Times(width, check.Height), 4);
         if (width < 8 || width >= 32768)
         {
-            header.Needed = at + plain;
+            check.Needed = at + plain;
             return;
         }
         const uint64_t leastRow = 4 + 4 * Least(width, 127, 2);
@@ -42,22 +42,22 @@ namespace Vantor::Utilities::Image
                 return {};
             return {count, mark > 128 ? 2 : 1 + count};
         };
-        for (uint64_t row = 0; row < header.Height; ++row)
+        for (uint64_t row = 0; row < check.Height; ++row)
         {
-            const uint64_t later = header.Height - row - 1;
+            const uint64_t later = check.Height - row - 1;
             if (at + 4 > size)
             {
-                header.Needed = at + Times(later + 1, leastRow);
+                check.Needed = at + Times(later + 1, leastRow);
                 return;
             }
             if (data[at] != 2 || data[at + 1] != 2 || (data[at + 2] & 0x80))
             {
-                header.Needed = at + plain;
+                check.Needed = at + plain;
                 return;
             }
             if (Big16(data + at + 2) != width)
             {
-                header.Broken = true;
+                check.Broken = true;
                 return;
             }
             at += 4;
@@ -66,18 +66,18 @@ namespace Vantor::Utilities::Image
                 const Runs runs = WalkRuns(bytes, at, width, readRun);
                 if (runs.Broken)
                 {
-                    header.Broken = true;
+                    check.Broken = true;
                     return;
                 }
                 if (runs.Short(bytes))
                 {
-                    header.Needed = runs.At + Least(runs.Left + (3 - channel) * width, 127, 2) +
-                                    Times(later, leastRow);
+                    check.Needed = runs.At + Least(runs.Left + (3 - channel) * width, 127, 2) +
+                                   Times(later, leastRow);
                     return;
                 }
                 at = runs.At;
             }
         }
-        header.Needed = at;
+        check.Needed = at;
     }
 }

@@ -1,4 +1,4 @@
-#include "Vantor/Utilities/Image/ImageHeader.h"
+#include "Vantor/Utilities/Image/FormatChecks.h"
 
 #include <array>
 #include <bit>
@@ -152,13 +152,13 @@ namespace Vantor::Utilities::Image
     // code, must be able to give the frame's pixels, and its codes must not
     // give more than those and one code's string; what follows the end
     // code is skipped by the decoder and is not counted.
-    void GifNeeded(std::string_view bytes, ImageHeader& header)
+    void CheckGif(std::string_view bytes, ImageCheck& check)
     {
         const auto* data = Data(bytes);
         const uint64_t size = bytes.size();
         if (size < 13)
         {
-            header.Needed = 13;
+            check.Needed = 13;
             return;
         }
         uint64_t at = 13;
@@ -179,7 +179,7 @@ namespace Vantor::Utilities::Image
         {
             if (at >= size)
             {
-                header.Needed = at + 1;
+                check.Needed = at + 1;
                 return;
             }
             const unsigned block = data[at++];
@@ -201,28 +201,28 @@ namespace Vantor::Utilities::Image
                 at += 9;
                 if (at > size)
                 {
-                    header.Needed = at + 2;
+                    check.Needed = at + 2;
                     return;
                 }
                 const uint64_t left = Little16(data + descriptor), top = Little16(data + descriptor + 2);
                 const uint64_t width = Little16(data + descriptor + 4), height = Little16(data + descriptor + 6);
                 const unsigned flags = data[at - 1];
-                if (left + width > header.Width || top + height > header.Height ||
+                if (left + width > check.Width || top + height > check.Height ||
                     (!(flags & 0x80) && !screenTable))
                 {
                     // Outside the screen, or without colours: refused by
                     // the decoder after making the screen.
-                    header.Broken = true;
+                    check.Broken = true;
                     return;
                 }
                 // The frame lies inside the screen, so the difference
                 // is the part it leaves uncovered.
-                const uint64_t screen = Times(header.Width, header.Height), frame = width * height;
+                const uint64_t screen = Times(check.Width, check.Height), frame = width * height;
                 if (screen - frame > kGifMostUncovered)
                 {
-                    header.Refusal = fmt::format("its screen of {0} x {1} pixels is more than {2} pixels larger "
-                                                 "than its first frame ({3} x {4} pixels)",
-                                                 header.Width, header.Height, kGifMostUncovered, width, height);
+                    check.Refusal = fmt::format("its screen of {0} x {1} pixels is more than {2} pixels larger "
+                                                "than its first frame ({3} x {4} pixels)",
+                                                check.Width, check.Height, kGifMostUncovered, width, height);
                     return;
                 }
                 skipTable(flags);
@@ -230,15 +230,15 @@ namespace Vantor::Utilities::Image
                 ++at; // the LZW code size
                 skipSubBlocks();
                 if (lzw.Broken)
-                    header.Broken = true;
+                    check.Broken = true;
                 else if (lzw.Pixels > frame + kGifMostPastFrame)
-                    header.Refusal = fmt::format("its first frame's image data gives {0} pixels, more than the "
-                                                 "frame's {1} x {2} pixels and the {3} one code may give",
-                                                 lzw.Pixels, width, height, kGifMostPastFrame);
+                    check.Refusal = fmt::format("its first frame's image data gives {0} pixels, more than the "
+                                                "frame's {1} x {2} pixels and the {3} one code may give",
+                                                lzw.Pixels, width, height, kGifMostPastFrame);
                 else if (!lzw.Ended && at > size)
-                    header.Needed = at; // cut before the frame's data ends
+                    check.Needed = at; // cut before the frame's data ends
                 else
-                    header.Needed = size - lzw.Bytes + (LzwLeastBits(frame) + 7) / 8;
+                    check.Needed = size - lzw.Bytes + (LzwLeastBits(frame) + 7) / 8;
                 return;
             }
             else
@@ -246,7 +246,7 @@ namespace Vantor::Utilities::Image
                 // The end of the file, or a block the decoder does not
                 // know, before any image: it refuses the file after
                 // making the screen.
-                header.Broken = true;
+                check.Broken = true;
                 return;
             }
         }

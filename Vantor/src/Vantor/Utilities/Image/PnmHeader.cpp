@@ -1,4 +1,4 @@
-#include "Vantor/Utilities/Image/ImageHeader.h"
+#include "Vantor/Utilities/Image/FormatChecks.h"
 
 #include <limits>
 
@@ -8,7 +8,7 @@ namespace Vantor::Utilities::Image
     // sample value), read as the decoder reads it: blanks and comments
     // between the numbers, and one character after the last number before
     // the samples. Numbers too large for 64 bits saturate.
-    bool ReadPnmHeader(std::string_view bytes, ImageHeader& header)
+    bool ReadPnmHeader(std::string_view bytes, ImageCheck& check)
     {
         if (!StartsWith(bytes, "P5") && !StartsWith(bytes, "P6"))
             return false;
@@ -42,16 +42,16 @@ namespace Vantor::Utilities::Image
             return value;
         };
         skipBlanks();
-        header.Width = number();
+        check.Width = number();
         skipBlanks();
-        header.Height = number();
+        check.Height = number();
         skipBlanks();
         const uint64_t largest = number();
         const uint64_t sampleBytes = largest > 255 ? 2 : 1;
         // Saturating, so that no product of the header's numbers wraps.
         const uint64_t limit = uint64_t{1} << 40;
-        const uint64_t pixels = std::min(header.Width, limit) * std::min(header.Height, limit);
-        header.Needed = at + std::min(pixels, limit) * channels * sampleBytes;
+        const uint64_t pixels = std::min(check.Width, limit) * std::min(check.Height, limit);
+        check.Needed = at + std::min(pixels, limit) * channels * sampleBytes;
         return true;
     }
 }

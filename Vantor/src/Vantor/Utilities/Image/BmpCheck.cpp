@@ -1,4 +1,4 @@
-#include "Vantor/Utilities/Image/ImageHeader.h"
+#include "Vantor/Utilities/Image/FormatChecks.h"
 
 #include <fmt/format.h>
 
@@ -14,7 +14,7 @@ namespace Vantor::Utilities::Image
     // which it counts as 24 bytes): an index past them would give a
     // colour it never wrote. A data offset inside the headers would give
     // it fewer than no entries.
-    void BmpNeeded(std::string_view bytes, ImageHeader& header)
+    void CheckBmp(std::string_view bytes, ImageCheck& check)
     {
         const auto* data = Data(bytes);
         if (bytes.size() < 26)
@@ -38,17 +38,17 @@ namespace Vantor::Utilities::Image
             bits = 32;
         else if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24)
         {
-            header.Broken = true;
+            check.Broken = true;
             return;
         }
-        const uint64_t rowBytes = (Times(header.Width, bits) + 31) / 32 * 4;
-        header.Needed = uint64_t{offset} + Times(rowBytes, header.Height);
-        if (bits > 8 || header.Needed > bytes.size())
+        const uint64_t rowBytes = (Times(check.Width, bits) + 31) / 32 * 4;
+        check.Needed = uint64_t{offset} + Times(rowBytes, check.Height);
+        if (bits > 8 || check.Needed > bytes.size())
             return;
         const int64_t headers = 14 + int64_t{headerSize};
         if (offset < headers)
         {
-            header.Refusal =
+            check.Refusal =
                 fmt::format("its pixel data starts at byte {0}, inside its {1} bytes of headers", offset, headers);
             return;
         }
@@ -56,15 +56,15 @@ namespace Vantor::Utilities::Image
                                                                      : (offset - headers) / 4);
         const unsigned mask = (1u << bits) - 1;
         unsigned largest = 0;
-        for (uint64_t row = 0; colours <= mask && largest < mask && row < header.Height; ++row)
+        for (uint64_t row = 0; colours <= mask && largest < mask && row < check.Height; ++row)
         {
             const unsigned char* pixels = data + offset + row * rowBytes;
-            for (uint64_t bit = 0; bit < header.Width * bits; bit += bits)
+            for (uint64_t bit = 0; bit < check.Width * bits; bit += bits)
                 largest = std::max(largest, (pixels[bit / 8] >> (8 - bits - bit % 8)) & mask);
         }
         if (largest >= colours)
-            header.Refusal = fmt::format("its pixels use colour indices up to {0}, but only indices below {1} are "
-                                         "read from its palette",
-                                         largest, colours);
+            check.Refusal = fmt::format("its pixels use colour indices up to {0}, but only indices below {1} are "
+                                        "read from its palette",
+                                        largest, colours);
     }
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// The image library's decoder, compiled into the engine on its own (its
+// functions are not seen outside Decoder.cpp), so that every byte it hands
+// out was written: its allocations are zero-filled, the grown part of a
+// reallocation included, and its own variables start at zero. Each decode
+// runs under a budget of bytes held at once. Internal to the loader.
+namespace Vantor::Utilities::Image
+{
+    // What the decoder reads from a file's header: the picture's size, its
+    // channels, and the bytes a sample takes while the decoder makes the
+    // picture, before it is given in 8 bits (2 in a PNG, PSD or PNM of 16
+    // bits, 4 in a Radiance HDR, 1 otherwise).
+    struct DecoderInfo
+    {
+        int Width = 0;
+        int Height = 0;
+        int Channels = 0;
+        int SampleBytes = 1;
+    };
+
+    // False when the decoder cannot read the bytes' header.
+    bool ReadDecoderInfo(std::string_view bytes, DecoderInfo& info);
+
+    // A decoded picture: rows of Width * Channels bytes of 8-bit channels,
+    // owned (FreePixels), or none. OverBudget tells that the decoder asked
+    // for more than its budget and was refused.
+    struct Decoded
+    {
+        unsigned char* Pixels = nullptr;
+        int Width = 0;
+        int Height = 0;
+        int Channels = 0;
+        bool OverBudget = false;
+    };
+
+    // Decodes the bytes in the file's channels, the image's bottom row first
+    // in memory when flip is set. The decoder may hold `budget` bytes at
+    // once, the picture it gives included; an allocation past that is
+    // refused, and the decode fails.
+    Decoded Decode(std::string_view bytes, bool flip, uint64_t budget);
+
+    void FreePixels(unsigned char* pixels);
+}
