@@ -144,7 +144,6 @@ namespace Vantor::Utilities
                 const Decoded decoded = Decode(bytes, flip, budget);
                 if (decoded.OverBudget)
                 {
-                    FreePixels(decoded.Pixels);
                     VANTOR_CORE_ERROR("Image {0} refused: its decoding asks for more than the {1} bytes of memory "
                                       "a picture of {2} x {3} pixels may take",
                                       Path, budget, check.Width, check.Height);
