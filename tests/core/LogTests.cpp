@@ -1,20 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include <fcntl.h>
 #include <spdlog/sinks/base_sink.h>
+#include <unistd.h>
 
 #include "Vantor/Log.h"
 #include "support/TestSupport.h"
-
-using namespace std::chrono_literals;
 
 TEST(Log, LoggersAreSetUpAsSpecifiedAndStayOnRepeatedInit)
 {
@@ -97,7 +98,8 @@ namespace
         bool WaitEntered()
         {
             std::unique_lock<std::mutex> lock(m_GateMutex);
-            return m_Changed.wait_for(lock, 60s, [this] { return m_Entered; });
+            m_Changed.wait(lock, [this] { return m_Entered; });
+            return true;
         }
         void Release()
         {
@@ -115,7 +117,7 @@ namespace
             std::unique_lock<std::mutex> lock(m_GateMutex);
             m_Entered = true;
             m_Changed.notify_all();
-            m_Changed.wait_for(lock, 60s, [this] { return m_Released; });
+            m_Changed.wait(lock, [this] { return m_Released; });
         }
         void flush_() override {}
 
@@ -132,6 +134,29 @@ namespace
 // clock: a queue too small would hold the caller until the worker passed
 // the gate, a queue that never blocks would let the caller return before
 // the gate opened.
+namespace
+{
+    // The scheduling state of a thread of this process, as the kernel shows
+    // it: 'R' running or ready, 'S' asleep (waiting on a lock or condition).
+    char ThreadState(pid_t thread)
+    {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(thread));
+        const int file = open(path, O_RDONLY);
+        if (file < 0)
+            return '?';
+        char text[512];
+        const ssize_t length = read(file, text, sizeof text - 1);
+        close(file);
+        if (length <= 0)
+            return '?';
+        text[length] = '\0';
+        // The name in parentheses may hold blanks; the state follows it.
+        const char* end = std::strrchr(text, ')');
+        return end && end[1] == ' ' ? end[2] : '?';
+    }
+}
+
 TEST(Log, FullQueueBlocksTheCallerAndLosesNothing)
 {
     VantorTest::Log().Clear();
@@ -145,13 +170,16 @@ TEST(Log, FullQueueBlocksTheCallerAndLosesNothing)
         VANTOR_CORE_TRACE("fill {0}", i);
     const int passedWhileFilling = gate->Count.load() - 1;
 
-    // The gate opens a while after the caller starts its message: a caller
-    // that is not held has returned by then.
+    // The gate opens once the caller has gone to sleep in its message, or
+    // has returned from it: a caller that is not held returns without
+    // sleeping, however slow the machine.
+    const pid_t caller = gettid();
     std::atomic<bool> calling{false}, returned{false}, returnedBeforeRelease{false};
     std::thread releaser([&] {
         while (!calling)
             std::this_thread::yield();
-        std::this_thread::sleep_for(300ms);
+        while (!returned && ThreadState(caller) != 'S')
+            std::this_thread::yield();
         returnedBeforeRelease = returned.load();
         gate->Release();
     });

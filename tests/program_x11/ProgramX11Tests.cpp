@@ -36,8 +36,6 @@ extern char** environ;
 
 namespace
 {
-    using Clock = std::chrono::steady_clock;
-
     // The editor process, started in the given folder with the test's environment.
     class EditorProcess
     {
@@ -56,22 +54,14 @@ namespace
             return m_Pid > 0;
         }
 
-        // The exit status once the process ended within the time, else -1.
-        int WaitForExit(std::chrono::seconds limit)
+        // Whether the process has ended; its exit status is kept.
+        bool Ended() { return Reap(WNOHANG); }
+
+        // The exit status, once the process has ended.
+        int WaitForExit()
         {
-            const auto end = Clock::now() + limit;
-            while (m_Pid > 0 && Clock::now() < end)
-            {
-                int status = 0;
-                const pid_t done = waitpid(m_Pid, &status, WNOHANG);
-                if (done == m_Pid)
-                {
-                    m_Pid = -1;
-                    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            return -1;
+            Reap(0);
+            return m_Status;
         }
 
         ~EditorProcess()
@@ -86,7 +76,20 @@ namespace
         pid_t Pid() const { return m_Pid; }
 
     private:
+        bool Reap(int options)
+        {
+            if (m_Pid <= 0)
+                return true;
+            int status = 0;
+            if (waitpid(m_Pid, &status, options) != m_Pid)
+                return false;
+            m_Pid = -1;
+            m_Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return true;
+        }
+
         pid_t m_Pid = -1;
+        int m_Status = -1;
     };
 
     // The top-level window that the process marked with its id, or 0.
@@ -269,11 +272,13 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
     EditorProcess editor;
     ASSERT_TRUE(editor.Start(VANTOR_EDITOR_PROGRAM, VantorTest::SourceDir() + "/Editor"));
 
-    // The window appears and goes full screen.
+    // The window appears and goes full screen. No wait here or below is
+    // bound by the clock: each lasts until the program shows what is waited
+    // for or ends, however slow the machine; a program that hangs is ended
+    // by ctest.
     Window window = 0;
     Placement placement;
-    const auto shown = Clock::now() + std::chrono::seconds(120);
-    while (Clock::now() < shown)
+    for (;;)
     {
         if (!window)
             window = FindWindowOf(display, editor.Pid());
@@ -283,7 +288,7 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
             if (placement.Viewable && placement.Width == screenWidth && placement.Height == screenHeight)
                 break;
         }
-        ASSERT_EQ(editor.WaitForExit(std::chrono::seconds(0)), -1) << "the editor ended before its window showed";
+        ASSERT_FALSE(editor.Ended()) << "the editor ended before its window showed";
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_NE(window, 0u) << "no window of the editor appeared";
@@ -325,18 +330,17 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
     // project, the third starts play. The renderer builds its programs before
     // the first frame, which takes a while on software GL.
     // Screens are taken every two seconds while the editor runs, until the
-    // screen shows what is waited for or the time is up.
-    auto captureUntil = [&](const auto& done, std::chrono::seconds limit) {
-        const auto end = Clock::now() + limit;
+    // screen shows what is waited for.
+    auto captureUntil = [&](const auto& done) {
         do
         {
             std::this_thread::sleep_for(std::chrono::seconds(2));
-            ASSERT_EQ(editor.WaitForExit(std::chrono::seconds(0)), -1) << "the editor ended while running";
+            ASSERT_FALSE(editor.Ended()) << "the editor ended while running";
             picture = Screenshot(display, screenWidth, screenHeight);
             ASSERT_EQ(picture.size(), static_cast<size_t>(screenWidth) * screenHeight * 3);
-        } while (!done() && Clock::now() < end);
+        } while (!done());
     };
-    ASSERT_NO_FATAL_FAILURE(captureUntil(showsButton, std::chrono::seconds(180)));
+    ASSERT_NO_FATAL_FAILURE(captureUntil(showsButton));
     EXPECT_NE(stbi_write_png("program_x11_screenshot.png", screenWidth, screenHeight, 3, picture.data(),
                              screenWidth * 3),
               0);
@@ -363,19 +367,18 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
         }
     EXPECT_GT(whiteTitle, 500) << "white pixels of the title";
 
-    // A click on the start button opens the first boss level. The pointer
-    // moves onto the button's middle first, so the button is hovered before
-    // the press and released after it, as under a person's hand.
+    // A press on the start button opens the first boss level. The pointer
+    // moves onto the button's middle first, and the button is held until the
+    // level has replaced the menu: a button takes a press in a frame after
+    // the one that saw the pointer come onto it, and however few frames the
+    // program draws a second, one of them sees it held.
     const int buttonX = 192 * screenWidth / 1600;
     const int buttonY = screenHeight - 1 - 96 * screenHeight / 900;
     XWarpPointer(display, None, window, 0, 0, 0, 0, buttonX, buttonY);
     XFlush(display);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
     SendClick(display, window, buttonX, buttonY, ButtonPress);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_NO_FATAL_FAILURE(captureUntil([&] { return !showsButton(); }));
     SendClick(display, window, buttonX, buttonY, ButtonRelease);
-
-    ASSERT_NO_FATAL_FAILURE(captureUntil([&] { return !showsButton(); }, std::chrono::seconds(180)));
     // The boss walks out of its lair into the camera's view during its
     // intro; its deep blue hide (the sheet around it is clear) stands out
     // against the green floor and the lavender beyond the arena's edge.
@@ -406,8 +409,7 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
     // The intro must end first. On a busy machine the program draws few frames
     // a second and the game, handed at most 30 ms of each, runs slower than
     // real time, so the wait is long.
-    ASSERT_NO_FATAL_FAILURE(
-        captureUntil([&] { return bossBlue() >= 1000 && heroRed() > 1000; }, std::chrono::seconds(360)));
+    ASSERT_NO_FATAL_FAILURE(captureUntil([&] { return bossBlue() >= 1000 && heroRed() > 1000; }));
     EXPECT_NE(stbi_write_png("program_x11_level_screenshot.png", screenWidth, screenHeight, 3, picture.data(),
                              screenWidth * 3),
               0);
@@ -419,6 +421,6 @@ TEST(ProgramX11, EditorFillsTheScreenAndEndsWithCodeZeroOnACloseRequest)
     EXPECT_GE(bossBlue(), 1000) << "blue pixels of the boss, in a sample of every fourth pixel";
 
     RequestClose(display, window);
-    EXPECT_EQ(editor.WaitForExit(std::chrono::seconds(120)), 0);
+    EXPECT_EQ(editor.WaitForExit(), 0);
     XCloseDisplay(display);
 }

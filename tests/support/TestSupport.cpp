@@ -33,12 +33,11 @@ namespace VantorTest
             before = m_Flushes;
         }
         // A flush travels through the logging queue behind every earlier
-        // message. It comes as soon as the worker has run; the deadline,
-        // far past that even on a busy machine, only keeps a lost flush from
-        // stopping the tests.
+        // message and comes as soon as the worker has run, however slow the
+        // machine. A flush that never came would hang here until ctest ends
+        // the program, which reports it.
         Vantor::Log::CoreLogger->flush();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline)
+        for (;;)
         {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
