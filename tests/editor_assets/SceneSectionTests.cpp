@@ -75,6 +75,33 @@ TEST_F(SceneSectionTest, ARenameCommitsTheTypedNameMadeUsable)
     }
 }
 
+// The rename moves the scene's folder with its name, and the delete removes
+// the folder the scene has: neither the old name's folder nor the scene is
+// left for the next load to find.
+TEST_F(SceneSectionTest, RenameAndDeleteActOnTheScenesFolder)
+{
+    const auto folders = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Folder / "Scenes"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    WriteFile(Folder / "Scenes" / "Other" / "L.json", "{}");
+    ChooseFromItemMenu("Other", ICON_F044 " Rename");
+    ReplaceText("Renamed");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Start", "Renamed", "Other2"}));
+    EXPECT_EQ(folders(), (std::vector<std::string>{"Other2", "Renamed", "Start"}));
+    EXPECT_EQ(VantorTest::ReadFile(Folder / "Scenes" / "Renamed" / "L.json"), "{}");
+
+    ChooseFromItemMenu("Renamed", ICON_F1F8 " Delete");
+    EXPECT_EQ(Window.deleteScenePath, Folder / "Scenes" / "Renamed");
+    ASSERT_TRUE(Rig.Click("", "Delete", Body));
+    Rig.Settle(Body);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Start", "Other2"}));
+    EXPECT_EQ(folders(), (std::vector<std::string>{"Other2", "Start"}));
+}
+
 TEST_F(SceneSectionTest, DeletingTheStartSceneIsRefusedAndNothingIsDeleted)
 {
     Project().BeginScene = Project().Scenes.at("Start").get();

@@ -128,6 +128,8 @@ namespace ProjectTest
         Vantor::System::Project& project = Current();
         Vantor::System::Scene* a = SceneNamed("A");
         project.DeleteScene(Scenes() / "A");
+        // The caller removes the deleted scene's folder.
+        fs::remove_all(Scenes() / "A");
         Vantor::System::Scene* other = project.CreateScene("A");
         ASSERT_NE(other, nullptr);
         ASSERT_NE(other, a);
@@ -147,6 +149,8 @@ namespace ProjectTest
         Vantor::System::Project& project = Current();
         project.DeleteScene(Scenes() / "A");
         project.ChangeScene("B");
+        // The caller removes the deleted scene's folder.
+        fs::remove_all(Scenes() / "A");
         Vantor::System::Scene* again = project.CreateScene("A");
         ASSERT_NE(again, nullptr);
         project.ChangeScene("A");
@@ -193,9 +197,9 @@ namespace ProjectTest
         EXPECT_EQ(b->Name, "Bee");
         EXPECT_EQ(b->Path, Scenes() / "Bee");
         EXPECT_FALSE(project.HasScene("B"));
-        // Nothing on disk changes name.
-        EXPECT_TRUE(fs::is_directory(Scenes() / "B"));
-        EXPECT_FALSE(fs::exists(Scenes() / "Bee"));
+        // The folder moved with the name, its files in it.
+        EXPECT_FALSE(fs::exists(Scenes() / "B"));
+        EXPECT_EQ(ReadFile(Scenes() / "Bee" / "LB.json"), LayerText(0, {"b"}));
     }
 
     // The rename's assertion is logged as such, and the editor goes on.
@@ -237,13 +241,7 @@ namespace ProjectTest
         ASSERT_TRUE(project.HasScene("A1"));
         EXPECT_EQ(project.SceneNames.back(), "A1");
         EXPECT_FALSE(fs::exists(Scenes() / "A1" / "A.json"));
-        EXPECT_EQ(ReadFile(Scenes() / "A1" / "A1.json"), "{\n"
-                                                        "    \"Scene\": {\n"
-                                                        "        \"SceneName\": \"A1\",\n"
-                                                        "        \"ScenePath\": \"Scenes/A1\",\n"
-                                                        "        \"Other\": 1\n"
-                                                        "    }\n"
-                                                        "}");
+        EXPECT_EQ(ReadFile(Scenes() / "A1" / "A1.json"), DescriptorText("A1"));
         EXPECT_EQ(ReadFile(Scenes() / "A1" / "LImported.json"), LayerText(0, {"imported"}));
 
         // A descriptor without "ScenePath" stays as it was under its own

@@ -76,6 +76,10 @@ namespace
 
 TEST_F(SceneFiles, SaveWritesOneFilePerLayerAndRemovesEveryOtherEntry)
 {
+    // The first save makes the folder, which is the scene's own from then on.
+    auto scene = MakeScene("Level");
+    scene->Save();
+    ASSERT_TRUE(fs::is_directory(Folder()));
     fs::create_directories(Folder() / "junk");
     WriteFile(Folder() / "junk" / "inner.json", "{}");
     WriteFile(Folder() / "Old.json", R"({"Metadata": {"Type": "Layer", "Index": 0}, "Entities": []})");
@@ -84,7 +88,6 @@ TEST_F(SceneFiles, SaveWritesOneFilePerLayerAndRemovesEveryOtherEntry)
     WriteFile(m_Project / "Scenes" / "Other" / "Keep.json", "{}");
     BuildScene();
 
-    auto scene = MakeScene("Level");
     scene->Save();
 
     EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Background.json", "Units.json"}));
@@ -112,6 +115,79 @@ TEST_F(SceneFiles, SaveWritesOneFilePerLayerAndRemovesEveryOtherEntry)
     EXPECT_TRUE(a["Children"][0]["Children"][0]["Children"].Empty());
     EXPECT_TRUE(a["Children"][1]["Children"].Empty());
     EXPECT_FALSE(document.HasMember("Children"));
+}
+
+// A save writes only into the folder the scene read or made: a folder at its
+// path that it never read, or that took the place of its own, is left as it
+// is, with one warning per save; a folder of its own that was moved is its
+// own at its new path, and one that was removed is made anew.
+TEST_F(SceneFiles, SaveWritesOnlyIntoTheFolderTheSceneReadOrMade)
+{
+    struct ForeignFolderCase
+    {
+        const char* Name;
+        bool ReadFirst; // the scene reads its folder before the other program acts
+        std::function<void(const fs::path&)> Other;
+        bool Saved;     // the layers are written
+    };
+    const auto layer = [](const std::string& name) {
+        return R"({"Metadata": {"Type": "Layer", "Index": 0}, "Entities": [{"Name": ")" + name +
+               R"(", "Children": []}]})";
+    };
+    const ForeignFolderCase cases[] = {
+        {.Name = "NeverRead",
+         .ReadFirst = false,
+         .Other = [&](const fs::path& folder) { WriteFile(folder / "todo.txt", "milk"); },
+         .Saved = false},
+        {.Name = "ReplacedAfterTheRead",
+         .ReadFirst = true,
+         .Other =
+             [&](const fs::path& folder) {
+                 fs::rename(folder, folder.parent_path() / "Moved");
+                 WriteFile(folder / "todo.txt", "milk");
+             },
+         .Saved = false},
+        {.Name = "RemovedAfterTheRead",
+         .ReadFirst = true,
+         .Other = [&](const fs::path& folder) { fs::remove_all(folder); },
+         .Saved = true},
+        {.Name = "Unchanged", .ReadFirst = true, .Other = [](const fs::path&) {}, .Saved = true},
+    };
+    for (const ForeignFolderCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Pool().Layers.clear();
+        Pool().Entities.clear();
+        fs::remove_all(m_Project / "Scenes");
+        WriteFile(Folder() / "Units.json", layer("Old"));
+        auto scene = MakeScene("Level");
+        if (c.ReadFirst)
+        {
+            Read(*scene);
+            Pool().RenameEntity(Children(Pool().Layers[0])[0], "New");
+        }
+        else
+            AddEntity(AddLayer("Units"), "New");
+        c.Other(Folder());
+        const auto before = Tree(m_Project);
+        VantorTest::Log().Clear();
+
+        scene->Save();
+        scene->Save();
+
+        if (c.Saved)
+        {
+            EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+            EXPECT_EQ(Entries(Folder()), std::vector<std::string>{"Units.json"});
+            EXPECT_NE(ReadFile(Folder() / "Units.json").find("\"New\""), std::string::npos);
+            continue;
+        }
+        const std::string refusal = "Scene::SaveLayers - Refused to save scene Level: " + Folder().string() +
+                                    " is not the folder it read or made";
+        EXPECT_EQ(Warnings(), (std::vector<std::string>{refusal, refusal}));
+        EXPECT_EQ(Tree(m_Project), before);
+        EXPECT_EQ(ReadFile(Folder() / "todo.txt"), "milk");
+    }
 }
 
 TEST_F(SceneFiles, ReadingBackGivesTheSameLayersTreesAndValues)
@@ -313,13 +389,15 @@ TEST_F(SceneFiles, TwoLayersOfOneNameKeepAFileEach)
 
 TEST_F(SceneFiles, ALayerFileThatCannotBeOpenedIsKeptAndTheOthersAreWritten)
 {
+    // The scene's first save makes its folder.
+    auto scene = MakeScene("Level");
+    scene->Save();
     // A folder in the way of Blocked.json: it cannot be opened for writing.
     fs::create_directories(Folder() / "Blocked.json");
     WriteFile(Folder() / "Blocked.json" / "inside.txt", "kept");
     WriteFile(Folder() / "stale.txt", "gone");
     AddEntity(AddLayer("Blocked"), "X");
     AddEntity(AddLayer("Free"), "Y");
-    auto scene = MakeScene("Level");
 
     scene->Save();
 
@@ -347,8 +425,9 @@ TEST_F(SceneFiles, SavingWithoutAScenesFolderFailsWithAWarning)
 TEST_F(SceneFiles, ASingleLayerIsWrittenUnderItsIndexAndReadBackFromItsText)
 {
     BuildScene();
-    WriteFile(Folder() / "notes.txt", "kept");
     auto scene = MakeScene("Level");
+    ASSERT_FALSE(scene->MakeFolder());
+    WriteFile(Folder() / "notes.txt", "kept");
     Entity& units = Pool().GetEntity(Pool().Layers[1]);
     const EntityID gone = 4000;
     ASSERT_FALSE(Pool().HasEntity(gone));
@@ -421,14 +500,16 @@ TEST_F(SceneFiles, ASingleLayerWithAnUnusableNameIsRefused)
 TEST_F(SceneFiles, TheSceneWriterTextHoldsOnlyTheSceneName)
 {
     AddEntity(AddLayer("Ground"), "X");
-    fs::create_directories(Folder());
-    for (const char* name : {"Level", ".."})
+    auto level = MakeScene("Level");
+    ASSERT_FALSE(level->MakeFolder());
+    auto dots = MakeScene("..");
+    for (Scene* scene : {level.get(), dots.get()})
     {
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(scene->Name);
         Vantor::JsonWriter writer;
-        Vantor::JsonWriter& returned = MakeScene(name)->SaveLayers(writer);
+        Vantor::JsonWriter& returned = scene->SaveLayers(writer);
         EXPECT_EQ(&returned, &writer);
-        EXPECT_EQ(std::string(writer.GetString()), fmt::format("{{\n    \"SceneName\": \"{}\"\n}}", name));
+        EXPECT_EQ(std::string(writer.GetString()), fmt::format("{{\n    \"SceneName\": \"{}\"\n}}", scene->Name));
     }
     EXPECT_EQ(Entries(Folder()), std::vector<std::string>{"Ground.json"});
 }
@@ -488,14 +569,14 @@ class HostileLayerNames : public SceneFixture, public ::testing::WithParamInterf
 TEST_P(HostileLayerNames, AreRefusedWhileTheOtherLayersAreSavedAndNothingIsRemoved)
 {
     const fs::path level = m_Project / "Scenes" / "Level";
-    fs::create_directories(level);
+    auto scene = MakeScene("Level");
+    ASSERT_FALSE(scene->MakeFolder());
     WriteFile(level / "stale.txt", "keep");
     WriteFile(m_Project / "Scenes" / "notes.txt", "keep");
     AddEntity(AddLayer(GetParam()), "Evil");
     AddEntity(AddLayer("Good"), "X");
     auto before = Tree(m_Project);
 
-    auto scene = MakeScene("Level");
     scene->Save();
 
     auto after = Tree(m_Project);

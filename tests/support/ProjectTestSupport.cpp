@@ -53,6 +53,17 @@ namespace ProjectTest
         return text + "]}";
     }
 
+    std::string DescriptorText(const std::string& name)
+    {
+        return "{\n"
+               "    \"Scene\": {\n"
+               "        \"SceneName\": \"" + name + "\",\n"
+               "        \"ScenePath\": \"Scenes/" + name + "\",\n"
+               "        \"Other\": 1\n"
+               "    }\n"
+               "}";
+    }
+
     std::string ProjectText(const std::string& current, const std::string& begin)
     {
         return "{\"Metadata\": {\"Type\": \"Project\"}, \"Project\": {\"Version\": 2.0, \"Textures\": [], "

@@ -40,6 +40,9 @@ namespace ProjectTest
 
     // A layer file holding one entity (with every Transform member) per name.
     std::string LayerText(uint64_t index, const std::vector<std::string>& entities);
+    // A scene descriptor holding "Other": 1 besides its names, as a rename
+    // of the scene and its folder "Scenes/<name>" writes it.
+    std::string DescriptorText(const std::string& name);
     // The project file's text.
     std::string ProjectText(const std::string& current, const std::string& begin);
     // A small project that loads without a warning: the "DEFAULT" material

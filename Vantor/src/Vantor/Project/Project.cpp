@@ -290,7 +290,7 @@ namespace Vantor::System
         // A scene is a folder, read by its whole name: what a name holds after
         // a dot is part of it.
         for (const fs::directory_entry& entry : entries)
-            if (!Utilities::IsDirectory(entry.path()) || CreateScene(entry.path().filename().string()) == nullptr)
+            if (!Utilities::IsDirectory(entry.path()) || AddScene(entry.path().filename().string()) == nullptr)
                 VANTOR_CORE_WARN("Project::Load() - Unable to create scene from path : {0}", entry.path().string());
 
         auto current = Scenes.find(currentScene);
@@ -341,46 +341,80 @@ namespace Vantor::System
 
     bool Project::IsSceneName(std::string_view name)
     {
-        return Utilities::IsUsableFileName(name) && !name.ends_with(".saving") && !name.starts_with('*');
+        return Utilities::IsUsableFileName(name) && name.size() <= kMaxSceneNameBytes && !name.ends_with(".saving") &&
+               !name.starts_with('*');
     }
 
     Scene* Project::CreateScene(const std::string& requested)
     {
-        const std::string name = GetUniqueSceneName(requested);
+        // A name refused as it is given is never looked for on disk: "" or
+        // "." would name the "Scenes" folder itself.
+        if (!IsSceneName(requested))
+        {
+            VANTOR_CORE_WARN("Project::CreateScene - Refused scene name \"{0}\"", requested);
+            return nullptr;
+        }
+        std::error_code error;
+        fs::create_directories(ScenesFolder(), error);
+        for (;;)
+        {
+            // The number a taken name is given may make it too long.
+            const std::string name = GetUniqueSceneName(requested);
+            if (!IsSceneName(name))
+            {
+                VANTOR_CORE_WARN("Project::CreateScene - Refused scene name \"{0}\"", name);
+                return nullptr;
+            }
+            // The folder is made before the scene is listed. A folder that
+            // another program makes under the name meanwhile stays its own,
+            // and the next free name is taken; the loop ends, since each turn
+            // finds one more entry on disk.
+            Scope<Scene> scene = CreateScope<Scene>(name, g_EntityPool.get());
+            scene->SetPath(Folder);
+            error = scene->MakeFolder();
+            if (error == std::errc::file_exists && Utilities::HasEntry(scene->Path))
+                continue;
+            if (error)
+            {
+                VANTOR_CORE_WARN("Project::CreateScene - Unable to create folder {0}: {1}", scene->Path.string(),
+                                 error.message());
+                return nullptr;
+            }
+            Scene* made = scene.get();
+            Scenes.emplace(name, std::move(scene));
+            SceneNames.push_back(name);
+            VANTOR_CORE_INFO("Project::CreateScene - Added scene {0}", name);
+            return made;
+        }
+    }
+
+    Scene* Project::AddScene(const std::string& name)
+    {
         if (!IsSceneName(name))
         {
             VANTOR_CORE_WARN("Project::CreateScene - Refused scene name \"{0}\"", name);
             return nullptr;
         }
-
-        auto [entry, inserted] = Scenes.try_emplace(name, nullptr);
-        if (!inserted)
+        if (!IsNameFree(name, FreeOf::Scenes))
         {
             VANTOR_CORE_INFO("Project::CreateScene - Failed to add scene {0}", name);
             return nullptr;
         }
-        entry->second = CreateScope<Scene>(name, g_EntityPool.get());
-        Scene* scene = entry->second.get();
+        Scope<Scene> scene = CreateScope<Scene>(name, g_EntityPool.get());
         scene->SetPath(Folder);
+        Scene* added = scene.get();
+        Scenes.emplace(name, std::move(scene));
         SceneNames.push_back(name);
         VANTOR_CORE_INFO("Project::CreateScene - Added scene {0}", name);
-
-        std::error_code error;
-        if (!fs::exists(scene->Path, error))
-        {
-            fs::create_directories(scene->Path, error);
-            if (error)
-                VANTOR_CORE_WARN("Project::CreateScene - Unable to create folder {0}: {1}", scene->Path.string(),
-                                 error.message());
-        }
-        return scene;
+        return added;
     }
 
     std::string Project::GetUniqueSceneName(const std::string& name) const
     {
-        return Utilities::MakeUniqueName(name, [this](const std::string& candidate) {
-            return std::find(SceneNames.begin(), SceneNames.end(), candidate) != SceneNames.end();
-        });
+        // A name that cannot be looked at on disk ends the search: making its
+        // folder then fails and says why.
+        return Utilities::MakeUniqueName(
+            name, [this](const std::string& candidate) { return !IsNameFree(candidate, FreeOf::ScenesAndDisk); });
     }
 
     bool Project::HasScene(const std::string& name) const
@@ -419,30 +453,57 @@ namespace Vantor::System
         auto listed = std::find(SceneNames.begin(), SceneNames.end(), CurrentScene->Name);
         const bool found = listed != SceneNames.end();
 
-        if (!CurrentScene->Name.empty() && CurrentScene->Name.front() == '*')
-        {
-            const std::string oldName = CurrentScene->Name;
-            std::string newName = oldName.substr(1);
-            // A scene created under the old name meanwhile keeps it; the
-            // restored one takes the next free name and folder instead.
-            const bool renamed = !IsNameFree(newName, FreeOf::Scenes);
-            for (uint64_t n = 1; !IsNameFree(newName, FreeOf::Scenes); ++n)
-                newName = oldName.substr(1) + std::to_string(n);
-            CurrentScene->Name = newName;
-            if (renamed)
-                CurrentScene->SetPath(Folder);
-            auto node = Scenes.extract(oldName);
-            if (!node.empty())
-            {
-                node.key() = newName;
-                Scenes.insert(std::move(node));
-            }
-        }
+        if (!CurrentScene->Name.empty() && CurrentScene->Name.front() == '*' && !RestoreDeletedScene())
+            return;
         if (!found)
             SceneNames.push_back(CurrentScene->Name);
 
         SerializePrefabs();
         CurrentScene->Save();
+    }
+
+    bool Project::RestoreDeletedScene()
+    {
+        Scene& scene = *CurrentScene;
+        const std::string oldName = scene.Name;
+        // A scene created under the old name meanwhile keeps it, and so does
+        // an entry another program made there; the restored scene takes the
+        // next free name instead. Its own folder, still there, is no
+        // obstacle.
+        const std::string newName =
+            Utilities::MakeUniqueName(oldName.substr(1), [this, &scene](const std::string& candidate) {
+                const fs::path folder = ScenesFolder() / candidate;
+                return !IsNameFree(candidate, FreeOf::Scenes) ||
+                       (Utilities::HasEntry(folder) && !scene.IsOwnFolder(folder));
+            });
+        if (!IsSceneName(newName))
+        {
+            VANTOR_CORE_WARN("Project::Save - Unable to list scene {0} again: no free name", oldName.substr(1));
+            return false;
+        }
+
+        const fs::path oldPath = scene.Path;
+        scene.Name = newName;
+        scene.SetPath(Folder);
+        if (!Utilities::HasEntry(scene.Path))
+        {
+            // Listed again only with a folder of its own.
+            if (const std::error_code error = scene.MakeFolder())
+            {
+                VANTOR_CORE_WARN("Project::Save - Unable to create folder {0}: {1}", scene.Path.string(),
+                                 error.message());
+                scene.Name = oldName;
+                scene.Path = oldPath;
+                return false;
+            }
+        }
+        auto node = Scenes.extract(oldName);
+        if (!node.empty())
+        {
+            node.key() = newName;
+            Scenes.insert(std::move(node));
+        }
+        return true;
     }
 
     void Project::DeleteScene(const fs::path& folder)
@@ -506,26 +567,81 @@ namespace Vantor::System
         }
         if (newName == oldName)
             return true;
-        if (!IsSceneName(newName) || !IsNameFree(newName, FreeOf::Scenes))
+        if (!IsSceneName(newName) || !IsNameFree(newName, FreeOf::ScenesAndDisk))
         {
             VANTOR_CORE_WARN("Project::RenameScene - Unable to rename {0} to \"{1}\"", oldName, newName);
             return false;
         }
 
+        Scene* scene = entry->second.get();
+        const fs::path from = scene->Path;
+        const fs::path to = ScenesFolder() / newName;
+        auto refuse = [&](const std::string& why) {
+            VANTOR_CORE_WARN("Project::RenameScene - Unable to rename {0} to \"{1}\": {2}", oldName, newName, why);
+            return false;
+        };
+
+        // The descriptor is ready to follow before anything moves: a
+        // descriptor that cannot take the name refuses the rename.
+        const std::string descriptorName = oldName + ".json";
+        const std::string renamedDescriptor = newName + ".json";
+        std::string descriptor;
+        std::string rewritten;
+        switch (Utilities::ReadWholeFile(from / descriptorName, descriptor))
+        {
+        case Utilities::FileRead::Done: break;
+        case Utilities::FileRead::NotAFile: descriptor.clear(); break;
+        default: return refuse((from / descriptorName).string() + " cannot be read");
+        }
+        bool isDescriptor = false;
+        if (!descriptor.empty())
+        {
+            JsonReader reader{std::string(descriptor)};
+            reader.StartObject();
+            isDescriptor = reader.HasMember("Scene");
+        }
+        if (isDescriptor)
+        {
+            if (const char* missing = RewriteSceneDescriptor(std::move(descriptor), Folder, to, newName, rewritten))
+                return refuse(fmt::format("{0} has no \"{1}\" to take the name {2}", (from / descriptorName).string(),
+                                          missing, newName));
+            if (Utilities::HasEntry(from / renamedDescriptor))
+                return refuse((from / renamedDescriptor).string() + " already exists");
+        }
+
+        // The folder moves at once, never over an entry that took the name
+        // meanwhile. A scene without a folder has none to move: its next
+        // save makes one.
+        const bool moved = Utilities::HasEntry(from);
+        if (moved)
+            if (const std::error_code error = Utilities::RenameToFreePlace(from, to))
+                return refuse(fmt::format("{0} cannot be moved to {1}: {2}", from.string(), to.string(),
+                                          error.message()));
+
         auto node = Scenes.extract(entry);
         node.key() = newName;
-        Scene* scene = node.mapped().get();
         Scenes.insert(std::move(node));
         scene->Name = newName;
         scene->SetPath(Folder);
         *listed = newName;
-        return true;
-    }
+        scene->EntryMoved(from, scene->Path);
 
-    std::string Project::GetImportName(const std::string& name) const
-    {
-        return Utilities::MakeUniqueName(
-            name, [this](const std::string& candidate) { return !IsNameFree(candidate, FreeOf::ScenesAndDisk); });
+        // The descriptor follows in the moved folder. Should that fail, the
+        // scene is renamed all the same: nothing reads the descriptor but an
+        // import, which names it again.
+        if (moved && isDescriptor)
+        {
+            const fs::path file = scene->Path / descriptorName;
+            std::error_code error;
+            if (Utilities::SaveWholeFile(file, rewritten, nullptr, &error) == Utilities::FileSave::Done)
+                error = Utilities::RenameToFreePlace(file, scene->Path / renamedDescriptor);
+            if (error)
+                VANTOR_CORE_WARN("Project::RenameScene - The descriptor {0} does not follow the name {1}: {2}",
+                                 file.string(), newName, error.message());
+            else
+                scene->EntryMoved(file, scene->Path / renamedDescriptor);
+        }
+        return true;
     }
 
     void Project::ImportScene(const fs::path& path)
@@ -547,7 +663,7 @@ namespace Vantor::System
         }
         // A name that cannot be looked at on disk ends the search: the copy
         // then fails and says why.
-        const std::string name = GetImportName(orig);
+        const std::string name = GetUniqueSceneName(orig);
         const fs::path dest = ScenesFolder() / name;
         // A folder copied into itself would copy its own copy again.
         if (Utilities::IsSameOrInside(dest, source))
@@ -595,7 +711,7 @@ namespace Vantor::System
         }
 
         if (descriptor.IsScene)
-            CreateScene(name);
+            AddScene(name);
     }
 
     bool Project::UpdateSceneFile(const fs::path& file, const fs::path& folder, const std::string& name)

@@ -63,25 +63,33 @@ namespace Vantor::System
         void OnUpdate(float dt);
 
         // The one rule for a scene's name, which create, rename, import and
-        // load all ask: a usable file name (Utilities::IsUsableFileName) that
-        // neither ends in ".saving" nor begins with '*'. A folder of the first
-        // kind is taken for a save's temporary, which no listing shows, so the
-        // next load would never find the scene; the second is the mark of a
-        // deleted current scene (DeleteScene).
+        // load all ask: a usable file name (Utilities::IsUsableFileName) of at
+        // most kMaxSceneNameBytes that neither ends in ".saving" nor begins
+        // with '*'. A folder of the first kind is taken for a save's
+        // temporary, which no listing shows, so the next load would never
+        // find the scene; the second is the mark of a deleted current scene
+        // (DeleteScene).
         static bool IsSceneName(std::string_view name);
-        // A new scene under a unique form of the name, with its folder; null
-        // when the name is refused (IsSceneName) or already a key of Scenes.
+        // The longest name a folder may have on the file system.
+        static constexpr size_t kMaxSceneNameBytes = 255;
+        // A new scene under a unique form of the name (GetUniqueSceneName),
+        // with its folder, made before the scene is listed; null, with a
+        // warning, when the name is refused (IsSceneName) or the folder
+        // cannot be made.
         Scene* CreateScene(const std::string& name);
         // The name, or the name followed directly by 1, 2, ... until no
-        // element of SceneNames has it.
+        // scene, listing or entry of the "Scenes" folder has it.
         std::string GetUniqueSceneName(const std::string& name) const;
         bool HasScene(const std::string& name) const;
         // Saves and resets the current scene, then reads the named one.
         void ChangeScene(const std::string& name);
-        // Saves the current scene (and lists it again after it was deleted).
+        // Saves the current scene (and lists it again after it was deleted,
+        // under its name where neither a scene nor an entry on disk other
+        // than its own folder has it, else under the first free numbered
+        // form, its folder made before it is listed).
         void Save();
         // Copies a scene folder into the project's "Scenes" and creates it,
-        // under a name free among the scenes and on disk (GetImportName).
+        // under a name free among the scenes and on disk (GetUniqueSceneName).
         // A folder whose own name is no scene name (IsSceneName), or whose
         // JSON files do not all parse, is refused, naming the name or the
         // file, before anything is copied. A link in the folder is followed
@@ -97,8 +105,17 @@ namespace Vantor::System
         // Rewrites a scene descriptor to name the scene and its folder.
         bool UpdateSceneFile(const std::filesystem::path& file, const std::filesystem::path& folder,
                              const std::string& name);
-        // Gives the scene of that folder a new name; false (logged) when the
-        // scene is not listed or the name is taken or refused (IsSceneName).
+        // Gives the scene of that folder a new name, and moves its folder to
+        // the new name at once, never over an entry that is there. A
+        // descriptor in the folder named after the scene ("<name>.json",
+        // holding "Scene") is rewritten to name the scene and its folder and
+        // renamed to match, as an import does, and what the scene keeps about
+        // its files follows them. False, with one warning and nothing
+        // changed, when the name is refused (IsSceneName) or taken by a scene
+        // or an entry on disk, when the descriptor cannot follow or when the
+        // folder cannot be moved; false with an assertion's message when the
+        // scene is not listed. A scene whose folder is missing is renamed
+        // without one: its next save makes it.
         bool RenameScene(const std::filesystem::path& folder, const std::string& newName);
         // Drops the scene of that folder from the project (the caller removes
         // the folder on disk). The current scene stays loaded as "*" + name.
@@ -144,6 +161,14 @@ namespace Vantor::System
         // The scene scan (a scene for each folder of "Scenes", named by the
         // folder's whole name) and the choice of the current and start scenes.
         void LoadScenes(const std::string& currentScene, const std::string& beginScene);
+        // Lists a scene for the folder of that name that is there already (a
+        // load's, an import's); null when the name is refused (IsSceneName,
+        // with a warning) or a scene has it.
+        Scene* AddScene(const std::string& name);
+        // The restore of a deleted current scene by Save: its name, or the
+        // first free numbered form, and its folder; false (warned) when no
+        // name can be given or the folder cannot be made.
+        bool RestoreDeletedScene();
         // Reads the scene's layer files into the entity pool.
         void ReadScene(Scene& scene);
         void BeginScenePlay();
@@ -151,8 +176,9 @@ namespace Vantor::System
         bool CheckCurrentScene();
         std::filesystem::path ScenesFolder() const;
         // Where a name must be free to be given to a scene: among the scenes
-        // (no scene's key, no listed name), or on disk as well (no entry of
-        // the "Scenes" folder, for a scene whose folder is still to be made).
+        // (no scene's key, no listed name), for a folder that is there
+        // already; or on disk as well (no entry of the "Scenes" folder), for
+        // every other name a scene is given.
         enum class FreeOf
         {
             Scenes,
@@ -161,9 +187,6 @@ namespace Vantor::System
         // Whether no scene, listing or (by where) entry on disk has the name;
         // the name's form is IsSceneName's to tell.
         bool IsNameFree(const std::string& name, FreeOf where) const;
-        // The name an imported folder takes: its own, or it followed directly
-        // by 1, 2, ... until it is free among the scenes and on disk.
-        std::string GetImportName(const std::string& name) const;
 
         bool m_WarnedNoScene = false;
         // The camera as play started; each scene's begin play puts it back,

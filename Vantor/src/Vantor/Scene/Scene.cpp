@@ -404,6 +404,29 @@ namespace Vantor::System
         Path = projectFolder / "Scenes" / Name;
     }
 
+    std::error_code Scene::MakeFolder()
+    {
+        return Utilities::MakeFolder(Path, m_Folder);
+    }
+
+    bool Scene::IsOwnFolder(const fs::path& folder) const
+    {
+        return m_Folder.IsAt(folder);
+    }
+
+    void Scene::EntryMoved(const fs::path& from, const fs::path& to)
+    {
+        // The lists hold entries of the folder as its listing named them.
+        for (std::vector<fs::path>* files : {&m_Unread, &m_StoppedEarly, &m_NotMade, &m_ReportedKept})
+            for (fs::path& file : *files)
+            {
+                if (file == from)
+                    file = to;
+                else if (file.parent_path() == from)
+                    file = to / file.filename();
+            }
+    }
+
     // ------------------------------------------------------------------ saving
 
     bool Scene::IsWritableSceneFolder(const char* caller) const
@@ -426,22 +449,34 @@ namespace Vantor::System
         return true;
     }
 
+    bool Scene::IsOwnFolderOrWarn(const char* caller) const
+    {
+        // Saving removes what the folder holds besides the layers: a folder
+        // the scene never read may hold anything, another program's files or
+        // another scene's layers.
+        if (IsOwnFolder(Path))
+            return true;
+        VANTOR_CORE_WARN("{0} - Refused to save scene {1}: {2} is not the folder it read or made", caller, Name,
+                         Path.string());
+        return false;
+    }
+
     void Scene::Save()
     {
         if (!IsWritableSceneFolder("Scene::Save"))
             return;
 
-        std::error_code error;
-        if (!fs::exists(Path, error))
+        // A missing folder is made, and is the scene's own; one that another
+        // program makes meanwhile is not taken for it.
+        if (!Utilities::HasEntry(Path))
         {
-            fs::create_directory(Path, error);
-            if (error)
+            if (const std::error_code error = MakeFolder())
             {
                 VANTOR_CORE_WARN("Scene::Save - Unable to create scene folder {0}: {1}", Path.string(), error.message());
                 return;
             }
         }
-        if (!fs::is_directory(Path, error))
+        if (!Utilities::IsDirectory(Path))
         {
             VANTOR_CORE_WARN("Scene::Save - {0} is not a folder", Path.string());
             return;
@@ -457,7 +492,7 @@ namespace Vantor::System
         writer.Key("SceneName");
         writer.String(Name);
 
-        if (!EntityPool || !IsWritableSceneFolder("Scene::SaveLayers"))
+        if (!EntityPool || !IsWritableSceneFolder("Scene::SaveLayers") || !IsOwnFolderOrWarn("Scene::SaveLayers"))
         {
             writer.EndObject();
             return writer;
@@ -571,6 +606,8 @@ namespace Vantor::System
                              root.Name, Name);
             return;
         }
+        if (!IsOwnFolderOrWarn("Scene::SaveLayer"))
+            return;
         WriteLayerFile(root, index, Path / (root.Name + ".json"));
     }
 
@@ -651,12 +688,17 @@ namespace Vantor::System
 
         if (!Utilities::Exists(scene.Path))
         {
+            scene.m_Folder.Release();
             VANTOR_CORE_WARN("Scene filepath doesn't exist: {0}", scene.Path.string());
             return reader.EndObject();
         }
 
+        // The folder listed is the scene's own from now on; one that cannot
+        // be listed is not.
         std::vector<fs::directory_entry> entries;
-        Utilities::ListFolder(scene.Path, entries, "Scene::LoadLayer");
+        const bool held = scene.m_Folder.Hold(scene.Path);
+        if (!Utilities::ListFolder(scene.Path, entries, "Scene::LoadLayer") || !held)
+            scene.m_Folder.Release();
         DropBackups(entries);
         scene.m_Unread.clear();
         scene.m_StoppedEarly.clear();

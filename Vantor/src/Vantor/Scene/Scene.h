@@ -8,6 +8,7 @@
 
 #include "Vantor/Core.h"
 #include "Vantor/ECS/Types.h"
+#include "Vantor/Utilities/FileSystem.h"
 
 namespace Vantor
 {
@@ -40,16 +41,31 @@ namespace Vantor::System
         // Path = project folder / "Scenes" / Name.
         void SetPath(const std::filesystem::path& projectFolder);
 
+        // Makes the folder Path, which must not exist yet (file_exists when
+        // any entry is there), and takes it as the scene's own.
+        std::error_code MakeFolder();
+        // Whether the entry at folder is the folder this scene last read or
+        // made itself, wherever it has been moved since.
+        bool IsOwnFolder(const std::filesystem::path& folder) const;
+        // After the scene's folder, or a file in it, was renamed from `from`
+        // to `to`: what the scene keeps about its files (those it could not
+        // read, those whose read stopped early or whose entities it could
+        // not all make) names them where they are now.
+        void EntryMoved(const std::filesystem::path& from, const std::filesystem::path& to);
+
         // Writes every layer of the pool to its own file in the scene folder
-        // (created when missing) and removes every other entry of the folder,
+        // (made when missing) and removes every other entry of the folder,
         // except the files the last read could not read as layers and the
         // backups (Utilities::BackupPath) of files whose read stopped early.
         // A layer file that the last read could not make whole because the
-        // world ran out of entities is neither written nor removed.
+        // world ran out of entities is neither written nor removed. Only the
+        // scene's own folder (IsOwnFolder) is written: a folder that it did
+        // not read or make is left as it is, and the save refused with a
+        // warning.
         virtual void Save();
 
         // The scene writer: "SceneName" into the writer; the layer files go to
-        // the disk. Returns the writer.
+        // the disk, into the scene's own folder only. Returns the writer.
         JsonWriter& SaveLayers(JsonWriter& writer);
 
         // Writes the layer root's children to Path / (root's Name + ".json")
@@ -90,6 +106,9 @@ namespace Vantor::System
         // Whether Name and Path name a scene folder directly inside a project's
         // "Scenes" folder; warns under the caller's name otherwise.
         bool IsWritableSceneFolder(const char* caller) const;
+        // Whether Path is the scene's own folder; warns under the caller's
+        // name otherwise.
+        bool IsOwnFolderOrWarn(const char* caller) const;
         // Writes one layer file; false when the file could not be written or
         // is one the last read could not make whole for want of entities.
         // A file the last read did not read whole is kept as its backup first.
@@ -125,6 +144,10 @@ namespace Vantor::System
         bool m_OutOfEntities = false;
         // Unread or unmade entries a save has already named in its warning.
         std::vector<std::filesystem::path> m_ReportedKept;
+        // The folder the scene last read or made: the only one whose entries
+        // a save writes or removes. Another program's folder at Path, one
+        // made after the scene's own was removed too, is never taken for it.
+        Utilities::HeldFolder m_Folder;
 
     public:
         // Deepest entity nesting a layer file may hold. Layer files are written

@@ -863,4 +863,43 @@ namespace Vantor::Utilities
             ::unlink(to.c_str());
         return error;
     }
+
+    HeldFolder::~HeldFolder()
+    {
+        Release();
+    }
+
+    bool HeldFolder::Hold(const std::filesystem::path& folder)
+    {
+        Release();
+        // O_PATH: nothing is read through the descriptor; it only keeps the
+        // folder's identity.
+        m_Descriptor = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        return m_Descriptor >= 0;
+    }
+
+    void HeldFolder::Release()
+    {
+        if (m_Descriptor >= 0)
+            ::close(m_Descriptor);
+        m_Descriptor = -1;
+    }
+
+    bool HeldFolder::IsAt(const std::filesystem::path& path) const
+    {
+        struct stat held = {};
+        struct stat there = {};
+        return m_Descriptor >= 0 && ::fstat(m_Descriptor, &held) == 0 && ::stat(path.c_str(), &there) == 0 &&
+               held.st_dev == there.st_dev && held.st_ino == there.st_ino;
+    }
+
+    std::error_code MakeFolder(const std::filesystem::path& folder, HeldFolder& held)
+    {
+        held.Release();
+        if (::mkdir(folder.c_str(), 0777) != 0)
+            return PlaceError();
+        if (held.Hold(folder))
+            return {};
+        return LastError();
+    }
 }

@@ -179,4 +179,31 @@ namespace Vantor::Utilities
     // either; one it puts into the claimed folder stays and fails the rename
     // (file_exists).
     std::error_code RenameToFreePlace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+    // A folder held open: whether an entry is that very folder can be told
+    // wherever the folder was moved, and while it is held no folder made
+    // later takes its identity, even after it was removed.
+    class HeldFolder
+    {
+    public:
+        HeldFolder() = default;
+        ~HeldFolder();
+        HeldFolder(const HeldFolder&) = delete;
+        HeldFolder& operator=(const HeldFolder&) = delete;
+
+        // Holds the folder at path, where a chain of links ends; false,
+        // holding nothing, when no folder is there.
+        bool Hold(const std::filesystem::path& folder);
+        void Release();
+        // Whether the entry at path (links followed) is the folder held.
+        bool IsAt(const std::filesystem::path& path) const;
+
+    private:
+        int m_Descriptor = -1;
+    };
+
+    // Makes the folder, which must not exist: an entry there, an empty
+    // folder or a link too, fails with file_exists and is never taken for the
+    // one made. On success held holds the new folder.
+    std::error_code MakeFolder(const std::filesystem::path& folder, HeldFolder& held);
 }

@@ -1,0 +1,305 @@
+// A scene's folder goes where its name goes: a rename moves it at once, every
+// name a scene is given is free among the scenes and on disk, and no save
+// empties a folder that its scene never read. Each case is judged after a
+// save and a fresh load of the project.
+
+#include "support/ProjectTestSupport.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "Vantor/EntityPool/EntityPool.h"
+#include "Vantor/Scene/Scene.h"
+#include "Vantor/Serializer/Public/JsonReader.h"
+#include "RenameFallback.h"
+
+namespace ProjectTest
+{
+    namespace
+    {
+        class SceneFolders : public ProjectFixture
+        {
+        protected:
+            // A project P holding scenes A (current, with entity a) and B
+            // (with entity b), loaded.
+            void LoadProject(const std::string& name)
+            {
+                m_Project = m_Dir / name;
+                m_ProjectFile = WriteProject(m_Project, "P", {"A", "B"}, "A", "A");
+                ASSERT_TRUE(Manager().LoadProject(m_ProjectFile));
+                VantorTest::Log().Clear();
+            }
+
+            fs::path Scenes() const { return m_Project / "Scenes"; }
+
+            bool Rename(const std::string& from, const std::string& to)
+            {
+                return Current().RenameScene(Scenes() / from, to);
+            }
+
+            // The warnings other than the scene reader's notice for each scene
+            // read.
+            static std::vector<std::string> Refusals()
+            {
+                std::vector<std::string> refusals = Warnings();
+                std::erase(refusals, SceneRead);
+                return refusals;
+            }
+
+            static std::vector<std::string> Sorted(std::vector<std::string> names)
+            {
+                std::sort(names.begin(), names.end());
+                return names;
+            }
+
+            // Every listed scene with the names of the entities its folder
+            // holds, read as the project reads a scene.
+            std::map<std::string, std::vector<std::string>> ScenesAndEntities()
+            {
+                std::map<std::string, std::vector<std::string>> found;
+                for (const std::string& name : Current().SceneNames)
+                {
+                    Vantor::System::Scene& scene = *Current().Scenes.at(name);
+                    scene.Reset();
+                    Vantor::JsonReader reader("");
+                    reader & scene;
+                    std::vector<std::string> entities;
+                    for (const std::string& layer : LayerNames())
+                        for (const std::string& entity : EntityNames(layer))
+                            entities.push_back(entity);
+                    found[name] = Sorted(entities);
+                }
+                return found;
+            }
+
+            fs::path m_Project;
+            fs::path m_ProjectFile;
+        };
+
+        struct SceneFolderCase
+        {
+            const char* Name;
+            // Done to the loaded project before its save.
+            std::function<void()> Steps;
+            // How many warnings the steps and the save give: one per refusal.
+            size_t Refused = 0;
+            // After a fresh load: every listed scene, with its entities.
+            std::map<std::string, std::vector<std::string>> Scenes;
+            // Files of another program below "Scenes", which stay.
+            std::vector<std::string> Kept{};
+        };
+    }
+
+    TEST_F(SceneFolders, EachEntityStaysInTheFolderOfTheSceneItsNamesPutItIn)
+    {
+        const std::string longest(Vantor::System::Project::kMaxSceneNameBytes, 'm');
+        const std::string tooLong(Vantor::System::Project::kMaxSceneNameBytes + 1, 'n');
+        const SceneFolderCase cases[] = {
+            {.Name = "NamesSwappedThroughAThird",
+             .Steps =
+                 [this] {
+                     EXPECT_TRUE(Rename("B", "B2"));
+                     EXPECT_TRUE(Rename("A", "B"));
+                 },
+             .Scenes = {{"B", {"a"}}, {"B2", {"b"}}}},
+            {.Name = "RenameOntoAnotherProgramsFolder",
+             .Steps =
+                 [this] {
+                     WriteFile(Scenes() / "Notes" / "todo.txt", "milk");
+                     EXPECT_FALSE(Rename("A", "Notes"));
+                 },
+             .Refused = 1,
+             .Scenes = {{"A", {"a"}}, {"B", {"b"}}, {"Notes", {}}},
+             .Kept = {"Notes/todo.txt"}},
+            {.Name = "CurrentSceneRenamed",
+             .Steps = [this] { EXPECT_TRUE(Rename("A", "Aye")); },
+             .Scenes = {{"Aye", {"a"}}, {"B", {"b"}}}},
+            {.Name = "OtherSceneRenamed",
+             .Steps = [this] { EXPECT_TRUE(Rename("B", "Bee")); },
+             .Scenes = {{"A", {"a"}}, {"Bee", {"b"}}}},
+            {.Name = "RenamedSceneOpenedBeforeASave",
+             .Steps =
+                 [this] {
+                     EXPECT_TRUE(Rename("B", "Bee"));
+                     Current().ChangeScene("Bee");
+                     EXPECT_EQ(LayerNames(), std::vector<std::string>{"LB"});
+                     EXPECT_NE(FindEntity("b"), nullptr);
+                 },
+             .Scenes = {{"A", {"a"}}, {"Bee", {"b"}}}},
+            {.Name = "NewSceneUnderARenamedScenesOldName",
+             .Steps =
+                 [this] {
+                     EXPECT_TRUE(Rename("B", "Bee"));
+                     Vantor::System::Scene* made = Current().CreateScene("B");
+                     ASSERT_NE(made, nullptr);
+                     EXPECT_EQ(made->Name, "B");
+                     Current().ChangeScene("B");
+                     EXPECT_EQ(FindEntity("b"), nullptr);
+                 },
+             .Scenes = {{"A", {"a"}}, {"B", {}}, {"Bee", {"b"}}}},
+            {.Name = "RenameToTheDeletedCurrentScenesName",
+             .Steps =
+                 [this] {
+                     Current().DeleteScene(Scenes() / "A");
+                     EXPECT_FALSE(Rename("B", "A"));
+                 },
+             .Refused = 1,
+             .Scenes = {{"A", {"a"}}, {"B", {"b"}}}},
+            {.Name = "DeletedCurrentSceneRestoredBesideAnotherProgramsFolder",
+             .Steps =
+                 [this] {
+                     Current().DeleteScene(Scenes() / "A");
+                     fs::remove_all(Scenes() / "A");
+                     WriteFile(Scenes() / "A1" / "todo.txt", "milk");
+                     Vantor::System::Scene* made = Current().CreateScene("A");
+                     ASSERT_NE(made, nullptr);
+                     EXPECT_EQ(made->Name, "A");
+                 },
+             .Scenes = {{"A", {}}, {"A1", {}}, {"A2", {"a"}}, {"B", {"b"}}},
+             .Kept = {"A1/todo.txt"}},
+            {.Name = "NamesLongerThanAFolderNameMayBe",
+             .Steps =
+                 [&] {
+                     EXPECT_EQ(Current().CreateScene(tooLong), nullptr);
+                     Vantor::System::Scene* made = Current().CreateScene(longest);
+                     ASSERT_NE(made, nullptr);
+                     EXPECT_EQ(made->Name, longest);
+                     EXPECT_FALSE(Rename("B", tooLong));
+                 },
+             .Refused = 2,
+             .Scenes = {{"A", {"a"}}, {"B", {"b"}}, {longest, {}}}},
+        };
+        for (const SceneFolderCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            LoadProject(c.Name);
+            c.Steps();
+            Current().Save();
+            EXPECT_EQ(Refusals().size(), c.Refused) << ::testing::PrintToString(Refusals());
+            const std::vector<std::string> listed = Sorted(Current().SceneNames);
+
+            ASSERT_TRUE(Manager().LoadProject(m_ProjectFile));
+            // Every scene listed before is there again (and the folders of
+            // another program are scenes too).
+            for (const std::string& name : listed)
+                EXPECT_TRUE(Current().HasScene(name)) << name;
+            EXPECT_EQ(ScenesAndEntities(), c.Scenes);
+            for (const std::string& kept : c.Kept)
+                EXPECT_EQ(ReadFile(Scenes() / kept), "milk") << kept;
+        }
+    }
+
+    // What the scene keeps about the files of its folder moves with it: a
+    // file it could not read stays through the save after the rename, a
+    // layer read only in part is kept beside itself before it is replaced,
+    // and the descriptor named after the scene is rewritten and renamed as an
+    // import names it.
+    TEST_F(SceneFolders, ARenameMovesTheFolderWithWhatTheSceneKeepsAboutIt)
+    {
+        m_Project = m_Dir / "P";
+        m_ProjectFile = WriteProject(m_Project, "P", {"A", "B"}, "A", "A");
+        WriteFile(Scenes() / "A" / "notes.txt", "not a layer");
+        WriteFile(Scenes() / "A" / "A.json",
+                  R"({"Scene": {"SceneName": "A", "ScenePath": "Scenes/A", "Other": 1}})");
+        // An entity object without "Children" stops the layer's read there.
+        const std::string partial = R"({"Metadata": {"Type": "Layer", "Index": 1}, "Entities": [{"Name": "p"}]})";
+        WriteFile(Scenes() / "A" / "LPart.json", partial);
+        ASSERT_TRUE(Manager().LoadProject(m_ProjectFile));
+        VantorTest::Log().Clear();
+
+        ASSERT_TRUE(Current().RenameScene(Scenes() / "A", "Aye"));
+        EXPECT_TRUE(Refusals().empty()) << ::testing::PrintToString(Refusals());
+        EXPECT_FALSE(fs::exists(Scenes() / "A"));
+        EXPECT_EQ(Current().CurrentScene->Path, Scenes() / "Aye");
+        EXPECT_FALSE(fs::exists(Scenes() / "Aye" / "A.json"));
+        EXPECT_EQ(ReadFile(Scenes() / "Aye" / "Aye.json"), DescriptorText("Aye"));
+
+        Current().Save();
+        const fs::path folder = Scenes() / "Aye";
+        EXPECT_EQ(ReadFile(folder / "notes.txt"), "not a layer");
+        EXPECT_EQ(ReadFile(folder / "LPart.json.bak"), partial);
+        EXPECT_TRUE(fs::exists(folder / "Aye.json"));
+        EXPECT_EQ(Refusals(),
+                  (std::vector<std::string>{
+                      "Scene::SaveLayers - " + (folder / "LPart.json").string() +
+                          " was not read whole: the original is kept as " + (folder / "LPart.json.bak").string(),
+                      "Scene::SaveLayers - " + (folder / "Aye.json").string() +
+                          " is left as it is: it could not be read as a layer",
+                      "Scene::SaveLayers - " + (folder / "notes.txt").string() +
+                          " is left as it is: it could not be read as a layer"}));
+    }
+
+    // A rename the descriptor cannot follow, or whose folder cannot move,
+    // changes nothing and says why in one warning.
+    TEST_F(SceneFolders, ARefusedRenameChangesNothing)
+    {
+        struct RefusedRenameCase
+        {
+            const char* Name;
+            std::function<void(const fs::path& scenes)> Prepare;
+            // Why B cannot become Bee, as the warning says it.
+            std::function<std::string(const fs::path& scenes)> Why;
+            // Another program makes the folder of the new name in the moment
+            // of the move, on a file system that cannot rename without
+            // replacing: its folder stays its own.
+            bool OtherProgramAtTheMove = false;
+        };
+        const RefusedRenameCase cases[] = {
+            {.Name = "DescriptorWithoutScenePath",
+             .Prepare =
+                 [](const fs::path& scenes) {
+                     WriteFile(scenes / "B" / "B.json", R"({"Scene": {"SceneName": "B"}})");
+                 },
+             .Why =
+                 [](const fs::path& scenes) {
+                     return (scenes / "B" / "B.json").string() + " has no \"ScenePath\" to take the name Bee";
+                 }},
+            {.Name = "DescriptorNameTaken",
+             .Prepare =
+                 [](const fs::path& scenes) {
+                     WriteFile(scenes / "B" / "B.json", R"({"Scene": {"SceneName": "B", "ScenePath": "Scenes/B"}})");
+                     WriteFile(scenes / "B" / "Bee.json", "{}");
+                 },
+             .Why = [](const fs::path& scenes) { return (scenes / "B" / "Bee.json").string() + " already exists"; }},
+            {.Name = "FolderPlaceTakenAtTheMove",
+             .Prepare = [](const fs::path&) {},
+             .Why =
+                 [](const fs::path& scenes) {
+                     return (scenes / "B").string() + " cannot be moved to " + (scenes / "Bee").string() +
+                            ": File exists";
+                 },
+             .OtherProgramAtTheMove = true},
+        };
+        for (const RefusedRenameCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            LoadProject(c.Name);
+            c.Prepare(Scenes());
+            const auto before = Tree(Scenes() / "B");
+            VantorTest::Log().Clear();
+            bool renamed = false;
+            if (c.OtherProgramAtTheMove)
+            {
+                const RenameFallbackScope fallback(Scenes() / "Bee",
+                                                   [this] { WriteFile(Scenes() / "Bee" / "todo.txt", "milk"); });
+                renamed = Rename("B", "Bee");
+            }
+            else
+                renamed = Rename("B", "Bee");
+
+            EXPECT_FALSE(renamed);
+            const std::string refusal = "Project::RenameScene - Unable to rename B to \"Bee\": " + c.Why(Scenes());
+            EXPECT_EQ(Refusals(), std::vector<std::string>{refusal});
+            EXPECT_EQ(Tree(Scenes() / "B"), before);
+            EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "B"}));
+            EXPECT_TRUE(Current().HasScene("B"));
+            if (Current().HasScene("B"))
+                EXPECT_EQ(Current().Scenes.at("B")->Path, Scenes() / "B");
+            if (c.OtherProgramAtTheMove)
+                EXPECT_EQ(ReadFile(Scenes() / "Bee" / "todo.txt"), "milk");
+            else
+                EXPECT_FALSE(fs::exists(Scenes() / "Bee"));
+        }
+    }
+}
