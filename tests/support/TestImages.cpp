@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <stb_image_write.h>
+#include <zlib.h>
 
 namespace VantorTest
 {
@@ -38,14 +39,8 @@ namespace VantorTest
 
         uint32_t Crc32(const std::string& bytes)
         {
-            uint32_t crc = 0xFFFFFFFFu;
-            for (unsigned char byte : bytes)
-            {
-                crc ^= byte;
-                for (int k = 0; k < 8; ++k)
-                    crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-            }
-            return ~crc;
+            return static_cast<uint32_t>(
+                crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
         }
 
         void PutPngChunk(std::string& file, const char* type, const std::string& data)

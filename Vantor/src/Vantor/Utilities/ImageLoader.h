@@ -40,9 +40,10 @@ namespace Vantor::Utilities
     // The library is compiled into the engine: every byte it hands out was
     // written, by the file or as zero (a PNG pixel past its palette is black).
     // It decodes under a budget of memory held at once, eight times the
-    // picture's bytes at the depth it makes them and 16 MiB; a decode that
-    // asks for more is refused ("Image <path> refused: its decoding asks for
-    // more than ...").
+    // picture's bytes at the depth it makes them, 16 MiB, and twice the
+    // file's bytes it gathers into a growing block (a PNG's image data); a
+    // decode that asks for more is refused ("Image <path> refused: its
+    // decoding asks for more than ...").
     class ImageLoader
     {
     public:
