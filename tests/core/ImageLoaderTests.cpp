@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <fmt/format.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 #include <zlib.h>
 
@@ -1705,3 +1706,73 @@ TEST(ImageLoader, ImageDataFarLargerThanItsPictureLoads)
     }
 }
 
+// A PSD whose colours lie below what their alpha over white allows loads:
+// taking out the white matte, each colour is the decoder's where its sum
+// lies in 0..255, and 0 where it falls below, whether the channels are
+// stored in PackBits runs or plain (of 8 bits or 16), four of them or five,
+// the rows flipped or not. The decoder's pixels come from a copy of the plain file whose
+// colours below their alpha's bound are raised to it (c + alpha = 255,
+// taken out to 0), where its sums stay in range.
+TEST(ImageLoader, PsdColoursBelowTheirAlphaAreClampedToBlack)
+{
+    const int width = 61, height = 47;
+    const std::string dir = VantorTest::MakeTempDir("psd-alpha");
+    for (int channels : {4, 5})
+    {
+        SCOPED_TRACE(fmt::format("{0} channels", channels));
+        std::string raised = VantorTest::PsdWithAlphaFile(width, height, channels, false);
+        const size_t planes = raised.size() - size_t{channels} * width * height;
+        int clamped = 0, inRange = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const int alpha = VantorTest::PsdGradient(x, y, 3, width, height);
+                for (int c = 0; c < 3; ++c)
+                {
+                    const int colour = VantorTest::PsdGradient(x, y, c, width, height);
+                    if (alpha == 0 || alpha == 255)
+                        continue;
+                    const bool below = colour + alpha < 255;
+                    (below ? clamped : inRange) += 1;
+                    if (below)
+                        raised[planes + (size_t{c} * height + y) * width + x] = static_cast<char>(255 - alpha);
+                }
+            }
+        EXPECT_GT(clamped, 1000);
+        EXPECT_GT(inRange, 1000);
+        for (bool flip : {false, true})
+        {
+            SCOPED_TRACE(flip ? "flipped" : "as stored");
+            stbi_set_flip_vertically_on_load(flip ? 1 : 0);
+            int w = 0, h = 0, n = 0;
+            const std::unique_ptr<stbi_uc, void (*)(void*)> expected(
+                stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(raised.data()), static_cast<int>(raised.size()),
+                                      &w, &h, &n, 0),
+                stbi_image_free);
+            stbi_set_flip_vertically_on_load(0);
+            ASSERT_NE(expected, nullptr);
+            ASSERT_EQ(n, 4);
+            for (auto [runs, depth] : {std::pair{true, 8}, std::pair{false, 8}, std::pair{false, 16}})
+            {
+                SCOPED_TRACE(fmt::format("{0}, {1} bits", runs ? "run-length" : "plain", depth));
+                const std::string path = dir + "picture.psd";
+                std::ofstream(path, std::ios::binary | std::ios::trunc)
+                    << VantorTest::PsdWithAlphaFile(width, height, channels, runs, depth);
+                VantorTest::Log().Clear();
+                const ImageLoader image(path, flip);
+                ASSERT_NE(image.Pixels, nullptr);
+                ASSERT_EQ(image.Width, width);
+                ASSERT_EQ(image.Height, height);
+                ASSERT_EQ(image.Channels, 4);
+                int wrong = 0;
+                for (size_t i = 0; i < size_t{width} * height * 4; ++i)
+                    if (image.Pixels[i] != expected.get()[i] && ++wrong <= 5)
+                        ADD_FAILURE() << "byte " << i << " (pixel " << i / 4 % width << ", " << i / 4 / width
+                                      << " of the rows in memory, channel " << i % 4 << "): "
+                                      << int(image.Pixels[i]) << ", not " << int(expected.get()[i]);
+                EXPECT_EQ(wrong, 0);
+                EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{});
+            }
+        }
+    }
+}

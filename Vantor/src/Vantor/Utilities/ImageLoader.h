@@ -43,7 +43,10 @@ namespace Vantor::Utilities
     // picture's bytes at the depth it makes them, 16 MiB, and twice the
     // file's bytes it gathers into a growing block (a PNG's image data); a
     // decode that asks for more is refused ("Image <path> refused: its
-    // decoding asks for more than ...").
+    // decoding asks for more than ..."). The composite of a PSD with alpha
+    // is decoded by the loader itself, as the library does but with its
+    // colour clamped to 0..255 where taking out the white matte leaves it
+    // below 0.
     class ImageLoader
     {
     public:
