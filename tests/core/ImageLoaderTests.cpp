@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <fmt/format.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 #include <zlib.h>
 
@@ -45,6 +46,8 @@
 // every compiler).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*allocated)(const volatile void*, size_t),
                                                          void (*freed)(const volatile void*));
+extern "C" int __sanitizer_get_ownership(const volatile void* pointer);
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* pointer);
 #endif
 
 using Vantor::Utilities::ImageLoader;
@@ -67,13 +70,174 @@ namespace
         return pixels;
     }
 
-    // The processor time the calling thread has used, in seconds: unlike the
-    // time on the clock, it does not grow while other programs run.
+    // The processor time the calling thread has used, in seconds. It counts
+    // the build's speed, the machine's and the kernel's work for the thread
+    // (its page faults) as much as the loader's, so no load is held to a
+    // number of seconds: only to a multiple of a reference load of the same
+    // run (ReferenceSeconds).
     double ThreadSeconds()
     {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+
+    // The allocations made while a Counting object lives: their bytes summed,
+    // and the most held at once (blocks allocated before it and freed while
+    // it lives are taken off too, so that count errs low, never high). Only
+    // the address sanitizer reports allocations; without it nothing is
+    // counted.
+    class Counting
+    {
+    public:
+        Counting()
+        {
+#if VANTOR_TEST_COUNTS_ALLOCATIONS
+            static const bool hooked = __sanitizer_install_malloc_and_free_hooks(&Allocated, &Freed) != 0;
+            (void)hooked;
+#endif
+            s_Bytes = 0;
+            s_Held = 0;
+            s_MostHeld = 0;
+            s_On = true;
+        }
+        ~Counting() { s_On = false; }
+        size_t Bytes() const { return s_Bytes; }
+        size_t MostHeld() const { return static_cast<size_t>(std::max<int64_t>(s_MostHeld, 0)); }
+
+    private:
+        static void Allocated(const volatile void*, size_t size)
+        {
+            if (!s_On)
+                return;
+            s_Bytes += size;
+            const int64_t held = s_Held += static_cast<int64_t>(size);
+            for (int64_t most = s_MostHeld; held > most && !s_MostHeld.compare_exchange_weak(most, held);)
+            {
+            }
+        }
+        static void Freed(const volatile void* pointer)
+        {
+#if VANTOR_TEST_COUNTS_ALLOCATIONS
+            if (s_On && __sanitizer_get_ownership(pointer))
+                s_Held -= static_cast<int64_t>(__sanitizer_get_allocated_size(pointer));
+#endif
+        }
+        static inline std::atomic<bool> s_On{false};
+        static inline std::atomic<size_t> s_Bytes{0};
+        static inline std::atomic<int64_t> s_Held{0};
+        static inline std::atomic<int64_t> s_MostHeld{0};
+    };
+
+    // Refused files are held to this many times the processor time of a
+    // reference load (ReferenceSeconds): far above what reading and checking
+    // any of them takes, far below the seconds that decoding one that costs
+    // time would take.
+    constexpr double kTimesReference = 8;
+
+    // The bytes of the reference picture's file: more than any file that
+    // must be refused cheaply holds (the largest, a BMP, holds 1 MB).
+    constexpr size_t kReferenceBytes = size_t{1} << 20 | size_t{1} << 17;
+
+    // The processor time that loading a valid picture of kReferenceBytes
+    // takes in this run, the most of two loads, measured once: a grey PNG
+    // of 1024 pixels a row, of noise in 16 shades that deflate codes in
+    // about four bits a pixel, so that the decoder works through every byte
+    // of its file, as the check of a crafted file does.
+    double ReferenceSeconds()
+    {
+        static const double seconds = [] {
+            std::string raw;
+            uint32_t noise = 1;
+            while (raw.size() < 2 * kReferenceBytes)
+            {
+                raw.push_back(0); // no filter
+                for (int x = 0; x < 1024; ++x)
+                {
+                    noise = noise * 1664525u + 1013904223u;
+                    raw.push_back(static_cast<char>((noise >> 28) * 17));
+                }
+            }
+            uLongf size = compressBound(raw.size());
+            std::string stream(size, '\0');
+            EXPECT_EQ(compress(reinterpret_cast<Bytef*>(stream.data()), &size,
+                               reinterpret_cast<const Bytef*>(raw.data()), raw.size()),
+                      Z_OK);
+            stream.resize(size);
+            const int rows = static_cast<int>(raw.size() / 1025);
+            const std::string file = VantorTest::PngAround(1024, rows, 0, 8, false, stream);
+            EXPECT_GE(file.size(), kReferenceBytes);
+            const std::string path = VantorTest::MakeTempDir("reference-load") + "reference.png";
+            std::ofstream(path, std::ios::binary) << file;
+            double most = 0;
+            for (int i = 0; i < 2; ++i)
+            {
+                const double start = ThreadSeconds();
+                const ImageLoader image(path, false);
+                most = std::max(most, ThreadSeconds() - start);
+                EXPECT_EQ(image.Height, rows);
+            }
+            return most;
+        }();
+        return seconds;
+    }
+
+    // Loads the file with the log cleared, its rows flipped, and measures
+    // the load's work.
+    struct MeasuredLoad
+    {
+        std::unique_ptr<ImageLoader> Image;
+        size_t Allocated = 0;
+        size_t MostHeld = 0;
+        double Seconds = 0;
+    };
+
+    MeasuredLoad Measure(const std::string& path)
+    {
+        VantorTest::Log().Clear();
+        MeasuredLoad load;
+        const double start = ThreadSeconds();
+        {
+            const Counting counting;
+            load.Image = std::make_unique<ImageLoader>(path, true);
+            load.Allocated = counting.Bytes();
+            load.MostHeld = counting.MostHeld();
+        }
+        load.Seconds = ThreadSeconds() - start;
+        return load;
+    }
+
+    // Says once a test, in its output and its recorded properties, that the
+    // allocations of its loads are not counted, so that an unchecked bound
+    // never reads as a passed one.
+    void SayAllocationsUncounted()
+    {
+#if !VANTOR_TEST_COUNTS_ALLOCATIONS
+        static std::string said;
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (said != test)
+        {
+            said = test;
+            ::testing::Test::RecordProperty("allocation_check", "skipped: built without the address sanitizer");
+            std::cout << "[ SKIPPED  ] the allocation bounds of loads: built without the address sanitizer, "
+                         "allocations are not counted\n";
+        }
+#endif
+    }
+
+    // A refused file is refused cheaply: 64 MB of allocations at most, and
+    // kTimesReference times the reference load's processor time at most.
+    void ExpectRefusedCheaply(const MeasuredLoad& load, size_t bytes)
+    {
+        EXPECT_LE(bytes, kReferenceBytes);
+        const double reference = ReferenceSeconds();
+        EXPECT_LT(load.Seconds, kTimesReference * reference)
+            << "the reference load of a valid picture of " << kReferenceBytes << " bytes took " << reference << " s";
+#if VANTOR_TEST_COUNTS_ALLOCATIONS
+        EXPECT_LT(load.Allocated, size_t{64} << 20);
+#else
+        SayAllocationsUncounted();
+#endif
     }
 
     uint32_t Crc32(const std::vector<uint8_t>& bytes, std::size_t from)
@@ -478,10 +642,8 @@ TEST(ImageLoader, OversizedAndCutImagesAreRefusedBeforeDecoding)
         SCOPED_TRACE(c.Name);
         const std::string path = dir + c.Name;
         const std::string refusal = c.Write(path);
-        VantorTest::Log().Clear();
-        const double start = ThreadSeconds();
-        ImageLoader image(path, true);
-        EXPECT_LT(ThreadSeconds() - start, 1.0);
+        const MeasuredLoad load = Measure(path);
+        const ImageLoader& image = *load.Image;
         if (refusal.empty())
         {
             ASSERT_NE(image.Pixels, nullptr);
@@ -489,6 +651,7 @@ TEST(ImageLoader, OversizedAndCutImagesAreRefusedBeforeDecoding)
             EXPECT_TRUE(VantorTest::Log().Lines().empty());
             continue;
         }
+        ExpectRefusedCheaply(load, std::filesystem::file_size(path));
         EXPECT_EQ(image.Pixels, nullptr);
         EXPECT_EQ(image.Width, 0);
         EXPECT_EQ(image.Height, 0);
@@ -501,35 +664,6 @@ TEST(ImageLoader, OversizedAndCutImagesAreRefusedBeforeDecoding)
 
 namespace
 {
-    // Every allocation made while a Counting object lives, summed (frees are
-    // not taken off: the sum bounds the most held at once). Only the address
-    // sanitizer reports allocations; without it nothing is counted.
-    class Counting
-    {
-    public:
-        Counting()
-        {
-#if VANTOR_TEST_COUNTS_ALLOCATIONS
-            static const bool hooked = __sanitizer_install_malloc_and_free_hooks(&Allocated, &Freed) != 0;
-            (void)hooked;
-#endif
-            s_Bytes = 0;
-            s_On = true;
-        }
-        ~Counting() { s_On = false; }
-        size_t Bytes() const { return s_Bytes; }
-
-    private:
-        static void Allocated(const volatile void*, size_t size)
-        {
-            if (s_On)
-                s_Bytes += size;
-        }
-        static void Freed(const volatile void*) {}
-        static inline std::atomic<bool> s_On{false};
-        static inline std::atomic<size_t> s_Bytes{0};
-    };
-
     void PutNumber(std::string& bytes, size_t at, uint32_t value, int size, bool big)
     {
         for (int i = 0; i < size; ++i)
@@ -691,40 +825,13 @@ namespace
         };
     }
 
-    // Writes the file and loads it with the log cleared: a file refused takes
-    // 64 MB of allocations at most and 250 ms of the thread's processor time
-    // at most, far above what reading and checking the largest of them takes
-    // (30 ms with the sanitizers), far below the seconds that decoding one
-    // that costs time would take.
+    // Writes the file and loads it, which must refuse it cheaply.
     std::unique_ptr<ImageLoader> LoadRefused(const std::string& path, const std::string& bytes)
     {
         std::ofstream(path, std::ios::binary) << bytes;
-        VantorTest::Log().Clear();
-        std::unique_ptr<ImageLoader> image;
-        const double start = ThreadSeconds();
-        size_t allocated = 0;
-        {
-            const Counting counting;
-            image = std::make_unique<ImageLoader>(path, true);
-            allocated = counting.Bytes();
-        }
-        EXPECT_LT(ThreadSeconds() - start, 0.25);
-#if VANTOR_TEST_COUNTS_ALLOCATIONS
-        EXPECT_LT(allocated, size_t{64} << 20);
-#else
-        // Said once a test, in its output and its recorded properties, so
-        // that an unchecked bound never reads as a passed one.
-        static std::string said;
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        if (said != test)
-        {
-            said = test;
-            ::testing::Test::RecordProperty("allocation_check", "skipped: built without the address sanitizer");
-            std::cout << "[ SKIPPED  ] the 64 MB allocation bound of refused images: built without the address "
-                         "sanitizer, allocations are not counted\n";
-        }
-#endif
-        return image;
+        MeasuredLoad load = Measure(path);
+        ExpectRefusedCheaply(load, bytes.size());
+        return std::move(load.Image);
     }
 
     // Sets the largest side taken for the life of the object.
@@ -1231,11 +1338,6 @@ namespace
                                        .Tables = {0, 1, 1}}),
              "scan 2 of its image data uses quantisation table 1 for its component 2, but no table segment before "
              "it defines that table", true},
-            // A 1 x 1 picture whose image data holds 17 MB after its zlib
-            // stream: the decoder gathers all of it before inflating, and is
-            // left with the block it gathers them in.
-            {"image-data-past-its-stream.png", PngWithDataAfterStream(size_t{17} << 20),
-             "its decoding asks for more than the 16777224 bytes of memory a picture of 1 x 1 pixels may take"},
         };
     }
 }
@@ -1327,9 +1429,45 @@ namespace
         return VantorTest::PngFile(16, 16, 3, 8, false, 0, 0, 1);
     }
 
+    // A 1 x 1 grey PNG whose one zlib stream holds `blocks` empty stored
+    // blocks (the five bytes a sync flush writes), then its row, a pixel of
+    // 0x80, with the stream's right checksum, in one image data chunk.
+    std::string PngOfEmptyBlocks(size_t blocks)
+    {
+        const std::string row("\0\x80", 2);
+        std::string stream("\x78\x01", 2);
+        stream.reserve(2 + 5 * blocks + 5 + row.size() + 4);
+        for (size_t i = 0; i < blocks; ++i)
+            stream.append("\0\0\0\xFF\xFF", 5);
+        stream += std::string("\x01\x02\0\xFD\xFF", 5) + row;
+        const uLong adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(row.data()), row.size());
+        for (int shift = 24; shift >= 0; shift -= 8)
+            stream.push_back(static_cast<char>(adler >> shift));
+        return VantorTest::PngAround(1, 1, 0, 8, false, stream);
+    }
+
+    // A valid 1 x 1 grey PNG of a pixel of 0x80 whose image data is far
+    // more than the 16 MiB a picture of one pixel may take beside it: the
+    // decoder gathers all of it, in a block it grows by doubling, before it
+    // inflates, and its inflate stops at the stream's end.
+    PictureFile PngOfDataPastItsStream()
+    {
+        return {"17 MB of image data past its stream's end", PngWithDataAfterStream(size_t{17} << 20)};
+    }
+
+    // The PNGs of long image data: PngOfDataPastItsStream, and one of 3.5
+    // million empty stored blocks before its row.
+    std::vector<PictureFile> LongImageData()
+    {
+        return {{"3.5 million empty stored blocks before the row", PngOfEmptyBlocks(3500000)},
+                PngOfDataPastItsStream()};
+    }
+
     // Every picture of the loader's tables, valid and refused, by table and
-    // name, and PngPastItsPalette; the files the size claims write are
-    // written in `dir`.
+    // name, PngPastItsPalette and PngOfDataPastItsStream; the files the size
+    // claims write are written in `dir`. The PNG of 3.5 million empty
+    // blocks is left to its own test: the decoder's seconds over its blocks
+    // in a build without optimisation would add a third to this one's time.
     std::vector<PictureFile> TabledPictures(const std::string& dir)
     {
         std::vector<PictureFile> pictures;
@@ -1352,6 +1490,8 @@ namespace
         }
         for (CraftedImage& crafted : CraftedImages())
             pictures.push_back({std::string("crafted: ") + crafted.Name, std::move(crafted.Bytes)});
+        PictureFile pastItsStream = PngOfDataPastItsStream();
+        pictures.push_back({"long image data: " + pastItsStream.Name, std::move(pastItsStream.Bytes)});
         pictures.push_back({"PNG of a palette of one entry, its pixels taking every index", PngPastItsPalette()});
         return pictures;
     }
@@ -1533,4 +1673,106 @@ TEST(ImageLoader, PixelsPastThePaletteAreBlack)
         }
     EXPECT_GT(black, 0);
     EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{});
+}
+
+// A PNG whose image data far outweighs its picture loads as the decoder reads
+// it: the budget counts the image data the decoder gathers from the file
+// beside the picture's share. What the load holds at once stays within the
+// file it reads whole, the image data gathered in a block grown by doubling
+// (twice it, and the old block while it is copied) and the picture's 16 MiB.
+TEST(ImageLoader, ImageDataFarLargerThanItsPictureLoads)
+{
+    const std::string path = VantorTest::MakeTempDir("long-image-data") + "picture.png";
+    for (const PictureFile& picture : LongImageData())
+    {
+        SCOPED_TRACE(picture.Name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << picture.Bytes;
+        const MeasuredLoad load = Measure(path);
+        const ImageLoader& image = *load.Image;
+        EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{});
+        EXPECT_EQ(image.Width, 1);
+        EXPECT_EQ(image.Height, 1);
+        EXPECT_EQ(image.Channels, 1);
+        if (image.Pixels)
+            EXPECT_EQ(image.Pixels[0], 0x80);
+        else
+            ADD_FAILURE() << "no picture";
+#if VANTOR_TEST_COUNTS_ALLOCATIONS
+        EXPECT_GT(load.MostHeld, picture.Bytes.size());
+        EXPECT_LT(load.MostHeld, 4 * picture.Bytes.size() + (size_t{16} << 20));
+#else
+        SayAllocationsUncounted();
+#endif
+    }
+}
+
+// A PSD whose colours lie below what their alpha over white allows loads:
+// taking out the white matte, each colour is the decoder's where its sum
+// lies in 0..255, and 0 where it falls below, whether the channels are
+// stored in PackBits runs or plain (of 8 bits or 16), four of them or five,
+// the rows flipped or not. The decoder's pixels come from a copy of the plain file whose
+// colours below their alpha's bound are raised to it (c + alpha = 255,
+// taken out to 0), where its sums stay in range.
+TEST(ImageLoader, PsdColoursBelowTheirAlphaAreClampedToBlack)
+{
+    const int width = 61, height = 47;
+    const std::string dir = VantorTest::MakeTempDir("psd-alpha");
+    for (int channels : {4, 5})
+    {
+        SCOPED_TRACE(fmt::format("{0} channels", channels));
+        std::string raised = VantorTest::PsdWithAlphaFile(width, height, channels, false);
+        const size_t planes = raised.size() - size_t{channels} * width * height;
+        int clamped = 0, inRange = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const int alpha = VantorTest::PsdGradient(x, y, 3, width, height);
+                for (int c = 0; c < 3; ++c)
+                {
+                    const int colour = VantorTest::PsdGradient(x, y, c, width, height);
+                    if (alpha == 0 || alpha == 255)
+                        continue;
+                    const bool below = colour + alpha < 255;
+                    (below ? clamped : inRange) += 1;
+                    if (below)
+                        raised[planes + (size_t{c} * height + y) * width + x] = static_cast<char>(255 - alpha);
+                }
+            }
+        EXPECT_GT(clamped, 1000);
+        EXPECT_GT(inRange, 1000);
+        for (bool flip : {false, true})
+        {
+            SCOPED_TRACE(flip ? "flipped" : "as stored");
+            stbi_set_flip_vertically_on_load(flip ? 1 : 0);
+            int w = 0, h = 0, n = 0;
+            const std::unique_ptr<stbi_uc, void (*)(void*)> expected(
+                stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(raised.data()), static_cast<int>(raised.size()),
+                                      &w, &h, &n, 0),
+                stbi_image_free);
+            stbi_set_flip_vertically_on_load(0);
+            ASSERT_NE(expected, nullptr);
+            ASSERT_EQ(n, 4);
+            for (auto [runs, depth] : {std::pair{true, 8}, std::pair{false, 8}, std::pair{false, 16}})
+            {
+                SCOPED_TRACE(fmt::format("{0}, {1} bits", runs ? "run-length" : "plain", depth));
+                const std::string path = dir + "picture.psd";
+                std::ofstream(path, std::ios::binary | std::ios::trunc)
+                    << VantorTest::PsdWithAlphaFile(width, height, channels, runs, depth);
+                VantorTest::Log().Clear();
+                const ImageLoader image(path, flip);
+                ASSERT_NE(image.Pixels, nullptr);
+                ASSERT_EQ(image.Width, width);
+                ASSERT_EQ(image.Height, height);
+                ASSERT_EQ(image.Channels, 4);
+                int wrong = 0;
+                for (size_t i = 0; i < size_t{width} * height * 4; ++i)
+                    if (image.Pixels[i] != expected.get()[i] && ++wrong <= 5)
+                        ADD_FAILURE() << "byte " << i << " (pixel " << i / 4 % width << ", " << i / 4 / width
+                                      << " of the rows in memory, channel " << i % 4 << "): "
+                                      << int(image.Pixels[i]) << ", not " << int(expected.get()[i]);
+                EXPECT_EQ(wrong, 0);
+                EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{});
+            }
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <stb_image_write.h>
+#include <zlib.h>
 
 namespace VantorTest
 {
@@ -38,14 +39,8 @@ namespace VantorTest
 
         uint32_t Crc32(const std::string& bytes)
         {
-            uint32_t crc = 0xFFFFFFFFu;
-            for (unsigned char byte : bytes)
-            {
-                crc ^= byte;
-                for (int k = 0; k < 8; ++k)
-                    crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-            }
-            return ~crc;
+            return static_cast<uint32_t>(
+                crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
         }
 
         void PutPngChunk(std::string& file, const char* type, const std::string& data)
@@ -443,16 +438,28 @@ namespace VantorTest
         return file;
     }
 
+    namespace
+    {
+        // A PSD's header of RGB channels (alpha and more past 3), no colour
+        // data, resources or layers, and its compression.
+        std::string PsdHeader(int width, int height, int channels, int depth, bool runs)
+        {
+            std::string file("8BPS\0\1\0\0\0\0\0\0", 12);
+            PutNumber(file, static_cast<uint32_t>(channels), 2, true);
+            PutNumber(file, static_cast<uint32_t>(height), 4, true);
+            PutNumber(file, static_cast<uint32_t>(width), 4, true);
+            PutNumber(file, static_cast<uint32_t>(depth), 2, true);
+            PutNumber(file, 3, 2, true); // RGB
+            file += std::string(12, '\0');
+            PutNumber(file, runs ? 1 : 0, 2, true);
+            return file;
+        }
+    }
+
     std::string PsdFile(int width, int height, int depth, bool runs)
     {
-        std::string file("8BPS\0\1\0\0\0\0\0\0\0\3", 14);
-        PutNumber(file, static_cast<uint32_t>(height), 4, true);
-        PutNumber(file, static_cast<uint32_t>(width), 4, true);
-        PutNumber(file, static_cast<uint32_t>(depth), 2, true);
-        PutNumber(file, 3, 2, true);              // RGB
-        file += std::string(12, '\0');            // no colour data, resources or layers
-        PutNumber(file, runs ? 1 : 0, 2, true);   // the compression
-        std::vector<std::string> rows;            // each channel's rows in turn
+        std::string file = PsdHeader(width, height, 3, depth, runs);
+        std::vector<std::string> rows; // each channel's rows in turn
         for (int c = 0; c < 3; ++c)
             for (int y = 0; y < height; ++y)
             {
@@ -481,6 +488,64 @@ namespace VantorTest
             PutNumber(counts, static_cast<uint32_t>(packedRow.size()), 2, true);
             packed += packedRow;
         }
+        return file + counts + packed;
+    }
+
+    unsigned char PsdGradient(int x, int y, int c, int width, int height)
+    {
+        const int value = c == 0   ? x * 255 / (width - 1)
+                          : c == 1 ? y * 255 / (height - 1)
+                          : c == 2 ? 255 - (x + y) * 255 / (width + height - 2)
+                          : c == 3 ? (x - 8) * 7 + y * 2
+                                   : x * 9 - y * 5;
+        return static_cast<unsigned char>(std::clamp(value, 0, 255));
+    }
+
+    std::string PsdWithAlphaFile(int width, int height, int channels, bool runs, int depth)
+    {
+        const std::string file = PsdHeader(width, height, channels, depth, runs);
+        std::string counts, packed;
+        for (int c = 0; c < channels; ++c)
+            for (int y = 0; y < height; ++y)
+            {
+                std::string row;
+                for (int x = 0; x < width; ++x)
+                {
+                    row.push_back(static_cast<char>(PsdGradient(x, y, c, width, height)));
+                    if (depth == 16)
+                        row.push_back('\x5A');
+                }
+                if (!runs)
+                {
+                    packed += row;
+                    continue;
+                }
+                // PackBits: a repeat of three bytes or more, up to 128, is one
+                // packet; the bytes between repeats are literal packets.
+                std::string packedRow;
+                for (size_t at = 0; at < row.size();)
+                {
+                    size_t same = 1;
+                    while (at + same < row.size() && same < 128 && row[at + same] == row[at])
+                        ++same;
+                    if (same >= 3)
+                    {
+                        packedRow += {static_cast<char>(257 - same), row[at]};
+                        at += same;
+                        continue;
+                    }
+                    size_t literal = 0;
+                    while (at + literal < row.size() && literal < 128 &&
+                           !(at + literal + 2 < row.size() && row[at + literal] == row[at + literal + 1] &&
+                             row[at + literal] == row[at + literal + 2]))
+                        ++literal;
+                    literal = std::max<size_t>(literal, 1);
+                    packedRow += static_cast<char>(literal - 1) + row.substr(at, literal);
+                    at += literal;
+                }
+                PutNumber(counts, static_cast<uint32_t>(packedRow.size()), 2, true);
+                packed += packedRow;
+            }
         return file + counts + packed;
     }
 
@@ -929,6 +994,10 @@ namespace VantorTest
         add("PSD 8 bits, run-length rows over 128", 150, 2, 4, PsdFile(150, 2, 8, true));
         add("PSD 16 bits", 7, 3, 4, PsdFile(7, 3, 16, false));
         add("PSD 16 bits, run-length", 7, 4, 4, PsdFile(7, 4, 16, true));
+        // Colours darker than their alpha over white allows, which taking
+        // out the white matte brings below 0.
+        add("PSD 8 bits, alpha, run-length", 61, 47, 4, PsdWithAlphaFile(61, 47, 4, true));
+        add("PSD 8 bits, alpha and a fifth channel, run-length", 61, 47, 4, PsdWithAlphaFile(61, 47, 5, true));
 
         add("HDR flat", 12, 5, 3, FlatHdrFile(12, 5));
         add("HDR narrow", 5, 3, 3, FlatHdrFile(5, 3));

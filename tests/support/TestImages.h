@@ -105,6 +105,18 @@ namespace VantorTest
     // in literal runs of up to 128 bytes.
     std::string PsdFile(int width, int height, int depth, bool runs);
 
+    // Byte c of pixel (x, y) of PsdWithAlphaFile: a gradient in every
+    // channel, across, down or both, the alpha (channel 3) 0 at the left,
+    // 255 at the right and every step between, so that many colours are
+    // darker than their alpha over white allows.
+    unsigned char PsdGradient(int x, int y, int c, int width, int height);
+
+    // A PSD of RGB, alpha and, past 4 `channels`, more channels, of
+    // PsdGradient's bytes: plain, or each channel's rows in PackBits runs,
+    // repeats and literals; of 16 bits (plain only), each sample's low byte
+    // 0x5A.
+    std::string PsdWithAlphaFile(int width, int height, int channels, bool runs, int depth = 8);
+
     // A Radiance HDR with a comment in its header and plain rows of four
     // bytes a pixel (never the run-length mark).
     std::string FlatHdrFile(int width, int height);

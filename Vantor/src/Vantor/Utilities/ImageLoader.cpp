@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <string_view>
+
+#include <fmt/format.h>
 
 #include "Vantor/Log.h"
 #include "Vantor/Utilities/FileSystem.h"
@@ -24,8 +27,13 @@ namespace Vantor::Utilities
         // history, the 8-bit picture made from one of 16 bits or of floats),
         // and a fixed slack for its records and for the blocks a JPEG's
         // units round a picture's edges up to.
+        // Beside it, the file's bytes that the decoder gathers into a block
+        // it grows by doubling (a PNG's image data) count twice: the loader
+        // holds the file already, and memory stays bounded by the file and
+        // the picture.
         constexpr uint64_t kBudgetPerPictureByte = 8;
         constexpr uint64_t kBudgetSlack = uint64_t{16} << 20;
+        constexpr uint64_t kBudgetPerCopiedByte = 2;
 
         // The formats the image library decodes, told apart by their first
         // bytes in the order the library tries them (binary PGM and PPM are
@@ -140,13 +148,17 @@ namespace Vantor::Utilities
                     ReadDecoderInfo(bytes, info);
                 const uint64_t pictureBytes =
                     Times(Times(check.Width, check.Height), Times(info.Channels, info.SampleBytes));
-                const uint64_t budget = Times(pictureBytes, kBudgetPerPictureByte) + kBudgetSlack;
+                const uint64_t budget = Times(pictureBytes, kBudgetPerPictureByte) + kBudgetSlack +
+                                        Times(check.Copied, kBudgetPerCopiedByte);
                 const Decoded decoded = Decode(bytes, flip, budget);
                 if (decoded.OverBudget)
                 {
                     VANTOR_CORE_ERROR("Image {0} refused: its decoding asks for more than the {1} bytes of memory "
-                                      "a picture of {2} x {3} pixels may take",
-                                      Path, budget, check.Width, check.Height);
+                                      "a picture of {2} x {3} pixels{4} may take",
+                                      Path, budget, check.Width, check.Height,
+                                      check.Copied == 0
+                                          ? std::string()
+                                          : fmt::format(" and its {0} bytes of image data", check.Copied));
                     refused = true;
                 }
                 else

@@ -40,9 +40,13 @@ namespace Vantor::Utilities
     // The library is compiled into the engine: every byte it hands out was
     // written, by the file or as zero (a PNG pixel past its palette is black).
     // It decodes under a budget of memory held at once, eight times the
-    // picture's bytes at the depth it makes them and 16 MiB; a decode that
-    // asks for more is refused ("Image <path> refused: its decoding asks for
-    // more than ...").
+    // picture's bytes at the depth it makes them, 16 MiB, and twice the
+    // file's bytes it gathers into a growing block (a PNG's image data); a
+    // decode that asks for more is refused ("Image <path> refused: its
+    // decoding asks for more than ..."). The composite of a PSD with alpha
+    // is decoded by the loader itself, as the library does but with its
+    // colour clamped to 0..255 where taking out the white matte leaves it
+    // below 0.
     class ImageLoader
     {
     public:

@@ -187,6 +187,8 @@ namespace Vantor::Utilities::Image
         Decoded decoded;
         if (!Fits(bytes))
             return decoded;
+        if (IsPsdWithAlpha(bytes))
+            return DecodePsdWithAlpha(bytes, flip, budget);
         stbi_set_flip_vertically_on_load_thread(flip ? 1 : 0);
         decoded.OverBudget = !WithinBudget(budget, [&] {
             decoded.Pixels = stbi_load_from_memory(Data(bytes), static_cast<int>(bytes.size()), &decoded.Width,

@@ -40,8 +40,17 @@ namespace Vantor::Utilities::Image
     // Decodes the bytes in the file's channels, the image's bottom row first
     // in memory when flip is set. The decoder may hold `budget` bytes at
     // once, the picture it gives included; an allocation past that is
-    // refused, and the decode fails.
+    // refused, and the decode fails. A PSD with alpha is decoded by
+    // DecodePsdWithAlpha instead.
     Decoded Decode(std::string_view bytes, bool flip, uint64_t budget);
+
+    // A PSD whose composite has an alpha channel (four channels or more) is
+    // decoded without the library (PsdComposite.cpp), in the library's
+    // layout and pixels, except that a colour whose matte removal falls
+    // below 0 is clamped to 0, where the library would convert a negative
+    // number to a byte. Its picture of 4 bytes a pixel must fit the budget.
+    bool IsPsdWithAlpha(std::string_view bytes);
+    Decoded DecodePsdWithAlpha(std::string_view bytes, bool flip, uint64_t budget);
 
     void FreePixels(unsigned char* pixels);
 }

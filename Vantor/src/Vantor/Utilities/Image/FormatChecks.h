@@ -26,11 +26,14 @@ namespace Vantor::Utilities::Image
     // that its data breaks a rule the decoder checks only after making
     // the whole picture (or one whose cost cannot be bounded); or why it is
     // refused although its bytes could hold it (a cost that no data backs).
+    // Copied counts the file's bytes that the decoder gathers into a block
+    // of its own, which it grows by doubling (a PNG's image data).
     struct ImageCheck
     {
         uint64_t Width = 0;
         uint64_t Height = 0;
         uint64_t Needed = 0;
+        uint64_t Copied = 0;
         bool Broken = false;
         std::string Refusal;
     };

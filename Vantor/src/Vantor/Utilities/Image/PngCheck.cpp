@@ -151,6 +151,9 @@ namespace Vantor::Utilities::Image
         }
         if (imageHeader == 0)
             return; // the decoder refuses it before anything is allocated
+        // The decoder gathers all image data, to the end chunk, before it
+        // inflates any.
+        check.Copied = imageData;
         const auto* data = Data(bytes);
         const unsigned depth = data[imageHeader + 8], colour = data[imageHeader + 9];
         const bool interlaced = data[imageHeader + 12] == 1;
