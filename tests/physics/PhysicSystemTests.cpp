@@ -831,6 +831,60 @@ TEST_F(PhysicSystemTest, ABoxOnATiledFloorIsHeldByTheWallItTouchesBesideTheTiles
     }
 }
 
+TEST_F(PhysicSystemTest, AStillBoxThatJoinsOrMovesBetweenStepsHoldsWhereItStandsNow)
+{
+    // A circle of radius 0.5 runs east at 100 units a second (1.6 a
+    // sub-step) from (100, 100). After two sub-steps a still box of half
+    // size (0.25, 3) comes to stand across its way at (105, 100): a box
+    // that joins the system then, or a door moved there by its transform
+    // from (105, 300), across the tree's line z = 250. The circle is held
+    // with its edge at the box's face from the next sub-step on: alone, and
+    // among 40 far walls, where the stop finds the walls through the tree.
+    RigidBody still;
+    still.Mass = 0.0f;
+    const float held = 105.0f - 0.25f - 0.5f;
+    for (const bool joins : {true, false})
+        for (const int farWalls : {0, 40})
+        {
+            SCOPED_TRACE(::testing::Message() << (joins ? "a box joining" : "a door moved") << ", " << farWalls
+                                              << " far walls");
+            std::set<EntityID> entities = MakeObstacles({}, farWalls);
+            RigidBody moving = Moving({100.0f, 0.0f, 0.0f});
+            moving.Mass = 1.0f;
+            const EntityID body = Make(
+                {.Shape = Circle(0.5f), .At = {100.0f, 0.0f, 100.0f}, .Type = EntityType::FRIENDLY, .Body = moving});
+            entities.insert(body);
+            EntityID door = NULL_ENTITY;
+            if (!joins)
+            {
+                door = Make({.Shape = Box(0.25f, 3.0f), .At = {105.0f, 0.0f, 300.0f}, .Body = still});
+                entities.insert(door);
+            }
+            BeginPlay(entities);
+            SubSteps(2);
+            if (joins)
+            {
+                door = Make({.Shape = Box(0.25f, 3.0f), .At = {105.0f, 0.0f, 100.0f}, .Body = still});
+                entities.insert(door);
+                System.Entities.insert(door);
+            }
+            else
+                Get<Transform>(door)->Translation = {105.0f, 0.0f, 100.0f};
+            float farthest = -std::numeric_limits<float>::infinity();
+            for (int step = 0; step < 5; ++step)
+            {
+                SubSteps(1);
+                farthest = std::max(farthest, Get<Transform>(body)->Translation.x);
+            }
+            EXPECT_LE(farthest, held + kTouching);
+            const Vec3 at = Get<Transform>(body)->Translation;
+            EXPECT_NEAR(at.x, held, kTouching);
+            EXPECT_NEAR(at.z, 100.0f, kTouching);
+            for (EntityID id : entities)
+                Pool().RemoveEntity(id);
+        }
+}
+
 TEST_F(PhysicSystemTest, DebugDrawingOutlinesTheTreeAndTheCollidersOnRequest)
 {
     gv::LineBatch lines;

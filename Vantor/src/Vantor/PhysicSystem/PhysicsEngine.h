@@ -222,8 +222,9 @@ namespace Vantor::ECS
         // into it past its nearest face (or, for a circle overlapping a
         // corner, the corner), and may leave it. Only pairs that the
         // collision pass pushes apart count, each box where its collider
-        // stands (the entity's place plus the offset, by the size of its
-        // extents). A body moved by anything but the step (a script, a
+        // stands now (the entity's place plus the offset, by the size of its
+        // extents): a box that joined or moved since the tree filed it is
+        // filed again before the tree is asked. A body moved by anything but the step (a script, a
         // placement) is never stopped for that move.
         void StopAtStaticBoxes(const EntitySet& entities);
 
