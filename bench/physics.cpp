@@ -6,6 +6,9 @@
 // Every benchmark iteration starts the scene afresh (untimed) and then runs
 // half a simulated second of fixed 16 ms sub-steps, so that every repetition
 // measures the same motion; the "step" counter gives the time per sub-step.
+// A second scene puts 1,000 circles among 200 more still boxes inside the
+// walls, more than the stop at still boxes meets with every body, so that it
+// takes its walls from the tree.
 // Box2D runs with continuous collision off, 8 velocity and 3 position
 // iterations, and with collision filters that give the same pairs.
 
@@ -76,6 +79,23 @@ namespace
         {{kSize + 0.5f, kHalf}, {0.5f, kHalf + 1.0f}},
     };
 
+    // Still boxes of half size 1 at the corners of the cells the bodies start
+    // in, away from the bodies' starts: every other corner of every other
+    // row, from the low corner, until there are `count`.
+    std::vector<Wall> MakeBoxes(int bodies, int count)
+    {
+        std::vector<Wall> boxes;
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(bodies))));
+        const float spacing = (kSize - 4.0f) / static_cast<float>(side);
+        for (int row = 2; row < side && static_cast<int>(boxes.size()) < count; row += 2)
+            for (int column = 1; column < side && static_cast<int>(boxes.size()) < count; column += 2)
+            {
+                const float x = 2.0f + spacing * static_cast<float>(column);
+                boxes.push_back({{x, 2.0f + spacing * static_cast<float>(row)}, {1.0f, 1.0f}});
+            }
+        return boxes;
+    }
+
     // The time per sub-step and the engine's own count of contacts per sub-step.
     void SetCounters(benchmark::State& state, int64_t contacts)
     {
@@ -87,7 +107,7 @@ namespace
 
     struct Arena
     {
-        explicit Arena(int count) : Starts(MakeStarts(count))
+        explicit Arena(int count, int boxes = 0) : Starts(MakeStarts(count))
         {
             VantorTest::MakeMainWorld();
             Vantor::g_EventManager = Vantor::CreateScope<Vantor::EventManager>();
@@ -95,7 +115,10 @@ namespace
             g_PhysicsEngine = Vantor::CreateScope<PhysicsEngine>();
             g_PhysicsEngine->projectionMode = 0; // x-y, so that gravity acts in the plane
 
-            for (const Wall& wall : kWalls)
+            std::vector<Wall> walls(std::begin(kWalls), std::end(kWalls));
+            for (const Wall& box : MakeBoxes(count, boxes))
+                walls.push_back(box);
+            for (const Wall& wall : walls)
             {
                 Collision collision;
                 AABBShape box;
@@ -167,7 +190,7 @@ namespace
 
     void BM_PhysicsStep(benchmark::State& state)
     {
-        Arena arena(static_cast<int>(state.range(0)));
+        Arena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         ComponentManager& components = g_ECSManager->GetComponentManager();
         int64_t contacts = 0;
         for (auto _ : state)
@@ -183,7 +206,13 @@ namespace
         }
         SetCounters(state, contacts);
     }
-    BENCHMARK(BM_PhysicsStep)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+    // Bodies, still boxes beside the four walls.
+    BENCHMARK(BM_PhysicsStep)
+        ->Args({500, 0})
+        ->Args({2000, 0})
+        ->Args({10000, 0})
+        ->Args({1000, 200})
+        ->Unit(benchmark::kMillisecond);
 
     // The same scene in Box2D: circles of one side do not collide with each
     // other, walls collide with everything.

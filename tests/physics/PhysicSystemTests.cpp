@@ -752,6 +752,139 @@ TEST_F(PhysicSystemTest, ACirclePushedIntoAGapNarrowerThanItselfIsHeldTouchingBo
         }
 }
 
+TEST_F(PhysicSystemTest, ACircleGlidingAlongAWallPastACornerLevelWithItKeepsItsCourse)
+{
+    // A circle of radius 0.5 glides east with its edge on the line z = 0,
+    // the top of the boxes, and passes the round corner of a box level
+    // with that line: across a seam of 0.001 between two boxes of one
+    // wall, onto a fence post past the wall's end, or onto a box it meets
+    // side-on at the height of its face. Three sub-steps in, its centre
+    // stands 0.005 short of the corner, within the touching depth of its
+    // round; the corner lies beside its path, never in it. It keeps its
+    // line and its speed, at 10 and at 100 units a second, in sub-steps and
+    // in frames of a quarter second.
+    struct Row
+    {
+        const char* What;
+        std::vector<Obstacle> Walls;
+        float Corner; // x of the corner it passes
+    };
+    const Obstacle wall{-10.0f, -0.5f, 10.0f, 0.5f};
+    const Row rows[] = {
+        {"a seam of 0.001 between two boxes", {wall, {10.001f, -0.5f, 10.0f, 0.5f}}, 0.001f},
+        {"a fence post past the wall's end", {wall, {0.35f, -0.5f, 0.05f, 0.5f}}, 0.3f},
+        {"a box met side-on at its face's height", {{2.0f, -0.5f, 1.0f, 0.5f}}, 1.0f},
+    };
+    for (const Row& row : rows)
+        for (const float speed : {10.0f, 100.0f})
+            for (const int64_t frame : kFrames)
+            {
+                SCOPED_TRACE(::testing::Message() << row.What << " at " << speed << ", frames of " << frame);
+                const Vec2 from{row.Corner - 0.005f - 3.0f * 0.016f * speed, 0.5f};
+                const Played played = PlayCircle(row.Walls, 0, from, {speed, 0.0f}, frame, 480 * kMillisecond);
+                float drift = 0.0f;
+                for (const Vec2& place : played.Places)
+                    drift = std::max(drift, std::abs(place.y - 0.5f));
+                EXPECT_LE(drift, kTouching);
+                EXPECT_NEAR(played.Velocity.x, speed, 1e-3f);
+                EXPECT_NEAR(played.Velocity.y, 0.0f, 1e-4f);
+            }
+}
+
+TEST_F(PhysicSystemTest, ABoxOnATiledFloorIsHeldByTheWallItTouchesBesideTheTiles)
+{
+    // A box body of half size 0.5 stands on a floor of 11 narrow tiles (0.1
+    // wide, their tops at z = 0) and against a wall whose face stands at
+    // x = 0; it touches ten tiles and the wall at once. Knocked toward both
+    // (10, -10) before every sub-step, or once, it stays in the corner and
+    // keeps no speed into either: every wall it touches holds it, however
+    // many.
+    RigidBody still;
+    still.Mass = 0.0f;
+    for (const bool everyStep : {true, false})
+    {
+        SCOPED_TRACE(everyStep ? "knocked before every sub-step" : "knocked once");
+        std::set<EntityID> entities;
+        for (int k = 0; k <= 10; ++k)
+            entities.insert(Make({.Shape = Box(0.05f, 0.5f),
+                                  .At = {-0.05f - 0.1f * static_cast<float>(k), 0.0f, -0.5f},
+                                  .Body = still}));
+        entities.insert(Make({.Shape = Box(0.5f, 2.5f), .At = {0.5f, 0.0f, 2.5f}, .Body = still}));
+        const EntityID body = Make({.Shape = Box(0.5f, 0.5f), .At = {-1.0f, 0.0f, 0.5f},
+                                    .Type = EntityType::FRIENDLY, .Body = Moving({})});
+        entities.insert(body);
+        BeginPlay(entities);
+        for (int step = 0; step < 60; ++step)
+        {
+            if (everyStep || step == 0)
+                Get<RigidBody>(body)->Velocity = {10.0f, 0.0f, -10.0f};
+            SubSteps(1);
+        }
+        const Vec3 at = Get<Transform>(body)->Translation;
+        const Vec3 velocity = Get<RigidBody>(body)->Velocity;
+        EXPECT_NEAR(at.x, -0.5f, 1e-3f);
+        EXPECT_NEAR(at.z, 0.5f, 1e-3f);
+        EXPECT_NEAR(velocity.x, 0.0f, 1e-3f);
+        EXPECT_NEAR(velocity.z, 0.0f, 1e-3f);
+        for (EntityID id : entities)
+            Pool().RemoveEntity(id);
+    }
+}
+
+TEST_F(PhysicSystemTest, AStillBoxThatJoinsOrMovesBetweenStepsHoldsWhereItStandsNow)
+{
+    // A circle of radius 0.5 runs east at 100 units a second (1.6 a
+    // sub-step) from (100, 100). After two sub-steps a still box of half
+    // size (0.25, 3) comes to stand across its way at (105, 100): a box
+    // that joins the system then, or a door moved there by its transform
+    // from (105, 300), across the tree's line z = 250. The circle is held
+    // with its edge at the box's face from the next sub-step on: alone, and
+    // among 40 far walls, where the stop finds the walls through the tree.
+    RigidBody still;
+    still.Mass = 0.0f;
+    const float held = 105.0f - 0.25f - 0.5f;
+    for (const bool joins : {true, false})
+        for (const int farWalls : {0, 40})
+        {
+            SCOPED_TRACE(::testing::Message() << (joins ? "a box joining" : "a door moved") << ", " << farWalls
+                                              << " far walls");
+            std::set<EntityID> entities = MakeObstacles({}, farWalls);
+            RigidBody moving = Moving({100.0f, 0.0f, 0.0f});
+            moving.Mass = 1.0f;
+            const EntityID body = Make(
+                {.Shape = Circle(0.5f), .At = {100.0f, 0.0f, 100.0f}, .Type = EntityType::FRIENDLY, .Body = moving});
+            entities.insert(body);
+            EntityID door = NULL_ENTITY;
+            if (!joins)
+            {
+                door = Make({.Shape = Box(0.25f, 3.0f), .At = {105.0f, 0.0f, 300.0f}, .Body = still});
+                entities.insert(door);
+            }
+            BeginPlay(entities);
+            SubSteps(2);
+            if (joins)
+            {
+                door = Make({.Shape = Box(0.25f, 3.0f), .At = {105.0f, 0.0f, 100.0f}, .Body = still});
+                entities.insert(door);
+                System.Entities.insert(door);
+            }
+            else
+                Get<Transform>(door)->Translation = {105.0f, 0.0f, 100.0f};
+            float farthest = -std::numeric_limits<float>::infinity();
+            for (int step = 0; step < 5; ++step)
+            {
+                SubSteps(1);
+                farthest = std::max(farthest, Get<Transform>(body)->Translation.x);
+            }
+            EXPECT_LE(farthest, held + kTouching);
+            const Vec3 at = Get<Transform>(body)->Translation;
+            EXPECT_NEAR(at.x, held, kTouching);
+            EXPECT_NEAR(at.z, 100.0f, kTouching);
+            for (EntityID id : entities)
+                Pool().RemoveEntity(id);
+        }
+}
+
 TEST_F(PhysicSystemTest, DebugDrawingOutlinesTheTreeAndTheCollidersOnRequest)
 {
     gv::LineBatch lines;

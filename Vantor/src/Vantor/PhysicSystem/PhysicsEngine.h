@@ -208,10 +208,13 @@ namespace Vantor::ECS
         // that a push into a corner ends in the corner; every box within the
         // body's reach in the step counts, also one off its straight path
         // that a corner turns it toward. After each stop what is left of its
-        // move and its speed is limited by the boxes it touches where it
+        // move and its speed is limited by every box it touches where it
         // stands, not by those it met earlier in the step and left behind,
         // and it stands within the touching depth of each (a circle in a gap
-        // narrower than itself touches both corners, no deeper). No body
+        // narrower than itself touches both corners, no deeper). A round
+        // corner it touches limits only a move or speed that would carry it
+        // into the corner, so that a circle gliding along a wall past the
+        // corner of a box level with it keeps its course. No body
         // passes between boxes closer than its own width, nor through the
         // joint of two boxes set end to end, and a circle passes any gap at
         // least as wide as itself. A body touching a box is not inside it;
@@ -219,8 +222,9 @@ namespace Vantor::ECS
         // into it past its nearest face (or, for a circle overlapping a
         // corner, the corner), and may leave it. Only pairs that the
         // collision pass pushes apart count, each box where its collider
-        // stands (the entity's place plus the offset, by the size of its
-        // extents). A body moved by anything but the step (a script, a
+        // stands now (the entity's place plus the offset, by the size of its
+        // extents): a box that joined or moved since the tree filed it is
+        // filed again before the tree is asked. A body moved by anything but the step (a script, a
         // placement) is never stopped for that move.
         void StopAtStaticBoxes(const EntitySet& entities);
 
@@ -313,6 +317,16 @@ namespace Vantor::ECS
             float Round = 0.0f; // 0 for a box body
         };
         std::vector<GrownWall> m_GrownWalls;
+        // What the walls a body touches allow of its move and speed: the unit
+        // direction out of a wall (Normal) and how far a direction may lean
+        // into it and still pass it (Lean, 0 for a face; see Touch in
+        // StaticBoxStop.cpp).
+        struct Limit
+        {
+            vek::Vector2<float> Normal;
+            float Lean = 0.0f;
+        };
+        std::vector<Limit> m_Limits;
         BroadPhase m_BroadPhase;
         // The positional pass's contacts of each body: the links of group g
         // are m_Links[m_GroupStarts[g] .. m_GroupStarts[g + 1]); each contact

@@ -92,8 +92,17 @@ namespace Vantor::ECS
     {
         std::vector<QuadTree*>& holders = m_Top->m_Holders;
         if (holders.empty())
+        {
             holders.resize(MAX_ENTITIES, nullptr);
+            m_Top->m_FiledBy.resize(MAX_ENTITIES);
+        }
         return holders[entity];
+    }
+
+    bool QuadTree::IsFiledAt(EntityID entity, const Rect& rect) const
+    {
+        return entity < MAX_ENTITIES && !m_Top->m_Holders.empty() && m_Top->m_Holders[entity] &&
+               m_Top->m_FiledBy[entity] == rect;
     }
 
     void QuadTree::Insert(EntityID entity)
@@ -121,6 +130,7 @@ namespace Vantor::ECS
         }
         node->entities.push_back(entity);
         Holder(entity) = node;
+        m_Top->m_FiledBy[entity] = rect;
         if (node->entities.size() <= static_cast<size_t>(node->capacity) || node->level >= node->maxLevel)
             return;
 

@@ -70,6 +70,10 @@ namespace Vantor::ECS
         // than `capacity` ids below `maxLevel` splits and hands down the ids
         // that fit a child, in order.
         void Insert(EntityID entity);
+        // Whether the tree holds the id filed by this rectangle: false for an
+        // id it does not hold, or one it filed by another rectangle (the
+        // entity moved or changed its collider since).
+        bool IsFiledAt(EntityID entity, const Rect& rect) const;
         // Erases the id from the node that holds it; an id the tree does not
         // hold is left alone. Children are never merged back.
         void Remove(EntityID entity);
@@ -102,7 +106,9 @@ namespace Vantor::ECS
         QuadTree*& Holder(EntityID entity);
 
         QuadTree* m_Top; // the root of this tree
-        // Root only: the node holding each entity id, null for none.
+        // Root only: the node holding each entity id, null for none, and the
+        // rectangle it was filed by.
         std::vector<QuadTree*> m_Holders;
+        std::vector<Rect> m_FiledBy;
     };
 }

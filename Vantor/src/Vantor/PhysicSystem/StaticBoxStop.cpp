@@ -5,7 +5,6 @@
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <variant>
@@ -295,60 +294,86 @@ namespace Vantor::ECS
             return false;
         }
 
-        // The directions out of the walls a body touches where it stands (the
-        // first few). What is left of its move and its speed may go into none
-        // of them; the walls it met earlier in the step and has left behind,
-        // a corner it slid past, hold it no longer.
-        struct Touched
+        // The limits of the walls a body touches where it stands, every one
+        // of them, into `limits` (a limit whose normal another already has is
+        // kept once, with the least lean of the two). What is left of its
+        // move and its speed may go into none of them; the walls it met
+        // earlier in the step and has left behind, a corner it slid past,
+        // hold it no longer. A face holds back whatever goes into it (lean
+        // 0). A round corner holds back only what would carry the centre
+        // inside its circle, less the touching depth, were it to go on in
+        // that direction: a direction whose share into the corner, squared,
+        // is at most Lean of its own length squared passes the corner, as
+        // a body gliding along a wall passes the corner of the next box
+        // level with it.
+        template <typename Limit, typename GrownWall>
+        void Touch(std::vector<Limit>& limits, const std::vector<GrownWall>& walls, Vec2 at)
         {
-            std::array<Vec2, 8> Normals;
-            size_t Count = 0;
-
-            template <typename GrownWall>
-            Touched(const std::vector<GrownWall>& walls, Vec2 at)
+            limits.clear();
+            for (const GrownWall& wall : walls)
             {
-                for (const GrownWall& wall : walls)
+                const Meeting touch = Touching(wall, at);
+                if (touch.Kind < 0 || (touch.Kind == kAtCorner && IsCovered(walls, wall, touch.Corner)))
+                    continue;
+                float lean = 0.0f;
+                if (touch.Kind == kAtCorner && !touch.Inside)
                 {
-                    const Meeting touch = Touching(wall, at);
-                    if (touch.Kind < 0 || (touch.Kind == kAtCorner && IsCovered(walls, wall, touch.Corner)))
-                        continue;
-                    if (Count < Normals.size())
-                        Normals[Count++] = touch.Normal;
+                    // The nearest a line from the centre comes to the corner
+                    // is its distance times the sine of its angle with the
+                    // normal.
+                    const float ratio = InnerRound(wall) / Length(at - touch.Corner);
+                    lean = std::max(1.0f - ratio * ratio, 0.0f);
+                }
+                const auto same = std::find_if(limits.begin(), limits.end(),
+                                               [&](const Limit& limit) { return limit.Normal == touch.Normal; });
+                if (same == limits.end())
+                    limits.push_back({touch.Normal, lean});
+                else
+                    same->Lean = std::min(same->Lean, lean);
+            }
+        }
+
+        // Whether v goes into a limit, by more than `tolerance` along its
+        // normal.
+        template <typename Limit>
+        bool GoesInto(const Limit& limit, Vec2 v, float tolerance)
+        {
+            const float into = Dot(v, limit.Normal);
+            return into < -tolerance && into * into > limit.Lean * LengthSq(v);
+        }
+
+        // `wanted` itself; else without what goes into one of the limits'
+        // normals, the nearest such that goes into no limit (beyond
+        // rounding); else nothing, the tip of the limits' cone: a body wedged
+        // between two walls it touches, as two corners of a gap narrower than
+        // itself, stops there.
+        template <typename Limit>
+        Vec2 Nearest(const std::vector<Limit>& limits, Vec2 wanted)
+        {
+            constexpr float kRounding = 1e-5f;
+            const float slack = kRounding * Length(wanted);
+            const auto allowed = [&](Vec2 v, float tolerance) {
+                for (const Limit& limit : limits)
+                    if (GoesInto(limit, v, tolerance))
+                        return false;
+                return true;
+            };
+            if (allowed(wanted, 0.0f))
+                return wanted;
+            Vec2 nearest{0.0f, 0.0f};
+            float nearestTaken = LengthSq(wanted);
+            for (const Limit& limit : limits)
+            {
+                const float into = Dot(wanted, limit.Normal);
+                const Vec2 taken = limit.Normal * into;
+                if (into < 0.0f && LengthSq(taken) < nearestTaken && allowed(wanted - taken, slack))
+                {
+                    nearest = wanted - taken;
+                    nearestTaken = LengthSq(taken);
                 }
             }
-
-            // `wanted` itself; else without what goes into one of the
-            // directions, the nearest such that goes into no other (beyond
-            // rounding); else nothing, the tip of the directions' cone: a
-            // body wedged between two walls it touches, as two corners of a
-            // gap narrower than itself, stops there.
-            Vec2 Nearest(Vec2 wanted) const
-            {
-                constexpr float kRounding = 1e-5f;
-                const float slack = kRounding * Length(wanted);
-                const auto allowed = [&](Vec2 v, float tolerance) {
-                    for (size_t i = 0; i < Count; ++i)
-                        if (Dot(v, Normals[i]) < -tolerance)
-                            return false;
-                    return true;
-                };
-                if (allowed(wanted, 0.0f))
-                    return wanted;
-                Vec2 nearest{0.0f, 0.0f};
-                float nearestTaken = LengthSq(wanted);
-                for (size_t i = 0; i < Count; ++i)
-                {
-                    const float into = Dot(wanted, Normals[i]);
-                    const Vec2 taken = Normals[i] * into;
-                    if (into < 0.0f && LengthSq(taken) < nearestTaken && allowed(wanted - taken, slack))
-                    {
-                        nearest = wanted - taken;
-                        nearestTaken = LengthSq(taken);
-                    }
-                }
-                return nearest;
-            }
-        };
+            return nearest;
+        }
 
         // The part of a grown wall's outline where a centre meets it: the
         // line of a face (Axis 0: x = Value, 1: y = Value) or a round corner
@@ -493,6 +518,14 @@ namespace Vantor::ECS
         constexpr size_t kWallsMetByAll = 32;
         const bool everyWall = m_Walls.size() <= kWallsMetByAll;
         std::sort(m_Walls.begin(), m_Walls.end(), [](const Wall& a, const Wall& b) { return a.Entity < b.Entity; });
+        // The tree files a box where it stood when it was last filed (at the
+        // start of play and the end of each step): one that joined since, or
+        // was moved by its transform (a door), is filed again where it
+        // stands now, so that the tree names it where the stop meets it.
+        if (!everyWall)
+            for (const Wall& wall : m_Walls)
+                if (!root.IsFiledAt(wall.Entity, QuadTree::BoundsAt(*wall.Collider, wall.Centre)))
+                    root.Insert(wall.Entity);
 
         for (EntityID e : entities)
         {
@@ -561,10 +594,10 @@ namespace Vantor::ECS
             Vec2 at = from, move = wantedMove;
             bool stopped = false;
             const auto limit = [&](float left) {
-                const Touched touched(m_GrownWalls, at);
-                move = touched.Nearest(wantedMove * left);
+                Touch(m_Limits, m_GrownWalls, at);
+                move = Nearest(m_Limits, wantedMove * left);
                 const Vec2 speed = ToPlane(body->Velocity);
-                body->Velocity += ToWorld(touched.Nearest(speed) - speed);
+                body->Velocity += ToWorld(Nearest(m_Limits, speed) - speed);
             };
             limit(1.0f);
             stopped = !(move == wantedMove);
