@@ -1709,7 +1709,7 @@ TEST(ImageLoader, ImageDataFarLargerThanItsPictureLoads)
 // A PSD whose colours lie below what their alpha over white allows loads:
 // taking out the white matte, each colour is the decoder's where its sum
 // lies in 0..255, and 0 where it falls below, whether the channels are
-// stored in PackBits runs or plain (of 8 bits or 16), four of them or five,
+// stored in PackBits runs or plain, of 8 bits or 16, four of them or five,
 // the rows flipped or not. The decoder's pixels come from a copy of the plain file whose
 // colours below their alpha's bound are raised to it (c + alpha = 255,
 // taken out to 0), where its sums stay in range.
@@ -1752,7 +1752,8 @@ TEST(ImageLoader, PsdColoursBelowTheirAlphaAreClampedToBlack)
             stbi_set_flip_vertically_on_load(0);
             ASSERT_NE(expected, nullptr);
             ASSERT_EQ(n, 4);
-            for (auto [runs, depth] : {std::pair{true, 8}, std::pair{false, 8}, std::pair{false, 16}})
+            for (auto [runs, depth] :
+                 {std::pair{true, 8}, std::pair{false, 8}, std::pair{false, 16}, std::pair{true, 16}})
             {
                 SCOPED_TRACE(fmt::format("{0}, {1} bits", runs ? "run-length" : "plain", depth));
                 const std::string path = dir + "picture.psd";
@@ -1773,6 +1774,231 @@ TEST(ImageLoader, PsdColoursBelowTheirAlphaAreClampedToBlack)
                 EXPECT_EQ(wrong, 0);
                 EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{});
             }
+        }
+    }
+}
+
+namespace
+{
+    // A file whose header holds a number the decoder cannot take, refused
+    // with the text after "Image <path> refused: ", or, with no refusal, a
+    // picture beside it that loads: its size and, where given, its bytes.
+    struct HeaderNumberCase
+    {
+        const char* Name;
+        std::string Bytes;
+        std::string Refusal;
+        int Width = 0, Height = 0;
+        std::vector<int> Pixels = {};
+        int32_t LargestSide = ImageLoader::kLargestSideWithoutContext;
+    };
+
+    std::string HdrOfSizeLine(const std::string& sizeLine, int pixels)
+    {
+        std::string file = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n" + sizeLine + "\n";
+        for (int i = 0; i < pixels; ++i)
+            file += std::string("\x80\x80\x80\x81", 4);
+        return file;
+    }
+
+    std::vector<HeaderNumberCase> HeaderNumberCases()
+    {
+        const std::string nines(30, '9');
+        auto pnmLargest = [](const std::string& value) {
+            return fmt::format("its largest sample value is {0}, outside the 1 to 65535 the decoder reads", value);
+        };
+        auto hdrPastInt = [](const std::string& name, const std::string& value) {
+            return fmt::format("its {0}, {1}, lies past the range of the int the decoder keeps it in", name, value);
+        };
+        // Channels of 1, 2, 3 and 4 in turn, opaque.
+        auto planes = [](int channels) {
+            std::vector<std::vector<uint16_t>> planes(channels, {1, 2, 3, 4});
+            planes[3] = {255, 255, 255, 255};
+            return planes;
+        };
+        return {
+            // The decoder parses the largest value in an int.
+            {"largest value of 11 digits.pgm", std::string("P5 1 1 99999999999\n\0\0", 21),
+             pnmLargest("99999999999")},
+            {"largest value 2147483648.ppm", "P6 1 1 2147483648\n" + std::string(6, '\x40'),
+             pnmLargest("2147483648")},
+            {"largest value of 30 digits.pgm", "P5 1 1 " + nines + "\n" + std::string(2, '\x40'),
+             pnmLargest(std::string(24, '9') + "...")},
+            {"largest value 65536.pgm", std::string("P5 1 1 65536\n\0\0", 15), pnmLargest("65536")},
+            {"largest value 0.pgm", std::string("P5 1 1 0\n\0", 10), pnmLargest("0")},
+            // Samples of two bytes, each byte the same.
+            {"largest value 65535.ppm", "P6 1 1 65535\n\x12\x12\x56\x56\x9A\x9A", "", 1, 1, {0x12, 0x56, 0x9A}},
+            {"largest value 65535 after zeros.pgm", "P5 1 1 00065535\n\xAB\xAB", "", 1, 1, {0xAB}},
+            {"largest value 256.pgm", "P5 1 1 256\n\x01\x01", "", 1, 1, {0x01}},
+            {"largest value 1.pgm", std::string("P5 2 1 1\n\x01\0", 11), "", 2, 1, {1, 0}},
+            {"largest value 255 between blanks and comments.pgm", "P5\t2\v# a comment\r1\f255\r\x10\x20", "", 2, 1,
+             {0x10, 0x20}},
+            // The decoder parses the size line's numbers in a long and keeps
+            // them in ints: 4294967297 would be 1.
+            {"height 4294967297.hdr", HdrOfSizeLine("-Y 4294967297 +X 1", 1), hdrPastInt("height", "4294967297")},
+            {"height -4294967295.hdr", HdrOfSizeLine("-Y -4294967295 +X 1", 1), hdrPastInt("height", "-4294967295")},
+            {"width 4294967298.hdr", HdrOfSizeLine("-Y 1 +X 4294967298", 2), hdrPastInt("width", "4294967298")},
+            {"height after zeros and a sign.hdr", HdrOfSizeLine("-Y \t+0000000000000000000001 +X 2", 2), "", 2, 1},
+            // The decoder counts the screen's bytes in an int, and an
+            // interlaced frame's rows to seven past the screen's last.
+            {"screen of 32768 x 16377.gif", VantorTest::GifFile(32768, 16377, {{0, 0, 1, 1, {1}}}),
+             "its screen of 32768 x 16377 pixels, at four bytes a pixel and 7 rows more, passes the 2147483647 bytes "
+             "the decoder counts in an int",
+             0, 0, {}, 32768},
+            {"screen of 32768 x 16376.gif", VantorTest::GifFile(32768, 16376, {{0, 0, 1, 1, {1}}}),
+             "its screen of 32768 x 16376 pixels is more than 16777216 pixels larger than its first frame (1 x 1 "
+             "pixels)",
+             0, 0, {}, 32768},
+            // A PSD holds 1 to 56 channels; these files hold a channel's bytes
+            // all the same.
+            {"no channel.psd", VantorTest::PsdOfPlanes(2, 2, 8, false, {}) + std::string(4, '\x40'),
+             "its header gives no channel, so it holds no picture"},
+            {"no channel, PackBits.psd", VantorTest::PsdOfPlanes(2, 2, 8, true, {}) + std::string("\3\x40\x40\x40\x40"),
+             "its header gives no channel, so it holds no picture"},
+            {"57 channels.psd", VantorTest::PsdOfPlanes(2, 2, 8, false, planes(57)),
+             "its header gives 57 channels, more than the 56 a PSD holds"},
+            {"56 channels.psd", VantorTest::PsdOfPlanes(2, 2, 8, false, planes(56)), "", 2, 2,
+             {1, 1, 1, 255, 2, 2, 2, 255, 3, 3, 3, 255, 4, 4, 4, 255}},
+        };
+    }
+}
+
+// A header number the decoder would parse or count past an int, or would
+// not read at all, is refused by the loader's check before the decoder is
+// given the file, with its reason; the numbers beside each bound load.
+TEST(ImageLoader, HeaderNumbersTheDecoderCannotTakeAreRefusedFirst)
+{
+    const std::string dir = VantorTest::MakeTempDir("header-numbers");
+    for (const HeaderNumberCase& c : HeaderNumberCases())
+    {
+        SCOPED_TRACE(c.Name);
+        const LargestSide largest(c.LargestSide);
+        const std::string path = dir + c.Name;
+        std::ofstream(path, std::ios::binary) << c.Bytes;
+        VantorTest::Log().Clear();
+        const ImageLoader image(path, false);
+        if (!c.Refusal.empty())
+        {
+            EXPECT_EQ(image.Pixels, nullptr);
+            EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{"Image " + path + " refused: " + c.Refusal});
+            continue;
+        }
+        EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{});
+        ASSERT_NE(image.Pixels, nullptr);
+        EXPECT_EQ(image.Width, c.Width);
+        EXPECT_EQ(image.Height, c.Height);
+        if (c.Pixels.empty())
+            continue;
+        const size_t bytes = static_cast<size_t>(image.Width) * image.Height * image.Channels;
+        EXPECT_EQ(std::vector<int>(image.Pixels, image.Pixels + bytes), c.Pixels);
+    }
+}
+
+namespace
+{
+    // A PSD of `Channels` channels of `Depth` bits, plain or in PackBits
+    // runs, of PsdSample's samples unless Planes gives them.
+    struct PsdCase
+    {
+        const char* Name;
+        int Width, Height, Channels, Depth;
+        bool Runs;
+        std::vector<std::vector<uint16_t>> Planes = {};
+    };
+
+    // Sample c of pixel (x, y) of a PsdCase file. Of 16 bits, the low byte
+    // is the high one for two pixels of three, so that runs of one byte
+    // cross samples and rows at odd places; the alpha (channel 3) is 0 or
+    // 255, which keeps the colours as stored.
+    uint16_t PsdSample(int x, int y, int c, int depth)
+    {
+        const int high = c == 3 ? ((x + y) % 4 == 0 ? 0 : 255) : (x / 3 * 37 + y * 11 + c * 53 + 16) & 0xFF;
+        if (depth == 8)
+            return static_cast<uint16_t>(high);
+        return static_cast<uint16_t>(high << 8 | (x % 3 == 2 ? (x * 7 + c) & 0xFF : high));
+    }
+
+    std::vector<std::vector<uint16_t>> PlanesOf(const PsdCase& c)
+    {
+        if (!c.Planes.empty())
+            return c.Planes;
+        std::vector<std::vector<uint16_t>> planes(c.Channels);
+        for (int channel = 0; channel < c.Channels; ++channel)
+            for (int y = 0; y < c.Height; ++y)
+                for (int x = 0; x < c.Width; ++x)
+                    planes[channel].push_back(PsdSample(x, y, channel, c.Depth));
+        return planes;
+    }
+}
+
+// A PSD loads as stored, four channels a pixel: each sample's high byte,
+// whether its channels are plain or in PackBits runs (two bytes a sample
+// of 16 bits), of one channel to 56; the channels it lacks are black and
+// opaque. Where the decoder reads the file right (8 bits, or plain 16),
+// the picture is the decoder's.
+TEST(ImageLoader, PsdsLoadAsStored)
+{
+    const std::string dir = VantorTest::MakeTempDir("psd-stored");
+    // Each 8-bit value v as the 16-bit v * 257.
+    auto deep = [](std::vector<uint16_t> values) {
+        for (uint16_t& value : values)
+            value = static_cast<uint16_t>(value * 257);
+        return values;
+    };
+    const PsdCase cases[] = {
+        {"1 x 2 RGBA of (16, 48, 80, 255) over (32, 64, 96, 255), 16 bits, PackBits", 1, 2, 4, 16, true,
+         {deep({16, 32}), deep({48, 64}), deep({80, 96}), deep({255, 255})}},
+        {"64 x 64 RGBA, 16 bits, PackBits", 64, 64, 4, 16, true},
+        {"7 x 5 RGB, 16 bits, PackBits", 7, 5, 3, 16, true},
+        {"130 x 3 RGB, 16 bits, PackBits rows over 128 bytes", 130, 3, 3, 16, true},
+        {"9 x 3 of one channel, 16 bits, PackBits", 9, 3, 1, 16, true},
+        {"9 x 3 of two channels, 16 bits, PackBits", 9, 3, 2, 16, true},
+        {"5 x 3 of 17 channels, 16 bits, PackBits", 5, 3, 17, 16, true},
+        {"5 x 3 of 17 channels, 8 bits, PackBits", 5, 3, 17, 8, true},
+        {"5 x 3 of 56 channels, 8 bits, plain", 5, 3, 56, 8, false},
+        {"5 x 3 of 56 channels, 16 bits, PackBits", 5, 3, 56, 16, true},
+        {"9 x 3 of one channel, 8 bits, PackBits", 9, 3, 1, 8, true},
+        {"9 x 3 of two channels, 16 bits, plain", 9, 3, 2, 16, false},
+        {"7 x 5 RGB, 8 bits, plain", 7, 5, 3, 8, false},
+        {"7 x 5 RGB, 8 bits, PackBits", 7, 5, 3, 8, true},
+        {"7 x 5 RGB, 16 bits, plain", 7, 5, 3, 16, false},
+        {"7 x 5 RGBA, 16 bits, plain", 7, 5, 4, 16, false},
+        {"7 x 5 of 16 channels, 8 bits, PackBits", 7, 5, 16, 8, true},
+    };
+    for (const PsdCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::vector<uint16_t>> planes = PlanesOf(c);
+        const std::string bytes = VantorTest::PsdOfPlanes(c.Width, c.Height, c.Depth, c.Runs, planes);
+        const std::string path = dir + "picture.psd";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        VantorTest::Log().Clear();
+        const ImageLoader image(path, false);
+        EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{});
+        ASSERT_NE(image.Pixels, nullptr);
+        ASSERT_EQ(image.Width, c.Width);
+        ASSERT_EQ(image.Height, c.Height);
+        ASSERT_EQ(image.Channels, 4);
+        const std::vector<int> loaded(image.Pixels, image.Pixels + size_t{4} * c.Width * c.Height);
+        std::vector<int> expected;
+        for (size_t i = 0; i < size_t{1} * c.Width * c.Height; ++i)
+            for (int channel = 0; channel < 4; ++channel)
+                expected.push_back(channel < c.Channels ? planes[channel][i] >> (c.Depth - 8) : channel == 3 ? 255 : 0);
+        int wrong = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (loaded[i] != expected[i] && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << i / 4 % c.Width << ", " << i / 4 / c.Width << ", channel " << i % 4
+                              << ": " << loaded[i] << ", not " << expected[i];
+        EXPECT_EQ(wrong, 0);
+        if ((c.Depth == 8 || !c.Runs) && c.Channels <= 16)
+        {
+            int w = 0, h = 0, n = 0;
+            const std::unique_ptr<stbi_uc, void (*)(void*)> library(
+                stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                                      &w, &h, &n, 0),
+                stbi_image_free);
+            ASSERT_NE(library, nullptr);
+            EXPECT_EQ(std::vector<int>(library.get(), library.get() + size_t{4} * w * h), loaded);
         }
     }
 }

@@ -501,20 +501,17 @@ namespace VantorTest
         return static_cast<unsigned char>(std::clamp(value, 0, 255));
     }
 
-    std::string PsdWithAlphaFile(int width, int height, int channels, bool runs, int depth)
+    std::string PsdOfPlanes(int width, int height, int depth, bool runs,
+                            const std::vector<std::vector<uint16_t>>& planes)
     {
-        const std::string file = PsdHeader(width, height, channels, depth, runs);
+        const std::string file = PsdHeader(width, height, static_cast<int>(planes.size()), depth, runs);
         std::string counts, packed;
-        for (int c = 0; c < channels; ++c)
+        for (const std::vector<uint16_t>& plane : planes)
             for (int y = 0; y < height; ++y)
             {
                 std::string row;
                 for (int x = 0; x < width; ++x)
-                {
-                    row.push_back(static_cast<char>(PsdGradient(x, y, c, width, height)));
-                    if (depth == 16)
-                        row.push_back('\x5A');
-                }
+                    PutNumber(row, plane[size_t(y) * width + x], depth / 8, true);
                 if (!runs)
                 {
                     packed += row;
@@ -547,6 +544,19 @@ namespace VantorTest
                 packed += packedRow;
             }
         return file + counts + packed;
+    }
+
+    std::string PsdWithAlphaFile(int width, int height, int channels, bool runs, int depth)
+    {
+        std::vector<std::vector<uint16_t>> planes(channels);
+        for (int c = 0; c < channels; ++c)
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const uint16_t sample = PsdGradient(x, y, c, width, height);
+                    planes[c].push_back(depth == 16 ? static_cast<uint16_t>(sample << 8 | 0x5A) : sample);
+                }
+        return PsdOfPlanes(width, height, depth, runs, planes);
     }
 
     std::string FlatHdrFile(int width, int height)
@@ -998,6 +1008,9 @@ namespace VantorTest
         // out the white matte brings below 0.
         add("PSD 8 bits, alpha, run-length", 61, 47, 4, PsdWithAlphaFile(61, 47, 4, true));
         add("PSD 8 bits, alpha and a fifth channel, run-length", 61, 47, 4, PsdWithAlphaFile(61, 47, 5, true));
+        add("PSD 16 bits, alpha, run-length", 61, 47, 4, PsdWithAlphaFile(61, 47, 4, true, 16));
+        add("PSD 8 bits, 17 channels, run-length", 61, 47, 4, PsdWithAlphaFile(61, 47, 17, true));
+        add("PSD 16 bits, 56 channels, plain", 9, 5, 4, PsdWithAlphaFile(9, 5, 56, false, 16));
 
         add("HDR flat", 12, 5, 3, FlatHdrFile(12, 5));
         add("HDR narrow", 5, 3, 3, FlatHdrFile(5, 3));
@@ -1013,6 +1026,8 @@ namespace VantorTest
         add("PGM with comments", 9, 4, 1, PnmFile(9, 4, 1));
         add("PPM with comments", 9, 4, 3, PnmFile(9, 4, 3));
         add("PGM of 16 bits", 9, 4, 1, PnmFile(9, 4, 1, 65535));
+        add("PGM of largest value 1", 9, 4, 1, PnmFile(9, 4, 1, 1));
+        add("PPM of largest value 256", 9, 4, 3, PnmFile(9, 4, 3, 256));
         return samples;
     }
 }

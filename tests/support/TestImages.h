@@ -111,9 +111,15 @@ namespace VantorTest
     // darker than their alpha over white allows.
     unsigned char PsdGradient(int x, int y, int c, int width, int height);
 
+    // A PSD of RGB colour of these channel planes, each of width x height
+    // samples of `depth` bits (8 or 16), rows from the top: plain, or each
+    // channel's rows in PackBits runs of bytes, repeats of three or more
+    // and literals.
+    std::string PsdOfPlanes(int width, int height, int depth, bool runs,
+                            const std::vector<std::vector<uint16_t>>& planes);
+
     // A PSD of RGB, alpha and, past 4 `channels`, more channels, of
-    // PsdGradient's bytes: plain, or each channel's rows in PackBits runs,
-    // repeats and literals; of 16 bits (plain only), each sample's low byte
+    // PsdGradient's bytes (PsdOfPlanes); of 16 bits, each sample's low byte
     // 0x5A.
     std::string PsdWithAlphaFile(int width, int height, int channels, bool runs, int depth = 8);
 

@@ -32,7 +32,13 @@ namespace Vantor::Utilities
     // - BMP of a palette: a pixel whose index lies past the palette entries
     //   the library reads, or pixel data that starts inside the headers;
     // - TGA: a colour map that starts at another entry than 0, held whole
-    //   (the library reads such a map from the wrong place).
+    //   (the library reads such a map from the wrong place);
+    // - a header number the library would parse or count past an int: a
+    //   PGM or PPM largest sample value outside 1 to 65535, a Radiance HDR
+    //   width or height past an int's range, a GIF screen whose bytes (four
+    //   a pixel, seven rows more) pass 2,147,483,647; a PSD of no channel
+    //   or of more than 56. Widths and heights past an int are past the
+    //   largest texture.
     // Data that the library would misread, or refuse only after making the
     // picture, is reported as unusable without being given to it: a JPEG
     // Huffman table of more than 256 codes (the library would write past its
@@ -43,10 +49,11 @@ namespace Vantor::Utilities
     // picture's bytes at the depth it makes them, 16 MiB, and twice the
     // file's bytes it gathers into a growing block (a PNG's image data); a
     // decode that asks for more is refused ("Image <path> refused: its
-    // decoding asks for more than ..."). The composite of a PSD with alpha
-    // is decoded by the loader itself, as the library does but with its
-    // colour clamped to 0..255 where taking out the white matte leaves it
-    // below 0.
+    // decoding asks for more than ..."). A PSD's composite is decoded by
+    // the loader itself, as the library does, but with its colour clamped to
+    // 0..255 where taking out the white matte leaves it below 0, runs of
+    // 16-bit samples read as stored (two bytes a sample), and the first four
+    // channels of a file of 17 to 56 given as of one of 5 to 16.
     class ImageLoader
     {
     public:

@@ -171,6 +171,8 @@ namespace Vantor::Utilities::Image
     {
         if (!Fits(bytes))
             return false;
+        if (IsPsd(bytes))
+            return ReadPsdInfo(bytes, info);
         const int length = static_cast<int>(bytes.size());
         bool read = false;
         const bool within = WithinBudget(kHeaderBudget, [&] {
@@ -187,8 +189,8 @@ namespace Vantor::Utilities::Image
         Decoded decoded;
         if (!Fits(bytes))
             return decoded;
-        if (IsPsdWithAlpha(bytes))
-            return DecodePsdWithAlpha(bytes, flip, budget);
+        if (IsPsd(bytes))
+            return DecodePsd(bytes, flip, budget);
         stbi_set_flip_vertically_on_load_thread(flip ? 1 : 0);
         decoded.OverBudget = !WithinBudget(budget, [&] {
             decoded.Pixels = stbi_load_from_memory(Data(bytes), static_cast<int>(bytes.size()), &decoded.Width,

@@ -40,17 +40,20 @@ namespace Vantor::Utilities::Image
     // Decodes the bytes in the file's channels, the image's bottom row first
     // in memory when flip is set. The decoder may hold `budget` bytes at
     // once, the picture it gives included; an allocation past that is
-    // refused, and the decode fails. A PSD with alpha is decoded by
-    // DecodePsdWithAlpha instead.
+    // refused, and the decode fails. A PSD is decoded by DecodePsd instead.
     Decoded Decode(std::string_view bytes, bool flip, uint64_t budget);
 
-    // A PSD whose composite has an alpha channel (four channels or more) is
-    // decoded without the library (PsdComposite.cpp), in the library's
-    // layout and pixels, except that a colour whose matte removal falls
-    // below 0 is clamped to 0, where the library would convert a negative
-    // number to a byte. Its picture of 4 bytes a pixel must fit the budget.
-    bool IsPsdWithAlpha(std::string_view bytes);
-    Decoded DecodePsdWithAlpha(std::string_view bytes, bool flip, uint64_t budget);
+    // A PSD is read without the library (PsdComposite.cpp), its header
+    // (ReadPsdInfo: its size, 4 channels, and its samples' bytes) and its
+    // composite, in the library's layout and pixels, except that runs of
+    // 16-bit samples are read as stored, a file of 17 channels or more gives
+    // its first four, and a colour whose matte removal falls below 0 is
+    // clamped to 0, where the library would convert a negative number to a
+    // byte. A file without channels, or of more than kPsdMostChannels, gives
+    // no picture. Its picture of 4 bytes a pixel must fit the budget.
+    bool IsPsd(std::string_view bytes);
+    bool ReadPsdInfo(std::string_view bytes, DecoderInfo& info);
+    Decoded DecodePsd(std::string_view bytes, bool flip, uint64_t budget);
 
     void FreePixels(unsigned char* pixels);
 }

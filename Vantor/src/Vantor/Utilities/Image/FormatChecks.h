@@ -51,6 +51,16 @@ namespace Vantor::Utilities::Image
         return Times((pixels + most - 1) / most, bytes);
     }
 
+    // A number as a header writes it, for a message: its first digits when
+    // it has many, "0" when it has none (the decoder reads no digits as 0).
+    inline std::string NumberText(std::string_view digits)
+    {
+        constexpr size_t kShown = 24;
+        if (digits.empty())
+            return "0";
+        return digits.size() <= kShown ? std::string(digits) : std::string(digits.substr(0, kShown)) + "...";
+    }
+
     inline const unsigned char* Data(std::string_view bytes)
     {
         return reinterpret_cast<const unsigned char*>(bytes.data());
@@ -101,6 +111,9 @@ namespace Vantor::Utilities::Image
         }
         return {at, 0};
     }
+
+    // A PSD holds this many channels at most.
+    constexpr uint64_t kPsdMostChannels = 56;
 
     // Each format's check: fills `check` (its width and height already set
     // from the library's reading of the header) with the bytes the picture

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -21,6 +22,12 @@ namespace Vantor::Utilities::Image
         // exactly its pixels; they may pass them by one string's worth at
         // most, and a string holds fewer pixels than this.
         constexpr uint64_t kGifMostPastFrame = 4096;
+
+        // The decoder counts the screen's bytes (four a pixel) in an int, and
+        // where it draws in a frame too: an interlaced frame's first pass
+        // steps eight rows at a time, up to seven rows past the screen's
+        // last.
+        constexpr uint64_t kGifRowsPastScreen = 7;
 
         // How a frame's LZW codes end, read as the decoder reads them: the
         // data bytes read up to the end code (or to the empty sub-block that
@@ -159,6 +166,15 @@ namespace Vantor::Utilities::Image
         if (size < 13)
         {
             check.Needed = 13;
+            return;
+        }
+        const uint64_t screenBytes = Times(Times(check.Width, 4), check.Height + kGifRowsPastScreen);
+        if (screenBytes > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+        {
+            check.Refusal = fmt::format("its screen of {0} x {1} pixels, at four bytes a pixel and {2} rows more, "
+                                        "passes the {3} bytes the decoder counts in an int",
+                                        check.Width, check.Height, kGifRowsPastScreen,
+                                        std::numeric_limits<int>::max());
             return;
         }
         uint64_t at = 13;

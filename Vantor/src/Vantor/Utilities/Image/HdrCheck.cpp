@@ -1,7 +1,80 @@
 #include "Vantor/Utilities/Image/FormatChecks.h"
 
+#include <limits>
+
+#include <fmt/format.h>
+
 namespace Vantor::Utilities::Image
 {
+    namespace
+    {
+        // The decoder reads a header line into a buffer of this many
+        // bytes, its last for the end of the text.
+        constexpr size_t kHdrLineBuffer = 1024;
+
+        // A number of the size line as the decoder reads it, in a long
+        // (C's strtol), then kept in an int: past the int's range, the
+        // decoder would keep another number.
+        struct SizeNumber
+        {
+            std::string_view Text;
+            bool PastInt = false;
+        };
+
+        // Reads the number at the start of `text` as strtol does (blanks, a
+        // sign, digits), leaving `text` past it, or where it was when it
+        // holds no digits.
+        SizeNumber ReadSizeNumber(std::string_view& text)
+        {
+            size_t at = 0;
+            while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r')))
+                ++at;
+            const size_t start = at;
+            const bool negative = at < text.size() && text[at] == '-';
+            if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+                ++at;
+            const size_t digits = at;
+            constexpr uint64_t kMost = uint64_t{std::numeric_limits<int>::max()} + 1;
+            uint64_t value = 0;
+            for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+                value = std::min(value * 10 + static_cast<uint64_t>(text[at] - '0'), kMost + 1);
+            if (at == digits)
+                return {};
+            SizeNumber number{text.substr(start, at - start), value > (negative ? kMost : kMost - 1)};
+            text.remove_prefix(at);
+            return number;
+        }
+
+        // Why the size line, "-Y <height> +X <width>", would be misread,
+        // or nothing. The decoder reads the line as far as its buffer holds
+        // (and, on the file's last line, but for its last byte) up to its
+        // first 0 byte.
+        std::string CheckSizeLine(std::string_view line)
+        {
+            if (!line.empty())
+                line.remove_suffix(1); // its line end, or the byte the decoder leaves
+            line = line.substr(0, std::min(line.find('\0'), kHdrLineBuffer - 1));
+            auto pastInt = [](const char* name, const SizeNumber& number) {
+                return number.PastInt ? fmt::format("its {0}, {1}, lies past the range of the int the decoder keeps "
+                                                    "it in",
+                                                    name, NumberText(number.Text))
+                                      : std::string();
+            };
+            if (!StartsWith(line, "-Y "))
+                return {};
+            line.remove_prefix(3);
+            const SizeNumber height = ReadSizeNumber(line);
+            if (height.PastInt)
+                return pastInt("height", height);
+            while (StartsWith(line, " "))
+                line.remove_prefix(1);
+            if (!StartsWith(line, "+X "))
+                return {};
+            line.remove_prefix(3);
+            return pastInt("width", ReadSizeNumber(line));
+        }
+    }
+
     // A Radiance HDR: header lines up to an empty one, the size line,
     // then the rows: four bytes a pixel when the width is under 8 or
     // 32768 and over; else each row starts with a four-byte mark that
@@ -11,6 +84,8 @@ namespace Vantor::Utilities::Image
     // refuses a mark of the wrong width or a run past the row's end, but
     // only after making the picture; and it never ends a row cut short,
     // as it reads the end of the file as copies of 0 bytes.
+    // The decoder keeps the size line's numbers in ints, whatever number
+    // the line writes: one past an int's range is refused.
     void CheckHdr(std::string_view bytes, ImageCheck& check)
     {
         const auto* data = Data(bytes);
@@ -26,7 +101,13 @@ namespace Vantor::Utilities::Image
             empty = at >= size || data[at] == '\n' || data[at] == '\0';
             skipLine();
         }
-        skipLine(); // the size
+        const uint64_t sizeLine = at;
+        skipLine();
+        if (const std::string refusal = CheckSizeLine(bytes.substr(sizeLine, at - sizeLine)); !refusal.empty())
+        {
+            check.Refusal = refusal;
+            return;
+        }
         const uint64_t width = check.Width;
         const uint64_t plain = Times(Times(width, check.Height), 4);
         if (width < 8 || width >= 32768)

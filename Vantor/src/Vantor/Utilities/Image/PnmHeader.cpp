@@ -2,12 +2,24 @@
 
 #include <limits>
 
+#include <fmt/format.h>
+
 namespace Vantor::Utilities::Image
 {
+    namespace
+    {
+        // The largest sample value the decoder reads: two bytes a sample.
+        constexpr uint64_t kPnmMostValue = 65535;
+    }
+
     // A binary PGM or PPM header ("P5" or "P6", width, height, largest
     // sample value), read as the decoder reads it: blanks and comments
     // between the numbers, and one character after the last number before
     // the samples. Numbers too large for 64 bits saturate.
+    // The decoder parses each number in an int, which a number past its
+    // range overflows: a width or height past it is refused by the largest
+    // side (an int as well), and a largest value outside 1 to 65535, the
+    // values it reads, by this check.
     bool ReadPnmHeader(std::string_view bytes, ImageCheck& check)
     {
         if (!StartsWith(bytes, "P5") && !StartsWith(bytes, "P6"))
@@ -31,7 +43,9 @@ namespace Vantor::Utilities::Image
                     c = next();
             }
         };
+        size_t digits = 0; // where the last number's digits start
         auto number = [&] {
+            digits = at - 1;
             uint64_t value = 0;
             while (!atEnd() && c >= '0' && c <= '9')
             {
@@ -47,6 +61,9 @@ namespace Vantor::Utilities::Image
         check.Height = number();
         skipBlanks();
         const uint64_t largest = number();
+        if (largest == 0 || largest > kPnmMostValue)
+            check.Refusal = fmt::format("its largest sample value is {0}, outside the 1 to {1} the decoder reads",
+                                        NumberText(bytes.substr(digits, at - 1 - digits)), kPnmMostValue);
         const uint64_t sampleBytes = largest > 255 ? 2 : 1;
         // Saturating, so that no product of the header's numbers wraps.
         const uint64_t limit = uint64_t{1} << 40;

@@ -1,14 +1,17 @@
 #include "Vantor/Utilities/Image/FormatChecks.h"
 
+#include <fmt/format.h>
+
 namespace Vantor::Utilities::Image
 {
     // A PSD: the 26-byte header, three sections that each start with
     // their length, the compression, then the channels one after the
-    // other (the decoder reads the first four): plain samples, or, after
-    // a table of two bytes per row and channel, runs of up to 128 bytes,
-    // each two bytes at least. The decoder refuses a run past the end of
-    // its channel, but only after making the picture. A file without
-    // channels holds no picture.
+    // other (the first four are read), each sample of 8 or 16 bits: plain
+    // samples, or, after a table of two bytes per row and channel, runs of
+    // up to 128 bytes, each two bytes at least, giving the channel's bytes
+    // (two a sample of 16 bits). A run past the end of its channel is
+    // refused, but only after making the picture. A file without channels
+    // holds no picture, and one of more than kPsdMostChannels is not a PSD.
     void CheckPsd(std::string_view bytes, ImageCheck& check)
     {
         const auto* data = Data(bytes);
@@ -16,6 +19,14 @@ namespace Vantor::Utilities::Image
         if (bytes.size() < at)
         {
             check.Needed = at;
+            return;
+        }
+        const uint64_t stored = Big16(data + 12);
+        if (stored == 0 || stored > kPsdMostChannels)
+        {
+            check.Refusal = stored == 0 ? std::string("its header gives no channel, so it holds no picture")
+                                        : fmt::format("its header gives {0} channels, more than the {1} a PSD holds",
+                                                      stored, kPsdMostChannels);
             return;
         }
         for (int section = 0; section < 3; ++section)
@@ -34,12 +45,11 @@ namespace Vantor::Utilities::Image
         }
         const unsigned compression = Big16(data + at);
         at += 2;
-        const uint64_t stored = Big16(data + 12);
-        const uint64_t read = std::clamp<uint64_t>(stored, 1, 4);
-        const uint64_t pixels = Times(check.Width, check.Height);
+        const uint64_t read = std::min<uint64_t>(stored, 4);
+        const uint64_t channelBytes = Times(Times(check.Width, check.Height), Big16(data + 22) / 8);
         if (compression == 0)
         {
-            check.Needed = at + Times(Times(pixels, read), Big16(data + 22) / 8);
+            check.Needed = at + Times(channelBytes, read);
             return;
         }
         if (compression != 1)
@@ -47,7 +57,7 @@ namespace Vantor::Utilities::Image
         at += Times(Times(check.Height, stored), 2);
         for (uint64_t channel = 0; channel < read; ++channel)
         {
-            const Runs runs = WalkRuns(bytes, at, pixels, [](const unsigned char* packet, uint64_t left) -> Packet {
+            const Runs runs = WalkRuns(bytes, at, channelBytes, [](const unsigned char* packet, uint64_t left) -> Packet {
                 const uint64_t mark = *packet;
                 if (mark == 128)
                     return {0, 1};
@@ -63,7 +73,7 @@ namespace Vantor::Utilities::Image
             }
             if (runs.Short(bytes))
             {
-                check.Needed = runs.At + Least(runs.Left + Times(read - channel - 1, pixels), 128, 2);
+                check.Needed = runs.At + Least(runs.Left + Times(read - channel - 1, channelBytes), 128, 2);
                 return;
             }
             at = runs.At;

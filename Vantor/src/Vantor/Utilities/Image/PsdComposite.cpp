@@ -1,11 +1,14 @@
-// A PSD's composite with an alpha channel, decoded here rather than by the
-// image library. The library takes the white matte out of such a picture's
-// colour, c' = 255 - (255 - c) / alpha, and converts the sum to a byte even
-// where it falls below zero (a colour darker than its alpha over white
+// A PSD's composite, decoded here rather than by the image library, which
+// reads 16-bit PackBits runs as if they held a byte a sample, takes no more
+// than 16 channels, and, for a picture with alpha, takes the white matte out
+// of its colour, c' = 255 - (255 - c) / alpha, converting the sum to a byte
+// even where it falls below zero (a colour darker than its alpha over white
 // allows), which C++ leaves undefined. Here the same sum, in the same float
 // steps, is clamped to 0..255 first: every pixel whose sum lies in range
-// takes the library's value, the others 0. Everything else is read as the
-// library reads it.
+// takes the library's value, the others 0. Runs of 16-bit samples are read
+// as stored, two bytes a sample; a file of 17 channels or more gives its
+// first four as one of 5 to 16 does. Everything else is read as the library
+// reads it.
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -18,6 +21,9 @@ namespace Vantor::Utilities::Image
     namespace
     {
         constexpr std::string_view kPsdMagic = "8BPS";
+
+        // The library's limit on a side.
+        constexpr uint32_t kMostSide = 1u << 24;
 
         // The file's bytes from the start, giving 0 past the end, as the
         // library's reader does.
@@ -48,24 +54,57 @@ namespace Vantor::Utilities::Image
             uint64_t m_At = 0;
         };
 
-        // One channel's PackBits runs into every fourth byte from `out`;
-        // false for a run past the channel's pixels, which the library
-        // refuses.
-        bool ReadRuns(Reader& reader, unsigned char* out, uint64_t pixels)
+        // The header of a PSD of RGB colour, 8 or 16 bits a sample, left
+        // past it; none for another.
+        struct PsdHeader
         {
+            unsigned Channels = 0;
+            uint32_t Width = 0, Height = 0;
+            unsigned Depth = 0;
+            bool Read = false;
+        };
+
+        PsdHeader ReadHeader(Reader& reader)
+        {
+            PsdHeader header;
+            reader.Skip(4); // the magic
+            if (reader.Big16() != 1)
+                return header;
+            reader.Skip(6);
+            header.Channels = reader.Big16();
+            header.Height = reader.Big32();
+            header.Width = reader.Big32();
+            header.Depth = reader.Big16();
+            header.Read = (header.Depth == 8 || header.Depth == 16) && reader.Big16() == 3;
+            return header;
+        }
+
+        // One channel's PackBits runs of `pixels` samples of `sampleBytes`
+        // bytes (1 or 2), each sample's first (high) byte into every fourth byte
+        // from `out`; false for a run past the channel's bytes, which the
+        // library refuses.
+        bool ReadRuns(Reader& reader, unsigned char* out, uint64_t pixels, unsigned sampleBytes)
+        {
+            const uint64_t bytes = pixels * sampleBytes;
             uint64_t done = 0;
-            while (done < pixels)
+            while (done < bytes)
             {
                 const unsigned mark = reader.Byte();
                 if (mark == 128)
                     continue;
                 const uint64_t count = mark < 128 ? mark + 1 : 257 - mark;
-                if (count > pixels - done)
+                if (count > bytes - done)
                     return false;
                 const unsigned repeated = mark > 128 ? reader.Byte() : 0;
-                for (uint64_t i = 0; i < count; ++i, out += 4)
-                    *out = static_cast<unsigned char>(mark < 128 ? reader.Byte() : repeated);
-                done += count;
+                for (uint64_t i = 0; i < count; ++i, ++done)
+                {
+                    const unsigned byte = mark < 128 ? reader.Byte() : repeated;
+                    if ((done & (sampleBytes - 1)) == 0)
+                    {
+                        *out = static_cast<unsigned char>(byte);
+                        out += 4;
+                    }
+                }
             }
             return true;
         }
@@ -78,24 +117,33 @@ namespace Vantor::Utilities::Image
         }
     }
 
-    bool IsPsdWithAlpha(std::string_view bytes)
+    bool IsPsd(std::string_view bytes)
     {
-        return bytes.size() >= 14 && StartsWith(bytes, kPsdMagic) && Big16(Data(bytes) + 12) >= 4;
+        return StartsWith(bytes, kPsdMagic);
     }
 
-    Decoded DecodePsdWithAlpha(std::string_view bytes, bool flip, uint64_t budget)
+    bool ReadPsdInfo(std::string_view bytes, DecoderInfo& info)
+    {
+        Reader reader(bytes);
+        const PsdHeader header = ReadHeader(reader);
+        if (!header.Read)
+            return false;
+        constexpr uint32_t kMostInt = std::numeric_limits<int>::max();
+        info.Width = static_cast<int>(std::min(header.Width, kMostInt));
+        info.Height = static_cast<int>(std::min(header.Height, kMostInt));
+        info.Channels = 4;
+        info.SampleBytes = static_cast<int>(header.Depth / 8);
+        return true;
+    }
+
+    Decoded DecodePsd(std::string_view bytes, bool flip, uint64_t budget)
     {
         Decoded decoded;
         Reader reader(bytes);
-        reader.Skip(4); // the magic
-        if (reader.Big16() != 1)
-            return decoded;
-        reader.Skip(6);
-        const unsigned channels = reader.Big16();
-        const uint32_t height = reader.Big32(), width = reader.Big32();
-        const unsigned depth = reader.Big16();
-        if (channels > 16 || (depth != 8 && depth != 16) || reader.Big16() != 3 || width == 0 || height == 0 ||
-            width > (1u << 24) || height > (1u << 24))
+        const PsdHeader header = ReadHeader(reader);
+        const uint32_t width = header.Width, height = header.Height;
+        if (!header.Read || header.Channels == 0 || header.Channels > kPsdMostChannels || width == 0 ||
+            height == 0 || width > kMostSide || height > kMostSide)
             return decoded;
         for (int section = 0; section < 3; ++section)
             reader.Skip(reader.Big32());
@@ -111,12 +159,14 @@ namespace Vantor::Utilities::Image
         auto* out = static_cast<unsigned char*>(std::calloc(pixels, 4));
         if (!out)
             return decoded;
+        const unsigned sampleBytes = header.Depth / 8;
+        const unsigned read = std::min(header.Channels, 4u);
         if (compression == 1)
         {
             // A table of each row's packed length comes first, unread.
-            reader.Skip(uint64_t{height} * channels * 2);
-            for (int channel = 0; channel < 4; ++channel)
-                if (!ReadRuns(reader, out + channel, pixels))
+            reader.Skip(uint64_t{height} * header.Channels * 2);
+            for (unsigned channel = 0; channel < read; ++channel)
+                if (!ReadRuns(reader, out + channel, pixels, sampleBytes))
                 {
                     std::free(out);
                     return decoded;
@@ -125,24 +175,29 @@ namespace Vantor::Utilities::Image
         else
         {
             // Planes of samples; of 16 bits, the high byte is kept.
-            for (int channel = 0; channel < 4; ++channel)
+            for (unsigned channel = 0; channel < read; ++channel)
                 for (uint64_t i = 0; i < pixels; ++i)
                 {
-                    const unsigned sample = depth == 16 ? reader.Big16() >> 8 : reader.Byte();
+                    const unsigned sample = sampleBytes == 2 ? reader.Big16() >> 8 : reader.Byte();
                     out[i * 4 + channel] = static_cast<unsigned char>(sample);
                 }
         }
-        for (uint64_t i = 0; i < pixels; ++i)
-        {
-            unsigned char* pixel = out + i * 4;
-            if (pixel[3] == 0 || pixel[3] == 255)
-                continue;
-            const float alpha = pixel[3] / 255.0f;
-            const float reciprocal = 1.0f / alpha;
-            const float white = 255.0f * (1 - reciprocal);
-            for (int c = 0; c < 3; ++c)
-                pixel[c] = Unmatted(pixel[c], reciprocal, white);
-        }
+        // A colour the file does not hold is 0, its alpha opaque.
+        if (read < 4)
+            for (uint64_t i = 0; i < pixels; ++i)
+                out[i * 4 + 3] = 255;
+        else
+            for (uint64_t i = 0; i < pixels; ++i)
+            {
+                unsigned char* pixel = out + i * 4;
+                if (pixel[3] == 0 || pixel[3] == 255)
+                    continue;
+                const float alpha = pixel[3] / 255.0f;
+                const float reciprocal = 1.0f / alpha;
+                const float white = 255.0f * (1 - reciprocal);
+                for (int c = 0; c < 3; ++c)
+                    pixel[c] = Unmatted(pixel[c], reciprocal, white);
+            }
         if (flip)
         {
             const size_t row = size_t{width} * 4;
