@@ -1709,19 +1709,21 @@ TEST(ImageLoader, ImageDataFarLargerThanItsPictureLoads)
 // A PSD whose colours lie below what their alpha over white allows loads:
 // taking out the white matte, each colour is the decoder's where its sum
 // lies in 0..255, and 0 where it falls below, whether the channels are
-// stored in PackBits runs or plain, of 8 bits or 16, four of them or five,
-// the rows flipped or not. The decoder's pixels come from a copy of the plain file whose
+// stored in PackBits runs or plain, of 8 bits or 16, four of them, five or
+// seventeen, the rows flipped or not. The decoder's pixels come from a copy
+// of the plain file (of 16 channels at most, which the decoder takes) whose
 // colours below their alpha's bound are raised to it (c + alpha = 255,
 // taken out to 0), where its sums stay in range.
 TEST(ImageLoader, PsdColoursBelowTheirAlphaAreClampedToBlack)
 {
     const int width = 61, height = 47;
     const std::string dir = VantorTest::MakeTempDir("psd-alpha");
-    for (int channels : {4, 5})
+    for (int channels : {4, 5, 17})
     {
         SCOPED_TRACE(fmt::format("{0} channels", channels));
-        std::string raised = VantorTest::PsdWithAlphaFile(width, height, channels, false);
-        const size_t planes = raised.size() - size_t{channels} * width * height;
+        const int decoded = std::min(channels, 16);
+        std::string raised = VantorTest::PsdWithAlphaFile(width, height, decoded, false);
+        const size_t planes = raised.size() - size_t(decoded) * width * height;
         int clamped = 0, inRange = 0;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
