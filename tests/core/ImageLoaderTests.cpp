@@ -1706,6 +1706,34 @@ TEST(ImageLoader, ImageDataFarLargerThanItsPictureLoads)
     }
 }
 
+namespace
+{
+    // The shared library's 8-bit picture of a file, in the file's channels,
+    // its rows flipped or not: its bytes (none when the library cannot
+    // decode the file) and its channels.
+    struct LibraryPicture
+    {
+        std::vector<int> Bytes;
+        int Channels = 0;
+    };
+
+    LibraryPicture LoadWithLibrary(const std::string& bytes, bool flip)
+    {
+        stbi_set_flip_vertically_on_load(flip ? 1 : 0);
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &width, &height, &channels, 0);
+        stbi_set_flip_vertically_on_load(0);
+        LibraryPicture picture;
+        if (!pixels)
+            return picture;
+        picture.Bytes.assign(pixels, pixels + size_t{1} * width * height * channels);
+        picture.Channels = channels;
+        stbi_image_free(pixels);
+        return picture;
+    }
+}
+
 // A PSD whose colours lie below what their alpha over white allows loads:
 // taking out the white matte, each colour is the decoder's where its sum
 // lies in 0..255, and 0 where it falls below, whether the channels are
@@ -1745,15 +1773,9 @@ TEST(ImageLoader, PsdColoursBelowTheirAlphaAreClampedToBlack)
         for (bool flip : {false, true})
         {
             SCOPED_TRACE(flip ? "flipped" : "as stored");
-            stbi_set_flip_vertically_on_load(flip ? 1 : 0);
-            int w = 0, h = 0, n = 0;
-            const std::unique_ptr<stbi_uc, void (*)(void*)> expected(
-                stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(raised.data()), static_cast<int>(raised.size()),
-                                      &w, &h, &n, 0),
-                stbi_image_free);
-            stbi_set_flip_vertically_on_load(0);
-            ASSERT_NE(expected, nullptr);
-            ASSERT_EQ(n, 4);
+            const LibraryPicture expected = LoadWithLibrary(raised, flip);
+            ASSERT_EQ(expected.Bytes.size(), size_t{width} * height * 4);
+            ASSERT_EQ(expected.Channels, 4);
             for (auto [runs, depth] :
                  {std::pair{true, 8}, std::pair{false, 8}, std::pair{false, 16}, std::pair{true, 16}})
             {
@@ -1769,10 +1791,10 @@ TEST(ImageLoader, PsdColoursBelowTheirAlphaAreClampedToBlack)
                 ASSERT_EQ(image.Channels, 4);
                 int wrong = 0;
                 for (size_t i = 0; i < size_t{width} * height * 4; ++i)
-                    if (image.Pixels[i] != expected.get()[i] && ++wrong <= 5)
+                    if (image.Pixels[i] != expected.Bytes[i] && ++wrong <= 5)
                         ADD_FAILURE() << "byte " << i << " (pixel " << i / 4 % width << ", " << i / 4 / width
                                       << " of the rows in memory, channel " << i % 4 << "): "
-                                      << int(image.Pixels[i]) << ", not " << int(expected.get()[i]);
+                                      << int(image.Pixels[i]) << ", not " << expected.Bytes[i];
                 EXPECT_EQ(wrong, 0);
                 EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{});
             }
@@ -1994,13 +2016,100 @@ TEST(ImageLoader, PsdsLoadAsStored)
         EXPECT_EQ(wrong, 0);
         if ((c.Depth == 8 || !c.Runs) && c.Channels <= 16)
         {
-            int w = 0, h = 0, n = 0;
-            const std::unique_ptr<stbi_uc, void (*)(void*)> library(
-                stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
-                                      &w, &h, &n, 0),
-                stbi_image_free);
-            ASSERT_NE(library, nullptr);
-            EXPECT_EQ(std::vector<int>(library.get(), library.get() + size_t{4} * w * h), loaded);
+            EXPECT_EQ(LoadWithLibrary(bytes, false).Bytes, loaded);
+        }
+    }
+}
+
+namespace
+{
+    // A binary PGM (1 channel) or PPM (3) whose largest sample value is
+    // `Largest`, samples of two bytes when it is over 255, of PnmSample's
+    // samples unless Samples gives them, loaded with its rows flipped or not.
+    struct PnmCase
+    {
+        const char* Name;
+        int Width, Height, Channels, Largest;
+        bool Flip = false;
+        std::vector<uint16_t> Samples = {};
+    };
+
+    // Sample c of pixel (x, y) of a PnmCase file, within its largest value.
+    // Of two bytes, its low byte differs from its high one.
+    uint16_t PnmSample(int x, int y, int c, int largest)
+    {
+        const int high = (x * 37 + y * 11 + c * 53 + 16) & 0xFF;
+        return static_cast<uint16_t>((largest > 255 ? high << 8 | (high ^ 0xA5) : high) % (largest + 1));
+    }
+
+    std::vector<uint16_t> SamplesOf(const PnmCase& c)
+    {
+        if (!c.Samples.empty())
+            return c.Samples;
+        std::vector<uint16_t> samples;
+        for (int y = 0; y < c.Height; ++y)
+            for (int x = 0; x < c.Width; ++x)
+                for (int channel = 0; channel < c.Channels; ++channel)
+                    samples.push_back(PnmSample(x, y, channel, c.Largest));
+        return samples;
+    }
+}
+
+// A binary PGM or PPM loads as stored: of samples of two bytes (a largest
+// value over 255), each sample's first byte, its high one, whatever the
+// largest value, which is not scaled to; of one byte, each byte, as the
+// decoder gives it; its rows flipped or not.
+TEST(ImageLoader, PnmsLoadAsStored)
+{
+    const std::string dir = VantorTest::MakeTempDir("pnm-stored");
+    const PnmCase cases[] = {
+        {"1 x 1 PGM of 0x1234, largest value 65535", 1, 1, 1, 65535, false, {0x1234}},
+        {"1 x 1 PPM of (0x1234, 0x5678, 0x9ABC), largest value 65535", 1, 1, 3, 65535, false, {0x1234, 0x5678, 0x9ABC}},
+        {"9 x 4 PGM, largest value 65535", 9, 4, 1, 65535},
+        {"9 x 4 PPM, largest value 65535", 9, 4, 3, 65535},
+        {"9 x 4 PPM, largest value 65535, rows flipped", 9, 4, 3, 65535, true},
+        {"7 x 3 PGM, largest value 1000", 7, 3, 1, 1000},
+        {"7 x 3 PPM, largest value 256, rows flipped", 7, 3, 3, 256, true},
+        {"9 x 4 PGM, largest value 255", 9, 4, 1, 255},
+        {"9 x 4 PPM, largest value 255, rows flipped", 9, 4, 3, 255, true},
+        {"7 x 3 PGM, largest value 1", 7, 3, 1, 1},
+        {"7 x 3 PPM, largest value 100, rows flipped", 7, 3, 3, 100, true},
+    };
+    for (const PnmCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const bool wide = c.Largest > 255;
+        const std::vector<uint16_t> samples = SamplesOf(c);
+        std::string bytes = fmt::format("P{0}\n{1} {2}\n{3}\n", c.Channels == 3 ? 6 : 5, c.Width, c.Height, c.Largest);
+        for (const uint16_t sample : samples)
+        {
+            if (wide)
+                bytes.push_back(static_cast<char>(sample >> 8));
+            bytes.push_back(static_cast<char>(sample));
+        }
+        const std::string path = dir + "picture";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        VantorTest::Log().Clear();
+        const ImageLoader image(path, c.Flip);
+        EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{});
+        EXPECT_EQ(image.Width, c.Width);
+        EXPECT_EQ(image.Height, c.Height);
+        EXPECT_EQ(image.Channels, c.Channels);
+        if (!image.Pixels || image.Width != c.Width || image.Height != c.Height || image.Channels != c.Channels)
+            continue;
+        const size_t row = size_t{1} * c.Width * c.Channels;
+        const std::vector<int> loaded(image.Pixels, image.Pixels + row * c.Height);
+        std::vector<int> expected;
+        for (int y = 0; y < c.Height; ++y)
+        {
+            const size_t stored = c.Flip ? c.Height - 1 - y : y;
+            for (size_t i = 0; i < row; ++i)
+                expected.push_back(samples[stored * row + i] >> (wide ? 8 : 0));
+        }
+        EXPECT_EQ(loaded, expected);
+        if (!wide)
+        {
+            EXPECT_EQ(LoadWithLibrary(bytes, c.Flip).Bytes, loaded);
         }
     }
 }

@@ -53,7 +53,11 @@ namespace Vantor::Utilities
     // the loader itself, as the library does, but with its colour clamped to
     // 0..255 where taking out the white matte leaves it below 0, runs of
     // 16-bit samples read as stored (two bytes a sample), and the first four
-    // channels of a file of 17 to 56 given as of one of 5 to 16.
+    // channels of a file of 17 to 56 given as of one of 5 to 16. So is a
+    // binary PGM or PPM: of two bytes a sample (a largest value over 255),
+    // each sample's high byte, the first as stored, where the library gives
+    // the low one; of one byte, as the library gives it; neither scaled to
+    // the largest value.
     class ImageLoader
     {
     public:

@@ -173,6 +173,8 @@ namespace Vantor::Utilities::Image
             return false;
         if (IsPsd(bytes))
             return ReadPsdInfo(bytes, info);
+        if (IsPnm(bytes))
+            return ReadPnmInfo(bytes, info);
         const int length = static_cast<int>(bytes.size());
         bool read = false;
         const bool within = WithinBudget(kHeaderBudget, [&] {
@@ -191,6 +193,8 @@ namespace Vantor::Utilities::Image
             return decoded;
         if (IsPsd(bytes))
             return DecodePsd(bytes, flip, budget);
+        if (IsPnm(bytes))
+            return DecodePnm(bytes, flip, budget);
         stbi_set_flip_vertically_on_load_thread(flip ? 1 : 0);
         decoded.OverBudget = !WithinBudget(budget, [&] {
             decoded.Pixels = stbi_load_from_memory(Data(bytes), static_cast<int>(bytes.size()), &decoded.Width,

@@ -40,7 +40,8 @@ namespace Vantor::Utilities::Image
     // Decodes the bytes in the file's channels, the image's bottom row first
     // in memory when flip is set. The decoder may hold `budget` bytes at
     // once, the picture it gives included; an allocation past that is
-    // refused, and the decode fails. A PSD is decoded by DecodePsd instead.
+    // refused, and the decode fails. A PSD is decoded by DecodePsd instead,
+    // a binary PGM or PPM by DecodePnm.
     Decoded Decode(std::string_view bytes, bool flip, uint64_t budget);
 
     // A PSD is read without the library (PsdComposite.cpp), its header
@@ -54,6 +55,19 @@ namespace Vantor::Utilities::Image
     bool IsPsd(std::string_view bytes);
     bool ReadPsdInfo(std::string_view bytes, DecoderInfo& info);
     Decoded DecodePsd(std::string_view bytes, bool flip, uint64_t budget);
+
+    // A binary PGM or PPM is read without the library (PnmSamples.cpp), its
+    // header (ReadPnmInfo) and its samples. The library reads samples of two
+    // bytes (a largest value over 255) into memory as they lie, big-endian,
+    // then keeps each one's low byte as a number of the machine's order: on
+    // a little-endian machine, the sample's second byte. Here each such
+    // sample gives its first byte, its high one, and a sample of one byte
+    // is given as it is, as the library gives it. Neither is scaled to the
+    // largest value, as the library scales neither. A largest value past
+    // 65535 gives no picture, nor do samples past the file's end.
+    bool IsPnm(std::string_view bytes);
+    bool ReadPnmInfo(std::string_view bytes, DecoderInfo& info);
+    Decoded DecodePnm(std::string_view bytes, bool flip, uint64_t budget);
 
     void FreePixels(unsigned char* pixels);
 }

@@ -129,6 +129,33 @@ namespace Vantor::Utilities::Image
     // Whether the library can be given a JPEG at all, even to read its header.
     bool JpegReadable(std::string_view bytes);
 
+    // The library's limit on a side, in every format.
+    constexpr uint64_t kDecoderMostSide = uint64_t{1} << 24;
+
+    // The largest sample value of a binary PGM or PPM the decoder reads: two
+    // bytes a sample.
+    constexpr uint64_t kPnmMostValue = 65535;
+
+    // A binary PGM or PPM header ("P5" or "P6", width, height, largest
+    // sample value), read as the decoder reads it: its channels (1 or 3),
+    // its numbers, saturated past 64 bits, the largest value's digits as
+    // written, and where its samples start.
+    struct PnmHeader
+    {
+        uint64_t Channels = 0;
+        uint64_t Width = 0;
+        uint64_t Height = 0;
+        uint64_t Largest = 0;
+        std::string_view LargestDigits;
+        uint64_t SamplesAt = 0;
+
+        // One byte a sample, or two, big-endian, past a largest value of 255.
+        uint64_t SampleBytes() const { return Largest > 255 ? 2 : 1; }
+    };
+
+    // False when the bytes are not a binary PGM or PPM.
+    bool ReadPnmHeader(std::string_view bytes, PnmHeader& header);
+
     // Reads a binary PGM or PPM header into `check`; false when the bytes
     // are not one.
     bool ReadPnmHeader(std::string_view bytes, ImageCheck& check);

@@ -4,27 +4,17 @@
 
 #include <fmt/format.h>
 
+#include "Vantor/Utilities/Image/Decoder.h"
+
 namespace Vantor::Utilities::Image
 {
-    namespace
+    // Blanks and comments may stand between the numbers, and one character
+    // follows the last number before the samples.
+    bool ReadPnmHeader(std::string_view bytes, PnmHeader& header)
     {
-        // The largest sample value the decoder reads: two bytes a sample.
-        constexpr uint64_t kPnmMostValue = 65535;
-    }
-
-    // A binary PGM or PPM header ("P5" or "P6", width, height, largest
-    // sample value), read as the decoder reads it: blanks and comments
-    // between the numbers, and one character after the last number before
-    // the samples. Numbers too large for 64 bits saturate.
-    // The decoder parses each number in an int, which a number past its
-    // range overflows: a width or height past it is refused by the largest
-    // side (an int as well), and a largest value outside 1 to 65535, the
-    // values it reads, by this check.
-    bool ReadPnmHeader(std::string_view bytes, ImageCheck& check)
-    {
-        if (!StartsWith(bytes, "P5") && !StartsWith(bytes, "P6"))
+        if (!IsPnm(bytes))
             return false;
-        const uint64_t channels = bytes[1] == '6' ? 3 : 1;
+        header.Channels = bytes[1] == '6' ? 3 : 1;
         size_t at = 2;
         auto atEnd = [&] { return at >= bytes.size(); };
         auto next = [&]() -> char { return atEnd() ? '\0' : bytes[at++]; };
@@ -56,19 +46,34 @@ namespace Vantor::Utilities::Image
             return value;
         };
         skipBlanks();
-        check.Width = number();
+        header.Width = number();
         skipBlanks();
-        check.Height = number();
+        header.Height = number();
         skipBlanks();
-        const uint64_t largest = number();
-        if (largest == 0 || largest > kPnmMostValue)
+        header.Largest = number();
+        header.LargestDigits = bytes.substr(digits, at - 1 - digits);
+        header.SamplesAt = at;
+        return true;
+    }
+
+    // The decoder parses each number in an int, which a number past its
+    // range overflows: a width or height past it is refused by the largest
+    // side (an int as well), and a largest value outside 1 to 65535, the
+    // values it reads, by this check.
+    bool ReadPnmHeader(std::string_view bytes, ImageCheck& check)
+    {
+        PnmHeader header;
+        if (!ReadPnmHeader(bytes, header))
+            return false;
+        check.Width = header.Width;
+        check.Height = header.Height;
+        if (header.Largest == 0 || header.Largest > kPnmMostValue)
             check.Refusal = fmt::format("its largest sample value is {0}, outside the 1 to {1} the decoder reads",
-                                        NumberText(bytes.substr(digits, at - 1 - digits)), kPnmMostValue);
-        const uint64_t sampleBytes = largest > 255 ? 2 : 1;
+                                        NumberText(header.LargestDigits), kPnmMostValue);
         // Saturating, so that no product of the header's numbers wraps.
         const uint64_t limit = uint64_t{1} << 40;
         const uint64_t pixels = std::min(check.Width, limit) * std::min(check.Height, limit);
-        check.Needed = at + std::min(pixels, limit) * channels * sampleBytes;
+        check.Needed = header.SamplesAt + std::min(pixels, limit) * header.Channels * header.SampleBytes();
         return true;
     }
 }

@@ -22,9 +22,6 @@ namespace Vantor::Utilities::Image
     {
         constexpr std::string_view kPsdMagic = "8BPS";
 
-        // The library's limit on a side.
-        constexpr uint32_t kMostSide = 1u << 24;
-
         // The file's bytes from the start, giving 0 past the end, as the
         // library's reader does.
         class Reader
@@ -143,7 +140,7 @@ namespace Vantor::Utilities::Image
         const PsdHeader header = ReadHeader(reader);
         const uint32_t width = header.Width, height = header.Height;
         if (!header.Read || header.Channels == 0 || header.Channels > kPsdMostChannels || width == 0 ||
-            height == 0 || width > kMostSide || height > kMostSide)
+            height == 0 || width > kDecoderMostSide || height > kDecoderMostSide)
             return decoded;
         for (int section = 0; section < 3; ++section)
             reader.Skip(reader.Big32());
