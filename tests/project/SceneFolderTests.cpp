@@ -186,9 +186,15 @@ namespace ProjectTest
                      const fs::path outside = m_Project / "Outside" / std::string(251, 'i');
                      WriteFile(outside / "L.json", LayerText(0, {"i"}));
                      Current().ImportScene(outside);
+                     // The second import of a name of 250 bytes would take
+                     // a numbered name of 251.
+                     const fs::path longest = m_Project / "Outside" / std::string(250, 'j');
+                     WriteFile(longest / "L.json", LayerText(0, {"j"}));
+                     Current().ImportScene(longest);
+                     Current().ImportScene(longest);
                  },
-             .Refused = 5,
-             .Scenes = {{"A", {"a"}}, {"B", {"b"}}},
+             .Refused = 6,
+             .Scenes = {{"A", {"a"}}, {"B", {"b"}}, {std::string(250, 'j'), {"j"}}},
              .KeptAs = {{"Scenes/B/B.json", DescriptorText("B")}}},
             // Another program moves the current scene's folder aside and puts
             // its own at its path, before the rename or as it moves the
