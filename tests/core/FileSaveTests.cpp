@@ -663,3 +663,80 @@ TEST_F(FileSaves, AFolderCopyNeverReplacesWhatHasItsName)
         EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
     }
 }
+
+// Each step that takes a held folder acts in that folder, wherever it was
+// moved: another program's folder, or a link to one, put at the path it was
+// held at is never written, read, emptied or renamed in, and no temporary is
+// left anywhere.
+TEST_F(FileSaves, EveryStepInAHeldFolderActsThereWhateverIsAtItsPath)
+{
+    namespace U = Vantor::Utilities;
+    struct HeldStepCase
+    {
+        const char* Name;
+        std::function<void(const U::HeldFolder& held)> Step;
+        // The held folder afterwards: each entry with its text.
+        std::map<std::string, std::string> Own;
+        size_t Warned = 0; // the backup's notice
+    };
+    const HeldStepCase cases[] = {
+        {.Name = "Save",
+         .Step =
+             [](const U::HeldFolder& held) {
+                 EXPECT_EQ(U::SaveWholeFile(held, "L.json", "new", "Caller"), FileSave::Done);
+             },
+         .Own = {{"L.json", "new"}, {"notes.txt", "mine"}}},
+        {.Name = "Read",
+         .Step =
+             [](const U::HeldFolder& held) {
+                 std::string text;
+                 EXPECT_EQ(U::ReadWholeFile(held, "L.json", text), U::FileRead::Done);
+                 EXPECT_EQ(text, "old");
+             },
+         .Own = {{"L.json", "old"}, {"notes.txt", "mine"}}},
+        {.Name = "KeepOriginal",
+         .Step = [](const U::HeldFolder& held) { EXPECT_TRUE(U::KeepOriginal(held, "L.json", "Caller")); },
+         .Own = {{"L.json", "old"}, {"L.json.bak", "old"}, {"notes.txt", "mine"}},
+         .Warned = 1},
+        {.Name = "ListAndRemove",
+         .Step =
+             [](const U::HeldFolder& held) {
+                 std::vector<std::string> names;
+                 EXPECT_TRUE(U::ListFolder(held, names, "Caller"));
+                 EXPECT_EQ(names, (std::vector<std::string>{"L.json", "notes.txt"}));
+                 EXPECT_FALSE(U::RemoveEntry(held, "notes.txt"));
+                 EXPECT_TRUE(U::HasEntry(held, "L.json"));
+                 EXPECT_FALSE(U::HasEntry(held, "notes.txt"));
+             },
+         .Own = {{"L.json", "old"}}},
+        {.Name = "Rename",
+         .Step = [](const U::HeldFolder& held) { EXPECT_FALSE(U::RenameToFreePlace(held, "L.json", "M.json")); },
+         .Own = {{"M.json", "old"}, {"notes.txt", "mine"}}},
+    };
+    for (const bool link : {false, true})
+        for (const HeldStepCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.Name) + (link ? " with a link at the path" : " with a folder at the path"));
+            const fs::path root = m_Dir / (std::string(c.Name) + (link ? "Link" : "Folder"));
+            const fs::path path = root / "Scene";
+            const fs::path aside = root / "Aside";
+            WriteFile(path / "L.json", "old");
+            WriteFile(path / "notes.txt", "mine");
+            U::HeldFolder held;
+            ASSERT_TRUE(held.Hold(path));
+            fs::rename(path, aside);
+            const fs::path other = link ? root / "Outside" : path;
+            WriteFile(other / "L.json", "theirs");
+            WriteFile(other / "notes.txt", "theirs");
+            if (link)
+                fs::create_directory_symlink(other, path);
+            const auto theirs = Tree(other);
+            VantorTest::Log().Clear();
+
+            c.Step(held);
+
+            EXPECT_EQ(Warnings().size(), c.Warned) << ::testing::PrintToString(Warnings());
+            EXPECT_EQ(Tree(other), theirs);
+            EXPECT_EQ(Tree(aside), c.Own);
+        }
+}

@@ -18,6 +18,24 @@ namespace
         std::function<void()> BeforeRename;
     };
     FallbackState s_State;
+
+    // The path that a name relative to a folder descriptor stands for.
+    std::filesystem::path PathAt(int folder, const char* name)
+    {
+        if (folder == AT_FDCWD || name[0] == '/')
+            return std::filesystem::path(name).lexically_normal();
+        std::error_code error;
+        const std::filesystem::path base =
+            std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder), error);
+        return (base / name).lexically_normal();
+    }
+
+    // Runs the test's act once, just before the first rename to its place.
+    void BeforeRenameTo(int folder, const char* to)
+    {
+        if (s_State.BeforeRename && PathAt(folder, to) == s_State.Place)
+            std::exchange(s_State.BeforeRename, {})();
+    }
 }
 
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept
@@ -28,21 +46,27 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
         errno = EINVAL;
         return -1;
     }
+    BeforeRenameTo(toFolder, to);
     return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+}
+
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept
+{
+    BeforeRenameTo(toFolder, to);
+    return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, 0u));
 }
 
 extern "C" int rename(const char* from, const char* to) noexcept
 {
-    if (s_State.BeforeRename && std::filesystem::path(to).lexically_normal() == s_State.Place)
-        std::exchange(s_State.BeforeRename, {})();
-    return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+    return renameat(AT_FDCWD, from, AT_FDCWD, to);
 }
 
 namespace ProjectTest
 {
-    RenameFallbackScope::RenameFallbackScope(const std::filesystem::path& place, std::function<void()> beforeRename)
+    RenameFallbackScope::RenameFallbackScope(const std::filesystem::path& place, std::function<void()> beforeRename,
+                                             bool forced)
     {
-        s_State = {.Forced = true, .Refused = 0, .Place = place.lexically_normal(),
+        s_State = {.Forced = forced, .Refused = 0, .Place = place.lexically_normal(),
                    .BeforeRename = std::move(beforeRename)};
     }
 

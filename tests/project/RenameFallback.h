@@ -11,12 +11,14 @@
 namespace ProjectTest
 {
     // While this lives, renameat2 refuses RENAME_NOREPLACE with EINVAL, as on
-    // a file system without the flag; beforeRename runs once, just before the
-    // first rename whose new name is place.
+    // a file system without the flag (unless forced is false); beforeRename
+    // runs once, just before the first rename whose new name is place (a name
+    // relative to a folder descriptor taken where that folder is).
     class RenameFallbackScope
     {
     public:
-        explicit RenameFallbackScope(const std::filesystem::path& place = {}, std::function<void()> beforeRename = {});
+        explicit RenameFallbackScope(const std::filesystem::path& place = {}, std::function<void()> beforeRename = {},
+                                     bool forced = true);
         ~RenameFallbackScope();
         RenameFallbackScope(const RenameFallbackScope&) = delete;
         RenameFallbackScope& operator=(const RenameFallbackScope&) = delete;

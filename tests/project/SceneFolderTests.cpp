@@ -88,6 +88,9 @@ namespace ProjectTest
             std::map<std::string, std::vector<std::string>> Scenes;
             // Files of another program below "Scenes", which stay.
             std::vector<std::string> Kept{};
+            // Files below the project folder that stay as the steps wrote
+            // them, with their text.
+            std::map<std::string, std::string> KeptAs{};
         };
     }
 
@@ -169,6 +172,90 @@ namespace ProjectTest
                  },
              .Refused = 2,
              .Scenes = {{"A", {"a"}}, {"B", {"b"}}, {longest, {}}}},
+            // A descriptor "<name>.json" longer than a file name may be could
+            // not follow the name: create, rename and import refuse it alike.
+            {.Name = "NamesWhoseDescriptorCouldNotFollow",
+             .Steps =
+                 [this] {
+                     WriteFile(Scenes() / "B" / "B.json", DescriptorText("B"));
+                     for (const size_t bytes : {251, 255})
+                     {
+                         EXPECT_EQ(Current().CreateScene(std::string(bytes, 'c')), nullptr);
+                         EXPECT_FALSE(Rename("B", std::string(bytes, 'r')));
+                     }
+                     const fs::path outside = m_Project / "Outside" / std::string(251, 'i');
+                     WriteFile(outside / "L.json", LayerText(0, {"i"}));
+                     Current().ImportScene(outside);
+                     // The second import of a name of 250 bytes would take
+                     // a numbered name of 251.
+                     const fs::path longest = m_Project / "Outside" / std::string(250, 'j');
+                     WriteFile(longest / "L.json", LayerText(0, {"j"}));
+                     Current().ImportScene(longest);
+                     Current().ImportScene(longest);
+                 },
+             .Refused = 6,
+             .Scenes = {{"A", {"a"}}, {"B", {"b"}}, {std::string(250, 'j'), {"j"}}},
+             .KeptAs = {{"Scenes/B/B.json", DescriptorText("B")}}},
+            // Another program moves the current scene's folder aside and puts
+            // its own at its path, before the rename or as it moves the
+            // folder: the rename is refused and moves nothing, and the save
+            // after it refuses that folder too.
+            {.Name = "RenameOfAFolderPutAtTheScenesPath",
+             .Steps =
+                 [this] {
+                     fs::rename(Scenes() / "A", m_Project / "Aside");
+                     WriteFile(Scenes() / "A" / "todo.txt", "milk");
+                     WriteFile(Scenes() / "A" / "A.json", DescriptorText("A"));
+                     EXPECT_FALSE(Rename("A", "Aye"));
+                 },
+             .Refused = 2,
+             .Scenes = {{"A", {}}, {"B", {"b"}}},
+             .Kept = {"A/todo.txt"},
+             .KeptAs = {{"Scenes/A/A.json", DescriptorText("A")}}},
+            {.Name = "RenameOfALinkPutAtTheScenesPath",
+             .Steps =
+                 [this] {
+                     fs::rename(Scenes() / "A", m_Project / "Aside");
+                     WriteFile(m_Project / "Outside" / "A.json", DescriptorText("A"));
+                     fs::create_directory_symlink(m_Project / "Outside", Scenes() / "A");
+                     EXPECT_FALSE(Rename("A", "Aye"));
+                 },
+             .Refused = 2,
+             .Scenes = {{"A", {}}, {"B", {"b"}}},
+             .KeptAs = {{"Outside/A.json", DescriptorText("A")}}},
+            {.Name = "FolderPutAtTheScenesPathAsTheRenameMovesIt",
+             .Steps =
+                 [this] {
+                     const RenameFallbackScope swap(
+                         Scenes() / "Aye",
+                         [this] {
+                             fs::rename(Scenes() / "A", m_Project / "Aside");
+                             WriteFile(Scenes() / "A" / "todo.txt", "milk");
+                         },
+                         false);
+                     EXPECT_FALSE(Rename("A", "Aye"));
+                 },
+             .Refused = 2,
+             .Scenes = {{"A", {}}, {"B", {"b"}}},
+             .Kept = {"A/todo.txt"}},
+            // A change of scene whose save is refused keeps the scene open
+            // with its edits, which a later save writes.
+            {.Name = "ChangeOfSceneWhoseSaveIsRefused",
+             .Steps =
+                 [this] {
+                     Pool().CreateEntity(AddLayer("LNew"), VantorTest::kEnd, "n");
+                     fs::rename(Scenes() / "A", m_Project / "Aside");
+                     fs::create_directory(Scenes() / "A");
+                     Current().ChangeScene("B");
+                     ASSERT_NE(Current().CurrentScene, nullptr);
+                     EXPECT_EQ(Current().CurrentScene->Name, "A");
+                     EXPECT_NE(FindEntity("n"), nullptr);
+                     // The other program puts the folder back.
+                     fs::remove(Scenes() / "A");
+                     fs::rename(m_Project / "Aside", Scenes() / "A");
+                 },
+             .Refused = 2,
+             .Scenes = {{"A", {"a", "n"}}, {"B", {"b"}}}},
         };
         for (const SceneFolderCase& c : cases)
         {
@@ -187,6 +274,8 @@ namespace ProjectTest
             EXPECT_EQ(ScenesAndEntities(), c.Scenes);
             for (const std::string& kept : c.Kept)
                 EXPECT_EQ(ReadFile(Scenes() / kept), "milk") << kept;
+            for (const auto& [file, text] : c.KeptAs)
+                EXPECT_EQ(ReadFile(m_Project / file), text) << file;
         }
     }
 

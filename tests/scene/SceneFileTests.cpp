@@ -190,6 +190,78 @@ TEST_F(SceneFiles, SaveWritesOnlyIntoTheFolderTheSceneReadOrMade)
     }
 }
 
+// Another program that puts its own folder, or a link to one, at the scene's
+// path while the save runs (as the first or the last layer file is put in
+// place) gets nothing written into it and nothing removed from it: the whole
+// save, its layers and its clean-up, goes into the folder the scene read,
+// wherever that was moved, no temporary is left behind, and the save says
+// where its layers went.
+TEST_F(SceneFiles, ASaveActsOnlyInItsFolderWhateverTakesItsPathMeanwhile)
+{
+    struct SwapCase
+    {
+        const char* Name;
+        const char* SwapAt; // the layer file whose replacement the other program waits for
+        bool Link;          // the other program's entry is a link to a folder outside
+    };
+    const SwapCase cases[] = {
+        {.Name = "FolderAtTheFirstLayer", .SwapAt = "Background.json", .Link = false},
+        {.Name = "FolderAtTheLastLayer", .SwapAt = "Units.json", .Link = false},
+        {.Name = "LinkAtTheFirstLayer", .SwapAt = "Background.json", .Link = true},
+    };
+    for (const SwapCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Pool().Layers.clear();
+        Pool().Entities.clear();
+        fs::remove_all(m_Project);
+        fs::create_directories(m_Project / "Scenes");
+        const fs::path aside = m_Project / "Aside";
+        const fs::path other = c.Link ? m_Project / "Outside" : Folder();
+        WriteFile(Folder() / "Units.json", R"({"Metadata": {"Type": "Layer", "Index": 0}, "Entities": []})");
+        WriteFile(Folder() / "stale.json", R"({"Metadata": {"Type": "Layer", "Index": 5}, "Entities": []})");
+        auto scene = MakeScene("Level");
+        Read(*scene);
+        Pool().Layers.clear();
+        Pool().Entities.clear();
+        BuildScene();
+        VantorTest::Log().Clear();
+
+        Vantor::Utilities::SaveFaults faults;
+        faults.BeforeReplace = [&, swapped = false](const fs::path& file) mutable {
+            if (swapped || file.filename() != c.SwapAt)
+                return;
+            swapped = true;
+            fs::rename(Folder(), aside);
+            WriteFile(other / "todo.txt", "milk");
+            WriteFile(other / "Units.json", "theirs");
+            if (c.Link)
+                fs::create_directory_symlink(other, Folder());
+        };
+        bool saved = true;
+        {
+            const VantorTest::SaveFaultScope scope(faults);
+            saved = scene->Save();
+        }
+
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(Warnings(), std::vector<std::string>{"Scene::SaveLayers - Scene Level is saved in the folder it "
+                                                       "read or made, which is no longer at " +
+                                                       Folder().string()});
+        EXPECT_EQ(Entries(other), (std::vector<std::string>{"Units.json", "todo.txt"}));
+        EXPECT_EQ(ReadFile(other / "todo.txt"), "milk");
+        EXPECT_EQ(ReadFile(other / "Units.json"), "theirs");
+        // The scene's own folder, read afresh, holds the whole save.
+        EXPECT_EQ(Entries(aside), (std::vector<std::string>{"Background.json", "Units.json"}));
+        Pool().Layers.clear();
+        Pool().Entities.clear();
+        auto moved = std::make_unique<Scene>("Aside", Vantor::System::g_EntityPool.get());
+        moved->Path = aside;
+        Read(*moved);
+        EXPECT_EQ(LayersAndEntities(), (std::vector<std::string>{"Background: Sky", "Units: A"}));
+    }
+}
+
 TEST_F(SceneFiles, ReadingBackGivesTheSameLayersTreesAndValues)
 {
     BuildScene();

@@ -438,7 +438,15 @@ namespace Vantor::System
         }
         if (CurrentScene)
         {
-            CurrentScene->Save();
+            // Edits that are not on disk where the next read looks are never
+            // dropped: the scene stays open with them.
+            if (!CurrentScene->Save())
+            {
+                VANTOR_CORE_WARN("Project::ChangeScene - Scene {0} stays open with its edits, since they could not "
+                                 "be saved: {1} is not opened",
+                                 CurrentScene->Name, name);
+                return;
+            }
             CurrentScene->Reset();
         }
         CurrentScene = found->second.get();
@@ -581,13 +589,25 @@ namespace Vantor::System
             return false;
         };
 
+        // The rename acts on the folder the scene holds, and only while it
+        // is at the scene's path: another folder put there is refused. A
+        // scene that has read no folder yet holds the one its path has now.
+        // A scene without a folder has none to move: its next save makes one.
+        const bool moved = Utilities::HasEntry(from);
+        if (moved && !scene->HoldsFolder())
+            scene->HoldFolder();
+        if (moved && !scene->IsOwnFolder(from))
+            return refuse(from.string() + " is not the folder it read or made");
+        const Utilities::HeldFolder& held = scene->OwnFolder();
+
         // The descriptor is ready to follow before anything moves: a
-        // descriptor that cannot take the name refuses the rename.
+        // descriptor that cannot take the name refuses the rename. It is
+        // read, rewritten and renamed in the folder held.
         const std::string descriptorName = oldName + ".json";
         const std::string renamedDescriptor = newName + ".json";
         std::string descriptor;
         std::string rewritten;
-        switch (Utilities::ReadWholeFile(from / descriptorName, descriptor))
+        switch (moved ? Utilities::ReadWholeFile(held, descriptorName, descriptor) : Utilities::FileRead::NotAFile)
         {
         case Utilities::FileRead::Done: break;
         case Utilities::FileRead::NotAFile: descriptor.clear(); break;
@@ -605,16 +625,15 @@ namespace Vantor::System
             if (const char* missing = RewriteSceneDescriptor(std::move(descriptor), Folder, to, newName, rewritten))
                 return refuse(fmt::format("{0} has no \"{1}\" to take the name {2}", (from / descriptorName).string(),
                                           missing, newName));
-            if (Utilities::HasEntry(from / renamedDescriptor))
+            if (Utilities::HasEntry(held, renamedDescriptor))
                 return refuse((from / renamedDescriptor).string() + " already exists");
         }
 
         // The folder moves at once, never over an entry that took the name
-        // meanwhile. A scene without a folder has none to move: its next
-        // save makes one.
-        const bool moved = Utilities::HasEntry(from);
+        // meanwhile, and never another program's folder that took the
+        // scene's place after the check above: that one is put back.
         if (moved)
-            if (const std::error_code error = Utilities::RenameToFreePlace(from, to))
+            if (const std::error_code error = scene->MoveFolder(to))
                 return refuse(fmt::format("{0} cannot be moved to {1}: {2}", from.string(), to.string(),
                                           error.message()));
 
@@ -633,8 +652,9 @@ namespace Vantor::System
         {
             const fs::path file = scene->Path / descriptorName;
             std::error_code error;
-            if (Utilities::SaveWholeFile(file, rewritten, nullptr, &error) == Utilities::FileSave::Done)
-                error = Utilities::RenameToFreePlace(file, scene->Path / renamedDescriptor);
+            if (Utilities::SaveWholeFile(held, descriptorName, rewritten, nullptr, &error) ==
+                Utilities::FileSave::Done)
+                error = Utilities::RenameToFreePlace(held, descriptorName, renamedDescriptor);
             if (error)
                 VANTOR_CORE_WARN("Project::RenameScene - The descriptor {0} does not follow the name {1}: {2}",
                                  file.string(), newName, error.message());
@@ -664,6 +684,12 @@ namespace Vantor::System
         // A name that cannot be looked at on disk ends the search: the copy
         // then fails and says why.
         const std::string name = GetUniqueSceneName(orig);
+        if (!IsSceneName(name))
+        {
+            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: a scene cannot be named \"{1}\"",
+                             path.string(), name);
+            return;
+        }
         const fs::path dest = ScenesFolder() / name;
         // A folder copied into itself would copy its own copy again.
         if (Utilities::IsSameOrInside(dest, source))

@@ -70,8 +70,9 @@ namespace Vantor::System
         // find the scene; the second is the mark of a deleted current scene
         // (DeleteScene).
         static bool IsSceneName(std::string_view name);
-        // The longest name a folder may have on the file system.
-        static constexpr size_t kMaxSceneNameBytes = 255;
+        // The longest scene name: its descriptor "<name>.json" must fit in
+        // the longest name a file may have on the file system (255 bytes).
+        static constexpr size_t kMaxSceneNameBytes = 255 - 5;
         // A new scene under a unique form of the name (GetUniqueSceneName),
         // with its folder, made before the scene is listed; null, with a
         // warning, when the name is refused (IsSceneName) or the folder
@@ -81,7 +82,10 @@ namespace Vantor::System
         // scene, listing or entry of the "Scenes" folder has it.
         std::string GetUniqueSceneName(const std::string& name) const;
         bool HasScene(const std::string& name) const;
-        // Saves and resets the current scene, then reads the named one.
+        // Saves and resets the current scene, then reads the named one. A
+        // scene whose save is refused or fails stays open with its edits,
+        // and the named one is not read, with a warning that says so (only
+        // the editor changes scenes this way; play switches scenes itself).
         void ChangeScene(const std::string& name);
         // Saves the current scene (and lists it again after it was deleted,
         // under its name where neither a scene nor an entry on disk other
@@ -114,8 +118,12 @@ namespace Vantor::System
         // changed, when the name is refused (IsSceneName) or taken by a scene
         // or an entry on disk, when the descriptor cannot follow or when the
         // folder cannot be moved; false with an assertion's message when the
-        // scene is not listed. A scene whose folder is missing is renamed
-        // without one: its next save makes it.
+        // scene is not listed. Every step acts on the folder the scene holds
+        // (a scene that has read none holds the one at its path first): a
+        // path that holds another folder refuses the rename, and one that
+        // another program puts there during it is never moved, or is put
+        // back. A scene whose folder is missing is renamed without one: its
+        // next save makes it.
         bool RenameScene(const std::filesystem::path& folder, const std::string& newName);
         // Drops the scene of that folder from the project (the caller removes
         // the folder on disk). The current scene stays loaded as "*" + name.

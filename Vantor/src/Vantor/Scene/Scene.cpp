@@ -41,23 +41,6 @@ namespace Vantor::System
         constexpr uint64_t kNoIndex = (uint64_t{1} << 60) - 1;
 
 
-        // Whether the two paths name one file. A file system that ignores
-        // case opens ground.json for Ground.json: the files are compared.
-        bool SameFile(const fs::path& a, const fs::path& b)
-        {
-            if (a == b)
-                return true;
-            std::error_code error;
-            return fs::equivalent(a, b, error) && !error;
-        }
-
-        // Whether the path is, or is the same file as, one of the files.
-        bool IsAmong(const fs::path& path, const std::vector<fs::path>& files)
-        {
-            return std::any_of(files.begin(), files.end(),
-                               [&path](const fs::path& file) { return SameFile(path, file); });
-        }
-
         struct LayerEntry
         {
             uint64_t Index = kNoIndex;
@@ -414,6 +397,11 @@ namespace Vantor::System
         return m_Folder.IsAt(folder);
     }
 
+    std::error_code Scene::MoveFolder(const fs::path& to)
+    {
+        return Utilities::MoveHeldFolder(m_Folder, Path, to);
+    }
+
     void Scene::EntryMoved(const fs::path& from, const fs::path& to)
     {
         // The lists hold entries of the folder as its listing named them.
@@ -461,10 +449,10 @@ namespace Vantor::System
         return false;
     }
 
-    void Scene::Save()
+    bool Scene::Save()
     {
         if (!IsWritableSceneFolder("Scene::Save"))
-            return;
+            return false;
 
         // A missing folder is made, and is the scene's own; one that another
         // program makes meanwhile is not taken for it.
@@ -473,17 +461,15 @@ namespace Vantor::System
             if (const std::error_code error = MakeFolder())
             {
                 VANTOR_CORE_WARN("Scene::Save - Unable to create scene folder {0}: {1}", Path.string(), error.message());
-                return;
+                return false;
             }
         }
         if (!Utilities::IsDirectory(Path))
         {
             VANTOR_CORE_WARN("Scene::Save - {0} is not a folder", Path.string());
-            return;
+            return false;
         }
-
-        JsonWriter writer;
-        SaveLayers(writer);
+        return WriteLayers();
     }
 
     JsonWriter& Scene::SaveLayers(JsonWriter& writer)
@@ -491,12 +477,27 @@ namespace Vantor::System
         writer.StartObject();
         writer.Key("SceneName");
         writer.String(Name);
+        WriteLayers();
+        writer.EndObject();
+        return writer;
+    }
 
-        if (!EntityPool || !IsWritableSceneFolder("Scene::SaveLayers") || !IsOwnFolderOrWarn("Scene::SaveLayers"))
-        {
-            writer.EndObject();
-            return writer;
-        }
+    bool Scene::IsAmongOwn(const fs::path& name, const std::vector<fs::path>& files) const
+    {
+        return std::any_of(files.begin(), files.end(), [&](const fs::path& file) {
+            return Utilities::IsSameEntry(m_Folder, name, file.filename());
+        });
+    }
+
+    bool Scene::WriteLayers()
+    {
+        if (!EntityPool)
+            return true;
+        // The one check of the folder: every step after it acts in the folder
+        // held, never by the path, so that a folder another program puts at
+        // the path meanwhile is neither written nor emptied.
+        if (!IsWritableSceneFolder("Scene::SaveLayers") || !IsOwnFolderOrWarn("Scene::SaveLayers"))
+            return false;
 
         // Names of all layers, so that a file name chosen for a second layer of
         // the same name does not take the name of a later layer.
@@ -505,8 +506,10 @@ namespace Vantor::System
             if (EntityPool->HasEntity(id))
                 layerNames.insert(EntityPool->GetEntity(id).Name);
 
+        // File names in the folder held.
         std::vector<fs::path> written;
         bool refused = false;
+        bool whole = true;
         for (uint64_t index = 0; index < EntityPool->Layers.size(); ++index)
         {
             const ECS::EntityID id = EntityPool->Layers[index];
@@ -521,8 +524,8 @@ namespace Vantor::System
                 continue;
             }
 
-            fs::path file = Path / (root.Name + ".json");
-            if (IsAmong(file, written))
+            fs::path file = root.Name + ".json";
+            if (IsAmongOwn(file, written))
             {
                 // Two layers of one name: the later one gets a file of its own
                 // instead of overwriting the earlier one.
@@ -530,15 +533,15 @@ namespace Vantor::System
                 for (uint64_t n = 1;; ++n)
                 {
                     fileName = root.Name + "_" + std::to_string(n);
-                    file = Path / (fileName + ".json");
-                    if (!layerNames.count(fileName) && !IsAmong(file, written))
+                    file = fileName + ".json";
+                    if (!layerNames.count(fileName) && !IsAmongOwn(file, written))
                         break;
                 }
                 VANTOR_CORE_WARN("Scene::SaveLayers - Layer {0} saved as {1}: another layer has its file name",
-                                 root.Name, file.filename().string());
+                                 root.Name, file.string());
             }
 
-            WriteLayerFile(root, index, file);
+            whole = WriteLayerFile(root, index, file) && whole;
             // Written or not, the file is the layer's: the clean-up keeps it.
             written.push_back(std::move(file));
         }
@@ -551,43 +554,50 @@ namespace Vantor::System
         else
             RemoveStaleEntries(written);
 
-        writer.EndObject();
-        return writer;
+        // Another program may have moved the folder away meanwhile: the
+        // layers are in it all the same, but a load of the path would not
+        // find them.
+        if (!IsOwnFolder(Path))
+        {
+            VANTOR_CORE_WARN("Scene::SaveLayers - Scene {0} is saved in the folder it read or made, which is no "
+                             "longer at {1}",
+                             Name, Path.string());
+            return false;
+        }
+        return whole && !refused;
     }
 
     void Scene::RemoveStaleEntries(const std::vector<fs::path>& written)
     {
-        std::vector<fs::directory_entry> entries;
-        Utilities::ListFolder(Path, entries, "Scene::SaveLayers");
-        for (const fs::directory_entry& entry : entries)
+        std::vector<std::string> names;
+        Utilities::ListFolder(m_Folder, names, "Scene::SaveLayers");
+        for (const std::string& name : names)
         {
-            if (IsAmong(entry.path(), written) || Utilities::IsBackup(entry.path()))
+            const fs::path shown = Path / name;
+            if (IsAmongOwn(name, written) || Utilities::IsBackup(name))
                 continue;
             // What could not be read is the user's to mend, and what the
             // world could not hold was not read: never removed.
-            if (IsAmong(entry.path(), m_Unread) || IsAmong(entry.path(), m_NotMade))
+            if (IsAmongOwn(name, m_Unread) || IsAmongOwn(name, m_NotMade))
             {
-                WarnLeftAsItIs(entry.path());
+                WarnLeftAsItIs(shown);
                 continue;
             }
             // A stale layer file read only in part goes, but its original is
             // kept beside it first.
-            if (IsAmong(entry.path(), m_StoppedEarly) && !Utilities::KeepOriginal(entry.path(), "Scene::SaveLayers"))
+            if (IsAmongOwn(name, m_StoppedEarly) && !Utilities::KeepOriginal(m_Folder, name, "Scene::SaveLayers"))
                 continue;
-            std::error_code error;
-            fs::remove_all(entry.path(), error);
-            if (error)
-                VANTOR_CORE_WARN("Scene::SaveLayers - Unable to remove {0}: {1}", entry.path().string(),
-                                 error.message());
+            if (const std::error_code error = Utilities::RemoveEntry(m_Folder, name))
+                VANTOR_CORE_WARN("Scene::SaveLayers - Unable to remove {0}: {1}", shown.string(), error.message());
         }
     }
 
     void Scene::WarnLeftAsItIs(const fs::path& file)
     {
-        if (IsAmong(file, m_ReportedKept))
+        if (IsAmongOwn(file.filename(), m_ReportedKept))
             return;
         m_ReportedKept.push_back(file);
-        if (IsAmong(file, m_NotMade))
+        if (IsAmongOwn(file.filename(), m_NotMade))
             VANTOR_CORE_WARN("Scene::SaveLayers - {0} is left as it is: its layer was not loaded whole, a world holds "
                              "at most {1} entities",
                              file.string(), ECS::MAX_ENTITIES);
@@ -608,15 +618,16 @@ namespace Vantor::System
         }
         if (!IsOwnFolderOrWarn("Scene::SaveLayer"))
             return;
-        WriteLayerFile(root, index, Path / (root.Name + ".json"));
+        WriteLayerFile(root, index, root.Name + ".json");
     }
 
     bool Scene::WriteLayerFile(ECS::Entity& root, uint64_t index, const fs::path& file)
     {
-        if (IsAmong(file, m_NotMade))
+        // A layer the world could not hold whole is no edit to save.
+        if (IsAmongOwn(file, m_NotMade))
         {
-            WarnLeftAsItIs(file);
-            return false;
+            WarnLeftAsItIs(Path / file);
+            return true;
         }
 
         JsonWriter writer;
@@ -639,9 +650,10 @@ namespace Vantor::System
 
         // A file the program holds less of than it contains is kept before
         // it is replaced, once per read that stopped early.
-        auto notReadWhole = [&file](std::vector<fs::path>& files) {
-            auto found = std::find_if(files.begin(), files.end(),
-                                      [&file](const fs::path& other) { return SameFile(other, file); });
+        auto notReadWhole = [this, &file](std::vector<fs::path>& files) {
+            auto found = std::find_if(files.begin(), files.end(), [this, &file](const fs::path& other) {
+                return Utilities::IsSameEntry(m_Folder, other.filename(), file);
+            });
             if (found == files.end())
                 return false;
             files.erase(found);
@@ -649,15 +661,16 @@ namespace Vantor::System
         };
         const bool stoppedEarly = notReadWhole(m_StoppedEarly);
         const bool unread = notReadWhole(m_Unread);
-        if ((stoppedEarly || unread) && !Utilities::KeepOriginal(file, "Scene::SaveLayers"))
+        if ((stoppedEarly || unread) && !Utilities::KeepOriginal(m_Folder, file, "Scene::SaveLayers"))
         {
-            (unread ? m_Unread : m_StoppedEarly).push_back(file);
+            (unread ? m_Unread : m_StoppedEarly).push_back(Path / file);
             return false;
         }
 
         // The document is complete before the file is replaced, and the file
-        // is replaced whole or not at all (a failure part-way is logged there).
-        switch (Utilities::SaveWholeFile(file, writer.GetString(), "Scene::SaveLayer"))
+        // is replaced whole or not at all (a failure part-way is logged
+        // there), in the folder held.
+        switch (Utilities::SaveWholeFile(m_Folder, file, writer.GetString(), "Scene::SaveLayer"))
         {
         case Utilities::FileSave::Done: return true;
         case Utilities::FileSave::CannotOpen: VANTOR_CORE_WARN("NEVER SAVE"); return false;

@@ -47,6 +47,15 @@ namespace Vantor::System
         // Whether the entry at folder is the folder this scene last read or
         // made itself, wherever it has been moved since.
         bool IsOwnFolder(const std::filesystem::path& folder) const;
+        bool HoldsFolder() const { return m_Folder.IsHeld(); }
+        // Takes the folder at Path (links followed) as the scene's own;
+        // false, holding none, when no folder is there.
+        bool HoldFolder() { return m_Folder.Hold(Path); }
+        // The folder the scene read or made, for steps that act in it.
+        const Utilities::HeldFolder& OwnFolder() const { return m_Folder; }
+        // Moves the scene's own folder from Path to `to`
+        // (Utilities::MoveHeldFolder); the caller sets Name and Path.
+        std::error_code MoveFolder(const std::filesystem::path& to);
         // After the scene's folder, or a file in it, was renamed from `from`
         // to `to`: what the scene keeps about its files (those it could not
         // read, those whose read stopped early or whose entities it could
@@ -61,8 +70,12 @@ namespace Vantor::System
         // world ran out of entities is neither written nor removed. Only the
         // scene's own folder (IsOwnFolder) is written: a folder that it did
         // not read or make is left as it is, and the save refused with a
-        // warning.
-        virtual void Save();
+        // warning. After that one check every write and removal acts in the
+        // folder held, never by Path: a folder that another program puts at
+        // Path meanwhile is never written or emptied. True when every layer
+        // is in its file and the folder is still at Path; false, warned,
+        // when an edit may not be on disk where the next read looks.
+        virtual bool Save();
 
         // The scene writer: "SceneName" into the writer; the layer files go to
         // the disk, into the scene's own folder only. Returns the writer.
@@ -109,13 +122,20 @@ namespace Vantor::System
         // Whether Path is the scene's own folder; warns under the caller's
         // name otherwise.
         bool IsOwnFolderOrWarn(const char* caller) const;
-        // Writes one layer file; false when the file could not be written or
-        // is one the last read could not make whole for want of entities.
-        // A file the last read did not read whole is kept as its backup first.
+        // The layers' save, Save's result: the layer files and the clean-up,
+        // in the folder held.
+        bool WriteLayers();
+        // Writes one layer file, named file in the folder held; false when
+        // the file could not be written (one the last read could not make
+        // whole for want of entities is left as it is). A file the last
+        // read did not read whole is kept as its backup first.
         bool WriteLayerFile(ECS::Entity& root, uint64_t index, const std::filesystem::path& file);
-        // Removes the entries of the folder that are neither written now,
-        // nor left unread by the last read, nor backups.
+        // Removes the entries of the folder held that are neither written now
+        // (names in it), nor left unread by the last read, nor backups.
         void RemoveStaleEntries(const std::vector<std::filesystem::path>& written);
+        // Whether the entry named name of the folder held is one of files
+        // (entries of the scene's folder).
+        bool IsAmongOwn(const std::filesystem::path& name, const std::vector<std::filesystem::path>& files) const;
         // That a save leaves an unread or unmade file as it is, once per file
         // and read.
         void WarnLeftAsItIs(const std::filesystem::path& file);

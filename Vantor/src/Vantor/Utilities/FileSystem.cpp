@@ -1,6 +1,8 @@
 #include "Vantor/Utilities/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,26 +83,43 @@ namespace Vantor::Utilities
         // Where a chain of links from path ends: path itself when it is no
         // link, else the entry its last link names, which need not exist; each
         // link's text is taken from the folder that holds the link, as the
-        // system takes it. A chain longer than the system follows, or a link
-        // that cannot be read, gives an empty path and the error.
-        std::filesystem::path FollowLinks(const std::filesystem::path& path, std::error_code& error)
+        // system takes it. Paths are relative to the folder descriptor
+        // (AT_FDCWD: the working directory), which a relative link never
+        // leaves unless its text does. A chain longer than the system
+        // follows, or a link that cannot be read, gives an empty path and the
+        // error.
+        std::filesystem::path FollowLinks(int folder, const std::filesystem::path& path, std::error_code& error)
         {
+            error.clear();
             std::filesystem::path target = path;
-            for (int hops = 0; std::filesystem::is_symlink(target, error); ++hops)
+            for (int hops = 0;; ++hops)
             {
+                struct stat status = {};
+                // A missing entry is no link, and no error here.
+                if (::fstatat(folder, target.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode))
+                    return target;
                 if (hops == kLinkHops)
                 {
                     error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
                     return {};
                 }
-                std::filesystem::path next = std::filesystem::read_symlink(target, error);
-                if (error)
+                // A link's text is shorter than the longest path.
+                std::string text(PATH_MAX, '\0');
+                const ssize_t length = ::readlinkat(folder, target.c_str(), text.data(), text.size());
+                if (length < 0)
+                {
+                    error = LastError();
                     return {};
+                }
+                text.resize(static_cast<size_t>(length));
+                std::filesystem::path next(text);
                 target = next.is_absolute() ? std::move(next) : target.parent_path() / next;
             }
-            // A missing entry is no link, and no error here.
-            error.clear();
-            return target;
+        }
+
+        std::filesystem::path FollowLinks(const std::filesystem::path& path, std::error_code& error)
+        {
+            return FollowLinks(AT_FDCWD, path, error);
         }
 
         // The folder that holds path's entry; "." for a bare name.
@@ -135,18 +154,18 @@ namespace Vantor::Utilities
             return errno == EEXIST || errno == ENOTEMPTY ? std::make_error_code(std::errc::file_exists) : LastError();
         }
 
-        // Makes an empty file at path, which must not exist (a link there
-        // too), and gives its identity in made.
-        std::error_code ClaimFile(const std::filesystem::path& path, struct stat& made)
+        // Makes an empty file at path (in folder), which must not exist (a
+        // link there too), and gives its identity in made.
+        std::error_code ClaimFile(int folder, const std::filesystem::path& path, struct stat& made)
         {
             Descriptor claim;
-            claim.Value = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            claim.Value = ::openat(folder, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (claim.Value < 0)
                 return PlaceError();
             if (::fstat(claim.Value, &made) == 0)
                 return {};
             const std::error_code error = LastError();
-            ::unlink(path.c_str());
+            ::unlinkat(folder, path.c_str(), 0);
             return error;
         }
 
@@ -154,12 +173,12 @@ namespace Vantor::Utilities
         // renamed in it is still there after a power cut. A file system that
         // cannot flush folders (it refuses with EINVAL) keeps its entries as
         // well as it can, which is no failure of the save.
-        std::error_code SyncFolder(const std::filesystem::path& folder)
+        std::error_code SyncFolder(int base, const std::filesystem::path& folder)
         {
             if (s_FolderSyncs++ >= s_SaveFaults.FolderSyncLimit)
                 return std::make_error_code(std::errc::io_error);
             Descriptor descriptor;
-            descriptor.Value = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            descriptor.Value = ::openat(base, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (descriptor.Value < 0)
                 return LastError();
             if (::fsync(descriptor.Value) != 0 && errno != EINVAL)
@@ -169,19 +188,26 @@ namespace Vantor::Utilities
             return {};
         }
 
+        std::error_code SyncFolder(const std::filesystem::path& folder)
+        {
+            return SyncFolder(AT_FDCWD, folder);
+        }
+
         // The temporary a save writes beside its file; removed when it goes,
         // unless it has replaced the file.
+        // Its paths are relative to the folder descriptor it is given, which
+        // outlives it.
         class Temporary
         {
         public:
-            Temporary() = default;
+            explicit Temporary(int folder) : m_Folder(folder) {}
             Temporary(const Temporary&) = delete;
             Temporary& operator=(const Temporary&) = delete;
             ~Temporary()
             {
                 m_File.Close();
                 if (!m_Path.empty())
-                    ::unlink(m_Path.c_str());
+                    ::unlinkat(m_Folder, m_Path.c_str(), 0);
             }
 
             // Makes a new file of a name nothing else has in the file's
@@ -191,7 +217,7 @@ namespace Vantor::Utilities
                 for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt)
                 {
                     std::filesystem::path path = TemporaryPath(file);
-                    m_File.Value = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                    m_File.Value = ::openat(m_Folder, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
                     if (m_File.Value >= 0)
                     {
                         m_Path = std::move(path);
@@ -241,13 +267,16 @@ namespace Vantor::Utilities
                     return LastError();
                 if (s_SaveFaults.FailRename)
                     return std::make_error_code(std::errc::io_error);
-                if (::rename(m_Path.c_str(), file.c_str()) != 0)
+                if (s_SaveFaults.BeforeReplace)
+                    s_SaveFaults.BeforeReplace(file);
+                if (::renameat(m_Folder, m_Path.c_str(), m_Folder, file.c_str()) != 0)
                     return LastError();
                 m_Path.clear();
                 return {};
             }
 
         private:
+            int m_Folder;
             Descriptor m_File;
             std::filesystem::path m_Path;
             size_t m_Written = 0;
@@ -257,19 +286,21 @@ namespace Vantor::Utilities
         // temporary and puts it in the place of the file; then, when
         // flushFolder, flushes the folder's new entry, whose failure goes to
         // unflushed: the file is replaced all the same.
+        // Every step acts in folder (a descriptor, or AT_FDCWD), file being
+        // relative to it.
         template <typename WriteContent>
-        FileSave SaveThroughTemporary(const std::filesystem::path& file, std::error_code& error,
+        FileSave SaveThroughTemporary(int folder, const std::filesystem::path& file, std::error_code& error,
                                       std::error_code& unflushed, WriteContent& writeContent, bool flushFolder)
         {
             // A link leads the save where writing through it would, to a
             // target that does not exist yet too: the link itself is never
             // replaced by a file.
-            const std::filesystem::path target = FollowLinks(file, error);
+            const std::filesystem::path target = FollowLinks(folder, file, error);
             if (error)
                 return FileSave::CannotOpen;
 
             struct stat old = {};
-            const bool exists = ::stat(target.c_str(), &old) == 0;
+            const bool exists = ::fstatat(folder, target.c_str(), &old, 0) == 0;
             if (exists && !S_ISREG(old.st_mode))
             {
                 error = std::make_error_code(S_ISDIR(old.st_mode) ? std::errc::is_a_directory
@@ -277,56 +308,79 @@ namespace Vantor::Utilities
                 return FileSave::CannotOpen;
             }
             // A file that may not be written is not replaced either.
-            if (exists && ::access(target.c_str(), W_OK) != 0)
+            if (exists && ::faccessat(folder, target.c_str(), W_OK, 0) != 0)
             {
                 error = LastError();
                 return FileSave::CannotOpen;
             }
 
-            Temporary temporary;
+            Temporary temporary(folder);
             if ((error = temporary.Open(target, exists ? old.st_mode & 07777 : 0)))
                 return FileSave::CannotOpen;
             if ((error = writeContent(temporary)) || (error = temporary.Replace(target)))
                 return FileSave::Failed;
             if (flushFolder)
-                unflushed = SyncFolder(FolderHolding(target));
+                unflushed = SyncFolder(folder, FolderHolding(target));
             return FileSave::Done;
         }
 
+        // The save of file in folder; messages name it as shown.
         template <typename WriteContent>
-        FileSave Save(const std::filesystem::path& file, const char* caller, std::error_code* reason,
-                      bool flushFolder, WriteContent&& writeContent)
+        FileSave Save(int folder, const std::filesystem::path& file, const std::filesystem::path& shown,
+                      const char* caller, std::error_code* reason, bool flushFolder, WriteContent&& writeContent)
         {
             std::error_code error;
             std::error_code unflushed;
-            const FileSave result = SaveThroughTemporary(file, error, unflushed, writeContent, flushFolder);
+            const FileSave result = SaveThroughTemporary(folder, file, error, unflushed, writeContent, flushFolder);
             // Without a caller the caller reports the failure itself.
             if (caller && result == FileSave::Failed)
-                VANTOR_CORE_WARN("{0} - Unable to write {1}: {2}", caller, file.string(), error.message());
+                VANTOR_CORE_WARN("{0} - Unable to write {1}: {2}", caller, shown.string(), error.message());
             else if (caller && unflushed)
-                VANTOR_CORE_WARN("{0} - {1} is saved, but the flush of its folder failed: {2}", caller, file.string(),
+                VANTOR_CORE_WARN("{0} - {1} is saved, but the flush of its folder failed: {2}", caller, shown.string(),
                                  unflushed.message());
             if (reason)
                 *reason = error;
             return result;
         }
 
+        // Reads the open file to its end, handing each piece to take
+        // (std::error_code(std::string_view)); the first error of a read or
+        // of take ends it.
+        template <typename Take>
+        std::error_code ReadPieces(int input, Take&& take)
+        {
+            std::vector<char> piece(kCopyPiece);
+            for (;;)
+            {
+                const ssize_t count = ::read(input, piece.data(), piece.size());
+                if (count < 0 && errno == EINTR)
+                    continue;
+                if (count < 0)
+                    return LastError();
+                if (count == 0)
+                    return {};
+                if (std::error_code failed = take(std::string_view(piece.data(), static_cast<size_t>(count))))
+                    return failed;
+            }
+        }
+
         // CopyWholeFile; without flushFolder the folder's new entry is left
         // for the caller to flush (a folder copy flushes each folder once,
         // after its last entry).
-        FileSave CopyOneFile(const std::filesystem::path& source, const std::filesystem::path& file,
-                             const char* caller, std::error_code* reason, bool flushFolder)
+        FileSave CopyOneFile(int folder, const std::filesystem::path& source, const std::filesystem::path& file,
+                             const std::filesystem::path& shown, const char* caller, std::error_code* reason,
+                             bool flushFolder)
         {
             // Only a regular file is opened: a pipe would wait for a writer.
             Descriptor input;
             std::error_code error;
             struct stat status = {};
-            if (::stat(source.c_str(), &status) != 0)
+            if (::fstatat(folder, source.c_str(), &status, 0) != 0)
                 error = LastError();
             else if (!S_ISREG(status.st_mode))
                 error = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory
                                                                      : std::errc::invalid_argument);
-            else if ((input.Value = ::open(source.c_str(), O_RDONLY | O_CLOEXEC)) < 0)
+            else if ((input.Value = ::openat(folder, source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
                 error = LastError();
             if (error)
             {
@@ -335,21 +389,8 @@ namespace Vantor::Utilities
                 return FileSave::CannotOpen;
             }
 
-            return Save(file, caller, reason, flushFolder, [&input](Temporary& temporary) {
-                std::vector<char> piece(kCopyPiece);
-                for (;;)
-                {
-                    const ssize_t count = ::read(input.Value, piece.data(), piece.size());
-                    if (count < 0 && errno == EINTR)
-                        continue;
-                    if (count < 0)
-                        return LastError();
-                    if (count == 0)
-                        return std::error_code();
-                    const std::string_view read(piece.data(), static_cast<size_t>(count));
-                    if (std::error_code failed = temporary.Write(read))
-                        return failed;
-                }
+            return Save(folder, file, shown, caller, reason, flushFolder, [&input](Temporary& temporary) {
+                return ReadPieces(input.Value, [&temporary](std::string_view read) { return temporary.Write(read); });
             });
         }
     }
@@ -381,6 +422,62 @@ namespace Vantor::Utilities
                 return a.path().filename().string() < b.path().filename().string();
             });
             return {};
+        }
+
+        // The names of the entries of the folder entry (relative to the
+        // descriptor folder), unsorted, without "." and "..".
+        std::error_code NamesIn(int folder, const std::filesystem::path& entry, std::vector<std::string>& names)
+        {
+            names.clear();
+            const int opened = ::openat(folder, entry.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (opened < 0)
+                return LastError();
+            DIR* listing = ::fdopendir(opened);
+            if (!listing)
+            {
+                const std::error_code error = LastError();
+                ::close(opened);
+                return error;
+            }
+            errno = 0;
+            while (const dirent* item = ::readdir(listing))
+            {
+                const std::string_view name = item->d_name;
+                if (name != "." && name != "..")
+                    names.emplace_back(name);
+                errno = 0;
+            }
+            const std::error_code error = errno != 0 ? LastError() : std::error_code();
+            ::closedir(listing);
+            if (error)
+                names.clear();
+            return error;
+        }
+
+        // Removes the entry (relative to the descriptor folder) with all it
+        // holds; a link is removed, never followed. A missing entry is no
+        // error.
+        std::error_code RemoveAll(int folder, const std::filesystem::path& entry)
+        {
+            struct stat status = {};
+            if (::fstatat(folder, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+                return errno == ENOENT ? std::error_code() : LastError();
+            if (!S_ISDIR(status.st_mode))
+                return ::unlinkat(folder, entry.c_str(), 0) == 0 || errno == ENOENT ? std::error_code() : LastError();
+            // The folder's own descriptor: its entries are removed there even
+            // should the folder be moved meanwhile.
+            Descriptor inner;
+            inner.Value = ::openat(folder, entry.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner.Value < 0)
+                return LastError();
+            std::vector<std::string> names;
+            if (std::error_code error = NamesIn(inner.Value, ".", names))
+                return error;
+            for (const std::string& name : names)
+                if (std::error_code error = RemoveAll(inner.Value, name))
+                    return error;
+            return ::unlinkat(folder, entry.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT ? std::error_code()
+                                                                                             : LastError();
         }
 
         bool IsDigits(std::string_view text)
@@ -445,7 +542,8 @@ namespace Vantor::Utilities
         // process-id namespace left when its process ended before it did; a
         // temporary of a running process, of another host or namespace, or of
         // a name without those marks, stays.
-        void RemoveLeftTemporaries(std::vector<std::filesystem::path>& temporaries, const char* caller)
+        void RemoveLeftTemporaries(std::vector<std::filesystem::path>& temporaries, const char* caller,
+                                   int folder = AT_FDCWD, const std::filesystem::path& shownFolder = {})
         {
             const ProcessMarks& marks = OwnMarks();
             if (!marks.Known)
@@ -457,14 +555,52 @@ namespace Vantor::Utilities
                 if (owner.Process == 0 || owner.Host != marks.Host || owner.Namespace != marks.Namespace ||
                     !ProcessIsGone(owner.Process))
                     continue;
-                std::error_code ec;
-                std::filesystem::remove_all(temporary, ec);
-                if (ec)
-                    VANTOR_CORE_WARN("{0} - Unable to remove {1}: {2}", caller, temporary.string(), ec.message());
+                const std::filesystem::path shown = shownFolder / temporary;
+                if (const std::error_code ec = RemoveAll(folder, temporary))
+                    VANTOR_CORE_WARN("{0} - Unable to remove {1}: {2}", caller, shown.string(), ec.message());
                 else
                     VANTOR_CORE_INFO("{0} - Removed {1}: left behind by a process that has ended", caller,
-                                     temporary.string());
+                                     shown.string());
             }
+        }
+
+        // RenameToFreePlace, each path relative to its folder descriptor.
+        std::error_code RenameAt(int fromFolder, const std::filesystem::path& from, int toFolder,
+                                 const std::filesystem::path& to)
+        {
+            if (::renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0)
+                return {};
+            if (errno != EINVAL && errno != ENOSYS)
+                return PlaceError();
+
+            // A file system without the flag: the place is claimed first with
+            // an entry that the rename may replace (an empty folder for a
+            // folder, an empty file for anything else), which fails on any
+            // entry already there; so the rename replaces nothing but the
+            // claim. What another program puts into a claimed folder
+            // meanwhile stops the rename, and stays.
+            struct stat moved = {};
+            if (::fstatat(fromFolder, from.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0)
+                return LastError();
+            const bool folder = S_ISDIR(moved.st_mode);
+            struct stat claim = {};
+            if (folder && ::mkdirat(toFolder, to.c_str(), 0700) != 0)
+                return PlaceError();
+            if (!folder)
+                if (std::error_code error = ClaimFile(toFolder, to, claim))
+                    return error;
+            if (::renameat(fromFolder, from.c_str(), toFolder, to.c_str()) == 0)
+                return {};
+            const std::error_code error = PlaceError();
+            // The claim goes again; a folder only while empty, a file only
+            // while it is still the one made.
+            struct stat now = {};
+            if (folder)
+                ::unlinkat(toFolder, to.c_str(), AT_REMOVEDIR);
+            else if (::fstatat(toFolder, to.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == claim.st_dev &&
+                     now.st_ino == claim.st_ino)
+                ::unlinkat(toFolder, to.c_str(), 0);
+            return error;
         }
 
         // What a folder copy carries through its folders: the real path of
@@ -543,7 +679,7 @@ namespace Vantor::Utilities
                         return error;
                     continue;
                 }
-                if (CopyOneFile(source, copy, copying.Caller, &error, false) != FileSave::Done)
+                if (CopyOneFile(AT_FDCWD, source, copy, copy, copying.Caller, &error, false) != FileSave::Done)
                     return error;
             }
             copying.Chain.pop_back();
@@ -614,14 +750,14 @@ namespace Vantor::Utilities
     FileSave SaveWholeFile(const std::filesystem::path& file, std::string_view content, const char* caller,
                            std::error_code* reason)
     {
-        return Save(file, caller, reason, true,
+        return Save(AT_FDCWD, file, file, caller, reason, true,
                     [content](Temporary& temporary) { return temporary.Write(content); });
     }
 
     FileSave CopyWholeFile(const std::filesystem::path& source, const std::filesystem::path& file,
                            const char* caller, std::error_code* reason)
     {
-        return CopyOneFile(source, file, caller, reason, true);
+        return CopyOneFile(AT_FDCWD, source, file, file, caller, reason, true);
     }
 
     bool IsSaveTemporary(const std::filesystem::path& path)
@@ -743,18 +879,53 @@ namespace Vantor::Utilities
         return true;
     }
 
+    namespace
+    {
+        // BackupPath of file in folder (a descriptor, or AT_FDCWD).
+        std::filesystem::path BackupPathAt(int folder, const std::filesystem::path& file)
+        {
+            // A name that cannot be looked at ends the search: the copy then
+            // fails and says why.
+            struct stat status = {};
+            std::filesystem::path backup = file;
+            backup += ".bak";
+            for (uint64_t n = 1; ::fstatat(folder, backup.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0; ++n)
+            {
+                backup = file;
+                backup += "." + std::to_string(n) + ".bak";
+            }
+            return backup;
+        }
+
+        // KeepOriginal of file in folder; messages name it below shownFolder.
+        bool KeepOriginalAt(int folder, const std::filesystem::path& file, const std::filesystem::path& shownFolder,
+                            const char* caller)
+        {
+            struct stat status = {};
+            if (::fstatat(folder, file.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode))
+                return true;
+            const std::filesystem::path backup = BackupPathAt(folder, file);
+            const std::filesystem::path shownFile = shownFolder / file;
+            const std::filesystem::path shownBackup = shownFolder / backup;
+            std::error_code error;
+            // Never over an earlier backup (the name is free), and whole or
+            // not at all: a copy cut short leaves no backup that only seems
+            // whole.
+            if (CopyOneFile(folder, file, backup, shownBackup, caller, &error, true) != FileSave::Done)
+            {
+                VANTOR_CORE_WARN("{0} - {1} was not read whole and cannot be kept as {2} ({3}): it is not replaced",
+                                 caller, shownFile.string(), shownBackup.string(), error.message());
+                return false;
+            }
+            VANTOR_CORE_WARN("{0} - {1} was not read whole: the original is kept as {2}", caller, shownFile.string(),
+                             shownBackup.string());
+            return true;
+        }
+    }
+
     std::filesystem::path BackupPath(const std::filesystem::path& file)
     {
-        // A name that cannot be looked at ends the search: the copy then
-        // fails and says why.
-        std::filesystem::path backup = file;
-        backup += ".bak";
-        for (uint64_t n = 1; HasEntry(backup); ++n)
-        {
-            backup = file;
-            backup += "." + std::to_string(n) + ".bak";
-        }
-        return backup;
+        return BackupPathAt(AT_FDCWD, file);
     }
 
     bool IsBackup(const std::filesystem::path& path)
@@ -764,21 +935,7 @@ namespace Vantor::Utilities
 
     bool KeepOriginal(const std::filesystem::path& file, const char* caller)
     {
-        if (!IsRegularFile(file))
-            return true;
-        const std::filesystem::path backup = BackupPath(file);
-        std::error_code error;
-        // Never over an earlier backup (the name is free), and whole or not
-        // at all: a copy cut short leaves no backup that only seems whole.
-        if (CopyWholeFile(file, backup, caller, &error) != FileSave::Done)
-        {
-            VANTOR_CORE_WARN("{0} - {1} was not read whole and cannot be kept as {2} ({3}): it is not replaced",
-                             caller, file.string(), backup.string(), error.message());
-            return false;
-        }
-        VANTOR_CORE_WARN("{0} - {1} was not read whole: the original is kept as {2}", caller, file.string(),
-                         backup.string());
-        return true;
+        return KeepOriginalAt(AT_FDCWD, file, {}, caller);
     }
 
     bool IsDirectory(const std::filesystem::path& path)
@@ -830,38 +987,7 @@ namespace Vantor::Utilities
 
     std::error_code RenameToFreePlace(const std::filesystem::path& from, const std::filesystem::path& to)
     {
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-            return {};
-        if (errno != EINVAL && errno != ENOSYS)
-            return PlaceError();
-
-        // A file system without the flag: the place is claimed first with an
-        // entry that the rename may replace (an empty folder for a folder, an
-        // empty file for anything else), which fails on any entry already
-        // there; so the rename replaces nothing but the claim. What another
-        // program puts into a claimed folder meanwhile stops the rename, and
-        // stays.
-        struct stat moved = {};
-        if (::lstat(from.c_str(), &moved) != 0)
-            return LastError();
-        const bool folder = S_ISDIR(moved.st_mode);
-        struct stat claim = {};
-        if (folder && ::mkdir(to.c_str(), 0700) != 0)
-            return PlaceError();
-        if (!folder)
-            if (std::error_code error = ClaimFile(to, claim))
-                return error;
-        if (::rename(from.c_str(), to.c_str()) == 0)
-            return {};
-        const std::error_code error = PlaceError();
-        // The claim goes again; a folder only while empty, a file only while
-        // it is still the one made.
-        struct stat now = {};
-        if (folder)
-            ::rmdir(to.c_str());
-        else if (::lstat(to.c_str(), &now) == 0 && now.st_dev == claim.st_dev && now.st_ino == claim.st_ino)
-            ::unlink(to.c_str());
-        return error;
+        return RenameAt(AT_FDCWD, from, AT_FDCWD, to);
     }
 
     HeldFolder::~HeldFolder()
@@ -872,9 +998,11 @@ namespace Vantor::Utilities
     bool HeldFolder::Hold(const std::filesystem::path& folder)
     {
         Release();
-        // O_PATH: nothing is read through the descriptor; it only keeps the
-        // folder's identity.
+        // O_PATH: nothing is read through the descriptor itself; it keeps the
+        // folder's identity and is the directory the *at calls act in.
         m_Descriptor = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_Descriptor >= 0)
+            m_Path = folder;
         return m_Descriptor >= 0;
     }
 
@@ -883,6 +1011,7 @@ namespace Vantor::Utilities
         if (m_Descriptor >= 0)
             ::close(m_Descriptor);
         m_Descriptor = -1;
+        m_Path.clear();
     }
 
     bool HeldFolder::IsAt(const std::filesystem::path& path) const
@@ -901,5 +1030,161 @@ namespace Vantor::Utilities
         if (held.Hold(folder))
             return {};
         return LastError();
+    }
+
+    namespace
+    {
+        // The descriptor of a held folder, or of none: every *at call on -1
+        // fails with EBADF, so a folder not held is never written.
+        int FolderOf(const HeldFolder& folder)
+        {
+            return folder.Descriptor();
+        }
+
+        bool IsHeldAt(const HeldFolder& held, int folder, const std::filesystem::path& entry)
+        {
+            struct stat mine = {};
+            struct stat there = {};
+            return held.IsHeld() && ::fstat(held.Descriptor(), &mine) == 0 &&
+                   ::fstatat(folder, entry.c_str(), &there, 0) == 0 && mine.st_dev == there.st_dev &&
+                   mine.st_ino == there.st_ino;
+        }
+
+        class MoveCategory : public std::error_category
+        {
+        public:
+            const char* name() const noexcept override { return "folder move"; }
+            std::string message(int value) const override
+            {
+                return value == 1 ? "another folder is at its place"
+                                  : "another folder took its place, and could not be put back";
+            }
+        };
+        const MoveCategory s_MoveCategory;
+    }
+
+    FileSave SaveWholeFile(const HeldFolder& folder, const std::filesystem::path& file, std::string_view content,
+                           const char* caller, std::error_code* reason)
+    {
+        return Save(FolderOf(folder), file, folder.Path() / file, caller, reason, true,
+                    [content](Temporary& temporary) { return temporary.Write(content); });
+    }
+
+    FileRead ReadWholeFile(const HeldFolder& folder, const std::filesystem::path& file, std::string& content)
+    {
+        content.clear();
+        // Only a regular file is read: a pipe would wait for a writer.
+        Descriptor input;
+        input.Value = ::openat(FolderOf(folder), file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat status = {};
+        if (input.Value < 0)
+            return errno == ENOENT || errno == ENOTDIR ? FileRead::NotAFile : FileRead::CannotOpen;
+        if (::fstat(input.Value, &status) != 0 || !S_ISREG(status.st_mode))
+            return FileRead::NotAFile;
+        const std::error_code error = ReadPieces(input.Value, [&content](std::string_view read) {
+            content.append(read);
+            return std::error_code();
+        });
+        if (!error)
+            return FileRead::Done;
+        content.clear();
+        return FileRead::Failed;
+    }
+
+    bool KeepOriginal(const HeldFolder& folder, const std::filesystem::path& file, const char* caller)
+    {
+        return KeepOriginalAt(FolderOf(folder), file, folder.Path(), caller);
+    }
+
+    bool ListFolder(const HeldFolder& folder, std::vector<std::string>& names, const char* caller)
+    {
+        std::vector<std::string> all;
+        if (NamesIn(FolderOf(folder), ".", all))
+        {
+            names.clear();
+            VANTOR_CORE_WARN("{0} - Unable to open folder {1}", caller, folder.Path().string());
+            return false;
+        }
+        names.clear();
+        std::vector<std::filesystem::path> temporaries;
+        for (std::string& name : all)
+        {
+            if (!IsSaveTemporary(name))
+                names.push_back(std::move(name));
+            else
+                temporaries.emplace_back(std::move(name));
+        }
+        std::sort(names.begin(), names.end());
+        RemoveLeftTemporaries(temporaries, caller, FolderOf(folder), folder.Path());
+        return true;
+    }
+
+    std::error_code RemoveEntry(const HeldFolder& folder, const std::filesystem::path& entry)
+    {
+        return RemoveAll(FolderOf(folder), entry);
+    }
+
+    bool HasEntry(const HeldFolder& folder, const std::filesystem::path& entry)
+    {
+        struct stat status = {};
+        return ::fstatat(FolderOf(folder), entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+    std::error_code RenameToFreePlace(const HeldFolder& folder, const std::filesystem::path& from,
+                                      const std::filesystem::path& to)
+    {
+        return RenameAt(FolderOf(folder), from, FolderOf(folder), to);
+    }
+
+    bool IsSameEntry(const HeldFolder& folder, const std::filesystem::path& a, const std::filesystem::path& b)
+    {
+        if (a == b)
+            return true;
+        struct stat first = {};
+        struct stat second = {};
+        return ::fstatat(FolderOf(folder), a.c_str(), &first, 0) == 0 &&
+               ::fstatat(FolderOf(folder), b.c_str(), &second, 0) == 0 && first.st_dev == second.st_dev &&
+               first.st_ino == second.st_ino;
+    }
+
+    std::error_code NotTheHeldFolder()
+    {
+        return {1, s_MoveCategory};
+    }
+
+    std::error_code ForeignFolderLeft()
+    {
+        return {2, s_MoveCategory};
+    }
+
+    std::error_code MoveHeldFolder(HeldFolder& held, const std::filesystem::path& from,
+                                   const std::filesystem::path& to)
+    {
+        // The folders that hold the two entries, each opened once: the
+        // check, the move and the check after it all look at the same ones.
+        Descriptor fromParent;
+        Descriptor toParent;
+        fromParent.Value = ::open(FolderHolding(from).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fromParent.Value < 0)
+            return LastError();
+        toParent.Value = ::open(FolderHolding(to).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (toParent.Value < 0)
+            return LastError();
+        const std::filesystem::path fromName = from.filename();
+        const std::filesystem::path toName = to.filename();
+        if (!IsHeldAt(held, fromParent.Value, fromName))
+            return NotTheHeldFolder();
+        if (std::error_code error = RenameAt(fromParent.Value, fromName, toParent.Value, toName))
+            return error;
+        if (IsHeldAt(held, toParent.Value, toName))
+        {
+            held.m_Path = to;
+            return {};
+        }
+        // Another program put its folder at from after the check: it goes
+        // back where it was, never over an entry made there since.
+        if (RenameAt(toParent.Value, toName, fromParent.Value, fromName))
+            return ForeignFolderLeft();
+        return NotTheHeldFolder();
     }
 }

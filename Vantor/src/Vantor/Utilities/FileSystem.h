@@ -114,8 +114,10 @@ namespace Vantor::Utilities
     // on a full disk; FailSync and FailRename make those steps fail; every
     // flush of a folder after the first FolderSyncLimit (counted from
     // SetSaveFaults) fails; FolderPlaceTaken makes an empty folder at a
-    // folder copy's place just before its rename, as another program might.
-    // The default faults nothing.
+    // folder copy's place just before its rename, as another program might;
+    // BeforeReplace runs just before each save's temporary is renamed over
+    // its file (given as the save names it), for another program's act at
+    // that moment. The default faults nothing.
     struct SaveFaults
     {
         size_t WriteLimit = std::numeric_limits<size_t>::max();
@@ -123,6 +125,7 @@ namespace Vantor::Utilities
         bool FailRename = false;
         size_t FolderSyncLimit = std::numeric_limits<size_t>::max();
         bool FolderPlaceTaken = false;
+        std::function<void(const std::filesystem::path& file)> BeforeReplace{};
     };
     void SetSaveFaults(const SaveFaults& faults);
 
@@ -183,6 +186,11 @@ namespace Vantor::Utilities
     // A folder held open: whether an entry is that very folder can be told
     // wherever the folder was moved, and while it is held no folder made
     // later takes its identity, even after it was removed.
+    // The forms of the file steps below that take a held folder act in that
+    // folder itself, through its descriptor: wherever it has moved, and
+    // whatever another program put at its path before or meanwhile. Their
+    // files are names in it, and their messages name them under the path
+    // the folder was held at or moved to (Path).
     class HeldFolder
     {
     public:
@@ -195,12 +203,56 @@ namespace Vantor::Utilities
         // holding nothing, when no folder is there.
         bool Hold(const std::filesystem::path& folder);
         void Release();
+        bool IsHeld() const { return m_Descriptor >= 0; }
         // Whether the entry at path (links followed) is the folder held.
         bool IsAt(const std::filesystem::path& path) const;
+        // Where the folder was held, or last moved by MoveHeldFolder.
+        const std::filesystem::path& Path() const { return m_Path; }
+        // The held descriptor (O_PATH), the directory of the *at calls; -1
+        // when nothing is held.
+        int Descriptor() const { return m_Descriptor; }
 
     private:
+        friend std::error_code MoveHeldFolder(HeldFolder& held, const std::filesystem::path& from,
+                                              const std::filesystem::path& to);
+
         int m_Descriptor = -1;
+        std::filesystem::path m_Path;
     };
+
+    // SaveWholeFile of the file named file in the held folder.
+    FileSave SaveWholeFile(const HeldFolder& folder, const std::filesystem::path& file, std::string_view content,
+                           const char* caller, std::error_code* reason = nullptr);
+    // ReadWholeFile of the file named file in the held folder.
+    FileRead ReadWholeFile(const HeldFolder& folder, const std::filesystem::path& file, std::string& content);
+    // KeepOriginal of the file named file in the held folder, its backup
+    // beside it there.
+    bool KeepOriginal(const HeldFolder& folder, const std::filesystem::path& file, const char* caller);
+    // ListFolder of the held folder, giving the entries' names.
+    bool ListFolder(const HeldFolder& folder, std::vector<std::string>& names, const char* caller);
+    // Removes the entry named entry of the held folder, with all it holds;
+    // a link is removed, never followed. A missing entry is no error.
+    std::error_code RemoveEntry(const HeldFolder& folder, const std::filesystem::path& entry);
+    // HasEntry of the entry named entry of the held folder.
+    bool HasEntry(const HeldFolder& folder, const std::filesystem::path& entry);
+    // RenameToFreePlace of the entry named from of the held folder to to.
+    std::error_code RenameToFreePlace(const HeldFolder& folder, const std::filesystem::path& from,
+                                      const std::filesystem::path& to);
+    // Whether the two names of the held folder name one entry (a file
+    // system that ignores case opens ground.json for Ground.json).
+    bool IsSameEntry(const HeldFolder& folder, const std::filesystem::path& a, const std::filesystem::path& b);
+    // Moves the held folder from the path from to the path to, which must be
+    // free (RenameToFreePlace), and only that folder: from must be the held
+    // folder (NotTheHeldFolder() else, nothing moved), and should another
+    // program put its own folder at from between that check and the move,
+    // the folder moved is put back at from and the move fails with
+    // NotTheHeldFolder(); should it not go back, with ForeignFolderLeft().
+    std::error_code MoveHeldFolder(HeldFolder& held, const std::filesystem::path& from,
+                                   const std::filesystem::path& to);
+    // The reasons MoveHeldFolder fails with: "another folder is at its place"
+    // and "another folder took its place, and could not be put back".
+    std::error_code NotTheHeldFolder();
+    std::error_code ForeignFolderLeft();
 
     // Makes the folder, which must not exist: an entry there, an empty
     // folder or a link too, fails with file_exists and is never taken for the
