@@ -1022,6 +1022,70 @@ TEST_F(PhysicSystemTest, EveryReaderOfTheTreeFindsCollidersWhereTheirTransformsM
     }
 }
 
+TEST_F(PhysicSystemTest, ARefreshFilesAgainOnlyTheCollidersThatMovedOrJoined)
+{
+    // Five colliders across the root's mid-line z = 250, so that they stay in
+    // the root's list (in id order) however many it holds. A refresh leaves
+    // those that stand where they were filed in their places; one filed
+    // again goes to the end of the list, so the order shows what was filed
+    // again.
+    std::vector<EntityID> ids;
+    for (int i = 0; i < 5; ++i)
+        ids.push_back(Make({.At = {500.0f + 10.0f * static_cast<float>(i), 0.0f, 250.0f}, .HasBody = i % 2 == 0}));
+    BeginPlay({ids.begin(), ids.end()});
+    ASSERT_EQ(Engine().root.entities, ids);
+
+    struct RefreshCase
+    {
+        const char* Name;
+        std::function<void()> Change;
+        std::vector<size_t> Expected; // the indices into ids, in list order
+    };
+    const RefreshCase cases[] = {
+        {.Name = "NothingMoved", .Change = [] {}, .Expected = {0, 1, 2, 3, 4}},
+        {.Name = "OneMoved",
+         .Change = [&] { Get<Transform>(ids[1])->Translation.x += 1.0f; },
+         .Expected = {0, 2, 3, 4, 1}},
+        {.Name = "TwoMovedInIdOrder",
+         .Change =
+             [&] {
+                 Get<Transform>(ids[4])->Translation.x += 1.0f;
+                 Get<Transform>(ids[0])->Translation.x += 1.0f;
+             },
+         .Expected = {2, 3, 1, 0, 4}},
+        {.Name = "AColliderResized",
+         .Change = [&] { std::get<CircleShape>(Get<Collision>(ids[2])->Collider).Radius = 0.75f; },
+         .Expected = {3, 1, 0, 4, 2}},
+        {.Name = "AnOffsetChanged",
+         .Change = [&] { Get<Collision>(ids[3])->Offset.z = 0.5f; },
+         .Expected = {1, 0, 4, 2, 3}},
+        {.Name = "MovedAndBack",
+         .Change =
+             [&] {
+                 Get<Transform>(ids[1])->Translation.x += 5.0f;
+                 Get<Transform>(ids[1])->Translation.x -= 5.0f;
+             },
+         .Expected = {1, 0, 4, 2, 3}},
+        {.Name = "OneJoined",
+         .Change =
+             [&] {
+                 ids.push_back(Make({.At = {550.0f, 0.0f, 250.0f}, .HasBody = false}));
+                 System.Entities.insert(ids.back());
+             },
+         .Expected = {1, 0, 4, 2, 3, 5}},
+    };
+    for (const RefreshCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        c.Change();
+        Engine().RefreshTree(System.Entities);
+        std::vector<EntityID> expected;
+        for (size_t i : c.Expected)
+            expected.push_back(ids[i]);
+        EXPECT_EQ(Engine().root.entities, expected);
+    }
+}
+
 TEST_F(PhysicSystemTest, DebugDrawingOutlinesTheTreeAndTheCollidersOnRequest)
 {
     gv::LineBatch lines;
