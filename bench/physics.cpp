@@ -8,7 +8,9 @@
 // measures the same motion; the "step" counter gives the time per sub-step.
 // A second scene puts 1,000 circles among 200 more still boxes inside the
 // walls, more than the stop at still boxes meets with every body, so that it
-// takes its walls from the tree.
+// takes its walls from the tree; a third moves those 200 boxes by their
+// transforms before every sub-step (a tenth of a unit along x and back, as
+// doors a script moves), so that the tree files them again each time.
 // Box2D runs with continuous collision off, 8 velocity and 3 position
 // iterations, and with collision filters that give the same pairs.
 
@@ -118,8 +120,9 @@ namespace
             std::vector<Wall> walls(std::begin(kWalls), std::end(kWalls));
             for (const Wall& box : MakeBoxes(count, boxes))
                 walls.push_back(box);
-            for (const Wall& wall : walls)
+            for (size_t i = 0; i < walls.size(); ++i)
             {
+                const Wall& wall = walls[i];
                 Collision collision;
                 AABBShape box;
                 box.Extents = wall.Extents;
@@ -127,7 +130,9 @@ namespace
                 collision.Shape = ShapeID::SID_AABB;
                 RigidBody body;
                 body.IsStatic = true;
-                Add({wall.Centre.x, wall.Centre.y, 0.0f}, collision, body);
+                const EntityID id = Add({wall.Centre.x, wall.Centre.y, 0.0f}, collision, body);
+                if (i >= std::size(kWalls))
+                    Boxes.push_back({id, wall.Centre});
             }
             for (size_t i = 0; i < Starts.size(); ++i)
             {
@@ -178,17 +183,45 @@ namespace
                 body.Damping = 1.0f;
                 body.Gravity = true;
             }
+            for (const Box& box : Boxes)
+            {
+                Transform& transform = *components.GetComponent<Transform>(box.Id);
+                transform.Translation = {box.Centre.x, box.Centre.y, 0.0f};
+                transform.dirty = true;
+            }
             g_PhysicsEngine->root.Clear();
             g_PhysicsEngine->contactPairs.clear();
             System.OnBeginPlay(components);
         }
 
+        // Moves the still boxes inside the walls by their transforms, a tenth
+        // of a unit along x on even steps and back on odd ones.
+        void MoveBoxes(int step)
+        {
+            ComponentManager& components = g_ECSManager->GetComponentManager();
+            const float shift = step % 2 == 0 ? 0.1f : -0.1f;
+            for (const Box& box : Boxes)
+            {
+                Transform& transform = *components.GetComponent<Transform>(box.Id);
+                transform.Translation.x += shift;
+                transform.dirty = true;
+            }
+        }
+
+        struct Box
+        {
+            EntityID Id;
+            vek::Vector2<float> Centre;
+        };
         std::vector<Start> Starts;
         std::vector<EntityID> Bodies;
+        std::vector<Box> Boxes; // the still boxes inside the walls
         PhysicSystem System;
     };
 
-    void BM_PhysicsStep(benchmark::State& state)
+    // The runs of a scene of range(0) bodies and range(1) still boxes; with
+    // moveBoxes the boxes are moved before every sub-step.
+    void RunSteps(benchmark::State& state, bool moveBoxes)
     {
         Arena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         ComponentManager& components = g_ECSManager->GetComponentManager();
@@ -200,12 +233,16 @@ namespace
             state.ResumeTiming();
             for (int i = 0; i < kStepsPerRun; ++i)
             {
+                if (moveBoxes)
+                    arena.MoveBoxes(i);
                 arena.System.Step(kStep, components);
                 contacts += g_PhysicsEngine->contactCount;
             }
         }
         SetCounters(state, contacts);
     }
+
+    void BM_PhysicsStep(benchmark::State& state) { RunSteps(state, false); }
     // Bodies, still boxes beside the four walls.
     BENCHMARK(BM_PhysicsStep)
         ->Args({500, 0})
@@ -213,6 +250,28 @@ namespace
         ->Args({10000, 0})
         ->Args({1000, 200})
         ->Unit(benchmark::kMillisecond);
+
+    // The still boxes moved by their transforms before every sub-step.
+    void BM_PhysicsStepMovingBoxes(benchmark::State& state) { RunSteps(state, true); }
+    BENCHMARK(BM_PhysicsStepMovingBoxes)->Args({1000, 200})->Unit(benchmark::kMillisecond);
+
+    // An overlap query between steps, a circle of radius 2 at the centre of
+    // the scene, as a script asks it; the "query" counter gives its time.
+    void BM_OverlapQuery(benchmark::State& state)
+    {
+        Arena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        ComponentManager& components = g_ECSManager->GetComponentManager();
+        arena.System.Step(kStep, components);
+        CircleShape circle;
+        circle.Radius = 2.0f;
+        size_t found = 0;
+        for (auto _ : state)
+            found += g_PhysicsEngine->OverlapCircle(arena.Bodies[0], circle, {kHalf, kHalf, 0.0f}).size();
+        benchmark::DoNotOptimize(found);
+        state.counters["query"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+    }
+    BENCHMARK(BM_OverlapQuery)->Args({1000, 200})->Unit(benchmark::kMicrosecond);
 
     // The same scene in Box2D: circles of one side do not collide with each
     // other, walls collide with everything.

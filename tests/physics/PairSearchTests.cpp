@@ -18,12 +18,20 @@ namespace
     bool SameBits(Vec3 a, Vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
 
     // The collision pass over every candidate the tree lists, as the engine
-    // ran it before the candidates were narrowed.
+    // ran it before the candidates were narrowed. The tree is refreshed where
+    // the engine refreshes it: before the pass, and at the next collider
+    // after a trigger's listeners ran, five times in all at most.
     void ReferencePass(PhysicsEngine& engine, const std::vector<EntityID>& entities)
     {
         ComponentManager& components = g_ECSManager->GetComponentManager();
         auto position = [&](EntityID id) { return components.GetComponent<Transform>(id)->GetGlobalPosition(); };
         auto send = [](int32_t type, const Vantor::Event& event) { Vantor::g_EventManager->Dispatch(type, event); };
+        EntitySet set;
+        for (EntityID id : entities)
+            set.insert(id);
+        engine.RefreshTree(set);
+        int refreshes = 1;
+        bool stale = false;
         for (EntityID e : entities)
         {
             Collision* colE = components.GetComponent<Collision>(e);
@@ -33,6 +41,12 @@ namespace
             RigidBody* rbE = components.GetComponent<RigidBody>(e);
             if (colE->disabled || (rbE && rbE->disabled))
                 continue;
+            if (stale && refreshes < 5)
+            {
+                engine.RefreshTree(set);
+                ++refreshes;
+                stale = false;
+            }
             const Vec3 posE = position(e) + colE->Offset;
             std::vector<EntityID> candidates;
             engine.root.Retrieve(candidates, QuadTree::BoundsAt(*colE, ToPlane(posE)));
@@ -58,6 +72,7 @@ namespace
                     if (engine.contactPairs.insert({e, l}).second)
                         send(Vantor::CollisionTrigger::StaticType, Vantor::CollisionTrigger(e, l));
                     send(Vantor::CollisionStayEventType, Vantor::CollisionTrigger(e, l));
+                    stale = true;
                     colE = components.GetComponent<Collision>(e);
                     rbE = components.GetComponent<RigidBody>(e);
                     if (!colE)
@@ -149,14 +164,23 @@ namespace
                 Entities.push_back(id);
             }
             // Most enter the tree; some of those move on afterwards, so that
-            // the tree holds them where they were.
+            // the tree holds them where they were until the pass refreshes it.
+            m_Filings.clear();
             for (EntityID id : Entities)
                 if (unit(random) < 0.9f)
                 {
-                    Engine().root.Insert(id);
+                    m_Filings.push_back({id, QuadTree::GetBounds(id)});
                     if (unit(random) < 0.15f)
                         Get<Transform>(id)->Translation += Vec3{near(random) * 0.2f, 0.0f, near(random) * 0.2f};
                 }
+        }
+
+        // The tree as the scene left it, before a run refreshes it.
+        void FileAsMade()
+        {
+            Engine().root.Clear();
+            for (const auto& [id, rect] : m_Filings)
+                Engine().root.Insert(id, rect);
         }
 
         // A listener that, on every third event, moves an entity onto the
@@ -182,6 +206,7 @@ namespace
             m_Dispatched = 0;
             for (EntityID id : Entities)
                 Get<Collision>(id)->otherEntity = 0;
+            FileAsMade();
             if (reference)
                 ReferencePass(Engine(), Entities);
             else
@@ -239,6 +264,7 @@ namespace
 
     private:
         int m_Dispatched = 0;
+        std::vector<std::pair<EntityID, Rect>> m_Filings;
     };
 }
 

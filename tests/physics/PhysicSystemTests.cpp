@@ -84,6 +84,18 @@ namespace
             return made;
         }
 
+        // The farthest x the entity reaches over the sub-steps, after each.
+        float FarthestEast(EntityID entity, int subSteps)
+        {
+            float farthest = -std::numeric_limits<float>::infinity();
+            for (int step = 0; step < subSteps; ++step)
+            {
+                SubSteps(1);
+                farthest = std::max(farthest, Get<Transform>(entity)->Translation.x);
+            }
+            return farthest;
+        }
+
         // Where a body stood on the ground after each frame, and its velocity
         // there at the end.
         struct Played
@@ -210,7 +222,7 @@ TEST_F(PhysicSystemTest, AChildOfARotatedParentGetsTheWorldDisplacementInItsTran
     EXPECT_NEAR(transform.Translation.z, 0.16f, 1e-5f);
 }
 
-TEST_F(PhysicSystemTest, AnEntityJoiningDuringPlayEntersTheTreeOnlyWithABody)
+TEST_F(PhysicSystemTest, AnEntityJoiningDuringPlayEntersTheTreeAtTheNextStepWithOrWithoutABody)
 {
     BeginPlay({});
     const EntityID body = Make({.At = {3.0f, 0.0f, 3.0f}});
@@ -219,7 +231,7 @@ TEST_F(PhysicSystemTest, AnEntityJoiningDuringPlayEntersTheTreeOnlyWithABody)
     EXPECT_FALSE(TreeFinds(body));
     SubSteps(1);
     EXPECT_TRUE(TreeFinds(body));
-    EXPECT_FALSE(TreeFinds(scenery));
+    EXPECT_TRUE(TreeFinds(scenery));
 }
 
 TEST_F(PhysicSystemTest, TwoBodiesOverlappingInPlayArePushedApartAndBounce)
@@ -870,19 +882,208 @@ TEST_F(PhysicSystemTest, AStillBoxThatJoinsOrMovesBetweenStepsHoldsWhereItStands
             }
             else
                 Get<Transform>(door)->Translation = {105.0f, 0.0f, 100.0f};
-            float farthest = -std::numeric_limits<float>::infinity();
-            for (int step = 0; step < 5; ++step)
-            {
-                SubSteps(1);
-                farthest = std::max(farthest, Get<Transform>(body)->Translation.x);
-            }
-            EXPECT_LE(farthest, held + kTouching);
+            EXPECT_LE(FarthestEast(body, 5), held + kTouching);
             const Vec3 at = Get<Transform>(body)->Translation;
             EXPECT_NEAR(at.x, held, kTouching);
             EXPECT_NEAR(at.z, 100.0f, kTouching);
             for (EntityID id : entities)
                 Pool().RemoveEntity(id);
         }
+}
+
+TEST_F(PhysicSystemTest, StillBoxesMovedTogetherBetweenStepsHoldWhereTheyStandNow)
+{
+    // 40 far walls (z = 500), five still boxes in the tree's quadrant
+    // x > 500, z < 250 (one of them a door of half size (0.25, 3)), and a
+    // spare box far off made after the door. A circle of radius 0.5 runs
+    // east at 100 units a second (1.6 a sub-step) from (100, 100). After one
+    // sub-step the door is moved 0.8 ahead of the circle's edge, alone or
+    // with another box moved into the door's old quadrant in the same gap:
+    // a far wall (an id below the door's, filed again first, which splits
+    // the quadrant) or the spare (an id above it). The circle is held with
+    // its edge at the door's face, at x 102.4, in every case.
+    struct MoveCase
+    {
+        const char* Name;
+        bool FarWall = false; // moves far wall 0 into the door's old quadrant
+        bool Spare = false;   // moves the spare there
+    };
+    const MoveCase cases[] = {
+        {.Name = "TheDoorAlone"},
+        {.Name = "WithASmallerIdIntoItsOldQuadrant", .FarWall = true},
+        {.Name = "WithALargerIdIntoItsOldQuadrant", .Spare = true},
+        {.Name = "WithBoth", .FarWall = true, .Spare = true},
+    };
+    RigidBody still;
+    still.Mass = 0.0f;
+    const float held = 102.4f;
+    for (const MoveCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::set<EntityID> entities = MakeObstacles({}, 40);
+        const EntityID farWall = *entities.begin();
+        for (const Vec2 at : {Vec2{600.0f, 0.0f}, Vec2{700.0f, 0.0f}, Vec2{900.0f, 0.0f}, Vec2{1000.0f, -200.0f}})
+            entities.insert(Make({.Shape = Box(1.0f, 1.0f), .At = {at.x, 0.0f, at.y}, .Body = still}));
+        const EntityID door = Make({.Shape = Box(0.25f, 3.0f), .At = {650.0f, 0.0f, 100.0f}, .Body = still});
+        const EntityID spare = Make({.Shape = Box(1.0f, 1.0f), .At = {200.0f, 0.0f, 700.0f}, .Body = still});
+        RigidBody moving = Moving({100.0f, 0.0f, 0.0f});
+        moving.Mass = 1.0f;
+        const EntityID body =
+            Make({.Shape = Circle(0.5f), .At = {100.0f, 0.0f, 100.0f}, .Type = EntityType::FRIENDLY, .Body = moving});
+        entities.insert({door, spare, body});
+        ASSERT_LT(farWall, door);
+        BeginPlay(entities);
+        SubSteps(1);
+        const float edge = Get<Transform>(body)->Translation.x + 0.5f;
+        Get<Transform>(door)->Translation = {edge + 0.8f + 0.25f, 0.0f, 100.0f};
+        if (c.FarWall)
+            Get<Transform>(farWall)->Translation = {950.0f, 0.0f, 200.0f};
+        if (c.Spare)
+            Get<Transform>(spare)->Translation = {1050.0f, 0.0f, 200.0f};
+        EXPECT_LE(FarthestEast(body, 10), held + kTouching);
+        EXPECT_NEAR(Get<Transform>(body)->Translation.x, held, 1e-3f);
+        for (EntityID id : entities)
+            Pool().RemoveEntity(id);
+        Engine().root.Clear();
+    }
+}
+
+TEST_F(PhysicSystemTest, EveryReaderOfTheTreeFindsCollidersWhereTheirTransformsMovedThem)
+{
+    // 40 far walls split the tree. A collider stands at (105, 300), across
+    // the tree's line z = 250 from (105, 100), where it is moved by its
+    // transform between steps (or joins the system there): a still box (a
+    // door), a trigger without a body, or a body placed by a script. Before
+    // the next step, overlap queries find it where it stands now; in the next
+    // step, the collision pass finds it from a body standing there as the
+    // body is found from it (both ordered pairs), before the step's end.
+    struct MoverCase
+    {
+        const char* Name;
+        bool Trigger = false;
+        bool HasBody = true;
+        float Mass = 0.0f;
+        bool Joins = false; // joins the system at (105, 100) instead
+    };
+    const MoverCase cases[] = {
+        {.Name = "Door"},
+        {.Name = "TriggerWithoutABody", .Trigger = true, .HasBody = false},
+        {.Name = "TriggerOnAStillBody", .Trigger = true},
+        {.Name = "BodyPlacedByAScript", .Mass = 1.0f},
+        {.Name = "TriggerWithoutABodyJoining", .Trigger = true, .HasBody = false, .Joins = true},
+        {.Name = "BodyJoining", .Mass = 1.0f, .Joins = true},
+    };
+    RecordCollisionEvents();
+    using Found = std::unordered_set<EntityID>;
+    for (const MoverCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::set<EntityID> entities = MakeObstacles({}, 40);
+        RigidBody moverBody;
+        moverBody.Mass = c.Mass;
+        moverBody.Damping = 1.0f;
+        const EntityID mover = Make({.Shape = Box(0.25f, 3.0f),
+                                     .At = {105.0f, 0.0f, c.Joins ? 100.0f : 300.0f},
+                                     .Type = EntityType::ENEMIES,
+                                     .Trigger = c.Trigger,
+                                     .HasBody = c.HasBody,
+                                     .Body = moverBody});
+        RigidBody resting = Moving({0.0f, 0.0f, 0.0f});
+        resting.Mass = 1.0f;
+        const EntityID body = Make(
+            {.Shape = Circle(0.5f), .At = {104.5f, 0.0f, 100.0f}, .Type = EntityType::FRIENDLY, .Body = resting});
+        entities.insert(body);
+        if (!c.Joins)
+            entities.insert(mover);
+        BeginPlay(entities);
+        SubSteps(1);
+        if (c.Joins)
+            System.Entities.insert(mover);
+        else
+            Get<Transform>(mover)->Translation = {105.0f, 0.0f, 100.0f};
+        Get<Transform>(body)->Translation = {104.5f, 0.0f, 100.0f};
+
+        EXPECT_EQ(Engine().OverlapBox(body, Box(0.05f, 0.05f), {105.2f, 0.0f, 100.0f}), Found{mover});
+        EXPECT_EQ(Engine().OverlapCircle(body, Circle(0.05f), {105.2f, 0.0f, 102.0f}), Found{mover});
+        EXPECT_EQ(Engine().OverlapCircle(body, Circle(0.05f), {105.2f, 0.0f, 300.0f}), Found{});
+
+        Engine().contactPairs.clear();
+        SubSteps(1);
+        std::set<std::pair<EntityID, EntityID>> expected = {{mover, body}};
+        if (c.HasBody)
+            expected.insert({body, mover});
+        EXPECT_EQ(Engine().contactPairs, expected);
+        Seen.clear();
+        for (EntityID id : entities)
+            Pool().RemoveEntity(id);
+        if (c.Joins)
+            Pool().RemoveEntity(mover);
+        Engine().root.Clear();
+    }
+}
+
+TEST_F(PhysicSystemTest, ARefreshFilesAgainOnlyTheCollidersThatMovedOrJoined)
+{
+    // Five colliders across the root's mid-line z = 250, so that they stay in
+    // the root's list (in id order) however many it holds. A refresh leaves
+    // those that stand where they were filed in their places; one filed
+    // again goes to the end of the list, so the order shows what was filed
+    // again.
+    std::vector<EntityID> ids;
+    for (int i = 0; i < 5; ++i)
+        ids.push_back(Make({.At = {500.0f + 10.0f * static_cast<float>(i), 0.0f, 250.0f}, .HasBody = i % 2 == 0}));
+    BeginPlay({ids.begin(), ids.end()});
+    ASSERT_EQ(Engine().root.entities, ids);
+
+    struct RefreshCase
+    {
+        const char* Name;
+        std::function<void()> Change;
+        std::vector<size_t> Expected; // the indices into ids, in list order
+    };
+    const RefreshCase cases[] = {
+        {.Name = "NothingMoved", .Change = [] {}, .Expected = {0, 1, 2, 3, 4}},
+        {.Name = "OneMoved",
+         .Change = [&] { Get<Transform>(ids[1])->Translation.x += 1.0f; },
+         .Expected = {0, 2, 3, 4, 1}},
+        {.Name = "TwoMovedInIdOrder",
+         .Change =
+             [&] {
+                 Get<Transform>(ids[4])->Translation.x += 1.0f;
+                 Get<Transform>(ids[0])->Translation.x += 1.0f;
+             },
+         .Expected = {2, 3, 1, 0, 4}},
+        {.Name = "AColliderResized",
+         .Change = [&] { std::get<CircleShape>(Get<Collision>(ids[2])->Collider).Radius = 0.75f; },
+         .Expected = {3, 1, 0, 4, 2}},
+        {.Name = "AnOffsetChanged",
+         .Change = [&] { Get<Collision>(ids[3])->Offset.z = 0.5f; },
+         .Expected = {1, 0, 4, 2, 3}},
+        {.Name = "MovedAndBack",
+         .Change =
+             [&] {
+                 Get<Transform>(ids[1])->Translation.x += 5.0f;
+                 Get<Transform>(ids[1])->Translation.x -= 5.0f;
+             },
+         .Expected = {1, 0, 4, 2, 3}},
+        {.Name = "OneJoined",
+         .Change =
+             [&] {
+                 ids.push_back(Make({.At = {550.0f, 0.0f, 250.0f}, .HasBody = false}));
+                 System.Entities.insert(ids.back());
+             },
+         .Expected = {1, 0, 4, 2, 3, 5}},
+    };
+    for (const RefreshCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        c.Change();
+        Engine().RefreshTree(System.Entities);
+        std::vector<EntityID> expected;
+        for (size_t i : c.Expected)
+            expected.push_back(ids[i]);
+        EXPECT_EQ(Engine().root.entities, expected);
+    }
 }
 
 TEST_F(PhysicSystemTest, DebugDrawingOutlinesTheTreeAndTheCollidersOnRequest)

@@ -250,6 +250,77 @@ TEST_F(QuadTreeTest, AnEntityMovedOutsideThePhysicsIsFoundAndNeverHeldTwice)
     EXPECT_EQ(held.size(), 5u);
 }
 
+TEST_F(QuadTreeTest, ASplitHandsEachEntryDownByTheRectangleItWasFiledBy)
+{
+    // Five circles in the root, one in each quadrant and a second in the low
+    // quadrant; the first is moved by its transform and not filed again, and
+    // a sixth insert splits the root. The moved one goes to the child its
+    // filed rectangle fits and stays filed by that rectangle, wherever it
+    // stands now, so that the tree's owner sees it moved and files it again.
+    struct MoveCase
+    {
+        const char* Name;
+        float X, Y; // where the moved circle stands when the root splits
+    };
+    const MoveCase cases[] = {
+        {.Name = "WithinItsQuadrant", .X = kHighX + 50.0f, .Y = kLowY + 30.0f},
+        {.Name = "AcrossTheVerticalMidLine", .X = kLowX, .Y = kLowY},
+        {.Name = "AcrossTheHorizontalMidLine", .X = kHighX, .Y = kHighY},
+        {.Name = "AcrossBothMidLines", .X = kLowX, .Y = kHighY},
+        {.Name = "OntoTheCentre", .X = 500.0f, .Y = 250.0f},
+        {.Name = "OutsideTheRoot", .X = -5000.0f, .Y = 9000.0f},
+    };
+    for (const MoveCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const EntityID moved = At(kHighX, kLowY);
+        const std::vector<EntityID> others = {At(kLowX, kLowY), At(kLowX, kHighY), At(kHighX, kHighY),
+                                              At(kLowX + 10.0f, kLowY)};
+        const Rect filed = QuadTree::GetBounds(moved);
+        Root().Insert(moved);
+        for (EntityID id : others)
+            Root().Insert(id);
+        MoveTo(moved, c.X, c.Y);
+        Root().Insert(At(kHighX, kHighY + 10.0f));
+        ASSERT_TRUE(Root().children[0]);
+
+        EXPECT_EQ(Root().children[0]->entities, std::vector<EntityID>{moved});
+        EXPECT_TRUE(Root().IsFiledAt(moved, filed));
+        EXPECT_FALSE(Root().IsFiledAt(moved, QuadTree::GetBounds(moved)));
+        EXPECT_EQ(Root().FiledBy(moved), filed);
+        const std::vector<EntityID> found = Retrieve(filed);
+        EXPECT_EQ(std::count(found.begin(), found.end(), moved), 1);
+
+        // Filed again, it goes where it stands, once.
+        Root().Insert(moved);
+        EXPECT_TRUE(Root().IsFiledAt(moved, QuadTree::GetBounds(moved)));
+        const std::vector<EntityID> now = Retrieve(QuadTree::GetBounds(moved));
+        EXPECT_EQ(std::count(now.begin(), now.end(), moved), 1);
+        std::multiset<EntityID> held;
+        Collect(Root(), held);
+        EXPECT_EQ(held.count(moved), 1u);
+        EXPECT_EQ(held.size(), 6u);
+        Root().Clear();
+    }
+}
+
+TEST_F(QuadTreeTest, AnIdNotHeldIsFiledNowhere)
+{
+    const EntityID id = At(kLowX, kLowY);
+    EXPECT_FALSE(Root().IsFiledAt(id, QuadTree::GetBounds(id)));
+    EXPECT_EQ(Root().FiledBy(id), Rect{});
+    // A rectangle holding a NaN is found filed by the same bits.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Rect odd{nan, 1.0f, 2.0f, 2.0f};
+    Root().Insert(id, odd);
+    EXPECT_TRUE(Root().IsFiledAt(id, odd));
+    EXPECT_FALSE(Root().IsFiledAt(id, Rect{nan, 1.0f, 2.0f, 3.0f}));
+    Root().Remove(id);
+    EXPECT_FALSE(Root().IsFiledAt(id, odd));
+    EXPECT_FALSE(Root().IsFiledAt(MAX_ENTITIES, odd));
+    EXPECT_EQ(Root().FiledBy(MAX_ENTITIES), Rect{});
+}
+
 TEST_F(QuadTreeTest, RandomInsertsMovesAndRemovesKeepEveryIdOnceAgainstABruteForceList)
 {
     std::mt19937 random(1234);
@@ -293,6 +364,13 @@ TEST_F(QuadTreeTest, RandomInsertsMovesAndRemovesKeepEveryIdOnceAgainstABruteFor
             std::vector<EntityID> list;
             Root().Retrieve(list, placed);
             ASSERT_EQ(std::count(list.begin(), list.end(), placed), 1) << "step " << step;
+        }
+        // Moved or not, every id is found by the rectangle it was filed by.
+        for (EntityID id : inserted)
+        {
+            std::vector<EntityID> list;
+            Root().Retrieve(list, Root().FiledBy(id));
+            ASSERT_EQ(std::count(list.begin(), list.end(), id), 1) << "step " << step;
         }
     }
 }

@@ -57,9 +57,14 @@ namespace Vantor::ECS
         if (!g_PhysicsEngine)
             return;
         g_PhysicsEngine->SetProjectionPlane();
-        for (EntityID entity : Entities)
-            if (components.GetComponent<Collision>(entity))
-                g_PhysicsEngine->root.Insert(entity);
+        g_PhysicsEngine->colliders = &Entities;
+        g_PhysicsEngine->RefreshTree(Entities);
+    }
+
+    PhysicSystem::~PhysicSystem()
+    {
+        if (g_PhysicsEngine && g_PhysicsEngine->colliders == &Entities)
+            g_PhysicsEngine->colliders = nullptr;
     }
 
     void PhysicSystem::OnEndPlay(ComponentManager& components) {}
@@ -119,10 +124,10 @@ namespace Vantor::ECS
                 if (!body || body->disabled || !transform)
                     continue;
                 // The world displacement goes into the local translation as it
-                // is, whatever the parents' rotation and scale.
+                // is, whatever the parents' rotation and scale. The tree files
+                // the body at its new place when it is next asked.
                 transform->dirty = true;
                 transform->Translation += body->Position - transform->GetGlobalPosition();
-                engine.root.Insert(entity); // moves the entry the tree holds
             }
         }
     }

@@ -17,11 +17,15 @@ namespace Vantor::ECS
     // counted (possibly none); each integrates the enabled rigid bodies, runs
     // the collision pass, resolves the contacts, puts a body that crossed into
     // a static box back at its face, and writes the bodies back to their
-    // transforms and the quadtree.
+    // transforms. The physics engine's tree follows the entities' colliders
+    // wherever they move, refreshed by each of its readers.
     class PhysicSystem : public System
     {
     public:
-        // Installs the projection plane and inserts every entity into the tree.
+        // Forgets its entities in the physics engine it played in.
+        ~PhysicSystem() override;
+        // Installs the projection plane, hands the engine its entities for
+        // the overlap queries and files every collider in the tree.
         void OnBeginPlay(ComponentManager& components) override;
         void OnEndPlay(ComponentManager& components) override;
         // The frame time is not used: only whole fixed sub-steps run.

@@ -77,9 +77,29 @@ namespace Vantor::ECS
         }
     }
 
-    void PhysicsEngine::FileColliders(ComponentArray<Collision>& collisions, ComponentArray<RigidBody>& bodies,
-                                      ComponentArray<Transform>& transforms)
+    void PhysicsEngine::RefreshTree(const EntitySet& colliders)
     {
+        ComponentManager& components = g_ECSManager->GetComponentManager();
+        ComponentArray<Collision>& collisions = *components.GetComponentArray<Collision>();
+        ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
+        // Positions of now: anything may have moved since the last pass.
+        NewStamp();
+        for (EntityID id : colliders)
+        {
+            const Collision* collision = collisions.GetData(id);
+            const Transform* transform = collision ? transforms.GetData(id) : nullptr;
+            if (!transform)
+                continue;
+            const Rect rect = QuadTree::BoundsAt(*collision, ToPlane(GlobalPosition(id, *transform) + collision->Offset));
+            if (!root.IsFiledAt(id, rect))
+                root.Insert(id, rect);
+        }
+    }
+
+    void PhysicsEngine::FileColliders(const EntitySet& entities, ComponentArray<Collision>& collisions,
+                                      ComponentArray<RigidBody>& bodies, ComponentArray<Transform>& transforms)
+    {
+        RefreshTree(entities);
         m_BroadPhase.Gather(root);
         for (size_t slot = 0; slot < m_BroadPhase.Count(); ++slot)
         {
@@ -107,13 +127,13 @@ namespace Vantor::ECS
         ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
         m_ContactsDropped = false;
 
-        NewStamp();
-        // The colliders are filed at their positions of now; a trigger's
-        // listeners may move or change them, after which they are filed
-        // again (a few times per pass at most, then the tree's full candidate
-        // lists serve the rest of the pass).
+        // The colliders are filed at their positions of now, in the tree and
+        // the pair search; a trigger's listeners may move or change them,
+        // after which they are filed again (a few times per pass at most,
+        // then the tree as last refreshed, by its full candidate lists,
+        // serves the rest of the pass).
         constexpr uint32_t kMaxFilings = 5;
-        FileColliders(collisions, bodies, transforms);
+        FileColliders(entities, collisions, bodies, transforms);
         uint32_t filings = 1;
         bool filed = true;
 
@@ -129,7 +149,7 @@ namespace Vantor::ECS
                 continue;
             if (!filed && filings < kMaxFilings)
             {
-                FileColliders(collisions, bodies, transforms);
+                FileColliders(entities, collisions, bodies, transforms);
                 ++filings;
                 filed = true;
             }
@@ -299,6 +319,8 @@ namespace Vantor::ECS
         query.IsTrigger = true;
 
         std::unordered_set<EntityID> found;
+        if (colliders)
+            RefreshTree(*colliders);
         m_QueryCandidates.clear();
         root.Retrieve(m_QueryCandidates, area);
         Contact prototype;

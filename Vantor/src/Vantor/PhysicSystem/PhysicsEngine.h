@@ -93,20 +93,35 @@ namespace Vantor::ECS
         // 1 the x-z ground plane; any other mode changes nothing.
         void SetProjectionPlane();
 
+        // Keeps the tree where the colliders stand now: files again every
+        // entity of the set with a Transform and a Collision whose rectangle
+        // (QuadTree::BoundsAt at its global position plus its offset) is not
+        // the one the tree filed it by, in ascending id order; an entity that
+        // joined since is filed, one that did not move is left where it sits.
+        // Every reader of the tree calls it before it asks: the collision
+        // pass, the stop at still boxes and the overlap queries. It looks at
+        // each collider once (its global position) and files again only what
+        // moved, each at the cost of one insert.
+        void RefreshTree(const EntitySet& colliders);
+
         // The collision pass of one sub-step over the physics system's
         // entities (ascending): records contacts, dispatches the trigger
         // events (24 on an ordered pair's first contact, 25 on every sub-step
         // of contact) at once and the hits (27, once per ordered pair) after
         // the pass. contactCount must have been reset for the sub-step. Each
         // collider stands at its entity's global position plus its offset,
-        // and takes its candidates from the tree by its rectangle there.
+        // and takes its candidates from the tree by its rectangle there; the
+        // tree is refreshed first, and again at the next collider after a
+        // trigger's listeners ran (a few times per pass at most: then the
+        // rest of the pass asks the tree as last refreshed).
         void DetectCollisions(const EntitySet& entities);
 
         // The entities whose colliders (at their global positions plus their
-        // offsets, where the tree files them) overlap a box or circle centred
-        // at a world position, seen as a trigger of the querier's entity type
-        // (MISC when the querier has no Collision); a negative extent or
-        // radius is taken by its size. No contacts, no events.
+        // offsets, where the tree files them once it is refreshed by
+        // `colliders`) overlap a box or circle centred at a world position,
+        // seen as a trigger of the querier's entity type (MISC when the
+        // querier has no Collision); a negative extent or radius is taken by
+        // its size. No contacts, no events.
         // With DebugDrawColliders set the query shape is outlined in the x-z
         // plane.
         std::unordered_set<EntityID> OverlapBox(EntityID querier, const AABBShape& box, const vek::Vector3<float>& centre);
@@ -223,12 +238,16 @@ namespace Vantor::ECS
         // corner, the corner), and may leave it. Only pairs that the
         // collision pass pushes apart count, each box where its collider
         // stands now (the entity's place plus the offset, by the size of its
-        // extents): a box that joined or moved since the tree filed it is
-        // filed again before the tree is asked. A body moved by anything but the step (a script, a
-        // placement) is never stopped for that move.
+        // extents): among more walls than it meets with every body it asks
+        // the tree, refreshed first. A body moved by anything but the step
+        // (a script, a placement) is never stopped for that move.
         void StopAtStaticBoxes(const EntitySet& entities);
 
         QuadTree root{0, Rect{-100.0f, -350.0f, 1200.0f, 1200.0f}};
+        // The colliders of the playing physics system, by which the overlap
+        // queries refresh the tree; not owned, null when none plays (the
+        // queries then ask the tree as it stands).
+        const EntitySet* colliders = nullptr;
         std::array<Contact, MaxContacts> contacts{};
         uint32_t contactCount = 0;
         std::set<std::pair<EntityID, EntityID>> contactPairs;
@@ -260,10 +279,10 @@ namespace Vantor::ECS
         // a polygon, whose tests reach a little past its vertices, and for a
         // collider whose extent or position is not finite.
         static bool ReachOf(const Collision& collision, const vek::Vector2<float>& centre, vek::Vector2<float>& half);
-        // Files every collider of the tree that can be a second side with the
-        // pair search, at its position of now.
-        void FileColliders(ComponentArray<Collision>& collisions, ComponentArray<RigidBody>& bodies,
-                           ComponentArray<Transform>& transforms);
+        // Refreshes the tree, then files every collider of the tree that can
+        // be a second side with the pair search, at its position of now.
+        void FileColliders(const EntitySet& entities, ComponentArray<Collision>& collisions,
+                           ComponentArray<RigidBody>& bodies, ComponentArray<Transform>& transforms);
         // Replaces the narrowed candidates with the tree's full list for the
         // rectangle and moves `at` to the same entry in it.
         void ContinueInFullList(const Rect& treeRect, size_t& at);

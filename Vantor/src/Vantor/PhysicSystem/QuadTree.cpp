@@ -1,6 +1,7 @@
 #include "Vantor/PhysicSystem/QuadTree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <variant>
@@ -101,11 +102,27 @@ namespace Vantor::ECS
 
     bool QuadTree::IsFiledAt(EntityID entity, const Rect& rect) const
     {
-        return entity < MAX_ENTITIES && !m_Top->m_Holders.empty() && m_Top->m_Holders[entity] &&
-               m_Top->m_FiledBy[entity] == rect;
+        if (entity >= MAX_ENTITIES || m_Top->m_Holders.empty() || !m_Top->m_Holders[entity])
+            return false;
+        const Rect& filed = m_Top->m_FiledBy[entity];
+        const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+        return same(filed.x, rect.x) && same(filed.y, rect.y) && same(filed.width, rect.width) &&
+               same(filed.height, rect.height);
+    }
+
+    Rect QuadTree::FiledBy(EntityID entity) const
+    {
+        if (entity >= MAX_ENTITIES || m_Top->m_Holders.empty() || !m_Top->m_Holders[entity])
+            return Rect{};
+        return m_Top->m_FiledBy[entity];
     }
 
     void QuadTree::Insert(EntityID entity)
+    {
+        Insert(entity, entity < MAX_ENTITIES ? GetBounds(entity) : Rect{});
+    }
+
+    void QuadTree::Insert(EntityID entity, const Rect& rect)
     {
         if (entity >= MAX_ENTITIES)
         {
@@ -115,7 +132,7 @@ namespace Vantor::ECS
         // An id the tree already holds (its transform moved outside the
         // physics, or it was inserted twice) leaves its old node first.
         Remove(entity);
-        InsertFrom(entity, GetBounds(entity));
+        InsertFrom(entity, rect);
     }
 
     void QuadTree::InsertFrom(EntityID entity, const Rect& rect)
@@ -138,11 +155,14 @@ namespace Vantor::ECS
             node->Split();
         // Hand down what fits a child; the others keep their order here. The
         // list is taken out first: a child's own split reaches only its ids.
+        // Each id goes by the rectangle it was filed by: one whose collider
+        // moved since stays filed where the tree put it, in the node that
+        // rectangle leads to, until its owner files it again.
         std::vector<EntityID> held = std::move(node->entities);
         node->entities.clear();
         for (EntityID id : held)
         {
-            const Rect idRect = id == entity ? rect : GetBounds(id);
+            const Rect idRect = m_Top->m_FiledBy[id];
             const int32_t index = node->GetIndex(idRect);
             if (index >= 0 && index <= 3)
                 node->children[index]->InsertFrom(id, idRect);

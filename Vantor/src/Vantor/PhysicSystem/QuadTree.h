@@ -30,15 +30,20 @@ namespace Vantor::ECS
     };
 
     // A node of the broad-phase quadtree over the physics plane. It stores
-    // entity ids by the rectangle of their colliders where they stand (see
-    // GetBounds) and returns, for an entity or a rectangle, the ids that may
-    // overlap it. Each node owns its four children (all or none), so
-    // destroying a node destroys its subtree.
+    // entity ids by the rectangle it filed each by (by default that of its
+    // collider where it stands when inserted, see GetBounds) and returns, for
+    // an entity or a rectangle, the ids that may overlap it. Each node owns
+    // its four children (all or none), so destroying a node destroys its
+    // subtree.
     //
-    // Every id sits in exactly one node: the tree remembers where it put each
-    // id, so Remove finds an entity wherever it sits (also after its transform
-    // moved since it was inserted), and Insert of an id the tree already holds
-    // moves it instead of adding a second entry.
+    // Every id sits in exactly one node, the one its filed rectangle leads
+    // to: the tree remembers where it put each id and by which rectangle, so
+    // Remove finds an entity wherever it sits (also after its transform moved
+    // since it was inserted), a split hands every id down by the rectangle it
+    // was filed by, never by where it stands now, and Insert of an id the
+    // tree already holds moves it instead of adding a second entry. Keeping
+    // the filings where the colliders stand is the owner's work (see
+    // PhysicsEngine::RefreshTree).
     class QuadTree : public aNonCopyable, public aNonMovable
     {
     public:
@@ -65,15 +70,21 @@ namespace Vantor::ECS
         // Creates the four children; quadrant 0 high x low y, 1 low x low y,
         // 2 low x high y, 3 high x high y.
         void Split();
-        // Descends by the entity's bounds into the deepest child that holds
-        // them whole and appends the id there; a node that then holds more
-        // than `capacity` ids below `maxLevel` splits and hands down the ids
-        // that fit a child, in order.
+        // Descends by the rectangle (the first form: the entity's bounds)
+        // into the deepest child that holds it whole and appends the id
+        // there, filed by that rectangle; a node that then holds more than
+        // `capacity` ids below `maxLevel` splits and hands down, in order,
+        // the ids whose filed rectangles fit a child.
         void Insert(EntityID entity);
-        // Whether the tree holds the id filed by this rectangle: false for an
-        // id it does not hold, or one it filed by another rectangle (the
+        void Insert(EntityID entity, const Rect& rect);
+        // Whether the tree holds the id filed by exactly this rectangle (bit
+        // for bit, so that a NaN rectangle filed is found filed): false for
+        // an id it does not hold, or one it filed by another rectangle (the
         // entity moved or changed its collider since).
         bool IsFiledAt(EntityID entity, const Rect& rect) const;
+        // The rectangle the id was filed by; (0, 0, 0, 0) for an id the tree
+        // does not hold.
+        Rect FiledBy(EntityID entity) const;
         // Erases the id from the node that holds it; an id the tree does not
         // hold is left alone. Children are never merged back.
         void Remove(EntityID entity);

@@ -518,14 +518,12 @@ namespace Vantor::ECS
         constexpr size_t kWallsMetByAll = 32;
         const bool everyWall = m_Walls.size() <= kWallsMetByAll;
         std::sort(m_Walls.begin(), m_Walls.end(), [](const Wall& a, const Wall& b) { return a.Entity < b.Entity; });
-        // The tree files a box where it stood when it was last filed (at the
-        // start of play and the end of each step): one that joined since, or
-        // was moved by its transform (a door), is filed again where it
-        // stands now, so that the tree names it where the stop meets it.
+        // A box that joined since the tree was last refreshed, or was moved
+        // by its transform (a door, or a listener of the pass's hits), is
+        // filed where it stands now, so that the tree names it where the
+        // stop meets it.
         if (!everyWall)
-            for (const Wall& wall : m_Walls)
-                if (!root.IsFiledAt(wall.Entity, QuadTree::BoundsAt(*wall.Collider, wall.Centre)))
-                    root.Insert(wall.Entity);
+            RefreshTree(entities);
 
         for (EntityID e : entities)
         {
