@@ -232,7 +232,10 @@ namespace Vantor::ECS
         // corner of a box level with it keeps its course. No body
         // passes between boxes closer than its own width, nor through the
         // joint of two boxes set end to end, and a circle passes any gap at
-        // least as wide as itself. A body touching a box is not inside it;
+        // least as wide as itself. Over a seam between two boxes whose faces
+        // are level, so narrow that a circle's round would sink into it no
+        // deeper than the touching depth, a circle meets the faces' line as
+        // on one flush wall. A body touching a box is not inside it;
         // one that began the step inside a box (placed there) goes no deeper
         // into it past its nearest face (or, for a circle overlapping a
         // corner, the corner), and may leave it. Only pairs that the
