@@ -49,6 +49,20 @@ namespace Vantor::ECS
     {
         if (a.isInvulnerable || b.isInvulnerable || !IsPairTested(a.EntityType, b.EntityType))
             return false;
+        const uint32_t before = contactCount;
+        const bool overlap = DetectShapes(prototype, a, positionA, b, positionB);
+        // A body that only touches a still box, as the stop holds it, is no
+        // contact: the overlap is still reported, the contact the test
+        // recorded is taken back. A box pair records one contact at most.
+        if (contactCount == before + 1 && OnlyTouches(contacts[before].penetration) &&
+            ((prototype.bodyA && StillBox(a, *prototype.bodyA)) || (prototype.bodyB && StillBox(b, *prototype.bodyB))))
+            contactCount = before;
+        return overlap;
+    }
+
+    bool PhysicsEngine::DetectShapes(const Contact& prototype, const Collision& a, const Vec3& positionA,
+                                     const Collision& b, const Vec3& positionB)
+    {
 
         const EntityType tA = a.EntityType, tB = b.EntityType;
         const bool gA = a.IsTrigger, gB = b.IsTrigger;

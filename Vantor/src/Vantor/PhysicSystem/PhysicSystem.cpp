@@ -44,9 +44,10 @@ namespace Vantor::ECS
         const float speedSq = Velocity.x * Velocity.x + Velocity.y * Velocity.y + Velocity.z * Velocity.z;
         if (speedSq > kMaxSpeed * kMaxSpeed)
         {
-            // The cap keeps x and y and drops the third component.
+            // The whole velocity is scaled to the cap, so that a body keeps
+            // its direction on either plane.
             const float speed = std::sqrt(speedSq);
-            Velocity = {kMaxSpeed * Velocity.x / speed, kMaxSpeed * Velocity.y / speed, 0.0f};
+            Velocity = {kMaxSpeed * Velocity.x / speed, kMaxSpeed * Velocity.y / speed, kMaxSpeed * Velocity.z / speed};
         }
         AccumulatedForce = {0.0f, 0.0f, 0.0f};
         return moved;

@@ -134,7 +134,10 @@ namespace Vantor::ECS
         void ReleaseEntity(EntityID entity);
 
         // The pair filter (entity types, invulnerability) and the dispatch on
-        // the two colliders' shapes. Boxes and polygons never collide.
+        // the two colliders' shapes. Boxes and polygons never collide. The
+        // contact of a body and a still box that only touch (OnlyTouches:
+        // the box of an enabled static or massless body, overlapped no deeper
+        // than the touching depth) is not kept; the overlap is still reported.
         bool DetectCollision(const Contact& prototype, const Collision& a, const vek::Vector3<float>& positionA,
                              const Collision& b, const vek::Vector3<float>& positionB);
         // Whether colliders of the two entity types are tested at all.
@@ -146,6 +149,18 @@ namespace Vantor::ECS
         // The box of an enabled collider that does not move (a static body or
         // one of no mass), the kind a wall is made of; null otherwise.
         static const AABBShape* StillBox(const Collision& collision, const RigidBody& body);
+        // How deep a body may stand inside a still box and only touch it: the
+        // rounding of a body put back against a face, or held on the corners
+        // of a seam narrower than itself. The stop at still boxes holds a
+        // body no deeper, and lets one that touches go on along the box.
+        static constexpr float TouchingDepth = 1e-4f;
+        // Whether an overlap of the given depth between a body and a still
+        // box is only a touch, one rule for the stop and the collision pass:
+        // the collision pass records no contact for a touch, so that neither
+        // the positional nor the velocity pass bounces a body that rests on a
+        // seam, where a flush face would hold it exactly. A negative depth
+        // (a circle's centre inside the box) is no touch.
+        static bool OnlyTouches(float depth) { return depth >= 0.0f && depth <= TouchingDepth; }
 
         // Shape-pair tests: (prototype, shape, entity type, trigger flag and
         // world position of A, then the same of B).
@@ -232,7 +247,10 @@ namespace Vantor::ECS
         // corner of a box level with it keeps its course. No body
         // passes between boxes closer than its own width, nor through the
         // joint of two boxes set end to end, and a circle passes any gap at
-        // least as wide as itself. A body touching a box is not inside it;
+        // least as wide as itself. Over a seam between two boxes whose faces
+        // are level, so narrow that a circle's round would sink into it no
+        // deeper than the touching depth, a circle meets the faces' line as
+        // on one flush wall. A body touching a box is not inside it;
         // one that began the step inside a box (placed there) goes no deeper
         // into it past its nearest face (or, for a circle overlapping a
         // corner, the corner), and may leave it. Only pairs that the
@@ -274,6 +292,9 @@ namespace Vantor::ECS
                            bool polygonIsA);
         std::unordered_set<EntityID> Overlap(EntityID querier, const Collision& query,
                                              const vek::Vector3<float>& centre);
+        // The dispatch of DetectCollision on the two colliders' shapes.
+        bool DetectShapes(const Contact& prototype, const Collision& a, const vek::Vector3<float>& positionA,
+                          const Collision& b, const vek::Vector3<float>& positionB);
 
         // Half the size of the box a box or circle collider lies in; false for
         // a polygon, whose tests reach a little past its vertices, and for a
@@ -326,7 +347,11 @@ namespace Vantor::ECS
         // around Centre. A box body grows the wall by its half extents into
         // a box. A circle grows it by its radius (Round) with round corners:
         // beyond both faces of the wall itself (half extents Corner) the
-        // grown wall is a circle of that radius round the wall's corner.
+        // grown wall is a circle of that radius round the wall's corner,
+        // except over a seam to another wall level with it that the circle
+        // bridges (Seams: the gap's width along x and along y at each corner,
+        // x side in the low bit of the index, 0 for none), where the face
+        // goes on.
         struct GrownWall
         {
             vek::Vector2<float> Centre;
@@ -334,6 +359,7 @@ namespace Vantor::ECS
             vek::Vector2<float> Face;
             vek::Vector2<float> Corner;
             float Round = 0.0f; // 0 for a box body
+            std::array<vek::Vector2<float>, 4> Seams{};
         };
         std::vector<GrownWall> m_GrownWalls;
         // What the walls a body touches allow of its move and speed: the unit

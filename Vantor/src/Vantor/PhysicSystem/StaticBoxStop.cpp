@@ -36,8 +36,9 @@ namespace Vantor::ECS
     {
         // How far inside a face a body may be and still only touch it: the
         // rounding of a body put back against one face, or against two boxes
-        // of one wall whose faces meet, is no entry.
-        constexpr float kTouching = 1e-4f;
+        // of one wall whose faces meet, is no entry. The collision pass takes
+        // the same depth for a touch and records no contact for it.
+        constexpr float kTouching = PhysicsEngine::TouchingDepth;
 
         // The half extents of a still box grown by those of a body, less the
         // touching depth: the box the body's centre may not enter.
@@ -98,17 +99,76 @@ namespace Vantor::ECS
         float& Along(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
         float Along(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
 
+        // The corner of a wall on the side of `rel` (from the wall's centre):
+        // 0 to 3, x side in the low bit.
+        int CornerIndex(Vec2 rel) { return (rel.x < 0.0f ? 0 : 1) + (rel.y < 0.0f ? 0 : 2); }
+
+        // How far a face of a circle's grown wall reaches along the other
+        // axis from the wall's centre, on the side of `rel`: to the wall's
+        // corner, and across a seam that the face's line bridges there.
+        template <typename GrownWall>
+        float FaceReach(const GrownWall& wall, Vec2 rel, int other)
+        {
+            return Along(wall.Corner, other) + Along(wall.Seams[CornerIndex(rel)], other);
+        }
+
         // The corner of a circle's grown wall whose round part holds p: p lies
-        // beyond both faces of the wall itself. False for a box body, and for
-        // a point beside a face.
+        // beyond both faces of the wall itself, and over no seam they bridge.
+        // False for a box body, and for a point beside a face.
         template <typename GrownWall>
         bool CornerOf(const GrownWall& wall, Vec2 p, Vec2& corner)
         {
             const Vec2 rel = p - wall.Centre;
-            if (!(wall.Round > 0.0f) || !(std::abs(rel.x) > wall.Corner.x) || !(std::abs(rel.y) > wall.Corner.y))
+            if (!(wall.Round > 0.0f) || !(std::abs(rel.x) > FaceReach(wall, rel, 0)) ||
+                !(std::abs(rel.y) > FaceReach(wall, rel, 1)))
                 return false;
             corner = {wall.Centre.x + Sign(rel.x) * wall.Corner.x, wall.Centre.y + Sign(rel.y) * wall.Corner.y};
             return true;
+        }
+
+        // The seams a circle's round bridges: where the face of one wall goes
+        // on in the face of another level with it (within the touching
+        // depth) across a gap so narrow that the circle would sink into it no
+        // deeper than the touching depth, the circle over the gap touches the
+        // faces' line, as on one flush wall, and not the two round corners,
+        // whose slant would turn or bounce it. Each wall's corners learn the
+        // width of the gap that their faces bridge, along x and along y (the
+        // walls come without seams). A wider gap is met by its corners, and
+        // a circle sinks into it as far as they let it.
+        template <typename GrownWall>
+        void BridgeSeams(std::vector<GrownWall>& walls)
+        {
+            if (walls.size() < 2 || !(walls.front().Round > 0.0f))
+                return;
+            const float round = walls.front().Round;
+            const float widest = 2.0f * std::sqrt(std::max(2.0f * round * kTouching - kTouching * kTouching, 0.0f));
+            for (GrownWall& wall : walls)
+                for (const GrownWall& next : walls)
+                {
+                    if (&next == &wall)
+                        continue;
+                    for (int corner = 0; corner < 4; ++corner)
+                    {
+                        const float side[2] = {corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f};
+                        for (int along = 0; along < 2; ++along)
+                        {
+                            // The face across `along` on this corner's side,
+                            // going on along `along` past the corner.
+                            const int across = 1 - along;
+                            const float face = Along(wall.Centre, across) + side[across] * Along(wall.Corner, across);
+                            const float nextFace =
+                                Along(next.Centre, across) + side[across] * Along(next.Corner, across);
+                            if (!(std::abs(nextFace - face) <= kTouching))
+                                continue;
+                            const float end = Along(wall.Centre, along) + side[along] * Along(wall.Corner, along);
+                            const float nextStart = Along(next.Centre, along) - side[along] * Along(next.Corner, along);
+                            const float gap = side[along] * (nextStart - end);
+                            float& seam = Along(wall.Seams[corner], along);
+                            if (gap > 0.0f && gap <= widest && (seam == 0.0f || gap < seam))
+                                seam = gap;
+                        }
+                    }
+                }
         }
 
         // The radius of a round corner less the touching depth: the circle
@@ -270,7 +330,7 @@ namespace Vantor::ECS
                 const int other = 1 - axis;
                 const float across = std::abs(Along(rel, other));
                 const bool beside =
-                    wall.Round > 0.0f ? across <= Along(wall.Corner, other) : across < Along(wall.Inner, other);
+                    wall.Round > 0.0f ? across <= FaceReach(wall, rel, other) : across < Along(wall.Inner, other);
                 if (beside && std::abs(Along(rel, axis)) <= Along(wall.Face, axis) + kTouching)
                 {
                     touch.Kind = axis;
@@ -578,6 +638,7 @@ namespace Vantor::ECS
             }
             if (m_GrownWalls.empty())
                 continue;
+            BridgeSeams(m_GrownWalls);
 
             // Where it stands, what is left of its move and its speed go into
             // none of the walls it touches there (normal: the unit direction
