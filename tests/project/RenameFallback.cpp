@@ -14,7 +14,7 @@ namespace
     {
         bool Forced = false;
         int Refused = 0;
-        std::filesystem::path Place;
+        std::function<bool(const std::filesystem::path& to)> IsPlace;
         std::function<void()> BeforeRename;
     };
     FallbackState s_State;
@@ -33,7 +33,7 @@ namespace
     // Runs the test's act once, just before the first rename to its place.
     void BeforeRenameTo(int folder, const char* to)
     {
-        if (s_State.BeforeRename && PathAt(folder, to) == s_State.Place)
+        if (s_State.BeforeRename && s_State.IsPlace(PathAt(folder, to)))
             std::exchange(s_State.BeforeRename, {})();
     }
 }
@@ -65,8 +65,15 @@ namespace ProjectTest
 {
     RenameFallbackScope::RenameFallbackScope(const std::filesystem::path& place, std::function<void()> beforeRename,
                                              bool forced)
+        : RenameFallbackScope([place = place.lexically_normal()](const std::filesystem::path& to) { return to == place; },
+                              std::move(beforeRename), forced)
     {
-        s_State = {.Forced = forced, .Refused = 0, .Place = place.lexically_normal(),
+    }
+
+    RenameFallbackScope::RenameFallbackScope(std::function<bool(const std::filesystem::path& to)> isPlace,
+                                             std::function<void()> beforeRename, bool forced)
+    {
+        s_State = {.Forced = forced, .Refused = 0, .IsPlace = std::move(isPlace),
                    .BeforeRename = std::move(beforeRename)};
     }
 

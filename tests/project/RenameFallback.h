@@ -19,6 +19,10 @@ namespace ProjectTest
     public:
         explicit RenameFallbackScope(const std::filesystem::path& place = {}, std::function<void()> beforeRename = {},
                                      bool forced = true);
+        // The same for the first rename whose new name isPlace takes: a
+        // place whose name the program makes up (a temporary's).
+        RenameFallbackScope(std::function<bool(const std::filesystem::path& to)> isPlace,
+                            std::function<void()> beforeRename, bool forced);
         ~RenameFallbackScope();
         RenameFallbackScope(const RenameFallbackScope&) = delete;
         RenameFallbackScope& operator=(const RenameFallbackScope&) = delete;

@@ -391,4 +391,126 @@ namespace ProjectTest
                 EXPECT_FALSE(fs::exists(Scenes() / "Bee"));
         }
     }
+
+    // A delete removes the folder its scene holds, and nothing else: another
+    // program's folder, or a link to a folder outside the project, put at the
+    // scene's path before the delete or as it moves the folder, stays as it
+    // is, and the scene stays listed with one warning. A scene never opened
+    // holds the folder its path has at the delete; a link there goes as a
+    // link. Every other entry of the project stays as it was.
+    TEST_F(SceneFolders, ADeleteRemovesOnlyTheFolderTheSceneHolds)
+    {
+        struct DeleteCase
+        {
+            const char* Name;
+            // "A" was read (it was current until C was opened); "B" was never
+            // opened.
+            std::string Scene;
+            // Another program's act on the project, before the delete or, with
+            // AtTheMove, as the delete moves the scene's folder.
+            std::function<void(const fs::path& project)> Act;
+            bool AtTheMove = false;
+            bool Deleted = true;
+        };
+        // Puts another program's folder at the scene's path, the scene's own
+        // folder moved aside to "Aside".
+        const auto folderAtThePath = [](const std::string& scene) {
+            return [scene](const fs::path& project) {
+                fs::rename(project / "Scenes" / scene, project / "Aside");
+                WriteFile(project / "Scenes" / scene / "todo.txt", "milk");
+            };
+        };
+        const auto linkAtThePath = [](const std::string& scene) {
+            return [scene](const fs::path& project) {
+                fs::rename(project / "Scenes" / scene, project / "Aside");
+                WriteFile(project / "Outside" / "todo.txt", "milk");
+                fs::create_directory_symlink(project / "Outside", project / "Scenes" / scene);
+            };
+        };
+        // Fills the scene's folder with a folder and a link out of it, which
+        // the removal takes as they are.
+        const auto filled = [](const std::string& scene) {
+            return [scene](const fs::path& project) {
+                WriteFile(project / "Scenes" / scene / "Sub" / "notes.txt", "notes");
+                WriteFile(project / "Outside" / "todo.txt", "milk");
+                fs::create_directory_symlink(project / "Outside", project / "Scenes" / scene / "Sub" / "Out");
+                fs::create_symlink(project / "Outside" / "todo.txt", project / "Scenes" / scene / "todo.txt");
+            };
+        };
+        const DeleteCase cases[] = {
+            {.Name = "ReadSceneWithItsFolder", .Scene = "A", .Act = filled("A")},
+            {.Name = "NeverOpenedSceneWithItsFolder", .Scene = "B", .Act = filled("B")},
+            {.Name = "FolderAtAReadScenesPath", .Scene = "A", .Act = folderAtThePath("A"), .Deleted = false},
+            {.Name = "LinkAtAReadScenesPath", .Scene = "A", .Act = linkAtThePath("A"), .Deleted = false},
+            {.Name = "LinkAtANeverOpenedScenesPath", .Scene = "B", .Act = linkAtThePath("B")},
+            {.Name = "FolderPutAtAReadScenesPathAsItMoves",
+             .Scene = "A",
+             .Act = folderAtThePath("A"),
+             .AtTheMove = true,
+             .Deleted = false},
+            {.Name = "FolderPutAtANeverOpenedScenesPathAsItMoves",
+             .Scene = "B",
+             .Act = folderAtThePath("B"),
+             .AtTheMove = true,
+             .Deleted = false},
+        };
+        for (const DeleteCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            m_Project = m_Dir / c.Name;
+            m_ProjectFile = WriteProject(m_Project, "P", {"A", "B", "C"}, "A", "A");
+            ASSERT_TRUE(Manager().LoadProject(m_ProjectFile));
+            Current().ChangeScene("C");
+            const fs::path folder = Scenes() / c.Scene;
+            // The scenes' folders and the other program's, as that program
+            // left them: what the delete must leave, but for the scene's
+            // folder when it is deleted.
+            const auto watched = [this] {
+                std::map<std::string, std::string> tree = Tree(m_Project);
+                std::erase_if(tree, [](const auto& entry) {
+                    return !entry.first.starts_with("Scenes") && !entry.first.starts_with("Aside") &&
+                           !entry.first.starts_with("Outside");
+                });
+                return tree;
+            };
+            std::map<std::string, std::string> before;
+            const auto act = [&] {
+                c.Act(m_Project);
+                before = watched();
+            };
+            VantorTest::Log().Clear();
+            bool deleted = false;
+            if (c.AtTheMove)
+            {
+                const auto isAside = [this](const fs::path& to) {
+                    return to.parent_path() == Scenes() && Vantor::Utilities::IsSaveTemporary(to);
+                };
+                const RenameFallbackScope swap(isAside, act, false);
+                deleted = Current().DeleteSceneAndFolder(folder);
+            }
+            else
+            {
+                act();
+                deleted = Current().DeleteSceneAndFolder(folder);
+            }
+
+            EXPECT_EQ(deleted, c.Deleted);
+            std::vector<std::string> listed = {"A", "B", "C"};
+            std::vector<std::string> refusals;
+            if (c.Deleted)
+            {
+                std::erase(listed, c.Scene);
+                std::erase_if(before, [&c](const auto& entry) {
+                    return entry.first == "Scenes/" + c.Scene || entry.first.starts_with("Scenes/" + c.Scene + "/");
+                });
+            }
+            else
+                refusals = {"Project::DeleteScene - Unable to delete " + folder.string() +
+                            ": another folder is at its place"};
+            EXPECT_EQ(Refusals(), refusals);
+            EXPECT_EQ(Current().SceneNames, listed);
+            EXPECT_EQ(Current().HasScene(c.Scene), !c.Deleted);
+            EXPECT_EQ(watched(), before);
+        }
+    }
 }

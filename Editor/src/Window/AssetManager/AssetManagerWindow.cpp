@@ -493,29 +493,8 @@ namespace UI
 
     void AssetManagerWindow::DeleteScene(Project& project)
     {
-        const std::string name = deleteScenePath.filename().string();
-        // The folder the scene has now, where its rename moved it: a scene
-        // the project does not have leaves every folder alone.
-        auto scene = project.Scenes.find(name);
-        if (scene == project.Scenes.end() || !scene->second)
-        {
-            project.DeleteScene(deleteScenePath);
-            return;
-        }
-        const fs::path sceneFolder = scene->second->Path;
-        project.DeleteScene(deleteScenePath);
-        if (project.HasScene(name))
-            return;
-        // The project forgets the scene; its folder goes too, so that the next
-        // load does not find it again. Only a folder of the project's own
-        // "Scenes" folder is removed.
-        const std::string scenes = Vantor::Utilities::NormalizeFolder((project.Folder / "Scenes").string());
-        const std::string folder = Vantor::Utilities::NormalizePath(sceneFolder.string());
-        if (!Assets::IsUsableFileName(name) || folder != scenes + name || !Vantor::Utilities::IsDirectory(folder))
-            return;
-        std::error_code error;
-        fs::remove_all(folder, error);
-        if (error)
-            VANTOR_CORE_WARN("AssetManagerWindow - Unable to delete {0}: {1}", folder, error.message());
+        // The project removes the folder the scene holds, never whatever is
+        // at its path, before it drops the scene.
+        project.DeleteSceneAndFolder(deleteScenePath);
     }
 }

@@ -560,6 +560,27 @@ namespace Vantor::System
         SceneNames.erase(listed);
     }
 
+    bool Project::DeleteSceneAndFolder(const fs::path& folder)
+    {
+        const std::string name = LastComponent(folder);
+        auto entry = Scenes.find(name);
+        Scene* scene = entry != Scenes.end() ? entry->second.get() : nullptr;
+        // Only a listed scene other than the current one loses its folder,
+        // and only the one its name has in this project's "Scenes".
+        const bool removed = scene && scene != CurrentScene &&
+                             std::find(SceneNames.begin(), SceneNames.end(), name) != SceneNames.end() &&
+                             scene->Path == ScenesFolder() / name;
+        if (removed)
+            if (const std::error_code error = scene->RemoveFolder())
+            {
+                VANTOR_CORE_WARN("Project::DeleteScene - Unable to delete {0}: {1}", scene->Path.string(),
+                                 error.message());
+                return false;
+            }
+        DeleteScene(folder);
+        return true;
+    }
+
     bool Project::RenameScene(const fs::path& folder, const std::string& newName)
     {
         const std::string oldName = LastComponent(folder);

@@ -125,9 +125,19 @@ namespace Vantor::System
         // back. A scene whose folder is missing is renamed without one: its
         // next save makes it.
         bool RenameScene(const std::filesystem::path& folder, const std::string& newName);
-        // Drops the scene of that folder from the project (the caller removes
-        // the folder on disk). The current scene stays loaded as "*" + name.
+        // Drops the scene of that folder from the project, and leaves the
+        // folder on disk to its caller. The current scene stays loaded as
+        // "*" + name.
         void DeleteScene(const std::filesystem::path& folder);
+        // DeleteScene, with the scene's folder in the project's "Scenes"
+        // removed first (Scene::RemoveFolder), so that the next load does not
+        // find the scene again. The current scene's folder stays, as the
+        // scene does; a folder of another place is never removed. False, with
+        // the one warning "Project::DeleteScene - Unable to delete {folder}:
+        // {why}" and the scene still listed, when the folder could not be
+        // removed: another program's folder at the scene's path, put there
+        // before or during the removal, stays as it is.
+        bool DeleteSceneAndFolder(const std::filesystem::path& folder);
         // Writes the empty "Prefabs/Prefabs.json".
         void SerializePrefabs();
 

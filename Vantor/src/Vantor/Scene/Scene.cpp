@@ -402,6 +402,15 @@ namespace Vantor::System
         return Utilities::MoveHeldFolder(m_Folder, Path, to);
     }
 
+    std::error_code Scene::RemoveFolder()
+    {
+        // A scene that has read no folder takes the one its path has now, as
+        // a rename does; what is no folder there is not the scene's.
+        if (!Utilities::HasEntry(Path) || (!HoldsFolder() && !HoldFolder()))
+            return {};
+        return Utilities::RemoveHeldFolder(m_Folder, Path);
+    }
+
     void Scene::EntryMoved(const fs::path& from, const fs::path& to)
     {
         // The lists hold entries of the folder as its listing named them.

@@ -56,6 +56,14 @@ namespace Vantor::System
         // Moves the scene's own folder from Path to `to`
         // (Utilities::MoveHeldFolder); the caller sets Name and Path.
         std::error_code MoveFolder(const std::filesystem::path& to);
+        // Removes the scene's own folder from Path with all it holds
+        // (Utilities::RemoveHeldFolder): a scene that has read or made none
+        // takes the one at Path first, and a link there is removed as a link.
+        // Nothing at Path, or no folder there for a scene that holds none, is
+        // nothing to remove. Another program's folder at Path, put there
+        // before or during the removal, fails it (Utilities::NotTheHeldFolder)
+        // and is left as it is.
+        std::error_code RemoveFolder();
         // After the scene's folder, or a file in it, was renamed from `from`
         // to `to`: what the scene keeps about its files (those it could not
         // read, those whose read stopped early or whose entities it could

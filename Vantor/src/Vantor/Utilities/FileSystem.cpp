@@ -1187,4 +1187,55 @@ namespace Vantor::Utilities
             return ForeignFolderLeft();
         return NotTheHeldFolder();
     }
+
+    std::error_code RemoveHeldFolder(HeldFolder& held, const std::filesystem::path& at)
+    {
+        // The folder goes aside under a name no one else uses before anything
+        // in it is removed: from then on whatever is put at `at` is out of
+        // reach of the removal, and a folder half emptied is never listed.
+        // The move itself refuses another folder at `at`, and puts back one
+        // swapped in as it moves.
+        std::error_code error = std::make_error_code(std::errc::file_exists);
+        for (int attempt = 0; attempt < kTemporaryAttempts && error == std::errc::file_exists; ++attempt)
+            error = MoveHeldFolder(held, at, TemporaryPath(at));
+        if (error)
+            return error;
+        const std::filesystem::path aside = held.Path();
+        const std::filesystem::path name = aside.filename();
+        Descriptor parent;
+        parent.Value = ::open(FolderHolding(aside).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat moved = {};
+        if (parent.Value < 0 || ::fstatat(parent.Value, name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0)
+            error = LastError();
+        else if (!S_ISDIR(moved.st_mode))
+        {
+            // A link that led to the held folder went aside: it is removed as
+            // a link (never a folder, so nothing swapped in for it), and the
+            // folder it led to stays where it is.
+            if (::unlinkat(parent.Value, name.c_str(), 0) != 0)
+                error = LastError();
+        }
+        else
+        {
+            // Emptied through its own descriptor, whatever its name now; the
+            // entry goes by name, so only while that name still holds it.
+            std::vector<std::string> names;
+            error = NamesIn(held.Descriptor(), ".", names);
+            for (auto entry = names.begin(); !error && entry != names.end(); ++entry)
+                error = RemoveAll(held.Descriptor(), *entry);
+            if (!error && !IsHeldAt(held, parent.Value, name))
+                error = NotTheHeldFolder();
+            if (!error && ::unlinkat(parent.Value, name.c_str(), AT_REMOVEDIR) != 0)
+                error = LastError();
+        }
+        if (!error)
+        {
+            held.Release();
+            return {};
+        }
+        // Back where it was, never over an entry made there since; should it
+        // not go back, a listing after this process ends removes it.
+        MoveHeldFolder(held, aside, at);
+        return error;
+    }
 }
