@@ -102,6 +102,77 @@ TEST_F(SceneSectionTest, RenameAndDeleteActOnTheScenesFolder)
     EXPECT_EQ(folders(), (std::vector<std::string>{"Other2", "Start"}));
 }
 
+// The delete removes the folder the scene holds and nothing else: another
+// program that moved it aside and put its own folder, or a link to a folder
+// outside the project, at its path keeps everything it put there, and the
+// scene stays listed with one warning.
+TEST_F(SceneSectionTest, DeleteRemovesOnlyTheFolderTheSceneHolds)
+{
+    struct Row
+    {
+        const char* Scene;
+        // Another program's act after the scene was made, given the scene's
+        // folder and a folder of its own outside "Scenes".
+        void (*Act)(const fs::path& scene, const fs::path& elsewhere);
+        bool Deleted;
+    };
+    const Row rows[] = {
+        {.Scene = "Own",
+         .Act = [](const fs::path& scene, const fs::path&) { WriteFile(scene / "Sub" / "notes.txt", "notes"); },
+         .Deleted = true},
+        {.Scene = "FolderPut",
+         .Act =
+             [](const fs::path& scene, const fs::path& elsewhere) {
+                 fs::rename(scene, elsewhere / "Aside");
+                 WriteFile(scene / "todo.txt", "milk");
+             },
+         .Deleted = false},
+        {.Scene = "LinkPut",
+         .Act =
+             [](const fs::path& scene, const fs::path& elsewhere) {
+                 fs::rename(scene, elsewhere / "Aside");
+                 WriteFile(elsewhere / "Outside" / "todo.txt", "milk");
+                 fs::create_directory_symlink(elsewhere / "Outside", scene);
+             },
+         .Deleted = false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.Scene);
+        ASSERT_NE(Project().CreateScene(row.Scene), nullptr);
+        const fs::path scene = Folder / "Scenes" / row.Scene;
+        const fs::path elsewhere = Folder / "Elsewhere" / row.Scene;
+        WriteFile(scene / "L.json", "{}");
+        fs::create_directories(elsewhere);
+        row.Act(scene, elsewhere);
+        const auto before = std::make_pair(VantorTest::Tree(Folder / "Scenes"), VantorTest::Tree(elsewhere));
+        std::vector<std::string> names = Names();
+        Rig.Settle(Body);
+        VantorTest::Log().Clear();
+
+        ChooseFromItemMenu(row.Scene, ICON_F1F8 " Delete");
+        ASSERT_TRUE(Rig.Click("", "Delete", Body));
+        Rig.Settle(Body);
+
+        auto expected = before;
+        std::vector<std::string> warnings;
+        if (row.Deleted)
+        {
+            std::erase(names, row.Scene);
+            std::erase_if(expected.first, [&row](const auto& entry) {
+                return fs::path(entry.first).begin()->string() == row.Scene;
+            });
+        }
+        else
+            warnings = {"Project::DeleteScene - Unable to delete " + scene.string() +
+                        ": another folder is at its place"};
+        EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::warn), warnings);
+        EXPECT_EQ(Names(), names);
+        EXPECT_EQ(Project().HasScene(row.Scene), !row.Deleted);
+        EXPECT_EQ(std::make_pair(VantorTest::Tree(Folder / "Scenes"), VantorTest::Tree(elsewhere)), expected);
+    }
+}
+
 TEST_F(SceneSectionTest, DeletingTheStartSceneIsRefusedAndNothingIsDeleted)
 {
     Project().BeginScene = Project().Scenes.at("Start").get();
