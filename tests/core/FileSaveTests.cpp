@@ -740,3 +740,68 @@ TEST_F(FileSaves, EveryStepInAHeldFolderActsThereWhateverIsAtItsPath)
             EXPECT_EQ(Tree(aside), c.Own);
         }
 }
+
+// A held folder is removed only from where it is, with what it holds (a link
+// in it goes as a link), and nothing else: another program's folder, a link
+// to one or nothing at its path refuses the removal and leaves every entry
+// as it is; a link at its path to the held folder itself goes as a link. No
+// temporary is left.
+TEST_F(FileSaves, AHeldFolderIsRemovedOnlyFromItsPath)
+{
+    namespace U = Vantor::Utilities;
+    struct RemovalCase
+    {
+        const char* Name;
+        // Whether another program moves the held folder "Scene" to "Aside"
+        // once it is held, and what it puts at "Scene" then.
+        bool MovedAside = true;
+        std::function<void(const fs::path& root)> Put;
+        bool Refused = false;
+        // Whether an entry is at the path afterwards: the other program's.
+        bool PathLeft = false;
+    };
+    const RemovalCase cases[] = {
+        {.Name = "FolderInPlace", .MovedAside = false, .Put = [](const fs::path&) {}},
+        {.Name = "AnotherFolderAtThePath",
+         .Put = [](const fs::path& root) { WriteFile(root / "Scene" / "todo.txt", "theirs"); },
+         .Refused = true,
+         .PathLeft = true},
+        {.Name = "LinkToAnotherFolderAtThePath",
+         .Put = [](const fs::path& root) { fs::create_directory_symlink(root / "Outside", root / "Scene"); },
+         .Refused = true,
+         .PathLeft = true},
+        {.Name = "NothingAtThePath",
+         .Put = [](const fs::path&) {},
+         .Refused = true},
+        {.Name = "LinkToTheHeldFolderAtThePath",
+         .Put = [](const fs::path& root) { fs::create_directory_symlink(root / "Aside", root / "Scene"); }},
+    };
+    for (const RemovalCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const fs::path root = m_Dir / c.Name;
+        const fs::path path = root / "Scene";
+        WriteFile(path / "L.json", "old");
+        WriteFile(path / "Sub" / "notes.txt", "mine");
+        WriteFile(root / "Outside" / "keep.txt", "keep");
+        fs::create_directory_symlink(root / "Outside", path / "Sub" / "Out");
+        U::HeldFolder held;
+        ASSERT_TRUE(held.Hold(path));
+        if (c.MovedAside)
+            fs::rename(path, root / "Aside");
+        c.Put(root);
+        auto expected = Tree(root);
+        // The entry at the path and below it goes only with a removal.
+        if (!c.Refused)
+            std::erase_if(expected, [](const auto& entry) { return entry.first.starts_with("Scene"); });
+        VantorTest::Log().Clear();
+
+        const std::error_code error = U::RemoveHeldFolder(held, path);
+
+        EXPECT_EQ(error, c.Refused ? U::NotTheHeldFolder() : std::error_code()) << error.message();
+        EXPECT_EQ(held.IsHeld(), c.Refused);
+        EXPECT_EQ(U::HasEntry(path), c.PathLeft);
+        EXPECT_EQ(Tree(root), expected);
+        EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+    }
+}
