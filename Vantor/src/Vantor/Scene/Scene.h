@@ -58,9 +58,9 @@ namespace Vantor::System
         std::error_code MoveFolder(const std::filesystem::path& to);
         // Removes the scene's own folder from Path with all it holds
         // (Utilities::RemoveHeldFolder): a scene that has read or made none
-        // takes the one at Path first, and a link there is removed as a link.
-        // Nothing at Path, or no folder there for a scene that holds none, is
-        // nothing to remove. Another program's folder at Path, put there
+        // takes the one at Path first, and a link there to its folder is
+        // removed as a link, never followed. Nothing at Path, or no folder
+        // there for a scene that holds none, is nothing to remove. Another program's folder at Path, put there
         // before or during the removal, fails it (Utilities::NotTheHeldFolder)
         // and is left as it is.
         std::error_code RemoveFolder();

@@ -1188,16 +1188,16 @@ namespace Vantor::Utilities
         return NotTheHeldFolder();
     }
 
-    std::error_code RemoveHeldFolder(HeldFolder& held, const std::filesystem::path& at)
+    std::error_code RemoveHeldFolder(HeldFolder& held, const std::filesystem::path& path)
     {
         // The folder goes aside under a name no one else uses before anything
-        // in it is removed: from then on whatever is put at `at` is out of
+        // in it is removed: from then on whatever is put at path is out of
         // reach of the removal, and a folder half emptied is never listed.
-        // The move itself refuses another folder at `at`, and puts back one
+        // The move itself refuses another folder at path, and puts back one
         // swapped in as it moves.
         std::error_code error = std::make_error_code(std::errc::file_exists);
         for (int attempt = 0; attempt < kTemporaryAttempts && error == std::errc::file_exists; ++attempt)
-            error = MoveHeldFolder(held, at, TemporaryPath(at));
+            error = MoveHeldFolder(held, path, TemporaryPath(path));
         if (error)
             return error;
         const std::filesystem::path aside = held.Path();
@@ -1210,8 +1210,8 @@ namespace Vantor::Utilities
         else if (!S_ISDIR(moved.st_mode))
         {
             // A link that led to the held folder went aside: it is removed as
-            // a link (never a folder, so nothing swapped in for it), and the
-            // folder it led to stays where it is.
+            // a link, and the folder it led to stays where it is (an unlink
+            // without AT_REMOVEDIR never removes a folder swapped in for it).
             if (::unlinkat(parent.Value, name.c_str(), 0) != 0)
                 error = LastError();
         }
@@ -1235,7 +1235,7 @@ namespace Vantor::Utilities
         }
         // Back where it was, never over an entry made there since; should it
         // not go back, a listing after this process ends removes it.
-        MoveHeldFolder(held, aside, at);
+        MoveHeldFolder(held, aside, path);
         return error;
     }
 }

@@ -249,19 +249,19 @@ namespace Vantor::Utilities
     // NotTheHeldFolder(); should it not go back, with ForeignFolderLeft().
     std::error_code MoveHeldFolder(HeldFolder& held, const std::filesystem::path& from,
                                    const std::filesystem::path& to);
-    // Removes the held folder, which must be at the path at, with all it
-    // holds, and nothing else. It is first moved aside to a free name of a
-    // save's temporary in its parent (MoveHeldFolder, which refuses another
-    // folder at at and puts back one swapped in during the move; no listing
-    // shows it, and a listing after the end of this process removes one left
-    // behind), then emptied through its own descriptor, links removed and
-    // never followed, and its entry removed under that name only while it is
-    // still the held folder. A link at at that leads to the held folder is
-    // removed as a link. A folder another program puts at at, before or
-    // during, is never emptied or removed. On success nothing is held; on a
-    // failure after the move the folder is put back at at, as far as it
-    // could be emptied, and stays held.
-    std::error_code RemoveHeldFolder(HeldFolder& held, const std::filesystem::path& at);
+    // Removes the held folder, which must be at path, with all it holds, and
+    // nothing else. It is first moved aside to a free name of a save's
+    // temporary in its parent (MoveHeldFolder, which refuses another folder
+    // at path and puts back one swapped in during the move; no listing shows
+    // the temporary, and a listing after the end of this process removes one
+    // left behind), then emptied through its own descriptor, links removed
+    // and never followed, and its entry removed under that name only while
+    // it is still the held folder. A link at path that leads to the held
+    // folder is removed as a link, and the folder stays. A folder another
+    // program puts at path, before or during, is never emptied or removed.
+    // On success nothing is held; on a failure after the move the folder is
+    // put back at path, as far as it could be emptied, and stays held.
+    std::error_code RemoveHeldFolder(HeldFolder& held, const std::filesystem::path& path);
     // The reasons MoveHeldFolder fails with: "another folder is at its place"
     // and "another folder took its place, and could not be put back".
     std::error_code NotTheHeldFolder();
