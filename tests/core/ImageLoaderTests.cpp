@@ -1904,7 +1904,8 @@ TEST(ImageLoader, HeaderNumbersTheDecoderCannotTakeAreRefusedFirst)
         if (!c.Refusal.empty())
         {
             EXPECT_EQ(image.Pixels, nullptr);
-            EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{"Image " + path + " refused: " + c.Refusal});
+            EXPECT_EQ(VantorTest::Log().Messages(),
+                      std::vector<std::string>{"Image " + path + " refused: " + c.Refusal});
             continue;
         }
         EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{});

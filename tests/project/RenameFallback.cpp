@@ -65,8 +65,9 @@ namespace ProjectTest
 {
     RenameFallbackScope::RenameFallbackScope(const std::filesystem::path& place, std::function<void()> beforeRename,
                                              bool forced)
-        : RenameFallbackScope([place = place.lexically_normal()](const std::filesystem::path& to) { return to == place; },
-                              std::move(beforeRename), forced)
+        : RenameFallbackScope(
+              [place = place.lexically_normal()](const std::filesystem::path& to) { return to == place; },
+              std::move(beforeRename), forced)
     {
     }
 

@@ -90,7 +90,8 @@ namespace Vantor::ECS
             const Transform* transform = collision ? transforms.GetData(id) : nullptr;
             if (!transform)
                 continue;
-            const Rect rect = QuadTree::BoundsAt(*collision, ToPlane(GlobalPosition(id, *transform) + collision->Offset));
+            const Vec3 centre = GlobalPosition(id, *transform) + collision->Offset;
+            const Rect rect = QuadTree::BoundsAt(*collision, ToPlane(centre));
             if (!root.IsFiledAt(id, rect))
                 root.Insert(id, rect);
         }

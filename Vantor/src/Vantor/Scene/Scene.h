@@ -60,9 +60,9 @@ namespace Vantor::System
         // (Utilities::RemoveHeldFolder): a scene that has read or made none
         // takes the one at Path first, and a link there to its folder is
         // removed as a link, never followed. Nothing at Path, or no folder
-        // there for a scene that holds none, is nothing to remove. Another program's folder at Path, put there
-        // before or during the removal, fails it (Utilities::NotTheHeldFolder)
-        // and is left as it is.
+        // there for a scene that holds none, is nothing to remove. Another
+        // program's folder at Path, put there before or during the removal,
+        // fails it (Utilities::NotTheHeldFolder) and is left as it is.
         std::error_code RemoveFolder();
         // After the scene's folder, or a file in it, was renamed from `from`
         // to `to`: what the scene keeps about its files (those it could not

@@ -55,17 +55,18 @@ namespace Vantor::Utilities::Image
         if (compression != 1)
             return; // refused by the decoder from the header
         at += Times(Times(check.Height, stored), 2);
+        const auto packBits = [](const unsigned char* packet, uint64_t left) -> Packet {
+            const uint64_t mark = *packet;
+            if (mark == 128)
+                return {0, 1};
+            const uint64_t count = mark < 128 ? mark + 1 : 257 - mark;
+            if (count > left)
+                return {};
+            return {count, mark < 128 ? 1 + count : 2};
+        };
         for (uint64_t channel = 0; channel < read; ++channel)
         {
-            const Runs runs = WalkRuns(bytes, at, channelBytes, [](const unsigned char* packet, uint64_t left) -> Packet {
-                const uint64_t mark = *packet;
-                if (mark == 128)
-                    return {0, 1};
-                const uint64_t count = mark < 128 ? mark + 1 : 257 - mark;
-                if (count > left)
-                    return {};
-                return {count, mark < 128 ? 1 + count : 2};
-            });
+            const Runs runs = WalkRuns(bytes, at, channelBytes, packBits);
             if (runs.Broken)
             {
                 check.Broken = true;
