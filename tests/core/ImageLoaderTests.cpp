@@ -1850,11 +1850,11 @@ namespace
              pnmLargest(std::string(24, '9') + "...")},
             {"largest value 65536.pgm", std::string("P5 1 1 65536\n\0\0", 15), pnmLargest("65536")},
             {"largest value 0.pgm", std::string("P5 1 1 0\n\0", 10), pnmLargest("0")},
-            // Samples of two bytes, each byte the same.
+            // Samples of two bytes, each byte the same (257 is past 256).
             {"largest value 65535.ppm", "P6 1 1 65535\n\x12\x12\x56\x56\x9A\x9A", "", 1, 1, {0x12, 0x56, 0x9A}},
             {"largest value 65535 after zeros.pgm", "P5 1 1 00065535\n\xAB\xAB", "", 1, 1, {0xAB}},
-            {"largest value 256.pgm", "P5 1 1 256\n\x01\x01", "", 1, 1, {0x01}},
-            {"largest value 1.pgm", std::string("P5 2 1 1\n\x01\0", 11), "", 2, 1, {1, 0}},
+            {"largest value 256.pgm", "P5 1 1 256\n\x01\x01", "", 1, 1, {255}},
+            {"largest value 1.pgm", std::string("P5 2 1 1\n\x01\0", 11), "", 2, 1, {255, 0}},
             {"largest value 255 between blanks and comments.pgm", "P5\t2\v# a comment\r1\f255\r\x10\x20", "", 2, 1,
              {0x10, 0x20}},
             // The decoder parses the size line's numbers in a long and keeps
@@ -2024,93 +2024,168 @@ TEST(ImageLoader, PsdsLoadAsStored)
 
 namespace
 {
-    // A binary PGM (1 channel) or PPM (3) whose largest sample value is
-    // `Largest`, samples of two bytes when it is over 255, of PnmSample's
-    // samples unless Samples gives them, loaded with its rows flipped or not.
-    struct PnmCase
+    // A binary PGM (1 channel) or PPM (3) of `Width` pixels a row whose
+    // largest sample value is `Largest`, samples of two bytes when it is over
+    // 255, and the bytes its samples load as, rows flipped or not.
+    struct PnmScaleCase
     {
         const char* Name;
-        int Width, Height, Channels, Largest;
+        int Width, Channels, Largest;
+        std::vector<uint16_t> Samples;
+        std::vector<int> Expected;
         bool Flip = false;
-        std::vector<uint16_t> Samples = {};
     };
 
-    // Sample c of pixel (x, y) of a PnmCase file, within its largest value.
-    // Of two bytes, its low byte differs from its high one.
-    uint16_t PnmSample(int x, int y, int c, int largest)
+    std::string PnmOf(const PnmScaleCase& c)
     {
-        const int high = (x * 37 + y * 11 + c * 53 + 16) & 0xFF;
-        return static_cast<uint16_t>((largest > 255 ? high << 8 | (high ^ 0xA5) : high) % (largest + 1));
-    }
-
-    std::vector<uint16_t> SamplesOf(const PnmCase& c)
-    {
-        if (!c.Samples.empty())
-            return c.Samples;
-        std::vector<uint16_t> samples;
-        for (int y = 0; y < c.Height; ++y)
-            for (int x = 0; x < c.Width; ++x)
-                for (int channel = 0; channel < c.Channels; ++channel)
-                    samples.push_back(PnmSample(x, y, channel, c.Largest));
-        return samples;
-    }
-}
-
-// A binary PGM or PPM loads as stored: of samples of two bytes (a largest
-// value over 255), each sample's first byte, its high one, whatever the
-// largest value, which is not scaled to; of one byte, each byte, as the
-// decoder gives it; its rows flipped or not.
-TEST(ImageLoader, PnmsLoadAsStored)
-{
-    const std::string dir = VantorTest::MakeTempDir("pnm-stored");
-    const PnmCase cases[] = {
-        {"1 x 1 PGM of 0x1234, largest value 65535", 1, 1, 1, 65535, false, {0x1234}},
-        {"1 x 1 PPM of (0x1234, 0x5678, 0x9ABC), largest value 65535", 1, 1, 3, 65535, false, {0x1234, 0x5678, 0x9ABC}},
-        {"9 x 4 PGM, largest value 65535", 9, 4, 1, 65535},
-        {"9 x 4 PPM, largest value 65535", 9, 4, 3, 65535},
-        {"9 x 4 PPM, largest value 65535, rows flipped", 9, 4, 3, 65535, true},
-        {"7 x 3 PGM, largest value 1000", 7, 3, 1, 1000},
-        {"7 x 3 PPM, largest value 256, rows flipped", 7, 3, 3, 256, true},
-        {"9 x 4 PGM, largest value 255", 9, 4, 1, 255},
-        {"9 x 4 PPM, largest value 255, rows flipped", 9, 4, 3, 255, true},
-        {"7 x 3 PGM, largest value 1", 7, 3, 1, 1},
-        {"7 x 3 PPM, largest value 100, rows flipped", 7, 3, 3, 100, true},
-    };
-    for (const PnmCase& c : cases)
-    {
-        SCOPED_TRACE(c.Name);
-        const bool wide = c.Largest > 255;
-        const std::vector<uint16_t> samples = SamplesOf(c);
-        std::string bytes = fmt::format("P{0}\n{1} {2}\n{3}\n", c.Channels == 3 ? 6 : 5, c.Width, c.Height, c.Largest);
-        for (const uint16_t sample : samples)
+        const int height = static_cast<int>(c.Samples.size()) / (c.Width * c.Channels);
+        std::string bytes = fmt::format("P{0}\n{1} {2}\n{3}\n", c.Channels == 3 ? 6 : 5, c.Width, height, c.Largest);
+        for (const uint16_t sample : c.Samples)
         {
-            if (wide)
+            if (c.Largest > 255)
                 bytes.push_back(static_cast<char>(sample >> 8));
             bytes.push_back(static_cast<char>(sample));
         }
+        return bytes;
+    }
+}
+
+// A binary PGM or PPM loads each sample scaled from 0..largest to 0..255,
+// rounded to the nearest (a half up), a sample past the largest value as
+// 255: of one byte a sample or two, grey or colour, its rows flipped or not.
+// Of largest value 255 the bytes are the file's, and of 65535 each within 1
+// of its high byte. No other PNM form is taken.
+TEST(ImageLoader, PnmsLoadScaledToTheirLargestValue)
+{
+    const std::string dir = VantorTest::MakeTempDir("pnm-scaled");
+    const PnmScaleCase cases[] = {
+        {"PGM, largest value 1, samples past it", 4, 1, 1, {0, 1, 2, 255}, {0, 255, 255, 255}},
+        {"PPM, largest value 1", 2, 3, 1, {1, 0, 1, 0, 1, 0}, {255, 0, 255, 0, 255, 0}},
+        {"PGM, largest value 2", 4, 1, 2, {0, 1, 2, 3}, {0, 128, 255, 255}},
+        {"PPM, largest value 2, rows flipped", 1, 3, 2, {0, 1, 2, 2, 1, 0}, {255, 128, 0, 0, 128, 255}, true},
+        {"PPM, largest value 100, halves up", 2, 3, 100, {0, 50, 100, 101, 2, 98}, {0, 128, 255, 255, 5, 250}},
+        {"PGM, largest value 255", 6, 1, 255, {0, 1, 127, 128, 254, 255}, {0, 1, 127, 128, 254, 255}},
+        {"PPM, largest value 255", 2, 3, 255, {0, 1, 127, 128, 254, 255}, {0, 1, 127, 128, 254, 255}},
+        {"PPM, largest value 256", 3, 3, 256, {0, 1, 128, 255, 256, 257, 0xFFFF, 2, 127},
+         {0, 1, 128, 254, 255, 255, 255, 2, 127}},
+        {"PGM, largest value 1023", 9, 1, 1023, {0, 2, 3, 511, 512, 1022, 1023, 1024, 0xFFFF},
+         {0, 0, 1, 127, 128, 255, 255, 255, 255}},
+        {"PGM, largest value 1023, rows flipped", 2, 1, 1023, {0, 1023, 512, 511}, {128, 127, 0, 255}, true},
+        {"PPM, largest value 4095", 3, 3, 4095, {0, 8, 9, 2047, 2048, 4094, 4095, 4096, 0xFFFF},
+         {0, 0, 1, 127, 128, 255, 255, 255, 255}},
+        {"PGM, largest value 65535", 9, 1, 65535,
+         {0, 0x0080, 0x0081, 0x1234, 0x12FF, 0x7FFF, 0x8000, 0xFEFF, 0xFFFF},
+         {0, 0, 1, 0x12, 0x13, 0x7F, 0x80, 0xFE, 0xFF}},
+        {"PPM, largest value 65535, rows flipped", 1, 3, 65535, {0x1234, 0x5678, 0x9ABC, 0x00FF, 0xFF00, 0x8080},
+         {0x01, 0xFE, 0x80, 0x12, 0x56, 0x9A}, true},
+    };
+    for (const PnmScaleCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string bytes = PnmOf(c);
         const std::string path = dir + "picture";
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         VantorTest::Log().Clear();
         const ImageLoader image(path, c.Flip);
         EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{});
+        const int height = static_cast<int>(c.Samples.size()) / (c.Width * c.Channels);
         EXPECT_EQ(image.Width, c.Width);
-        EXPECT_EQ(image.Height, c.Height);
+        EXPECT_EQ(image.Height, height);
         EXPECT_EQ(image.Channels, c.Channels);
-        if (!image.Pixels || image.Width != c.Width || image.Height != c.Height || image.Channels != c.Channels)
+        if (!image.Pixels || image.Width != c.Width || image.Height != height || image.Channels != c.Channels)
             continue;
-        const size_t row = size_t{1} * c.Width * c.Channels;
-        const std::vector<int> loaded(image.Pixels, image.Pixels + row * c.Height);
-        std::vector<int> expected;
-        for (int y = 0; y < c.Height; ++y)
-        {
-            const size_t stored = c.Flip ? c.Height - 1 - y : y;
-            for (size_t i = 0; i < row; ++i)
-                expected.push_back(samples[stored * row + i] >> (wide ? 8 : 0));
-        }
-        EXPECT_EQ(loaded, expected);
-        if (!wide)
+        const std::vector<int> loaded(image.Pixels, image.Pixels + c.Samples.size());
+        EXPECT_EQ(loaded, c.Expected);
+        // The decoder keeps a sample of two bytes' low byte and scales none:
+        // only a largest value of 255 loads as it does.
+        if (c.Largest == 255)
         {
             EXPECT_EQ(LoadWithLibrary(bytes, c.Flip).Bytes, loaded);
         }
+    }
+    // The ASCII forms, the bitmaps and PAM are no image the loader reads.
+    const std::pair<const char*, std::string> others[] = {
+        {"ASCII PGM", "P2\n2 1\n1\n0 1\n"},          {"ASCII PPM", "P3\n1 1\n1\n0 1 0\n"},
+        {"ASCII PBM", "P1\n8 1\n1 0 1 0 1 0 1 0\n"}, {"binary PBM", "P4\n8 1\n\xAA"},
+        {"PAM", "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nMAXVAL 1\nTUPLTYPE GRAYSCALE\nENDHDR\n\x01"},
+    };
+    for (const auto& [name, bytes] : others)
+    {
+        SCOPED_TRACE(name);
+        const std::string path = dir + "other";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        VantorTest::Log().Clear();
+        const ImageLoader image(path, false);
+        EXPECT_EQ(image.Pixels, nullptr);
+        EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{"Failed to load image! " + path});
+    }
+}
+
+namespace
+{
+    // A binary PGM or PPM header, with what it loads as: the picture's bytes,
+    // or the one error it gives ("{0}" standing for the file's path).
+    struct PnmHeaderCase
+    {
+        const char* Name;
+        std::string Bytes;
+        std::vector<int> Pixels = {};
+        std::string Error = {};
+    };
+}
+
+// A PGM or PPM header may hold blanks and comments before each number, and
+// one blank after the largest value ends it: a comment right there ends
+// with its line end, which is that blank, and the samples follow. What
+// follows the one blank is samples, a line end or a comment as well; a
+// header ended by another byte gives no picture, and one that the file ends
+// in is short of its samples.
+TEST(ImageLoader, PnmHeadersEndWithOneBlankAfterTheLargestValue)
+{
+    const std::string dir = VantorTest::MakeTempDir("pnm-headers");
+    const std::string samples = "\x10\x20";
+    auto shortOf = [](size_t needed, size_t held) {
+        return fmt::format("Image {{0}} refused: its header claims 2 x 1 pixels, which need at least {0} bytes of "
+                           "file, but the file holds {1} bytes",
+                           needed, held);
+    };
+    const PnmHeaderCase cases[] = {
+        {"blanks between the numbers", "P5 2 1 255\n" + samples, {0x10, 0x20}},
+        {"a comment right after the largest value", "P5 2 1 255#c\n" + samples, {0x10, 0x20}},
+        {"an empty comment right after the largest value", "P5 2 1 255#\n" + samples, {0x10, 0x20}},
+        {"a comment ending in CR right after the largest value", "P5 2 1 255# c\r" + samples, {0x10, 0x20}},
+        {"a comment right after a largest value of 65535",
+         "P6 1 1 65535#x\n" + std::string("\x12\x12\x34\x34\x56\x56"), {0x12, 0x34, 0x56}},
+        {"a comment holding digits right after the largest value", "P5 2 1 25#5\n" + samples, {163, 255}},
+        {"CR LF after the largest value: the LF is a sample", "P5 2 1 255\r\n" + samples, {0x0A, 0x10}},
+        {"a blank, then a comment: the comment is samples", "P5 2 1 255 #c\n" + samples, {'#', 'c'}},
+        {"two comments: the second is samples", "P5 2 1 255#a\n#b\n" + samples, {'#', 'b'}},
+        {"a comment right after the magic", "P5#c\n2 1 255\n" + samples, {0x10, 0x20}},
+        {"comments right after the width and the height", "P5 2#w\n1#h 1\n255\n" + samples, {0x10, 0x20}},
+        {"blanks of every kind and comments between the numbers", "P5\t2\v# a\r1\f#b\n\n255\r" + samples,
+         {0x10, 0x20}},
+        {"another byte after the largest value", "P5 2 1 255X" + samples, {}, "Failed to load image! {0}"},
+        {"the file ends after the largest value", "P5 2 1 255", {}, shortOf(13, 10)},
+        {"the file ends in a comment after the largest value", "P5 2 1 255#c", {}, shortOf(15, 12)},
+    };
+    for (const PnmHeaderCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string path = dir + "picture";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.Bytes;
+        VantorTest::Log().Clear();
+        const ImageLoader image(path, false);
+        if (!c.Error.empty())
+        {
+            EXPECT_EQ(image.Pixels, nullptr);
+            EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{fmt::format(fmt::runtime(c.Error), path)});
+            continue;
+        }
+        EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{});
+        EXPECT_NE(image.Pixels, nullptr);
+        if (!image.Pixels)
+            continue;
+        const size_t bytes = static_cast<size_t>(image.Width) * image.Height * image.Channels;
+        EXPECT_EQ(std::vector<int>(image.Pixels, image.Pixels + bytes), c.Pixels);
     }
 }

@@ -54,10 +54,14 @@ namespace Vantor::Utilities
     // 0..255 where taking out the white matte leaves it below 0, runs of
     // 16-bit samples read as stored (two bytes a sample), and the first four
     // channels of a file of 17 to 56 given as of one of 5 to 16. So is a
-    // binary PGM or PPM: of two bytes a sample (a largest value over 255),
-    // each sample's high byte, the first as stored, where the library gives
-    // the low one; of one byte, as the library gives it; neither scaled to
-    // the largest value.
+    // binary PGM or PPM (P5, P6; no other PNM form is taken): each sample,
+    // of one byte or of two (a largest value over 255), scaled from
+    // 0..largest to 0..255 and rounded to the nearest, a sample past the
+    // largest value taken as the largest; the library would keep a sample
+    // of two bytes' low byte and scale none. Its header's numbers may each
+    // follow blanks and comments; after the largest value one blank, or a
+    // comment whose line end is that blank, ends the header, and a header
+    // ended otherwise gives no picture.
     class ImageLoader
     {
     public:

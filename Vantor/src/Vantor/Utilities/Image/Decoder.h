@@ -60,11 +60,12 @@ namespace Vantor::Utilities::Image
     // header (ReadPnmInfo) and its samples. The library reads samples of two
     // bytes (a largest value over 255) into memory as they lie, big-endian,
     // then keeps each one's low byte as a number of the machine's order: on
-    // a little-endian machine, the sample's second byte. Here each such
-    // sample gives its first byte, its high one, and a sample of one byte
-    // is given as it is, as the library gives it. Neither is scaled to the
-    // largest value, as the library scales neither. A largest value past
-    // 65535 gives no picture, nor do samples past the file's end.
+    // a little-endian machine, the sample's second byte; and it scales no
+    // sample to the largest value. Here each sample, of one byte or two, is
+    // scaled from 0..largest to 0..255, rounded to the nearest, a sample past
+    // the largest value taken as the largest. A largest value of 0 or past
+    // 65535 gives no picture, nor does a header whose largest value is not
+    // followed by a blank or a comment, nor samples past the file's end.
     bool IsPnm(std::string_view bytes);
     bool ReadPnmInfo(std::string_view bytes, DecoderInfo& info);
     Decoded DecodePnm(std::string_view bytes, bool flip, uint64_t budget);

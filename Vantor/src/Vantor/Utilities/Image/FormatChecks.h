@@ -137,17 +137,19 @@ namespace Vantor::Utilities::Image
     constexpr uint64_t kPnmMostValue = 65535;
 
     // A binary PGM or PPM header ("P5" or "P6", width, height, largest
-    // sample value), read as the decoder reads it: its channels (1 or 3),
-    // its numbers, saturated past 64 bits, the largest value's digits as
-    // written, and where its samples start.
+    // sample value): its channels (1 or 3), its numbers, saturated past 64
+    // bits, and their digits as written, and where its samples start. Ended
+    // is false when the byte after the largest value is neither a blank nor
+    // a comment's start: the format ends the header with one blank there.
     struct PnmHeader
     {
         uint64_t Channels = 0;
         uint64_t Width = 0;
         uint64_t Height = 0;
         uint64_t Largest = 0;
-        std::string_view LargestDigits;
+        std::string_view WidthDigits, HeightDigits, LargestDigits;
         uint64_t SamplesAt = 0;
+        bool Ended = false;
 
         // One byte a sample, or two, big-endian, past a largest value of 255.
         uint64_t SampleBytes() const { return Largest > 255 ? 2 : 1; }

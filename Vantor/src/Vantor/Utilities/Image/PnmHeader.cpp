@@ -8,51 +8,47 @@
 
 namespace Vantor::Utilities::Image
 {
-    // Blanks and comments may stand between the numbers, and one character
-    // follows the last number before the samples.
+    // Blanks and comments, each from '#' to the end of its line, may stand
+    // before each number. One blank ends the header after the largest value;
+    // a comment there runs to the end of its line, and that line end is the
+    // blank, as the format's own library reads it. A number without digits
+    // reads as 0.
     bool ReadPnmHeader(std::string_view bytes, PnmHeader& header)
     {
         if (!IsPnm(bytes))
             return false;
         header.Channels = bytes[1] == '6' ? 3 : 1;
         size_t at = 2;
-        auto atEnd = [&] { return at >= bytes.size(); };
-        auto next = [&]() -> char { return atEnd() ? '\0' : bytes[at++]; };
-        auto isBlank = [](char c) {
+        auto isBlank = [&] {
+            const char c = bytes[at];
             return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
         };
-        char c = next();
-        auto skipBlanks = [&] {
-            for (;;)
-            {
-                while (!atEnd() && isBlank(c))
-                    c = next();
-                if (atEnd() || c != '#')
-                    return;
-                while (!atEnd() && c != '\n' && c != '\r')
-                    c = next();
-            }
-        };
-        size_t digits = 0; // where the last number's digits start
-        auto number = [&] {
-            digits = at - 1;
+        // Leaves `at` on the comment's line end, or past the bytes.
+        auto skipComment = [&] { at = std::min(bytes.find_first_of("\n\r", at), bytes.size()); };
+        auto number = [&](std::string_view& digits) {
+            while (at < bytes.size() && (isBlank() || bytes[at] == '#'))
+                if (bytes[at] == '#')
+                    skipComment();
+                else
+                    ++at;
+            const size_t start = at;
             uint64_t value = 0;
-            while (!atEnd() && c >= '0' && c <= '9')
+            for (; at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9'; ++at)
             {
                 constexpr uint64_t most = std::numeric_limits<uint64_t>::max();
-                value = value > most / 20 ? most : value * 10 + static_cast<uint64_t>(c - '0');
-                c = next();
+                value = value > most / 20 ? most : value * 10 + static_cast<uint64_t>(bytes[at] - '0');
             }
+            digits = bytes.substr(start, at - start);
             return value;
         };
-        skipBlanks();
-        header.Width = number();
-        skipBlanks();
-        header.Height = number();
-        skipBlanks();
-        header.Largest = number();
-        header.LargestDigits = bytes.substr(digits, at - 1 - digits);
-        header.SamplesAt = at;
+        header.Width = number(header.WidthDigits);
+        header.Height = number(header.HeightDigits);
+        header.Largest = number(header.LargestDigits);
+        if (at < bytes.size() && bytes[at] == '#')
+            skipComment();
+        // A file that ends here lacks the blank and every sample.
+        header.Ended = at >= bytes.size() || isBlank();
+        header.SamplesAt = at + 1;
         return true;
     }
 
@@ -67,6 +63,8 @@ namespace Vantor::Utilities::Image
             return false;
         check.Width = header.Width;
         check.Height = header.Height;
+        // A header without its end gives no picture.
+        check.Broken = !header.Ended;
         if (header.Largest == 0 || header.Largest > kPnmMostValue)
             check.Refusal = fmt::format("its largest sample value is {0}, outside the 1 to {1} the decoder reads",
                                         NumberText(header.LargestDigits), kPnmMostValue);

@@ -1,11 +1,12 @@
 // A binary PGM or PPM, decoded here rather than by the image library, which
 // keeps the low byte of each big-endian sample of two bytes on a
-// little-endian machine (Decoder.h). Its samples are copied as they lie,
-// each sample's first byte where it takes two; the header is the one the
-// loader's check reads (PnmHeader.cpp), read as the library reads it.
+// little-endian machine and scales no sample to the largest value. Each
+// sample is scaled from 0..largest to 0..255, rounded to the nearest (a
+// half up), as the format's readers do; a sample past the largest value is
+// taken as the largest. The header is the one the loader's check reads
+// (PnmHeader.cpp).
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 #include "Vantor/Utilities/Image/Decoder.h"
@@ -26,7 +27,7 @@ namespace Vantor::Utilities::Image
     bool ReadPnmInfo(std::string_view bytes, DecoderInfo& info)
     {
         PnmHeader header;
-        if (!ReadPnmHeader(bytes, header) || header.Largest > kPnmMostValue)
+        if (!ReadPnmHeader(bytes, header) || !header.Ended || header.Largest > kPnmMostValue)
             return false;
         info.Width = static_cast<int>(std::min(header.Width, kMostInt));
         info.Height = static_cast<int>(std::min(header.Height, kMostInt));
@@ -39,8 +40,9 @@ namespace Vantor::Utilities::Image
     {
         Decoded decoded;
         PnmHeader header;
-        if (!ReadPnmHeader(bytes, header) || header.Largest > kPnmMostValue || header.Width == 0 ||
-            header.Height == 0 || header.Width > kDecoderMostSide || header.Height > kDecoderMostSide)
+        if (!ReadPnmHeader(bytes, header) || !header.Ended || header.Largest == 0 || header.Largest > kPnmMostValue ||
+            header.Width == 0 || header.Height == 0 || header.Width > kDecoderMostSide ||
+            header.Height > kDecoderMostSide)
             return decoded;
         const uint64_t sampleBytes = header.SampleBytes();
         const uint64_t row = header.Width * header.Channels;
@@ -56,16 +58,25 @@ namespace Vantor::Utilities::Image
         auto* out = static_cast<unsigned char*>(std::malloc(pictureBytes));
         if (!out)
             return decoded;
+        const auto largest = static_cast<uint32_t>(header.Largest);
+        auto scaled = [largest](uint32_t sample) {
+            return static_cast<unsigned char>((std::min(sample, largest) * 255 + largest / 2) / largest);
+        };
+        // Samples of one byte through a table of their 256 values.
+        unsigned char bytesScaled[256];
+        for (uint32_t sample = 0; sample < 256; ++sample)
+            bytesScaled[sample] = scaled(sample);
         const unsigned char* samples = Data(bytes) + header.SamplesAt;
         for (uint64_t y = 0; y < header.Height; ++y)
         {
             const unsigned char* from = samples + y * row * sampleBytes;
             unsigned char* to = out + (flip ? header.Height - 1 - y : y) * row;
             if (sampleBytes == 1)
-                std::memcpy(to, from, row);
+                for (uint64_t i = 0; i < row; ++i)
+                    to[i] = bytesScaled[from[i]];
             else
                 for (uint64_t i = 0; i < row; ++i)
-                    to[i] = from[i * 2];
+                    to[i] = scaled(uint32_t{from[i * 2]} << 8 | from[i * 2 + 1]);
         }
         decoded.Pixels = out;
         decoded.Width = static_cast<int>(header.Width);
