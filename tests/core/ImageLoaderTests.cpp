@@ -507,7 +507,8 @@ namespace
             {"digits.pgm",
              [=](const std::string& p) {
                  std::ofstream(p, std::ios::binary) << "P5 99999999999999999999999 1 255\n\x01";
-                 return std::string("18446744073709551615 x 1 pixels, larger than the largest texture (16384 x 16384)");
+                 return std::string("99999999999999999999999 x 1 pixels, larger than the largest texture (16384 x "
+                                    "16384)");
              }},
             {"short.ppm",
              [=](const std::string& p) {
@@ -2187,5 +2188,96 @@ TEST(ImageLoader, PnmHeadersEndWithOneBlankAfterTheLargestValue)
             continue;
         const size_t bytes = static_cast<size_t>(image.Width) * image.Height * image.Channels;
         EXPECT_EQ(std::vector<int>(image.Pixels, image.Pixels + bytes), c.Pixels);
+    }
+}
+
+namespace
+{
+    // A file whose header gives a number the loader refuses it for, and the
+    // refusal's text after "Image <path> refused: ".
+    struct RefusedNumberCase
+    {
+        const char* Name;
+        std::string Bytes;
+        std::string Refusal;
+    };
+
+    std::vector<RefusedNumberCase> RefusedNumberCases()
+    {
+        // A 2 x 2 file of the format whose header claims `w` x `h` pixels.
+        const std::vector<ImageFormat> formats = ImageFormats();
+        auto claiming = [&](std::string_view name, uint32_t w, uint32_t h) {
+            const auto format = std::find_if(formats.begin(), formats.end(), [&](auto& f) { return f.Name == name; });
+            std::string bytes = format->Make(2, 2);
+            format->Claim(bytes, w, h);
+            return bytes;
+        };
+        auto larger = [](std::string_view w, std::string_view h) {
+            return fmt::format("{0} x {1} pixels, larger than the largest texture (16384 x 16384)", w, h);
+        };
+        std::string oldestBmp = VantorTest::BmpFile(2, 1, 24, false, {.HeaderSize = 12});
+        PutNumber(oldestBmp, 18, 65535, 2, false);
+        std::string psdChannels = claiming("PSD", 2, 2);
+        PutNumber(psdChannels, 12, 65535, 2, true);
+        const std::string topRowFirst = VantorTest::BmpFile(5, 4, 24, true);
+        return {
+            {"PNG width 16385", claiming("PNG", 16385, 2), larger("16385", "2")},
+            {"PNG height 16385", claiming("PNG", 2, 16385), larger("2", "16385")},
+            // A BMP's sides are signed: a negative height gives the rows top
+            // row first.
+            {"BMP width -1", claiming("BMP", 0xFFFFFFFF, 2), larger("-1", "2")},
+            {"BMP width 16385", claiming("BMP", 16385, 2), larger("16385", "2")},
+            {"BMP height 16385", claiming("BMP", 2, 16385), larger("2", "16385")},
+            {"BMP height -16385", claiming("BMP", 2, static_cast<uint32_t>(-16385)), larger("2", "-16385")},
+            {"BMP height -2147483648", claiming("BMP", 2, 0x80000000), larger("2", "-2147483648")},
+            {"BMP of the 12-byte header (unsigned sides), width 65535", oldestBmp, larger("65535", "1")},
+            {"BMP of height -4, cut", topRowFirst.substr(0, topRowFirst.size() - 3),
+             fmt::format("its header claims 5 x -4 pixels, which need at least 118 bytes of file, but the file holds "
+                         "{0} bytes",
+                         topRowFirst.size() - 3)},
+            // A Radiance HDR's sides are signed numbers written on its size
+            // line, named as written.
+            {"HDR width -1", HdrOfSizeLine("-Y 1 +X -1", 1), larger("-1", "1")},
+            {"HDR height -1", HdrOfSizeLine("-Y -1 +X 1", 1), larger("1", "-1")},
+            {"HDR width 16385", HdrOfSizeLine("-Y 1 +X 16385", 1), larger("16385", "1")},
+            {"HDR width +0016385", HdrOfSizeLine("-Y 1 +X +0016385", 1), larger("+0016385", "1")},
+            {"HDR width 4294967295", HdrOfSizeLine("-Y 1 +X 4294967295", 1), larger("4294967295", "1")},
+            // A PSD's sides and channel count are unsigned.
+            {"PSD width 4294967295", claiming("PSD", 0xFFFFFFFF, 2), larger("4294967295", "2")},
+            {"PSD height 2147483648", claiming("PSD", 2, 0x80000000), larger("2", "2147483648")},
+            {"PSD width 16385", claiming("PSD", 16385, 2), larger("16385", "2")},
+            {"PSD of 65535 channels", psdChannels, "its header gives 65535 channels, more than the 56 a PSD holds"},
+            {"GIF screen width 65535", claiming("GIF", 65535, 2), larger("65535", "2")},
+            {"GIF screen height 65535", claiming("GIF", 2, 65535), larger("2", "65535")},
+            {"JPEG width 65535", claiming("JPEG", 65535, 2), larger("65535", "2")},
+            {"JPEG height 65535", claiming("JPEG", 2, 65535), larger("2", "65535")},
+            {"TGA width 65535", claiming("TGA", 65535, 2), larger("65535", "2")},
+            {"TGA height 65535", claiming("TGA", 2, 65535), larger("2", "65535")},
+            // A PGM's or PPM's numbers are named as written.
+            {"PGM width 0016385", "P5 0016385 1 255\n" + std::string(2, '\x40'), larger("0016385", "1")},
+            {"PPM height of 30 digits", "P6 1 " + std::string(30, '9') + " 255\n" + std::string(3, '\x40'),
+             larger("1", std::string(24, '9') + "...")},
+            {"PGM largest value 65536", "P5 1 1 65536\n" + std::string(2, '\x40'),
+             "its largest sample value is 65536, outside the 1 to 65535 the decoder reads"},
+        };
+    }
+}
+
+// A refusal names the numbers of the file's header as the file stores them:
+// a signed field as signed, an unsigned one as unsigned, a number written
+// in digits as written, never as the decoder converts it; one row for each
+// header field that a file can be refused for.
+TEST(ImageLoader, RefusalsNameTheHeadersNumbersAsStored)
+{
+    const std::string dir = VantorTest::MakeTempDir("refused-numbers");
+    for (const RefusedNumberCase& c : RefusedNumberCases())
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string path = dir + "picture";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.Bytes;
+        VantorTest::Log().Clear();
+        const ImageLoader image(path, false);
+        EXPECT_EQ(image.Pixels, nullptr);
+        EXPECT_EQ(VantorTest::Log().Messages(), std::vector<std::string>{"Image " + path + " refused: " + c.Refusal});
     }
 }

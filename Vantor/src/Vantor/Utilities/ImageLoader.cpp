@@ -1,6 +1,5 @@
 #include "Vantor/Utilities/ImageLoader.h"
 
-#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -40,26 +39,39 @@ namespace Vantor::Utilities
         // read before, TGA is what is left: its second byte is 0 or 1). A
         // format without a check is not taken: its files are refused.
         // Readable, where set, tells whether the library can be given the
-        // file at all, even to read its header.
+        // file at all, even to read its header. Sides, where set, reads the
+        // sides as the header stores them (UnsignedSides otherwise).
         struct ImageFormat
         {
             const char* Name;
             std::string_view Magic;
             void (*Check)(std::string_view bytes, ImageCheck& check);
             bool (*Readable)(std::string_view bytes) = nullptr;
+            void (*Sides)(std::string_view bytes, int width, int height, ImageCheck& check) = nullptr;
         };
 
         constexpr ImageFormat kFormats[] = {
             {"PNG", "\x89PNG\r\n\x1A\n", CheckPng},
-            {"BMP", "BM", CheckBmp},
+            {"BMP", "BM", CheckBmp, nullptr, BmpSides},
             {"GIF", "GIF8", CheckGif},
-            {"PSD", "8BPS", CheckPsd},
+            {"PSD", "8BPS", CheckPsd, nullptr, PsdSides},
             {"Softimage PIC", "\x53\x80\xF6\x34", nullptr},
             {"JPEG", "\xFF\xD8", CheckJpeg, JpegReadable},
             {"JPEG", "\xFF\xFF", CheckJpeg, JpegReadable}, // fill bytes before the start-of-image marker
-            {"Radiance HDR", "#?", CheckHdr},
+            {"Radiance HDR", "#?", CheckHdr, nullptr, HdrSides},
             {"TGA", "", CheckTga},
         };
+
+        // The sides of a header that stores them as unsigned numbers the
+        // decoder keeps whole: a PNG's, which it takes up to 2^24, and the
+        // 16-bit ones of a GIF, a JPEG and a TGA.
+        void UnsignedSides(std::string_view, int width, int height, ImageCheck& check)
+        {
+            check.Width = static_cast<uint32_t>(width);
+            check.Height = static_cast<uint32_t>(height);
+            check.WidthText = fmt::to_string(check.Width);
+            check.HeightText = fmt::to_string(check.Height);
+        }
 
         const ImageFormat& FormatOf(std::string_view bytes)
         {
@@ -98,15 +110,12 @@ namespace Vantor::Utilities
             const bool readable = !format || !format->Readable || format->Readable(bytes);
             const bool known = pnm || (readable && ReadDecoderInfo(bytes, info));
             const auto largest = static_cast<uint64_t>(s_LargestSide);
-            if (!pnm)
+            if (known && !pnm)
             {
-                // A BMP whose rows are stored top row first gives its height
-                // as a negative number.
-                check.Width = static_cast<uint64_t>(info.Width);
-                check.Height = static_cast<uint64_t>(std::abs(static_cast<int64_t>(info.Height)));
+                (format->Sides ? format->Sides : UnsignedSides)(bytes, info.Width, info.Height, check);
                 // A picture too large is refused by its size alone, without
                 // the work of walking its data.
-                if (known && format->Check && check.Width <= largest && check.Height <= largest)
+                if (format->Check && check.Width <= largest && check.Height <= largest)
                     format->Check(bytes, check);
             }
             if (!known)
@@ -116,7 +125,7 @@ namespace Vantor::Utilities
             else if (check.Width > largest || check.Height > largest)
             {
                 VANTOR_CORE_ERROR("Image {0} refused: {1} x {2} pixels, larger than the largest texture ({3} x {3})",
-                                  Path, check.Width, check.Height, largest);
+                                  Path, check.WidthText, check.HeightText, largest);
                 refused = true;
             }
             else if (format && !format->Check)
@@ -138,7 +147,7 @@ namespace Vantor::Utilities
             {
                 VANTOR_CORE_ERROR("Image {0} refused: its header claims {1} x {2} pixels, which need at least {3} bytes "
                                   "of file, but the file holds {4} bytes",
-                                  Path, check.Width, check.Height, check.Needed, bytes.size());
+                                  Path, check.WidthText, check.HeightText, check.Needed, bytes.size());
                 refused = true;
             }
             else
@@ -155,7 +164,7 @@ namespace Vantor::Utilities
                 {
                     VANTOR_CORE_ERROR("Image {0} refused: its decoding asks for more than the {1} bytes of memory "
                                       "a picture of {2} x {3} pixels{4} may take",
-                                      Path, budget, check.Width, check.Height,
+                                      Path, budget, check.WidthText, check.HeightText,
                                       check.Copied == 0
                                           ? std::string()
                                           : fmt::format(" and its {0} bytes of image data", check.Copied));

@@ -1,9 +1,23 @@
 #include "Vantor/Utilities/Image/FormatChecks.h"
 
+#include <cstdlib>
+
 #include <fmt/format.h>
 
 namespace Vantor::Utilities::Image
 {
+    // A BMP stores its sides as signed numbers (but in the 12-byte header
+    // form, whose 16-bit ones the decoder reads as unsigned): a negative
+    // width lies past every texture, and a negative height gives the rows
+    // top row first.
+    void BmpSides(std::string_view, int width, int height, ImageCheck& check)
+    {
+        check.Width = static_cast<uint64_t>(int64_t{width});
+        check.Height = static_cast<uint64_t>(std::abs(int64_t{height}));
+        check.WidthText = fmt::to_string(width);
+        check.HeightText = fmt::to_string(height);
+    }
+
     // An uncompressed BMP: the pixel rows start at the header's data
     // offset and each row is padded to four bytes. The decoder reads 1, 4,
     // 8, 16 or 24 bits a pixel, and 32 for any other count above 16; it

@@ -28,10 +28,15 @@ namespace Vantor::Utilities::Image
     // refused although its bytes could hold it (a cost that no data backs).
     // Copied counts the file's bytes that the decoder gathers into a block
     // of its own, which it grows by doubling (a PNG's image data).
+    // WidthText and HeightText give the sides as the file stores them, for
+    // messages: a signed field as signed, an unsigned one as unsigned, a
+    // number written in digits as written; Width and Height are the sides
+    // as the decoder takes them (a negative side wraps past every texture).
     struct ImageCheck
     {
         uint64_t Width = 0;
         uint64_t Height = 0;
+        std::string WidthText, HeightText;
         uint64_t Needed = 0;
         uint64_t Copied = 0;
         bool Broken = false;
@@ -114,6 +119,16 @@ namespace Vantor::Utilities::Image
 
     // A PSD holds this many channels at most.
     constexpr uint64_t kPsdMostChannels = 56;
+
+    // The sides of a file whose header the decoder read as `width` x
+    // `height`, into `check`, for formats whose header stores them
+    // otherwise than as unsigned numbers the decoder keeps whole: a BMP's
+    // signed ones (its rows top row first when its height is negative), a
+    // Radiance HDR's written on its size line, a PSD's unsigned ones of 32
+    // bits.
+    void BmpSides(std::string_view bytes, int width, int height, ImageCheck& check);
+    void HdrSides(std::string_view bytes, int width, int height, ImageCheck& check);
+    void PsdSides(std::string_view bytes, int width, int height, ImageCheck& check);
 
     // Each format's check: fills `check` (its width and height already set
     // from the library's reading of the header) with the bytes the picture

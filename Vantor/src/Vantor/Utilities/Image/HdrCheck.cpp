@@ -1,6 +1,7 @@
 #include "Vantor/Utilities/Image/FormatChecks.h"
 
 #include <limits>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -45,34 +46,76 @@ namespace Vantor::Utilities::Image
             return number;
         }
 
-        // Why the size line, "-Y <height> +X <width>", would be misread,
-        // or nothing. The decoder reads the line as far as its buffer holds
-        // (and, on the file's last line, but for its last byte) up to its
-        // first 0 byte.
-        std::string CheckSizeLine(std::string_view line)
+        // The size line's numbers, "-Y <height> +X <width>", as the decoder
+        // reads the line: as far as its buffer holds (and, on the file's
+        // last line, but for its last byte) up to its first 0 byte. A number
+        // the line does not hold has no text.
+        struct SizeLine
         {
+            SizeNumber Height, Width;
+        };
+
+        SizeLine ReadSizeLine(std::string_view line)
+        {
+            SizeLine size;
             if (!line.empty())
                 line.remove_suffix(1); // its line end, or the byte the decoder leaves
             line = line.substr(0, std::min(line.find('\0'), kHdrLineBuffer - 1));
-            auto pastInt = [](const char* name, const SizeNumber& number) {
-                return number.PastInt ? fmt::format("its {0}, {1}, lies past the range of the int the decoder keeps "
-                                                    "it in",
-                                                    name, NumberText(number.Text))
-                                      : std::string();
-            };
             if (!StartsWith(line, "-Y "))
-                return {};
+                return size;
             line.remove_prefix(3);
-            const SizeNumber height = ReadSizeNumber(line);
-            if (height.PastInt)
-                return pastInt("height", height);
+            size.Height = ReadSizeNumber(line);
             while (StartsWith(line, " "))
                 line.remove_prefix(1);
             if (!StartsWith(line, "+X "))
-                return {};
+                return size;
             line.remove_prefix(3);
-            return pastInt("width", ReadSizeNumber(line));
+            size.Width = ReadSizeNumber(line);
+            return size;
         }
+
+        // Why the size line would be misread, or nothing.
+        std::string CheckSizeLine(std::string_view line)
+        {
+            const SizeLine size = ReadSizeLine(line);
+            for (const auto& [name, number] : {std::pair{"height", size.Height}, std::pair{"width", size.Width}})
+                if (number.PastInt)
+                    return fmt::format("its {0}, {1}, lies past the range of the int the decoder keeps it in", name,
+                                       NumberText(number.Text));
+            return {};
+        }
+
+        // Where the size line starts and ends: past the format's name and
+        // the header lines up to an empty one.
+        std::pair<uint64_t, uint64_t> FindSizeLine(std::string_view bytes)
+        {
+            uint64_t at = 0;
+            auto skipLine = [&] {
+                const size_t end = bytes.find('\n', at);
+                at = end == std::string_view::npos ? bytes.size() : end + 1;
+            };
+            skipLine(); // the format's name
+            for (bool empty = false; !empty;)
+            {
+                empty = at >= bytes.size() || bytes[at] == '\n' || bytes[at] == '\0';
+                skipLine();
+            }
+            const uint64_t start = at;
+            skipLine();
+            return {start, at};
+        }
+    }
+
+    // The size line writes the sides as signed numbers: a negative one lies
+    // past every texture. Each is named as written.
+    void HdrSides(std::string_view bytes, int width, int height, ImageCheck& check)
+    {
+        check.Width = static_cast<uint64_t>(int64_t{width});
+        check.Height = static_cast<uint64_t>(int64_t{height});
+        const auto [start, end] = FindSizeLine(bytes);
+        const SizeLine size = ReadSizeLine(bytes.substr(start, end - start));
+        check.WidthText = size.Width.Text.empty() ? fmt::to_string(width) : NumberText(size.Width.Text);
+        check.HeightText = size.Height.Text.empty() ? fmt::to_string(height) : NumberText(size.Height.Text);
     }
 
     // A Radiance HDR: header lines up to an empty one, the size line,
@@ -90,20 +133,9 @@ namespace Vantor::Utilities::Image
     {
         const auto* data = Data(bytes);
         const uint64_t size = bytes.size();
-        uint64_t at = 0;
-        auto skipLine = [&] {
-            const size_t end = bytes.find('\n', at);
-            at = end == std::string_view::npos ? size : end + 1;
-        };
-        skipLine(); // the format's name
-        for (bool empty = false; !empty;)
-        {
-            empty = at >= size || data[at] == '\n' || data[at] == '\0';
-            skipLine();
-        }
-        const uint64_t sizeLine = at;
-        skipLine();
-        if (const std::string refusal = CheckSizeLine(bytes.substr(sizeLine, at - sizeLine)); !refusal.empty())
+        const auto [sizeLine, rows] = FindSizeLine(bytes);
+        uint64_t at = rows;
+        if (const std::string refusal = CheckSizeLine(bytes.substr(sizeLine, rows - sizeLine)); !refusal.empty())
         {
             check.Refusal = refusal;
             return;

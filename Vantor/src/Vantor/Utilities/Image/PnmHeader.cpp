@@ -63,6 +63,8 @@ namespace Vantor::Utilities::Image
             return false;
         check.Width = header.Width;
         check.Height = header.Height;
+        check.WidthText = NumberText(header.WidthDigits);
+        check.HeightText = NumberText(header.HeightDigits);
         // A header without its end gives no picture.
         check.Broken = !header.Ended;
         if (header.Largest == 0 || header.Largest > kPnmMostValue)

@@ -4,6 +4,17 @@
 
 namespace Vantor::Utilities::Image
 {
+    // A PSD stores its height, then its width, as unsigned numbers of 32
+    // bits, which the header's reading keeps within an int.
+    void PsdSides(std::string_view bytes, int, int, ImageCheck& check)
+    {
+        const auto* data = Data(bytes);
+        check.Height = Big32(data + 14);
+        check.Width = Big32(data + 18);
+        check.WidthText = fmt::to_string(check.Width);
+        check.HeightText = fmt::to_string(check.Height);
+    }
+
     // A PSD: the 26-byte header, three sections that each start with
     // their length, the compression, then the channels one after the
     // other (the first four are read), each sample of 8 or 16 bits: plain
