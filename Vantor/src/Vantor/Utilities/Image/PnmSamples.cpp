@@ -2,8 +2,11 @@
 // keeps the low byte of each big-endian sample of two bytes on a
 // little-endian machine and scales no sample to the largest value. Each
 // sample is scaled from 0..largest to 0..255, rounded to the nearest (a
-// half up), as the format's readers do; a sample past the largest value is
-// taken as the largest. The header is the one the loader's check reads
+// half up, as the format's own tools scale), as the format's readers take
+// it. A sample past the largest value, which the format forbids, is taken
+// as the largest, as the readers that load such a file take it (the
+// format's own library refuses the file), so that one stray sample costs
+// no picture. The header is the one the loader's check reads
 // (PnmHeader.cpp).
 #include <algorithm>
 #include <cstdlib>
