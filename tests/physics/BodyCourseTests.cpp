@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "Vantor/PhysicSystem/PlaneMath.h"
+
 using namespace PhysicsTest;
 
 namespace
@@ -71,6 +73,36 @@ namespace
             for (EntityID id : entities)
                 Pool().RemoveEntity(id);
             return track;
+        }
+
+        // How far a played track strays from a reference: the farthest it
+        // gets from the reference's place and speed on either axis, and
+        // after which frame.
+        struct Stray
+        {
+            float Place = 0.0f, Speed = 0.0f;
+            size_t PlaceFrame = 0, SpeedFrame = 0;
+        };
+
+        static Stray Compare(const Track& played, const Track& reference)
+        {
+            Stray stray;
+            for (size_t frame = 0; frame < played.Places.size() && frame < reference.Places.size(); ++frame)
+            {
+                const Vec2 off = played.Places[frame] - reference.Places[frame];
+                const Vec2 faster = played.Velocities[frame] - reference.Velocities[frame];
+                if (std::max(std::abs(off.x), std::abs(off.y)) > stray.Place)
+                {
+                    stray.Place = std::max(std::abs(off.x), std::abs(off.y));
+                    stray.PlaceFrame = frame + 1;
+                }
+                if (std::max(std::abs(faster.x), std::abs(faster.y)) > stray.Speed)
+                {
+                    stray.Speed = std::max(std::abs(faster.x), std::abs(faster.y));
+                    stray.SpeedFrame = frame + 1;
+                }
+            }
+            return stray;
         }
     };
 
@@ -154,27 +186,108 @@ TEST_F(BodyCourseTest, ABodyHeldWithinTheTouchingDepthOfAStillBoxMovesAsOnAFlush
         const Track reference = Play(row.Reference, row.Body);
         const Track played = Play(row.Walls, row.Body);
         ASSERT_EQ(played.Places.size(), reference.Places.size());
-        // The farthest the played body gets from the reference's place and
-        // speed, and after which frame.
-        float place = 0.0f, speed = 0.0f;
-        size_t placeFrame = 0, speedFrame = 0;
-        for (size_t frame = 0; frame < played.Places.size(); ++frame)
+        const Stray stray = Compare(played, reference);
+        EXPECT_LE(stray.Place, 1e-3f) << "after frame " << stray.PlaceFrame;
+        EXPECT_LE(stray.Speed, 1e-3f) << "after frame " << stray.SpeedFrame;
+    }
+}
+
+TEST_F(BodyCourseTest, ABodyAnywhereAroundABridgedSeamMovesAsOnAFlushFace)
+{
+    // Two boxes of one wall, their faces level, set end to end or with a
+    // seam between them so narrow that a circle of radius 0.5 would sink
+    // into it no deeper than the touching depth (0.001, and 0.019 just short
+    // of the widest such, 0.02): the joint or seam is bridged, and neither
+    // box's corner there is a corner wherever the body stands. A circle or a
+    // box of half size 0.5 whose centre starts before the seam, clear of the
+    // far box's corner; 0.005 short of that corner (before the 0.001 seam,
+    // where a circle stands within the touching depth of the corner's
+    // round); over the near corner, the seam's middle or the far corner; or
+    // past the seam; on a floor, on walls facing east and west, or under a
+    // ceiling; pressed straight into the face every frame, pressed at 89.9
+    // degrees across the seam either way, knocked once at 45 degrees either
+    // way, or dropped onto the face from 0.05 above it, moves as it does on
+    // the flush face of one box. After each of 20 frames of 16 ms it stands
+    // within 1e-3 of that run's place along the face and 1e-5 across it (no
+    // sinking toward the seam), and keeps its speed within 1e-3 (no creeping
+    // back and forth before the seam).
+    using Vantor::ECS::Plane::Dot;
+    struct Side
+    {
+        const char* What;
+        Vec2 Along, Out; // along the face, toward the far box; out of it
+    };
+    const Side sides[] = {{"a floor", {1.0f, 0.0f}, {0.0f, 1.0f}},
+                          {"a wall facing east", {0.0f, 1.0f}, {1.0f, 0.0f}},
+                          {"a wall facing west", {0.0f, -1.0f}, {-1.0f, 0.0f}},
+                          {"a ceiling", {-1.0f, 0.0f}, {0.0f, -1.0f}}};
+    struct BodyCase
+    {
+        const char* What;
+        Collider Shape;
+    };
+    const BodyCase bodies[] = {{"a circle", Circle(0.5f)}, {"a box", Box(0.5f, 0.5f)}};
+    // How it is set going, along the face and into it, from the face or
+    // from above it.
+    struct Motion
+    {
+        const char* What;
+        Vec2 Velocity;
+        bool EveryFrame;
+        float Above = 0.0f;
+    };
+    const Vec2 slant = At(-89.9f, 10.0f), knock = At(-45.0f, 10.0f);
+    const Motion motions[] = {{"pressed straight in", {0.0f, -10.0f}, true},
+                              {"pressed at 89.9 degrees toward the far box", slant, true},
+                              {"pressed at 89.9 degrees toward the near box", {-slant.x, slant.y}, true},
+                              {"knocked at 45 degrees toward the far box", knock, false},
+                              {"knocked at 45 degrees toward the near box", {-knock.x, knock.y}, false},
+                              {"dropped straight in from 0.05 above", {0.0f, -10.0f}, true, 0.05f},
+                              {"knocked at 45 degrees toward the far box from 0.05 above", knock, false, 0.05f}};
+    for (const Side& side : sides)
+    {
+        // A box of the wall from `low` to `high` along the face, 2 deep.
+        const auto box = [&](float low, float high) {
+            const float middle = (low + high) * 0.5f, half = (high - low) * 0.5f;
+            const Vec2 centre = side.Along * middle - side.Out;
+            return Wall{centre.x, centre.y, std::abs(side.Along.x) * half + std::abs(side.Out.x),
+                        std::abs(side.Along.y) * half + std::abs(side.Out.y)};
+        };
+        const std::vector<Wall> flush = {box(-50.0f, 50.0f)};
+        for (const float seam : {0.0f, 0.001f, 0.019f})
         {
-            const Vec2 off = played.Places[frame] - reference.Places[frame];
-            const Vec2 faster = played.Velocities[frame] - reference.Velocities[frame];
-            if (std::max(std::abs(off.x), std::abs(off.y)) > place)
-            {
-                place = std::max(std::abs(off.x), std::abs(off.y));
-                placeFrame = frame + 1;
-            }
-            if (std::max(std::abs(faster.x), std::abs(faster.y)) > speed)
-            {
-                speed = std::max(std::abs(faster.x), std::abs(faster.y));
-                speedFrame = frame + 1;
-            }
+            const std::vector<Wall> seamed = {box(-50.0f, 0.0f), box(seam, 50.0f)};
+            const float starts[] = {-0.02f, seam - 0.005f, 0.0f, seam * 0.5f, seam, seam + 0.004f, seam + 0.02f};
+            for (const BodyCase& body : bodies)
+                for (const float start : starts)
+                    for (const Motion& motion : motions)
+                    {
+                        SCOPED_TRACE(::testing::Message()
+                                     << body.What << " on " << side.What << " with a seam of " << seam << ", from "
+                                     << start << ", " << motion.What);
+                        const Run run{body.Shape, side.Along * start + side.Out * (0.5f + motion.Above),
+                                      side.Along * motion.Velocity.x + side.Out * motion.Velocity.y,
+                                      motion.EveryFrame};
+                        const Track reference = Play(flush, run);
+                        const Track played = Play(seamed, run);
+                        ASSERT_EQ(played.Places.size(), reference.Places.size());
+                        const Stray stray = Compare(played, reference);
+                        EXPECT_LE(stray.Place, 1e-3f) << "after frame " << stray.PlaceFrame;
+                        EXPECT_LE(stray.Speed, 1e-3f) << "after frame " << stray.SpeedFrame;
+                        float across = 0.0f;
+                        size_t acrossFrame = 0;
+                        for (size_t frame = 0; frame < played.Places.size(); ++frame)
+                        {
+                            const float off = std::abs(Dot(played.Places[frame] - reference.Places[frame], side.Out));
+                            if (off > across)
+                            {
+                                across = off;
+                                acrossFrame = frame + 1;
+                            }
+                        }
+                        EXPECT_LE(across, 1e-5f) << "after frame " << acrossFrame;
+                    }
         }
-        EXPECT_LE(place, 1e-3f) << "after frame " << placeFrame;
-        EXPECT_LE(speed, 1e-3f) << "after frame " << speedFrame;
     }
 }
 

@@ -347,11 +347,13 @@ namespace Vantor::ECS
         // around Centre. A box body grows the wall by its half extents into
         // a box. A circle grows it by its radius (Round) with round corners:
         // beyond both faces of the wall itself (half extents Corner) the
-        // grown wall is a circle of that radius round the wall's corner,
-        // except over a seam to another wall level with it that the circle
-        // bridges (Seams: the gap's width along x and along y at each corner,
-        // x side in the low bit of the index, 0 for none), where the face
-        // goes on.
+        // grown wall is a circle of that radius round the wall's corner. At
+        // each corner (x side in the low bit of the index), Reach is how far
+        // from Centre the face across y goes on along x, and the face across
+        // x along y: to the corner, or across a seam the circle bridges; a
+        // corner another wall closes (a joint or a bridged seam) is no round
+        // corner (its bit clear in RoundCorners). StaticBoxStop.cpp settles
+        // them for each body.
         struct GrownWall
         {
             vek::Vector2<float> Centre;
@@ -359,7 +361,8 @@ namespace Vantor::ECS
             vek::Vector2<float> Face;
             vek::Vector2<float> Corner;
             float Round = 0.0f; // 0 for a box body
-            std::array<vek::Vector2<float>, 4> Seams{};
+            std::array<vek::Vector2<float>, 4> Reach{};
+            uint8_t RoundCorners = 0;
         };
         std::vector<GrownWall> m_GrownWalls;
         // What the walls a body touches allow of its move and speed: the unit

@@ -83,92 +83,144 @@ namespace Vantor::ECS
             return axis;
         }
 
-        // For a centre inside the box (centre, half extents): the axis of the
-        // face nearest to it, and on that axis the direction out of that
-        // face; -1 for a centre outside the box or touching it.
-        int NearestFace(Vec2 at, Vec2 centre, Vec2 extents, float& out)
-        {
-            const float depthX = extents.x - std::abs(at.x - centre.x), depthY = extents.y - std::abs(at.y - centre.y);
-            if (!(depthX > 0.0f) || !(depthY > 0.0f))
-                return -1;
-            const int axis = depthX <= depthY ? 0 : 1;
-            out = axis == 0 ? Sign(at.x - centre.x) : Sign(at.y - centre.y);
-            return axis;
-        }
-
         float& Along(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
         float Along(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
 
         // The corner of a wall on the side of `rel` (from the wall's centre):
         // 0 to 3, x side in the low bit.
         int CornerIndex(Vec2 rel) { return (rel.x < 0.0f ? 0 : 1) + (rel.y < 0.0f ? 0 : 2); }
+        constexpr uint8_t kAllCorners = 0xF;
 
-        // How far a face of a circle's grown wall reaches along the other
-        // axis from the wall's centre, on the side of `rel`: to the wall's
-        // corner, and across a seam that the face's line bridges there.
+        // Settles the corners of the grown walls one body meets, once, before
+        // anything asks what the body touches. A box body's grown wall is a
+        // box with square corners, its faces reaching as far as the box its
+        // centre may not enter. A circle's faces reach to the wall's own
+        // corners, and beyond each corner lies a round corner unless another
+        // wall closes it:
+        // - at a joint, where the corner lies in the other wall's own box (to
+        //   the touching depth), as where boxes are set end to end or make
+        //   the inside of a corner: the other wall's grown box holds every
+        //   centre the round would;
+        // - at a seam, where the face goes on in the face of another wall
+        //   level with it (within the touching depth) across a gap so narrow
+        //   that the circle would sink into it no deeper than the touching
+        //   depth: the face reaches on across the gap to the other wall, so
+        //   that a circle over the gap touches the faces' line, as on one
+        //   flush wall, and not the two round corners, whose slant would turn
+        //   or bounce it.
+        // A closed corner is no corner for any centre: beyond it the wall
+        // holds only the face that bridges a seam, and the other wall holds
+        // the rest. A wider gap is met by its round corners, and a circle
+        // sinks into it as far as they let it.
         template <typename GrownWall>
-        float FaceReach(const GrownWall& wall, Vec2 rel, int other)
+        void ShapeCorners(std::vector<GrownWall>& walls)
         {
-            return Along(wall.Corner, other) + Along(wall.Seams[CornerIndex(rel)], other);
-        }
-
-        // The corner of a circle's grown wall whose round part holds p: p lies
-        // beyond both faces of the wall itself, and over no seam they bridge.
-        // False for a box body, and for a point beside a face.
-        template <typename GrownWall>
-        bool CornerOf(const GrownWall& wall, Vec2 p, Vec2& corner)
-        {
-            const Vec2 rel = p - wall.Centre;
-            if (!(wall.Round > 0.0f) || !(std::abs(rel.x) > FaceReach(wall, rel, 0)) ||
-                !(std::abs(rel.y) > FaceReach(wall, rel, 1)))
-                return false;
-            corner = {wall.Centre.x + Sign(rel.x) * wall.Corner.x, wall.Centre.y + Sign(rel.y) * wall.Corner.y};
-            return true;
-        }
-
-        // The seams a circle's round bridges: where the face of one wall goes
-        // on in the face of another level with it (within the touching
-        // depth) across a gap so narrow that the circle would sink into it no
-        // deeper than the touching depth, the circle over the gap touches the
-        // faces' line, as on one flush wall, and not the two round corners,
-        // whose slant would turn or bounce it. Each wall's corners learn the
-        // width of the gap that their faces bridge, along x and along y (the
-        // walls come without seams). A wider gap is met by its corners, and
-        // a circle sinks into it as far as they let it.
-        template <typename GrownWall>
-        void BridgeSeams(std::vector<GrownWall>& walls)
-        {
+            for (GrownWall& wall : walls)
+            {
+                const bool round = wall.Round > 0.0f;
+                wall.Reach.fill(round ? wall.Corner : wall.Inner);
+                wall.RoundCorners = round ? kAllCorners : 0;
+            }
             if (walls.size() < 2 || !(walls.front().Round > 0.0f))
                 return;
             const float round = walls.front().Round;
             const float widest = 2.0f * std::sqrt(std::max(2.0f * round * kTouching - kTouching * kTouching, 0.0f));
             for (GrownWall& wall : walls)
-                for (const GrownWall& next : walls)
+                for (int corner = 0; corner < 4; ++corner)
                 {
-                    if (&next == &wall)
-                        continue;
-                    for (int corner = 0; corner < 4; ++corner)
+                    const float side[2] = {corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f};
+                    const Vec2 point{wall.Centre.x + side[0] * wall.Corner.x, wall.Centre.y + side[1] * wall.Corner.y};
+                    for (const GrownWall& next : walls)
                     {
-                        const float side[2] = {corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f};
+                        if (&next == &wall)
+                            continue;
+                        if (std::abs(point.x - next.Centre.x) <= next.Corner.x + kTouching &&
+                            std::abs(point.y - next.Centre.y) <= next.Corner.y + kTouching)
+                        {
+                            wall.RoundCorners &= static_cast<uint8_t>(~(1u << corner));
+                            continue;
+                        }
                         for (int along = 0; along < 2; ++along)
                         {
-                            // The face across `along` on this corner's side,
-                            // going on along `along` past the corner.
+                            // The face across the other axis on this corner's
+                            // side, going on along `along` past the corner
+                            // into the next wall's face: within the box the
+                            // centre may not enter, the nearest such.
                             const int across = 1 - along;
-                            const float face = Along(wall.Centre, across) + side[across] * Along(wall.Corner, across);
                             const float nextFace =
                                 Along(next.Centre, across) + side[across] * Along(next.Corner, across);
-                            if (!(std::abs(nextFace - face) <= kTouching))
+                            if (!(std::abs(nextFace - Along(point, across)) <= kTouching))
                                 continue;
-                            const float end = Along(wall.Centre, along) + side[along] * Along(wall.Corner, along);
                             const float nextStart = Along(next.Centre, along) - side[along] * Along(next.Corner, along);
-                            const float gap = side[along] * (nextStart - end);
-                            float& seam = Along(wall.Seams[corner], along);
-                            if (gap > 0.0f && gap <= widest && (seam == 0.0f || gap < seam))
-                                seam = gap;
+                            const float gap = side[along] * (nextStart - Along(point, along));
+                            const float end = Along(wall.Corner, along) + gap;
+                            float& reach = Along(wall.Reach[corner], along);
+                            if (gap > 0.0f && gap <= widest && end < Along(wall.Inner, along) &&
+                                (reach == Along(wall.Corner, along) || end < reach))
+                            {
+                                reach = end;
+                                wall.RoundCorners &= static_cast<uint8_t>(~(1u << corner));
+                            }
                         }
                     }
                 }
+        }
+
+        // How a centre meets a grown wall: the face (its axis, 0 x or 1 y) or,
+        // for a circle, the round corner (kAtCorner, the corner in Corner);
+        // the unit direction out of the wall there; how far outside the
+        // outline the centre stands (negative inside it); and, for a path,
+        // the share of the move done by then. Inside: the centre stands
+        // inside the wall deeper than the touching depth.
+        constexpr int kAtCorner = 2;
+        struct Meeting
+        {
+            int Kind = -1;
+            Vec2 Normal{0.0f, 0.0f};
+            Vec2 Corner{0.0f, 0.0f};
+            float Clearance = std::numeric_limits<float>::infinity();
+            float Time = 0.0f;
+            bool Inside = false;
+        };
+
+        // What of a grown wall a centre at p stands by: the one answer that
+        // the sweep, the place on the outline and the touches all ask, so
+        // that face, corner, joint and seam are told apart in one place. A
+        // centre within a face's reach along it stands by that face (within
+        // both faces' reaches, inside the wall, by the nearer); beyond both
+        // reaches, by the round corner there. Beyond a corner another wall
+        // closes it stands by nothing of this wall (Kind -1): that wall holds
+        // it. Beyond a box body's square corner it touches neither face (Kind
+        // -1, a body that only grazes the corner), though the square keeps
+        // its clearance.
+        template <typename GrownWall>
+        Meeting PartAt(const GrownWall& wall, Vec2 p)
+        {
+            Meeting part;
+            const Vec2 rel = p - wall.Centre;
+            const Vec2 out{std::abs(rel.x) - wall.Face.x, std::abs(rel.y) - wall.Face.y};
+            const int corner = CornerIndex(rel);
+            const bool byX = std::abs(rel.y) <= wall.Reach[corner].y, byY = std::abs(rel.x) <= wall.Reach[corner].x;
+            if (byX || byY)
+            {
+                const int axis = byX && byY ? (out.x >= out.y ? 0 : 1) : (byX ? 0 : 1);
+                part.Kind = axis;
+                Along(part.Normal, axis) = Sign(Along(rel, axis));
+                part.Clearance = Along(out, axis);
+            }
+            else if (wall.RoundCorners & (1u << corner))
+            {
+                part.Corner = {wall.Centre.x + Sign(rel.x) * wall.Corner.x,
+                               wall.Centre.y + Sign(rel.y) * wall.Corner.y};
+                const Vec2 away = p - part.Corner;
+                const float length = Length(away);
+                part.Kind = kAtCorner;
+                part.Normal = away / length;
+                part.Clearance = length - wall.Round;
+            }
+            else if (!(wall.Round > 0.0f))
+                part.Clearance = out.x > 0.0f && out.y > 0.0f ? Length(out) : std::max(out.x, out.y);
+            return part;
         }
 
         // The radius of a round corner less the touching depth: the circle
@@ -201,44 +253,16 @@ namespace Vantor::ECS
             return true;
         }
 
-        // How a centre meets a grown wall: the face it meets (its axis, 0 x
-        // or 1 y) or, for a circle, the round corner (kAtCorner, the corner
-        // in Corner); the unit direction out of the wall there; and the share
-        // of the move done by then. Inside: the centre was inside the wall
-        // already.
-        constexpr int kAtCorner = 2;
-        struct Meeting
-        {
-            int Kind = -1;
-            Vec2 Normal{0.0f, 0.0f};
-            Vec2 Corner{0.0f, 0.0f};
-            float Time = 0.0f;
-            bool Inside = false;
-        };
-
-        // For a centre inside a grown wall: the way out of it, from the face
-        // nearest to it or, for a circle overlapping a round corner, from the
-        // corner; Kind -1 for a centre outside the wall or touching it.
+        // For a centre inside a grown wall deeper than the touching depth:
+        // the way out of it, through the part it stands by; Kind -1 for a
+        // centre outside the wall or only touching it.
         template <typename GrownWall>
         Meeting WayOut(const GrownWall& wall, Vec2 at)
         {
-            Meeting way;
+            Meeting way = PartAt(wall, at);
+            if (!(way.Clearance < -kTouching))
+                way.Kind = -1;
             way.Inside = true;
-            if (CornerOf(wall, at, way.Corner))
-            {
-                const Vec2 away = at - way.Corner;
-                const float length = Length(away);
-                if (length > 0.0f && length < InnerRound(wall))
-                {
-                    way.Kind = kAtCorner;
-                    way.Normal = away / length;
-                }
-                return way;
-            }
-            float out = 0.0f;
-            way.Kind = NearestFace(at, wall.Centre, wall.Inner, out);
-            if (way.Kind >= 0)
-                Along(way.Normal, way.Kind) = out;
             return way;
         }
 
@@ -260,22 +284,28 @@ namespace Vantor::ECS
             const int axis = EntryAxis(start, move, wall.Centre, wall.Inner, entry.Time);
             if (wall.Round > 0.0f)
             {
-                // A circle that enters the grown box beyond both faces of the
-                // wall, or starts inside the grown box there, meets the round
-                // corner first or not at all: the box's other parts lie past
-                // the corner's circle.
+                // A circle that enters the grown box beyond a corner, or
+                // starts inside the grown box there, meets the round corner
+                // first or not at all (the box's other parts lie past the
+                // corner's circle); beyond a corner another wall closes, it
+                // meets that wall and not this one.
                 const Vec2 rel = start - wall.Centre;
                 const bool startsInBox = std::abs(rel.x) < wall.Inner.x && std::abs(rel.y) < wall.Inner.y;
-                const Vec2 entered = axis >= 0 ? start + move * entry.Time : start;
-                if ((axis >= 0 || startsInBox) && CornerOf(wall, entered, entry.Corner))
+                if (axis < 0 && !startsInBox)
+                    return Meeting{};
+                const Meeting part = PartAt(wall, axis >= 0 ? start + move * entry.Time : start);
+                if (part.Kind < 0)
+                    return Meeting{};
+                if (part.Kind == kAtCorner)
                 {
-                    if (!EntryAtCorner(start, move, entry.Corner, InnerRound(wall), entry.Time))
+                    if (!EntryAtCorner(start, move, part.Corner, InnerRound(wall), entry.Time))
                         return Meeting{};
-                    const Vec2 away = start + move * entry.Time - entry.Corner;
+                    const Vec2 away = start + move * entry.Time - part.Corner;
                     const float length = Length(away);
                     if (!(length > 0.0f))
                         return Meeting{};
                     entry.Kind = kAtCorner;
+                    entry.Corner = part.Corner;
                     entry.Normal = away / length;
                     return entry;
                 }
@@ -287,71 +317,28 @@ namespace Vantor::ECS
             return entry;
         }
 
-        // How far a centre stands outside a grown wall's outline (the faces,
-        // and for a circle the round corners): negative inside it.
+        // How far a centre stands outside a grown wall's outline: negative
+        // inside it, and no nearer than far away where the wall holds
+        // nothing (beyond a corner another wall closes).
         template <typename GrownWall>
         float Clearance(const GrownWall& wall, Vec2 p)
         {
-            Vec2 corner;
-            if (CornerOf(wall, p, corner))
-                return Length(p - corner) - wall.Round;
-            const Vec2 out{std::abs(p.x - wall.Centre.x) - wall.Face.x, std::abs(p.y - wall.Centre.y) - wall.Face.y};
-            if (out.x > 0.0f && out.y > 0.0f) // beyond a box body's grown corner
-                return Length(out);
-            return std::max(out.x, out.y);
+            return PartAt(wall, p).Clearance;
         }
 
-        // Whether a centre at p touches a grown wall: stands inside it (the
-        // way out, as WayOut gives it) or within the touching depth of its
-        // outline, beside a face (a box body overlapping the face by more
-        // than the touching depth) or round a corner. Kind -1 when it does
-        // not; otherwise what it touches and the unit direction out there.
+        // Whether a centre at p touches a grown wall: stands inside it or
+        // within the touching depth of the part of the outline it stands by.
+        // Kind -1 when it does not; otherwise what it touches, the unit
+        // direction out there, and whether it stands deeper than the
+        // touching depth (Inside).
         template <typename GrownWall>
         Meeting Touching(const GrownWall& wall, Vec2 p)
         {
-            const Meeting inside = WayOut(wall, p);
-            if (inside.Kind >= 0)
-                return inside;
-            Meeting touch;
-            if (CornerOf(wall, p, touch.Corner))
-            {
-                const Vec2 away = p - touch.Corner;
-                const float length = Length(away);
-                if (length > 0.0f && length <= wall.Round + kTouching)
-                {
-                    touch.Kind = kAtCorner;
-                    touch.Normal = away / length;
-                }
-                return touch;
-            }
-            const Vec2 rel = p - wall.Centre;
-            for (int axis = 0; axis < 2; ++axis)
-            {
-                const int other = 1 - axis;
-                const float across = std::abs(Along(rel, other));
-                const bool beside =
-                    wall.Round > 0.0f ? across <= FaceReach(wall, rel, other) : across < Along(wall.Inner, other);
-                if (beside && std::abs(Along(rel, axis)) <= Along(wall.Face, axis) + kTouching)
-                {
-                    touch.Kind = axis;
-                    Along(touch.Normal, axis) = Sign(Along(rel, axis));
-                    return touch;
-                }
-            }
+            Meeting touch = PartAt(wall, p);
+            if (!(touch.Clearance <= kTouching))
+                touch.Kind = -1;
+            touch.Inside = touch.Clearance < -kTouching;
             return touch;
-        }
-
-        // Whether a corner of one wall lies in another wall's own box (to the
-        // touching depth): the joint of boxes set end to end, or the inside
-        // of a corner they make, where the walls' outline has no corner.
-        template <typename GrownWall>
-        bool IsCovered(const std::vector<GrownWall>& walls, const GrownWall& own, Vec2 corner)
-        {
-            for (const GrownWall& wall : walls)
-                if (&wall != &own && std::abs(corner.x - wall.Centre.x) <= wall.Corner.x + kTouching &&
-                    std::abs(corner.y - wall.Centre.y) <= wall.Corner.y + kTouching)
-                    return true;
-            return false;
         }
 
         // The limits of the walls a body touches where it stands, every one
@@ -373,7 +360,7 @@ namespace Vantor::ECS
             for (const GrownWall& wall : walls)
             {
                 const Meeting touch = Touching(wall, at);
-                if (touch.Kind < 0 || (touch.Kind == kAtCorner && IsCovered(walls, wall, touch.Corner)))
+                if (touch.Kind < 0)
                     continue;
                 float lean = 0.0f;
                 if (touch.Kind == kAtCorner && !touch.Inside)
@@ -638,7 +625,7 @@ namespace Vantor::ECS
             }
             if (m_GrownWalls.empty())
                 continue;
-            BridgeSeams(m_GrownWalls);
+            ShapeCorners(m_GrownWalls);
 
             // Where it stands, what is left of its move and its speed go into
             // none of the walls it touches there (normal: the unit direction
@@ -689,12 +676,8 @@ namespace Vantor::ECS
                         bestWall = &wall;
                     }
                 }
-                // A corner that another wall's face reaches at the same place
-                // (within the touching depth along the path) is a joint of
-                // boxes set end to end, where the wall is flat: the face
-                // holds the body there.
-                const float sameTime = kTouching / Length(move);
-                const bool byFace = faceWall && (!roundWall || face.Time <= round.Time + sameTime);
+                // A face and a round corner met at once: the face holds it.
+                const bool byFace = faceWall && (!roundWall || face.Time <= round.Time);
                 const Meeting& first = byFace ? face : round;
                 const GrownWall* wall = byFace ? faceWall : roundWall;
                 if (!wall)
