@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/OpenGL/GLContext.h"
+#include "Platform/Win32Messages.h"
 #include "Vantor/Application.h"
 #include "support/ProgramEngine.h"
 #include "support/TestClock.h"
@@ -42,6 +43,14 @@ namespace ScreenTests
         std::vector<unsigned char> picture = VantorTest::ReadWindow(width, height);
         Vantor::Graphics::g_GLContext->SwapBuffers();
         return picture;
+    }
+
+    void Resize(int32_t width, int32_t height)
+    {
+        Vantor::Application::WndProc(Vantor::Graphics::g_GLContext->GetWindowHandle(), Vantor::Platform::WM_SIZE,
+                                     Vantor::Platform::SIZE_RESTORED,
+                                     Vantor::Platform::MAKELPARAM(static_cast<uint32_t>(width),
+                                                                  static_cast<uint32_t>(height)));
     }
 
     void Box::Add(int32_t x, int32_t y)

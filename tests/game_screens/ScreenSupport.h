@@ -21,6 +21,9 @@ namespace ScreenTests
     // rows top first.
     std::vector<unsigned char> Draw(int32_t width, int32_t height);
 
+    // What the window procedure hears when a person resizes the window.
+    void Resize(int32_t width, int32_t height);
+
     // A rectangle of a picture's pixels, both ends included; empty until a
     // pixel is added.
     struct Box

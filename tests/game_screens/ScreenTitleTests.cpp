@@ -15,9 +15,6 @@
 #include <vector>
 
 #include "ScreenSupport.h"
-#include "Platform/OpenGL/GLContext.h"
-#include "Platform/Win32Messages.h"
-#include "Vantor/Application.h"
 #include "Vantor/ECS/Components/Meta.h"
 #include "Vantor/ECS/Components/Text.h"
 #include "Vantor/ECS/ECSManager.h"
@@ -145,13 +142,7 @@ namespace
             return ScreenTests::Difference(shown, untitled, size.Width, size.Height);
         }
 
-        // What the window procedure hears when a person resizes the window.
-        static void Resize(int32_t width, int32_t height)
-        {
-            Application::WndProc(Graphics::g_GLContext->GetWindowHandle(), Platform::WM_SIZE,
-                                 Platform::SIZE_RESTORED,
-                                 Platform::MAKELPARAM(static_cast<uint32_t>(width), static_cast<uint32_t>(height)));
-        }
+        static void Resize(int32_t width, int32_t height) { ScreenTests::Resize(width, height); }
     };
 
     // The title's drawn glyphs (what the frame loses without the title) stand

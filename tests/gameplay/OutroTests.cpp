@@ -4,6 +4,7 @@
 #include "Vantor/ECS/Components/Boss1Dead.h"
 #include "Vantor/ECS/Components/Boss2Dead.h"
 #include "Vantor/ECS/Components/Boss3Dead.h"
+#include "Vantor/ECS/Components/PlayerDead.h"
 #include "Vantor/ECS/Components/Sprite.h"
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/EntityPool/EntityPool.h"
@@ -12,6 +13,7 @@
 #include "Vantor/Systems/Scripting/Boss1DeadSystem.h"
 #include "Vantor/Systems/Scripting/Boss2DeadSystem.h"
 #include "Vantor/Systems/Scripting/Boss3DeadSystem.h"
+#include "Vantor/Systems/Scripting/PlayerDeadSystem.h"
 
 namespace GameplayTest
 {
@@ -29,8 +31,47 @@ namespace GameplayTest
             return outro;
         }
 
+        // "ShowDeathUI" after the begin of play of a world that holds a
+        // screen with Record (none without `withScreen`), raised before; the
+        // screen's record goes again after.
+        template <typename Record, typename Screen>
+        static bool FlagAfterBeginPlay(Outros& rig, bool withScreen)
+        {
+            SetVariable("ShowDeathUI", true);
+            const EntityID screen = withScreen ? rig.MakeOutro<Record>() : NULL_ENTITY;
+            System<Screen>().OnBeginPlay(Components());
+            if (screen != NULL_ENTITY)
+                g_ECSManager->RemoveComponent<Record>(screen);
+            return std::get<bool>(Variable("ShowDeathUI")->Value);
+        }
+
         static constexpr float dt = 0.25f;
     };
+
+    // A scene with a screen whose end raises "ShowDeathUI" (the death screen,
+    // each outro) begins play with the flag lowered, whatever an earlier
+    // screen left raised: the interface blueprints' first tick comes before
+    // any system's update. A scene without one leaves the flag as it is.
+    TEST_F(Outros, EveryScreenThatRaisesTheDeathUIBeginsPlayWithItLowered)
+    {
+        struct ScreenBeginCase
+        {
+            const char* Name;
+            bool (*FlagAfterBeginPlay)(Outros&, bool);
+        };
+        const ScreenBeginCase cases[] = {
+            {.Name = "DeathScreen", .FlagAfterBeginPlay = &Outros::FlagAfterBeginPlay<PlayerDead, PlayerDeadSystem>},
+            {.Name = "FirstOutro", .FlagAfterBeginPlay = &Outros::FlagAfterBeginPlay<Boss1Dead, Boss1DeadSystem>},
+            {.Name = "SecondOutro", .FlagAfterBeginPlay = &Outros::FlagAfterBeginPlay<Boss2Dead, Boss2DeadSystem>},
+            {.Name = "ThirdOutro", .FlagAfterBeginPlay = &Outros::FlagAfterBeginPlay<Boss3Dead, Boss3DeadSystem>},
+        };
+        for (const ScreenBeginCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            EXPECT_TRUE(c.FlagAfterBeginPlay(*this, false)) << "lowered by a scene without the screen";
+            EXPECT_FALSE(c.FlagAfterBeginPlay(*this, true));
+        }
+    }
 
     TEST_F(Outros, TheFadeInReachesWhitePointTenAtOneSecond)
     {

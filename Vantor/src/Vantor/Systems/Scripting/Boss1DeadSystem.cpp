@@ -8,7 +8,10 @@
 
 namespace Vantor::ECS
 {
-    void Boss1DeadSystem::OnBeginPlay(ComponentManager& components) {}
+    void Boss1DeadSystem::OnBeginPlay(ComponentManager& components)
+    {
+        LowerDeathUI(Entities);
+    }
 
     void Boss1DeadSystem::OnEndPlay(ComponentManager& components) {}
 

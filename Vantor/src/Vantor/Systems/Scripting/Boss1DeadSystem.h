@@ -13,6 +13,7 @@ namespace Vantor::ECS
     class Boss1DeadSystem : public System
     {
     public:
+        // A scene with this outro begins with "ShowDeathUI" lowered (LowerDeathUI).
         void OnBeginPlay(ComponentManager& components) override;
         void OnEndPlay(ComponentManager& components) override;
         void OnUpdate(float dt, ComponentManager& components) override;

@@ -28,7 +28,10 @@ namespace Vantor::ECS
         }
     }
 
-    void Boss2DeadSystem::OnBeginPlay(ComponentManager& components) {}
+    void Boss2DeadSystem::OnBeginPlay(ComponentManager& components)
+    {
+        LowerDeathUI(Entities);
+    }
 
     void Boss2DeadSystem::OnEndPlay(ComponentManager& components) {}
 

@@ -10,7 +10,10 @@
 
 namespace Vantor::ECS
 {
-    void Boss3DeadSystem::OnBeginPlay(ComponentManager& components) {}
+    void Boss3DeadSystem::OnBeginPlay(ComponentManager& components)
+    {
+        LowerDeathUI(Entities);
+    }
 
     void Boss3DeadSystem::OnEndPlay(ComponentManager& components) {}
 

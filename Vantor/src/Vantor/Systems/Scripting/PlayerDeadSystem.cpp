@@ -9,7 +9,10 @@
 
 namespace Vantor::ECS
 {
-    void PlayerDeadSystem::OnBeginPlay(ComponentManager& components) {}
+    void PlayerDeadSystem::OnBeginPlay(ComponentManager& components)
+    {
+        LowerDeathUI(Entities);
+    }
 
     void PlayerDeadSystem::OnEndPlay(ComponentManager& components) {}
 

@@ -13,6 +13,8 @@ namespace Vantor::ECS
     class PlayerDeadSystem : public System
     {
     public:
+        // A scene with a death screen begins with "ShowDeathUI" lowered: its
+        // menu waits for this screen's own end (LowerDeathUI).
         void OnBeginPlay(ComponentManager& components) override;
         void OnEndPlay(ComponentManager& components) override;
         void OnUpdate(float dt, ComponentManager& components) override;

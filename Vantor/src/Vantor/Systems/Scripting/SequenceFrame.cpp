@@ -115,6 +115,12 @@ namespace Vantor::ECS
         stage = 1;
         SetGlobal("ShowDeathUI", true);
     }
+
+    void LowerDeathUI(const EntitySet& screens)
+    {
+        if (!screens.empty())
+            SetGlobal("ShowDeathUI", false);
+    }
 }
 
 namespace Vantor::ECS

@@ -116,6 +116,15 @@ namespace Vantor::ECS
     // The end state's enter of the first two outros: "ShowDeathUI" := true.
     void RaiseDeathUI(int32_t& stage);
 
+    // The begin of play of a screen whose end raises "ShowDeathUI" (the death
+    // screen, the outros): with such a screen in the scene (`screens` not
+    // empty) the flag is lowered. Begin play runs before the scene's first
+    // tick, so the interface blueprints that show on the flag never read the
+    // value an earlier screen (an outro, an earlier death) left raised; a
+    // lowering in the first state would come after that tick and after the
+    // interface had been shown for a frame.
+    void LowerDeathUI(const EntitySet& screens);
+
     namespace Detail
     {
         // The fade-in's work on the stage, the timer and the next state.
