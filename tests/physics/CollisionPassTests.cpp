@@ -552,6 +552,17 @@ TEST_F(ListenerActTest, WhatAListenerDoesDuringThePassMovesNoOtherBodyAndTakesNo
     ASSERT_EQ(usualEvents, expectedUsual);
     ASSERT_LT(usualPlaces.at(Friend).z, 0.0f);
 
+    // The trigger gone in the first sub-step, in its walk, right after it
+    // met Partner: nothing meets it from then on.
+    const auto triggerGoneAfterPartner = [&](const char* stayWithPartner) {
+        return std::vector<PairEvents>{
+            {kStay, Trigger, Partner, stayWithPartner}, {kEnter, Trigger, Next, "0000"},
+            {kStay, Trigger, Next, "0000"},             {kEnter, Partner, Trigger, "0000"},
+            {kStay, Partner, Trigger, "0000"},          {kEnter, Next, Trigger, "0000"},
+            {kStay, Next, Trigger, "0000"},             {kStay, Friend, Trigger, "1000"},
+            {kStay, Foe, Trigger, "1000"},              {kStay, Trigger, Friend, "1000"},
+            {kStay, Trigger, Foe, "1000"}};
+    };
     const ListenerActCase cases[] = {
         {.Name = "DeleteAnEntityWhoseContactsAreRecorded",
          .Act = [&] { Destroy(Friend); },
@@ -577,12 +588,7 @@ TEST_F(ListenerActTest, WhatAListenerDoesDuringThePassMovesNoOtherBodyAndTakesNo
          .Still = {Friend, Foe, Trigger, Partner, Next}},
         {.Name = "DeleteTheTriggerWhoseWalkRunsTheListener",
          .Act = [&] { Destroy(Trigger); },
-         .Events = {{kStay, Trigger, Partner, "1000"}, {kEnter, Trigger, Next, "0000"},
-                    {kStay, Trigger, Next, "0000"}, {kEnter, Partner, Trigger, "0000"},
-                    {kStay, Partner, Trigger, "0000"}, {kEnter, Next, Trigger, "0000"},
-                    {kStay, Next, Trigger, "0000"}, {kStay, Friend, Trigger, "1000"},
-                    {kStay, Foe, Trigger, "1000"}, {kStay, Trigger, Friend, "1000"},
-                    {kStay, Trigger, Foe, "1000"}},
+         .Events = triggerGoneAfterPartner("1000"),
          .Still = {Partner, Next},
          .AsUsual = {Friend, Foe}},
         {.Name = "DeleteThePartnerOfTheEvent",
@@ -597,6 +603,19 @@ TEST_F(ListenerActTest, WhatAListenerDoesDuringThePassMovesNoOtherBodyAndTakesNo
          .Events = {{kStay, Trigger, Partner, "0000"}, {kEnter, Partner, Trigger, "0000"},
                     {kStay, Partner, Trigger, "0000"}},
          .Still = {Trigger, Next},
+         .AsUsual = {Friend, Foe}},
+        {.Name = "DeleteTheTriggerOnItsFirstContact",
+         .On = {.Type = kEnter},
+         .Act = [&] { Destroy(Trigger); },
+         .Events = triggerGoneAfterPartner("0000"),
+         .Still = {Partner, Next},
+         .AsUsual = {Friend, Foe}},
+        {.Name = "RemoveThePartnersBodyOnItsFirstContact",
+         .On = {.Type = kEnter},
+         .Act = [&] { g_ECSManager->RemoveComponent<RigidBody>(Id(Partner)); },
+         // Without a body it is still the first side of its own pair.
+         .Events = {{kStay, Trigger, Partner, "0000"}},
+         .Still = {Trigger, Partner, Next},
          .AsUsual = {Friend, Foe}},
         {.Name = "DeleteABodyWhileTheHitsGoOut",
          .On = {.Type = kHit, .Entity = Friend, .Other = Foe},
