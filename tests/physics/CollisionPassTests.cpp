@@ -617,6 +617,14 @@ TEST_F(ListenerActTest, WhatAListenerDoesDuringThePassMovesNoOtherBodyAndTakesNo
          .Events = {{kStay, Trigger, Partner, "0000"}},
          .Still = {Trigger, Partner, Next},
          .AsUsual = {Friend, Foe}},
+        {.Name = "ReplaceTheBodyOfThePartner",
+         .Act =
+             [&] {
+                 g_ECSManager->RemoveComponent<RigidBody>(Id(Partner));
+                 g_ECSManager->AddComponent(Id(Partner), RigidBody{});
+             },
+         .Still = {Trigger, Partner, Next},
+         .AsUsual = {Friend, Foe}},
         {.Name = "DeleteABodyWhileTheHitsGoOut",
          .On = {.Type = kHit, .Entity = Friend, .Other = Foe},
          .Act = [&] { Destroy(Foe); },

@@ -130,13 +130,19 @@ namespace Vantor::ECS
                 Transform* transform = transforms.GetData(entity);
                 if (!body || body->disabled || !transform || !Entities.contains(entity))
                     continue;
+                // The record is the one this step integrated only while it
+                // holds the start the step gave it (the integration keeps it
+                // in PrevPosition, or in Position for a body that does not
+                // move): one a listener put in its place during the pass
+                // begins with the next step.
+                if (!(body->PrevPosition == integrated.Start) && !(body->Position == integrated.Start))
+                    continue;
                 // The world displacement of the step, from where the body
                 // began it, goes into the local translation as it is,
                 // whatever the parents' rotation and scale: a collision
-                // listener that moved the entity meanwhile keeps its move,
-                // and a body that joined during the pass waits for the next
-                // step. The tree files the body at its new place when it is
-                // next asked.
+                // listener that moved the entity meanwhile keeps its move.
+                // The tree files the body at its new place when it is next
+                // asked.
                 transform->dirty = true;
                 transform->Translation += body->Position - integrated.Start;
             }
