@@ -1,5 +1,6 @@
 #include "PhysicsTestSupport.h"
 
+#include <algorithm>
 #include <set>
 
 using namespace PhysicsTest;
@@ -327,5 +328,395 @@ TEST_F(CollisionPassTest, InTheXYPlaneQueriesTakeTheirCandidatesByWorldXAndZ)
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(Engine().OverlapBox(low, Box(1.0f, 1.0f), c.Centre), c.Expected);
         EXPECT_EQ(Engine().OverlapCircle(low, Circle(1.0f), c.Centre), c.Expected);
+    }
+}
+
+namespace
+{
+    // What each entity of the listener scene is there for.
+    enum class Role
+    {
+        Friend,    // a friendly body overlapping Foe and the trigger, walked before the trigger
+        Foe,       // an enemy body overlapping Friend and the trigger, walked before the trigger
+        Trigger,   // the trigger whose walk runs the listeners
+        Partner,   // the trigger's partner whose event runs the act
+        Next,      // listed after the partner in the trigger's walk
+        Bystander, // at rest 80 units away: its body is the last record, the one a removal moves
+        Added,     // made by a listener
+        Filler,    // far off, without a body, to split the tree
+    };
+
+    const char* RoleName(Role role)
+    {
+        static constexpr const char* kNames[] = {"Friend", "Foe",       "Trigger", "Partner",
+                                                 "Next",   "Bystander", "Added",   "Filler"};
+        return kNames[static_cast<int>(role)];
+    }
+
+    constexpr int kSubSteps = 4;
+    // Where a listener adds a body: in the trigger, touching nothing else.
+    const Vec3 kAddedAt{502.0f, 0.0f, 1.0f};
+
+    // Counted beside the event types: the contacts the pass leaves for the
+    // resolution.
+    constexpr int32_t kContacts = 0;
+
+    // The events of one type (or the contacts) of an ordered pair in each
+    // sub-step, as digits: "1000" once in the first sub-step.
+    struct PairEvents
+    {
+        int32_t Type;
+        Role Entity;
+        Role Other;
+        std::string PerSubStep;
+    };
+
+    // The event whose listener acts, in the first sub-step only.
+    struct Hook
+    {
+        int32_t Type = Vantor::CollisionStayEventType;
+        Role Entity = Role::Trigger;
+        Role Other = Role::Partner;
+    };
+
+    class ListenerActTest : public CollisionPassTest
+    {
+    protected:
+        // The scene, on the ground plane, around the tree's vertical mid-line
+        // (x = 500), so that every entity but the fillers, the bystander and
+        // what the listener adds straddles it and sits in the root in id
+        // order: the trigger lists Friend, Foe, itself, Partner, Next.
+        void MakeScene()
+        {
+            m_Ids.clear();
+            const auto make = [this](Role role, const Thing& thing) { m_Ids[role].push_back(Make(thing)); };
+            make(Role::Friend, {.At = {500.0f, 0.0f, 0.0f}, .Type = EntityType::FRIENDLY});
+            make(Role::Foe, {.At = {499.8f, 0.0f, 0.8f}, .Type = EntityType::ENEMIES});
+            RigidBody still;
+            still.IsStatic = true;
+            make(Role::Trigger, {.Shape = Box(3.0f, 3.0f), .At = {500.0f, 0.0f, 0.0f}, .Trigger = true, .Body = still});
+            make(Role::Partner, {.At = {500.0f, 0.0f, 2.0f}});
+            make(Role::Next, {.At = {500.0f, 0.0f, -2.0f}});
+            for (int i = 0; i < 6; ++i)
+                make(Role::Filler, {.At = {900.0f, 0.0f, 800.0f}, .HasBody = false});
+            make(Role::Bystander, {.At = {580.0f, 0.0f, 0.0f}});
+            std::set<EntityID> all;
+            for (const auto& [role, ids] : m_Ids)
+                all.insert(ids.begin(), ids.end());
+            BeginPlay(all);
+            ASSERT_NE(Engine().root.children[0], nullptr);
+        }
+
+        EntityID Id(Role role) const { return m_Ids.at(role).front(); }
+
+        // Plays the sub-steps with the act run by the hook's first event,
+        // and counts every pair's events per sub-step.
+        std::map<std::string, std::string> Play(const Hook& hook, const std::function<void()>& act)
+        {
+            bool acted = !act;
+            for (auto& [type, recorder] : Recorders)
+                recorder->OnDispatch = [&, type](const SeenEvent& seen) {
+                    if (acted || type != hook.Type || seen.Entity != Id(hook.Entity) || seen.Other != Id(hook.Other))
+                        return;
+                    acted = true;
+                    act();
+                };
+            std::map<std::string, std::string> counts;
+            for (int step = 0; step < kSubSteps; ++step)
+            {
+                Seen.clear();
+                SubSteps(1);
+                const auto count = [&](int32_t type, EntityID entity, EntityID other) {
+                    std::string& digits = counts[Key(type, RoleOf(entity), RoleOf(other))];
+                    digits.resize(kSubSteps, '0');
+                    ++digits[step];
+                };
+                for (const SeenEvent& seen : Seen)
+                    count(seen.Type, seen.Entity, seen.Other);
+                for (uint32_t i = 0; i < Engine().contactCount; ++i)
+                    count(kContacts, Engine().contacts[i].entityA, Engine().contacts[i].entityB);
+            }
+            for (auto& [type, recorder] : Recorders)
+                recorder->OnDispatch = nullptr;
+            EXPECT_TRUE(acted) << "the hook's event never came";
+            return counts;
+        }
+
+        std::map<Role, Vec3> Places()
+        {
+            std::map<Role, Vec3> places;
+            for (const auto& [role, ids] : m_Ids)
+                if (role != Role::Filler && Pool().HasEntity(ids.front()))
+                    places[role] = Get<Transform>(ids.front())->Translation;
+            return places;
+        }
+
+        void ClearScene()
+        {
+            for (const auto& [role, ids] : m_Ids)
+                for (EntityID id : ids)
+                    if (Pool().HasEntity(id))
+                        Pool().DeleteEntity(id);
+            Engine().root.Clear();
+            Engine().contactPairs.clear();
+            Engine().contactCount = 0;
+        }
+
+        static std::string Key(int32_t type, Role entity, Role other)
+        {
+            return (type == kContacts ? std::string("contact") : std::to_string(type)) + " " + RoleName(entity) + "-" +
+                   RoleName(other);
+        }
+
+        // The entity leaves the physics system as the world's signature
+        // update takes it out.
+        void Leave(Role role) { System.Entities.erase(Id(role)); }
+        void Destroy(Role role)
+        {
+            Leave(role);
+            Pool().DeleteEntity(Id(role));
+        }
+        void Move(Role role, Vec3 by) { Get<Transform>(Id(role))->Translation += by; }
+        void AskAtTheTrigger()
+        {
+            Engine().OverlapCircle(Id(Role::Partner), Circle(2.0f), Get<Transform>(Id(Role::Trigger))->Translation);
+        }
+        void AddBody()
+        {
+            const EntityID added = Make({.At = kAddedAt});
+            m_Ids[Role::Added].push_back(added);
+            System.Entities.insert(added);
+        }
+
+    private:
+        Role RoleOf(EntityID id) const
+        {
+            for (const auto& [role, ids] : m_Ids)
+                if (std::find(ids.begin(), ids.end(), id) != ids.end())
+                    return role;
+            ADD_FAILURE() << "an event names entity " << id << ", which the scene does not hold";
+            return Role::Filler;
+        }
+
+        std::map<Role, std::vector<EntityID>> m_Ids;
+    };
+
+    struct ListenerActCase
+    {
+        const char* Name;
+        Hook On{};
+        std::function<void()> Act{};
+        // The pairs whose events or contacts differ from a pass where the
+        // listener does nothing.
+        std::vector<PairEvents> Events{};
+        // Besides the bystander, which never moves: the entities that end
+        // exactly where they began, and those that end where they do when
+        // the listener does nothing.
+        std::vector<Role> Still{};
+        std::vector<Role> AsUsual{};
+        // Entities a listener moved, with the move it made: they end there.
+        std::vector<std::pair<Role, Vec3>> Moved{};
+    };
+}
+
+// Whatever a listener does while the pass runs (destroy an entity, remove or
+// add a body or collider, move a collider, ask an overlap query, which
+// refiles the tree), no other body moves for it and no other pair loses or
+// repeats an event or a contact. The entity acted on meets its partners as it
+// stands: destroyed, or without its collider or body, its remaining events
+// and contacts are dropped; moved, it keeps the move; added, it stays where it
+// was made until its first step.
+TEST_F(ListenerActTest, WhatAListenerDoesDuringThePassMovesNoOtherBodyAndTakesNoOtherPairsEvents)
+{
+    using enum Role;
+    constexpr int32_t kEnter = Vantor::CollisionTrigger::StaticType, kStay = Vantor::CollisionStayEventType;
+    constexpr int32_t kHit = Vantor::CollisionHit::StaticType;
+
+    // Off the tree's mid-line, still in the trigger.
+    const Vec3 kAcross{1.0f, 0.0f, 0.0f};
+
+    MakeScene();
+    const std::map<std::string, std::string> usualEvents = Play({}, nullptr);
+    const std::map<Role, Vec3> usualPlaces = Places();
+    ClearScene();
+    // Friend and Foe push each other apart; every entity touches the trigger.
+    std::map<std::string, std::string> expectedUsual;
+    for (Role touching : {Friend, Foe, Partner, Next})
+        for (auto [e, other] : {std::pair{touching, Trigger}, std::pair{Trigger, touching}})
+        {
+            expectedUsual[Key(kEnter, e, other)] = "1000";
+            expectedUsual[Key(kStay, e, other)] = "1111";
+        }
+    expectedUsual[Key(kHit, Friend, Foe)] = expectedUsual[Key(kHit, Foe, Friend)] = "1000";
+    expectedUsual[Key(kContacts, Friend, Foe)] = expectedUsual[Key(kContacts, Foe, Friend)] = "1111";
+    ASSERT_EQ(usualEvents, expectedUsual);
+    ASSERT_LT(usualPlaces.at(Friend).z, 0.0f);
+
+    // The trigger gone in the first sub-step, in its walk, right after it
+    // met Partner: nothing meets it from then on.
+    const auto triggerGoneAfterPartner = [&](const char* stayWithPartner) {
+        return std::vector<PairEvents>{
+            {kStay, Trigger, Partner, stayWithPartner}, {kEnter, Trigger, Next, "0000"},
+            {kStay, Trigger, Next, "0000"},             {kEnter, Partner, Trigger, "0000"},
+            {kStay, Partner, Trigger, "0000"},          {kEnter, Next, Trigger, "0000"},
+            {kStay, Next, Trigger, "0000"},             {kStay, Friend, Trigger, "1000"},
+            {kStay, Foe, Trigger, "1000"},              {kStay, Trigger, Friend, "1000"},
+            {kStay, Trigger, Foe, "1000"}};
+    };
+    const ListenerActCase cases[] = {
+        {.Name = "DeleteAnEntityWhoseContactsAreRecorded",
+         .Act = [&] { Destroy(Friend); },
+         .Events = {{kStay, Friend, Trigger, "1000"}, {kStay, Trigger, Friend, "1000"},
+                    {kHit, Friend, Foe, "0000"}, {kHit, Foe, Friend, "0000"},
+                    {kContacts, Friend, Foe, "0000"}, {kContacts, Foe, Friend, "0000"}},
+         .Still = {Foe, Trigger, Partner, Next}},
+        {.Name = "RemoveTheBodyOfAnEntityWhoseContactsAreRecorded",
+         .Act = [&] { g_ECSManager->RemoveComponent<RigidBody>(Id(Friend)); },
+         // Without a body it is still the first side of a trigger's pair.
+         .Events = {{kStay, Trigger, Friend, "1000"}, {kHit, Friend, Foe, "0000"}, {kHit, Foe, Friend, "0000"},
+                    {kContacts, Friend, Foe, "0000"}, {kContacts, Foe, Friend, "0000"}},
+         .Still = {Friend, Foe, Trigger, Partner, Next}},
+        {.Name = "RemoveTheColliderOfAnEntityWhoseContactsAreRecorded",
+         .Act =
+             [&] {
+                 Leave(Friend);
+                 g_ECSManager->RemoveComponent<Collision>(Id(Friend));
+             },
+         .Events = {{kStay, Friend, Trigger, "1000"}, {kStay, Trigger, Friend, "1000"},
+                    {kHit, Friend, Foe, "0000"}, {kHit, Foe, Friend, "0000"},
+                    {kContacts, Friend, Foe, "0000"}, {kContacts, Foe, Friend, "0000"}},
+         .Still = {Friend, Foe, Trigger, Partner, Next}},
+        {.Name = "DeleteTheTriggerWhoseWalkRunsTheListener",
+         .Act = [&] { Destroy(Trigger); },
+         .Events = triggerGoneAfterPartner("1000"),
+         .Still = {Partner, Next},
+         .AsUsual = {Friend, Foe}},
+        {.Name = "DeleteThePartnerOfTheEvent",
+         .Act = [&] { Destroy(Partner); },
+         .Events = {{kStay, Trigger, Partner, "1000"}, {kEnter, Partner, Trigger, "0000"},
+                    {kStay, Partner, Trigger, "0000"}},
+         .Still = {Trigger, Next},
+         .AsUsual = {Friend, Foe}},
+        {.Name = "DeleteThePartnerOnItsFirstContact",
+         .On = {.Type = kEnter},
+         .Act = [&] { Destroy(Partner); },
+         .Events = {{kStay, Trigger, Partner, "0000"}, {kEnter, Partner, Trigger, "0000"},
+                    {kStay, Partner, Trigger, "0000"}},
+         .Still = {Trigger, Next},
+         .AsUsual = {Friend, Foe}},
+        {.Name = "DeleteTheTriggerOnItsFirstContact",
+         .On = {.Type = kEnter},
+         .Act = [&] { Destroy(Trigger); },
+         .Events = triggerGoneAfterPartner("0000"),
+         .Still = {Partner, Next},
+         .AsUsual = {Friend, Foe}},
+        {.Name = "RemoveThePartnersBodyOnItsFirstContact",
+         .On = {.Type = kEnter},
+         .Act = [&] { g_ECSManager->RemoveComponent<RigidBody>(Id(Partner)); },
+         // Without a body it is still the first side of its own pair.
+         .Events = {{kStay, Trigger, Partner, "0000"}},
+         .Still = {Trigger, Partner, Next},
+         .AsUsual = {Friend, Foe}},
+        {.Name = "ReplaceTheBodyOfThePartner",
+         .Act =
+             [&] {
+                 g_ECSManager->RemoveComponent<RigidBody>(Id(Partner));
+                 g_ECSManager->AddComponent(Id(Partner), RigidBody{});
+             },
+         .Still = {Trigger, Partner, Next},
+         .AsUsual = {Friend, Foe}},
+        {.Name = "DeleteABodyWhileTheHitsGoOut",
+         .On = {.Type = kHit, .Entity = Friend, .Other = Foe},
+         .Act = [&] { Destroy(Foe); },
+         .Events = {{kHit, Foe, Friend, "0000"}, {kStay, Foe, Trigger, "1000"}, {kStay, Trigger, Foe, "1000"},
+                    {kContacts, Friend, Foe, "0000"}, {kContacts, Foe, Friend, "0000"}},
+         .Still = {Friend, Trigger, Partner, Next}},
+        {.Name = "AddABody",
+         .Act = [&] { AddBody(); },
+         // Filed from the next collider on: it finds the trigger in its own
+         // turn, and the trigger finds it in the next sub-step.
+         .Events = {{kEnter, Added, Trigger, "1000"}, {kStay, Added, Trigger, "1111"},
+                    {kEnter, Trigger, Added, "0100"}, {kStay, Trigger, Added, "0111"}},
+         .Still = {Trigger, Partner, Next},
+         .AsUsual = {Friend, Foe}},
+        // The first event of a walk: its listener runs before the walk has
+        // gone past any other partner. A query refiles what moved: the
+        // collider listed later goes to a child node, listed ahead of the
+        // event's partner; one moved within the root goes to the end of its
+        // list, behind the partners that followed it.
+        {.Name = "AskAQuery",
+         .On = {.Other = Friend},
+         .Act = [&] { AskAtTheTrigger(); },
+         .Still = {Trigger, Partner, Next},
+         .AsUsual = {Friend, Foe}},
+        {.Name = "MoveAColliderListedLater",
+         .On = {.Other = Friend},
+         .Act = [&] { Move(Next, kAcross); },
+         .Still = {Trigger, Partner},
+         .AsUsual = {Friend, Foe},
+         .Moved = {{Next, kAcross}}},
+        {.Name = "MoveAColliderListedLaterThenAsk",
+         .On = {.Other = Friend},
+         .Act =
+             [&] {
+                 Move(Next, kAcross);
+                 AskAtTheTrigger();
+             },
+         .Still = {Trigger, Partner},
+         .AsUsual = {Friend, Foe},
+         .Moved = {{Next, kAcross}}},
+        {.Name = "MoveThePartnerOfTheEventThenAsk",
+         .On = {.Other = Friend},
+         .Act =
+             [&] {
+                 Move(Friend, {0.0f, 0.0f, 0.01f});
+                 Engine().OverlapBox(Id(Partner), Box(1.0f, 1.0f), Get<Transform>(Id(Partner))->Translation);
+             },
+         // Friend and Foe push each other apart from where the move left them.
+         .Still = {Trigger, Partner, Next}},
+        {.Name = "MoveAColliderTestedEarlierThenAsk",
+         .On = {.Entity = Friend, .Other = Trigger},
+         .Act =
+             [&] {
+                 Move(Foe, {0.0f, 0.0f, -0.01f});
+                 AskAtTheTrigger();
+             },
+         .Still = {Trigger, Partner, Next}},
+    };
+    for (const ListenerActCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        MakeScene();
+        const std::map<Role, Vec3> start = Places();
+        std::map<std::string, std::string> expected = usualEvents;
+        for (const PairEvents& pair : c.Events)
+            expected[Key(pair.Type, pair.Entity, pair.Other)] = pair.PerSubStep;
+        std::erase_if(expected, [](const auto& entry) { return entry.second == std::string(kSubSteps, '0'); });
+
+        EXPECT_EQ(Play(c.On, c.Act), expected);
+        const std::map<Role, Vec3> places = Places();
+        EXPECT_EQ(places.at(Bystander), start.at(Bystander));
+        for (Role role : c.Still)
+        {
+            SCOPED_TRACE(RoleName(role));
+            EXPECT_EQ(places.at(role), start.at(role));
+        }
+        for (Role role : c.AsUsual)
+        {
+            SCOPED_TRACE(RoleName(role));
+            EXPECT_NEAR(places.at(role).x, usualPlaces.at(role).x, 1e-5f);
+            EXPECT_NEAR(places.at(role).z, usualPlaces.at(role).z, 1e-5f);
+        }
+        for (const auto& [role, move] : c.Moved)
+        {
+            SCOPED_TRACE(RoleName(role));
+            EXPECT_EQ(places.at(role), start.at(role) + move);
+        }
+        // A body a listener adds stays where it was made until its first step.
+        if (places.contains(Added))
+        {
+            EXPECT_EQ(places.at(Added), kAddedAt);
+        }
+        ClearScene();
     }
 }

@@ -88,12 +88,14 @@ namespace Vantor::ECS
         ComponentArray<RigidBody>& bodies = *components.GetComponentArray<RigidBody>();
         ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
 
+        m_Integrated.clear();
         for (EntityID entity : Entities)
         {
             RigidBody* body = bodies.GetData(entity);
             if (!body || body->disabled)
                 continue;
             body->Position = transforms.GetData(entity)->GetGlobalPosition();
+            m_Integrated.push_back({entity, body->Position});
             body->Integrate(dt);
         }
 
@@ -113,22 +115,36 @@ namespace Vantor::ECS
                 engine.ResolveVelocity(contact, dt);
                 contact.velocityA = {0.0f, 0.0f, 0.0f};
                 contact.velocityB = {0.0f, 0.0f, 0.0f};
+                // What removes a body after the step moves records: the
+                // contacts keep their entities only.
+                contact.bodyA = contact.bodyB = nullptr;
             }
             engine.StopAtStaticBoxes(Entities);
         }
         {
             VANTOR_PROFILE_SCOPE("PHYSIC", "UpdateRB");
-            for (EntityID entity : Entities)
+            for (const Integrated& integrated : m_Integrated)
             {
+                const EntityID entity = integrated.Entity;
                 const RigidBody* body = bodies.GetData(entity);
                 Transform* transform = transforms.GetData(entity);
-                if (!body || body->disabled || !transform)
+                if (!body || body->disabled || !transform || !Entities.contains(entity))
                     continue;
-                // The world displacement goes into the local translation as it
-                // is, whatever the parents' rotation and scale. The tree files
-                // the body at its new place when it is next asked.
+                // The record is the one this step integrated only while it
+                // holds the start the step gave it (the integration keeps it
+                // in PrevPosition, or in Position for a body that does not
+                // move): one a listener put in its place during the pass
+                // begins with the next step.
+                if (!(body->PrevPosition == integrated.Start) && !(body->Position == integrated.Start))
+                    continue;
+                // The world displacement of the step, from where the body
+                // began it, goes into the local translation as it is,
+                // whatever the parents' rotation and scale: a collision
+                // listener that moved the entity meanwhile keeps its move.
+                // The tree files the body at its new place when it is next
+                // asked.
                 transform->dirty = true;
-                transform->Translation += body->Position - transform->GetGlobalPosition();
+                transform->Translation += body->Position - integrated.Start;
             }
         }
     }

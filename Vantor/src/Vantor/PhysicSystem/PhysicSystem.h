@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "Vantor/ECS/System.h"
 #include "Vantor/Math/Vek.h"
 
@@ -16,9 +18,11 @@ namespace Vantor::ECS
     // Each frame takes as many fixed 16 ms sub-steps as the frame timer
     // counted (possibly none); each integrates the enabled rigid bodies, runs
     // the collision pass, resolves the contacts, puts a body that crossed into
-    // a static box back at its face, and writes the bodies back to their
-    // transforms. The physics engine's tree follows the entities' colliders
-    // wherever they move, refreshed by each of its readers.
+    // a static box back at its face, and adds each integrated body's
+    // displacement in the step to its transform, wherever the collision
+    // listeners put it meanwhile. The physics engine's tree follows the
+    // entities' colliders wherever they move, refreshed by each of its
+    // readers.
     class PhysicSystem : public System
     {
     public:
@@ -42,5 +46,15 @@ namespace Vantor::ECS
         // its centroid, its edges and its edge normals; in the x-y (mode 0)
         // or ground plane (mode 1) only.
         static void DrawPolygon(gv::LineBatch& lines, const PolygonShape& polygon, const vek::Vector3<float>& position);
+
+    private:
+        // The bodies a step integrated, in id order, with the global
+        // positions they began it at; reused from step to step.
+        struct Integrated
+        {
+            EntityID Entity;
+            vek::Vector3<float> Start;
+        };
+        std::vector<Integrated> m_Integrated;
     };
 }

@@ -159,7 +159,9 @@ namespace Vantor::ECS
             const Rect treeRect = QuadTree::BoundsAt(*colE, ToPlane(posE));
 
             // The tree's candidates, narrowed to those whose boxes overlap
-            // this collider's when both are known.
+            // this collider's when both are known. The walk goes over this
+            // list of its own: what a listener refiles in the tree meanwhile
+            // neither reorders nor shortens it.
             m_Candidates.clear();
             Vec2 half;
             bool narrowed = filed && IsFinite(treeRect) && ReachOf(*colE, ToPlane(posE), half);
@@ -185,16 +187,33 @@ namespace Vantor::ECS
                 prototype.entityB = l;
                 prototype.bodyA = rbE;
                 prototype.bodyB = rbL;
-                if (!DetectCollision(prototype, *colE, posE, *colL, posL))
+                const uint32_t recorded = contactCount;
+                const bool hit = DetectCollision(prototype, *colE, posE, *colL, posL);
+                // Until the last listener has run a contact names its bodies
+                // by their entities only: a listener's removal moves records.
+                for (uint32_t k = recorded; k < contactCount; ++k)
+                    contacts[k].bodyA = contacts[k].bodyB = nullptr;
+                if (!hit)
                     continue;
 
                 colE->otherEntity = l;
                 colL->otherEntity = e;
                 if (colE->IsTrigger || colL->IsTrigger)
                 {
-                    if (contactPairs.insert({e, l}).second)
+                    // The listeners may move colliders into this one's reach,
+                    // which the narrowed list leaves out: the rest of the walk
+                    // takes the tree's whole list, as it stands before they run.
+                    if (narrowed)
+                    {
+                        ContinueInFullList(treeRect, i);
+                        narrowed = false;
+                    }
+                    const bool first = contactPairs.insert({e, l}).second;
+                    if (first)
                         Send(CollisionTrigger::StaticType, CollisionTrigger(e, l));
-                    Send(CollisionStayEventType, CollisionTrigger(e, l));
+                    // The first contact's listeners may have taken either side away.
+                    if (!first || (collisions.GetData(e) && HasColliderAndBody(l)))
+                        Send(CollisionStayEventType, CollisionTrigger(e, l));
                     // The listeners' scripts may have changed components and
                     // moved entities.
                     NewStamp();
@@ -203,11 +222,6 @@ namespace Vantor::ECS
                     rbE = bodies.GetData(e);
                     if (!colE)
                         break;
-                    if (narrowed)
-                    {
-                        ContinueInFullList(treeRect, i);
-                        narrowed = false;
-                    }
                 }
                 else if (rbE && colE->EntityType != colL->EntityType)
                 {
@@ -217,12 +231,54 @@ namespace Vantor::ECS
             }
         }
 
+        // A hit goes out while both sides still have the collider and body
+        // they were found with; one that lost either (destroyed, or the
+        // component removed by a listener) drops the hit, and the pair meets
+        // anew if it comes back.
+        KeepFoundContacts(false);
         while (!hitQueue.empty())
         {
             const auto [e, l] = hitQueue.front();
-            Send(CollisionHit::StaticType, CollisionHit(e, l, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}));
             hitQueue.pop();
+            if (HasColliderAndBody(e) && HasColliderAndBody(l))
+                Send(CollisionHit::StaticType, CollisionHit(e, l, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}));
+            else
+                contactPairs.erase({e, l});
         }
+        // No listener runs from here to the end of the step: the contacts
+        // take their bodies' records now.
+        KeepFoundContacts(true);
+    }
+
+    bool PhysicsEngine::HasColliderAndBody(EntityID entity)
+    {
+        ComponentManager& components = g_ECSManager->GetComponentManager();
+        return components.GetComponent<Collision>(entity) && components.GetComponent<RigidBody>(entity);
+    }
+
+    void PhysicsEngine::KeepFoundContacts(bool bind)
+    {
+        ComponentManager& components = g_ECSManager->GetComponentManager();
+        ComponentArray<Collision>& collisions = *components.GetComponentArray<Collision>();
+        ComponentArray<RigidBody>& bodies = *components.GetComponentArray<RigidBody>();
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < contactCount; ++i)
+        {
+            const Contact& contact = contacts[i];
+            RigidBody* a = collisions.GetData(contact.entityA) ? bodies.GetData(contact.entityA) : nullptr;
+            RigidBody* b = collisions.GetData(contact.entityB) ? bodies.GetData(contact.entityB) : nullptr;
+            if (!a || !b)
+                continue;
+            if (kept != i)
+                contacts[kept] = contact;
+            if (bind)
+            {
+                contacts[kept].bodyA = a;
+                contacts[kept].bodyB = b;
+            }
+            ++kept;
+        }
+        contactCount = kept;
     }
 
     void PhysicsEngine::ContinueInFullList(const Rect& treeRect, size_t& at)

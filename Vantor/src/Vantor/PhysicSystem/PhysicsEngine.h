@@ -34,7 +34,12 @@ namespace Vantor::ECS
     {
         EntityID entityA = 0;
         EntityID entityB = 0;
-        RigidBody* bodyA = nullptr; // never null in a recorded contact
+        // The records of the two entities' bodies, set by the collision pass
+        // once its last listener has run and cleared by the physics step once
+        // its velocity pass has used them: null while anything else runs,
+        // since removing a record moves another into its slot. Never null in
+        // a contact the resolution gets.
+        RigidBody* bodyA = nullptr;
         RigidBody* bodyB = nullptr;
         vek::Vector2<float> normal{0.0f, 0.0f}; // unit direction from B toward A, in the plane
         vek::Vector2<float> point{0.0f, 0.0f};  // in the plane
@@ -114,6 +119,21 @@ namespace Vantor::ECS
         // tree is refreshed first, and again at the next collider after a
         // trigger's listeners ran (a few times per pass at most: then the
         // rest of the pass asks the tree as last refreshed).
+        //
+        // Listeners may destroy entities, add or remove components, move
+        // colliders and ask overlap queries (which refile the tree) while the
+        // pass runs; no other pair loses or repeats an event for it. A walk
+        // goes on over the candidates it took before its first listener ran,
+        // each looked up by id when its turn comes: one that lost its
+        // collider or body meanwhile is skipped, one that moved is tested
+        // where it stands then (the walking collider where it stood when its
+        // walk began). An event is sent only while its sides still have what
+        // the pass found them with (the stay after a first contact whose
+        // listeners took a side away, a hit whose side lost its collider or
+        // body, is dropped; such a hit's pair meets anew if it comes back),
+        // and a contact is kept only while both entities have their collider
+        // and body, so a destroyed entity's contacts push nothing. The
+        // contacts take their bodies' records after the hits' listeners ran.
         void DetectCollisions(const EntitySet& entities);
 
         // The entities whose colliders (at their global positions plus their
@@ -305,8 +325,16 @@ namespace Vantor::ECS
         void FileColliders(const EntitySet& entities, ComponentArray<Collision>& collisions,
                            ComponentArray<RigidBody>& bodies, ComponentArray<Transform>& transforms);
         // Replaces the narrowed candidates with the tree's full list for the
-        // rectangle and moves `at` to the same entry in it.
+        // rectangle and moves `at` to the same entry in it. Only while the
+        // tree is as it was when the narrowed list was taken.
         void ContinueInFullList(const Rect& treeRect, size_t& at);
+        // Whether the entity has a Collision and a RigidBody, as the second
+        // side of a pair must.
+        static bool HasColliderAndBody(EntityID entity);
+        // Drops the contacts of an entity that no longer has its Collision
+        // or its RigidBody, keeping the others in order; with bind, points
+        // each kept contact at its bodies' records.
+        void KeepFoundContacts(bool bind);
         // Groups the first count contacts by body, for the positional pass.
         void LinkContacts(uint32_t count);
 
