@@ -93,7 +93,7 @@ namespace Vantor::ECS
             RigidBody* body = bodies.GetData(entity);
             if (!body || body->disabled)
                 continue;
-            body->Position = transforms.GetData(entity)->GetGlobalPosition();
+            body->Position = transforms.Read(entity)->GetGlobalPosition();
             body->Integrate(dt);
         }
 
@@ -125,11 +125,13 @@ namespace Vantor::ECS
                 if (!body || body->disabled || !transform)
                     continue;
                 // The world displacement goes into the local translation as it
-                // is, whatever the parents' rotation and scale. The tree files
-                // the body at its new place when it is next asked.
+                // is, whatever the parents' rotation and scale.
                 transform->dirty = true;
                 transform->Translation += body->Position - transform->GetGlobalPosition();
             }
+            // The tree files the bodies where the step put them, so that the
+            // queries until the next step find it current.
+            engine.RefreshTree(Entities);
         }
     }
 
@@ -154,7 +156,7 @@ namespace Vantor::ECS
         for (EntityID entity : Entities)
         {
             Collision* collision = components.GetComponent<Collision>(entity);
-            const Transform* transform = components.GetComponent<Transform>(entity);
+            const Transform* transform = components.ReadComponent<Transform>(entity);
             if (!collision || !transform)
                 continue;
             const vek::Vector3<float> pos = transform->GetGlobalPosition() + collision->Offset;

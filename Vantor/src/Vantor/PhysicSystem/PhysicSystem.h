@@ -17,8 +17,9 @@ namespace Vantor::ECS
     // counted (possibly none); each integrates the enabled rigid bodies, runs
     // the collision pass, resolves the contacts, puts a body that crossed into
     // a static box back at its face, and writes the bodies back to their
-    // transforms. The physics engine's tree follows the entities' colliders
-    // wherever they move, refreshed by each of its readers.
+    // transforms, and the tree files them there. The physics engine's tree
+    // follows the entities' colliders wherever they move, refreshed by each
+    // of its readers.
     class PhysicSystem : public System
     {
     public:
