@@ -119,6 +119,24 @@ TEST_F(TreeRefreshTest, EveryKindOfWriteIsFoundByTheNextQuery)
     }
 }
 
+// A record taken for writing before a query and written after it is a write
+// the log has already given to that query; the next step looks at every
+// collider and files it where it stands.
+TEST_F(TreeRefreshTest, AWriteThroughARecordTakenBeforeAQueryReachesTheTreeByTheNextStep)
+{
+    std::set<EntityID> entities = SplitTheRoot();
+    const EntityID door = Make({.Shape = Box(0.5f, 0.5f), .At = {105.0f, 0.0f, 100.0f}, .HasBody = false});
+    entities.insert(door);
+    BeginPlay(entities);
+    SubSteps(1);
+    Transform* held = Get<Transform>(door);
+    EXPECT_EQ(Ask({105.0f, 0.0f, 100.0f}), Found{door});
+    held->Translation = {105.0f, 0.0f, 300.0f};
+    SubSteps(1);
+    EXPECT_EQ(Ask({105.0f, 0.0f, 300.0f}), Found{door});
+    EXPECT_EQ(Ask({105.0f, 0.0f, 100.0f}), Found{});
+}
+
 // Queries cost nothing per collider while nothing was written: a refresh
 // looks only at the colliders written since the last one, and at every
 // collider only when the tree, the plane or the set changed otherwise.

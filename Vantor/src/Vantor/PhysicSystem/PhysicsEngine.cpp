@@ -87,11 +87,11 @@ namespace Vantor::ECS
         }
     }
 
-    bool PhysicsEngine::RefreshTree(const EntitySet& colliders)
+    bool PhysicsEngine::RefreshTree(const EntitySet& colliders, bool everyCollider)
     {
         ComponentManager& components = g_ECSManager->GetComponentManager();
         WriteLog& writes = components.Writes();
-        const bool whole = m_Refreshed.components != &components || m_Refreshed.colliders != &colliders ||
+        const bool whole = everyCollider || m_Refreshed.components != &components || m_Refreshed.colliders != &colliders ||
                            m_Refreshed.plane != ToPlane || m_Refreshed.treeEdits != root.Edits() ||
                            m_Refreshed.logTakes != writes.Takes() || !(m_RefreshedMembers == colliders);
         if (!whole && writes.Empty())
@@ -171,6 +171,7 @@ namespace Vantor::ECS
         // then the tree as last refreshed, by its full candidate lists,
         // serves the rest of the pass).
         constexpr uint32_t kMaxFilings = 5;
+        RefreshTree(entities, true);
         FileColliders(entities, collisions, bodies, transforms);
         uint32_t filings = 1;
         bool filed = true;

@@ -110,8 +110,12 @@ namespace Vantor::ECS
         // looks only at the colliders marked since the last one, and at none
         // when nothing was marked; it looks at every collider when the set,
         // the world, the plane or the tree changed otherwise (a clear, an
-        // insert or removal by another hand) or another reader took the log.
-        bool RefreshTree(const EntitySet& colliders);
+        // insert or removal by another hand) or another reader took the log,
+        // or when asked to (everyCollider): the collision pass asks so once a
+        // step, so that a write through a record taken for writing before
+        // the last refresh, which no log can see, reaches the tree by the
+        // next step.
+        bool RefreshTree(const EntitySet& colliders, bool everyCollider = false);
         // How many colliders the refreshes looked at so far.
         uint64_t collidersLookedAt = 0;
 
