@@ -13,11 +13,21 @@
 // doors a script moves), so that the tree files them again each time.
 // Box2D runs with continuous collision off, 8 velocity and 3 position
 // iterations, and with collision filters that give the same pairs.
+//
+// The shots scene lies on the ground plane (x-z): N circles of radius 0.5 of
+// one kind, that pass each other as shots do, fly through a 200 by 200 field
+// closed by four walls, among N/10 still trigger boxes of 2 by 2, and every
+// frame after the step Q overlap queries (circles of radius 2) ask the field.
+// Each iteration is one frame of a scene that runs on, a fixed number of
+// frames per run; "step_ms" is the step's time and "query_us" that of one
+// query. Box2D takes
+// the triggers as sensors, the shots as one group that never collides.
 
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -265,8 +275,11 @@ namespace
         CircleShape circle;
         circle.Radius = 2.0f;
         size_t found = 0;
+        // The scene lies in x-y: the centre's z is its y too, so that the
+        // query asks the place where the tree files the colliders however a
+        // plane point is read from it.
         for (auto _ : state)
-            found += g_PhysicsEngine->OverlapCircle(arena.Bodies[0], circle, {kHalf, kHalf, 0.0f}).size();
+            found += g_PhysicsEngine->OverlapCircle(arena.Bodies[0], circle, {kHalf, kHalf, kHalf}).size();
         benchmark::DoNotOptimize(found);
         state.counters["query"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate |
                                                                benchmark::Counter::kInvert);
@@ -342,6 +355,245 @@ namespace
         SetCounters(state, contacts);
     }
     BENCHMARK(BM_Box2DStep)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+    // ------------------------------------------------------------ shots scene
+
+    constexpr float kShotRadius = 0.5f;
+    // The frames of each run, the same in every run of a case (a tenth of
+    // them with 10,000 shots), so that runs measure the same motion.
+    constexpr int kShotFrames = 200;
+    constexpr float kQueryRadius = 2.0f;
+
+    // What both engines build: the shots' starts and velocities, the trigger
+    // boxes' centres and the queries' centres, all inside the walls.
+    struct ShotField
+    {
+        explicit ShotField(int shots, int queries)
+        {
+            std::mt19937 random(23);
+            std::uniform_real_distribution<float> place(2.0f, kSize - 2.0f), speed(-20.0f, 20.0f);
+            for (int i = 0; i < shots; ++i)
+                Shots.push_back({{place(random), place(random)}, {speed(random), speed(random)}});
+            for (int i = 0; i < shots / 10; ++i)
+                Triggers.push_back({place(random), place(random)});
+            for (int i = 0; i < queries; ++i)
+                Queries.push_back({place(random), place(random)});
+        }
+
+        std::vector<Start> Shots;
+        std::vector<vek::Vector2<float>> Triggers; // half extents 1 by 1
+        std::vector<vek::Vector2<float>> Queries;
+    };
+
+    // Runs the frames of a shots benchmark: each frame steps, then asks
+    // every query (ask returns how many it found); the step's time and that
+    // of one query are measured apart within each frame.
+    template <typename Step, typename Ask>
+    void RunFrames(benchmark::State& state, const std::vector<vek::Vector2<float>>& queries, Step&& step, Ask&& ask)
+    {
+        using Clock = std::chrono::steady_clock;
+        double stepSeconds = 0.0, querySeconds = 0.0;
+        size_t found = 0;
+        for (auto _ : state)
+        {
+            const auto start = Clock::now();
+            step();
+            const auto stepped = Clock::now();
+            for (const vek::Vector2<float>& at : queries)
+                found += ask(at);
+            stepSeconds += std::chrono::duration<double>(stepped - start).count();
+            querySeconds += std::chrono::duration<double>(Clock::now() - stepped).count();
+        }
+        const double frames = static_cast<double>(state.iterations());
+        const double asked = frames * static_cast<double>(queries.size());
+        state.counters["step_ms"] = frames > 0 ? stepSeconds * 1e3 / frames : 0.0;
+        state.counters["query_us"] = asked > 0 ? querySeconds * 1e6 / asked : 0.0;
+        state.counters["found/query"] = asked > 0 ? static_cast<double>(found) / asked : 0.0;
+    }
+
+    struct ShotArena
+    {
+        ShotArena(int shots, int queries) : Field(shots, queries)
+        {
+            VantorTest::MakeMainWorld();
+            Vantor::g_EventManager = Vantor::CreateScope<Vantor::EventManager>();
+            Vantor::g_EventManager->RegisterHandlers();
+            g_PhysicsEngine = Vantor::CreateScope<PhysicsEngine>();
+
+            auto add = [this](vek::Vector2<float> at, const Collision& collision, const RigidBody& body) {
+                ECSManager& world = *g_ECSManager;
+                const EntityID id = world.CreateEntity();
+                Transform transform;
+                transform.Translation = {at.x, 0.0f, at.y};
+                world.AddComponent(id, transform);
+                world.AddComponent(id, collision);
+                world.AddComponent(id, body);
+                System.Entities.insert(id);
+                return id;
+            };
+            RigidBody still;
+            still.IsStatic = true;
+            for (const Wall& wall : kWalls)
+            {
+                Collision collision;
+                collision.Collider = AABBShape{ShapeID::SID_AABB, wall.Extents};
+                collision.Shape = ShapeID::SID_AABB;
+                add(wall.Centre, collision, still);
+            }
+            for (const vek::Vector2<float>& centre : Field.Triggers)
+            {
+                Collision collision;
+                collision.Collider = AABBShape{ShapeID::SID_AABB, {1.0f, 1.0f}};
+                collision.Shape = ShapeID::SID_AABB;
+                collision.IsTrigger = true;
+                add(centre, collision, still);
+            }
+            for (const Start& shot : Field.Shots)
+            {
+                Collision collision;
+                collision.Collider = CircleShape{ShapeID::SID_CIRCLE, kShotRadius};
+                collision.EntityType = EntityType::FRIENDLYPROJECTILE;
+                RigidBody body;
+                body.Velocity = {shot.Velocity.x, 0.0f, shot.Velocity.y};
+                body.Damping = 1.0f;
+                add(shot.Position, collision, body);
+            }
+            // The queries are asked by an entity without a collider, so that
+            // they find colliders of every kind.
+            Querier = g_ECSManager->CreateEntity();
+            g_ECSManager->AddComponent(Querier, Transform{});
+            System.OnBeginPlay(g_ECSManager->GetComponentManager());
+        }
+
+        ~ShotArena()
+        {
+            for (EntityID id : System.Entities)
+                g_ECSManager->DestroyEntity(id);
+            g_ECSManager->DestroyEntity(Querier);
+            g_PhysicsEngine.reset();
+            Vantor::g_EventManager.reset();
+        }
+
+        ShotField Field;
+        EntityID Querier = NULL_ENTITY;
+        PhysicSystem System;
+    };
+
+    // Frames of range(0) shots and range(1) queries a frame.
+    void BM_ShotsFrame(benchmark::State& state)
+    {
+        ShotArena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        ComponentManager& components = g_ECSManager->GetComponentManager();
+        const CircleShape circle{ShapeID::SID_CIRCLE, kQueryRadius};
+        RunFrames(
+            state, arena.Field.Queries, [&] { arena.System.Step(kStep, components); },
+            [&](vek::Vector2<float> at) {
+                return g_PhysicsEngine->OverlapCircle(arena.Querier, circle, {at.x, 0.0f, at.y}).size();
+            });
+    }
+    BENCHMARK(BM_ShotsFrame)
+        ->ArgsProduct({{1000}, {0, 10, 100}})
+        ->Iterations(kShotFrames)
+        ->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_ShotsFrame)
+        ->ArgsProduct({{10000}, {0, 10, 100}})
+        ->Iterations(kShotFrames / 10)
+        ->Unit(benchmark::kMillisecond);
+
+    // The shots scene in Box2D, its plane the Box2D world's.
+    struct Box2DShotArena
+    {
+        Box2DShotArena(int shots, int queries) : Field(shots, queries), World(b2Vec2(0.0f, 0.0f))
+        {
+            World.SetContinuousPhysics(false);
+            auto still = [this](vek::Vector2<float> centre, vek::Vector2<float> half, bool sensor) {
+                b2BodyDef definition;
+                definition.position.Set(centre.x, centre.y);
+                b2Body* body = World.CreateBody(&definition);
+                b2PolygonShape box;
+                box.SetAsBox(half.x, half.y);
+                b2FixtureDef fixture;
+                fixture.shape = &box;
+                fixture.isSensor = sensor;
+                body->CreateFixture(&fixture);
+            };
+            for (const Wall& wall : kWalls)
+                still(wall.Centre, wall.Extents, false);
+            for (const vek::Vector2<float>& centre : Field.Triggers)
+                still(centre, {1.0f, 1.0f}, true);
+            for (const Start& shot : Field.Shots)
+            {
+                b2BodyDef definition;
+                definition.type = b2_dynamicBody;
+                definition.position.Set(shot.Position.x, shot.Position.y);
+                definition.linearVelocity.Set(shot.Velocity.x, shot.Velocity.y);
+                definition.fixedRotation = true;
+                b2Body* body = World.CreateBody(&definition);
+                b2CircleShape circle;
+                circle.m_radius = kShotRadius;
+                b2FixtureDef fixture;
+                fixture.shape = &circle;
+                fixture.density = 10.0f / (b2_pi * kShotRadius * kShotRadius);
+                fixture.friction = 0.0f;
+                fixture.restitution = 0.8f;
+                fixture.filter.groupIndex = -1; // shots pass each other
+                body->CreateFixture(&fixture);
+            }
+        }
+
+        // The fixtures whose shapes overlap a circle, as the engine's query
+        // tests each candidate of its tree.
+        class CircleQuery : public b2QueryCallback
+        {
+        public:
+            explicit CircleQuery(std::vector<b2Fixture*>& found) : m_Found(found) {}
+            void Ask(b2World& world, vek::Vector2<float> centre)
+            {
+                m_Circle.m_radius = kQueryRadius;
+                m_At.Set(b2Vec2(centre.x, centre.y), 0.0f);
+                b2AABB area;
+                area.lowerBound.Set(centre.x - kQueryRadius, centre.y - kQueryRadius);
+                area.upperBound.Set(centre.x + kQueryRadius, centre.y + kQueryRadius);
+                world.QueryAABB(this, area);
+            }
+            bool ReportFixture(b2Fixture* fixture) override
+            {
+                if (b2TestOverlap(&m_Circle, 0, fixture->GetShape(), 0, m_At, fixture->GetBody()->GetTransform()))
+                    m_Found.push_back(fixture);
+                return true;
+            }
+
+        private:
+            std::vector<b2Fixture*>& m_Found;
+            b2CircleShape m_Circle;
+            b2Transform m_At;
+        };
+
+        ShotField Field;
+        b2World World;
+    };
+
+    void BM_Box2DShotsFrame(benchmark::State& state)
+    {
+        Box2DShotArena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        std::vector<b2Fixture*> found;
+        Box2DShotArena::CircleQuery query(found);
+        RunFrames(
+            state, arena.Field.Queries, [&] { arena.World.Step(kStep, 8, 3); },
+            [&](vek::Vector2<float> at) {
+                found.clear();
+                query.Ask(arena.World, at);
+                return found.size();
+            });
+    }
+    BENCHMARK(BM_Box2DShotsFrame)
+        ->ArgsProduct({{1000}, {0, 10, 100}})
+        ->Iterations(kShotFrames)
+        ->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_Box2DShotsFrame)
+        ->ArgsProduct({{10000}, {0, 10, 100}})
+        ->Iterations(kShotFrames / 10)
+        ->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -268,4 +269,72 @@ TEST(ComponentManager, OwnAddAndRemoveLeaveSignatureAndSystemsAlone)
     components.RemoveComponent<Probe>(e);
     EXPECT_EQ(components.GetComponent<Probe>(e), nullptr);
     EXPECT_TRUE(world->GetEntityManager().GetMask(e).test(0));
+}
+
+// Every way an array hands out a record for writing marks its entity in the
+// write log; reading marks nothing, and an array that keeps no log marks
+// nothing anywhere.
+TEST(ComponentArray, EveryRecordHandedOutForWritingIsMarkedInTheWriteLog)
+{
+    struct AccessCase
+    {
+        const char* Name;
+        std::function<void(ComponentArray<Probe>&)> Access;
+        std::vector<EntityID> Marked;
+    };
+    const AccessCase cases[] = {
+        {.Name = "GetData", .Access = [](auto& array) { array.GetData(7)->Value = 1; }, .Marked = {7}},
+        {.Name = "GetDataWithoutRecord", .Access = [](auto& array) { array.GetData(8); }, .Marked = {}},
+        {.Name = "Slot", .Access = [](auto& array) { array.Slot(1).Value = 1; }, .Marked = {9}},
+        {.Name = "SlotOutOfUse", .Access = [](auto& array) { array.Slot(100); }, .Marked = {}},
+        {.Name = "ViewRecord",
+         .Access = [](auto& array) { array.View().At(9, array.View().SlotOf(9)).Value = 1; },
+         .Marked = {9}},
+        {.Name = "Add", .Access = [](auto& array) { array.AddData(12, MakeProbe(12)); }, .Marked = {12}},
+        {.Name = "Remove", .Access = [](auto& array) { array.RemoveData(3); }, .Marked = {3}},
+        {.Name = "RemoveAbsent", .Access = [](auto& array) { array.RemoveData(4); }, .Marked = {}},
+        {.Name = "Read", .Access = [](auto& array) { EXPECT_EQ(array.Read(7)->Value, 7); }, .Marked = {}},
+    };
+    for (const AccessCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        for (const bool logged : {true, false})
+        {
+            ComponentArray<Probe> array;
+            for (EntityID entity : {3u, 9u, 7u})
+                array.AddData(entity, MakeProbe(entity));
+            WriteLog log;
+            if (logged)
+                array.TrackWrites(&log);
+            c.Access(array);
+            const std::vector<EntityID> marked(log.Written().begin(), log.Written().end());
+            EXPECT_EQ(marked, logged ? c.Marked : std::vector<EntityID>{});
+            EXPECT_EQ(log.Marks(), logged ? c.Marked.size() : 0u);
+            const uint64_t takes = log.Takes();
+            log.Take();
+            EXPECT_TRUE(log.Empty());
+            EXPECT_EQ(log.Takes(), takes + 1);
+        }
+    }
+}
+
+// The component manager's arrays of the types it tracks mark their writes in
+// its one log; the other types' arrays mark nothing.
+TEST(ComponentManager, TrackedTypesMarkTheirWritesInTheManagersLog)
+{
+    ComponentManager components;
+    components.RegisterComponent<Probe>();
+    components.RegisterComponent<Owner>();
+    components.TrackWrites<Probe>();
+    components.AddComponent<Probe>(4, MakeProbe(4));
+    components.AddComponent<Owner>(4, Owner{});
+    EXPECT_EQ(std::vector<EntityID>(components.Writes().Written().begin(), components.Writes().Written().end()),
+              std::vector<EntityID>{4});
+    components.Writes().Take();
+
+    components.GetComponent<Owner>(4);
+    EXPECT_EQ(components.ReadComponent<Probe>(4)->Value, 4);
+    EXPECT_TRUE(components.Writes().Empty());
+    components.GetComponent<Probe>(4)->Value = 3;
+    EXPECT_TRUE(components.Writes().Written().contains(4));
 }

@@ -294,40 +294,60 @@ TEST_F(CollisionPassTest, OverlapQueriesTakeTheirTreeCandidatesByTheSizeOfTheirE
     }
 }
 
-// In the x-y plane the tree holds the colliders by world x and y, but a query
-// still picks its tree candidates by the world x and z of its centre; the
-// shape test then compares x and y. A centre whose z and y disagree finds
-// nothing, even where a collider stands at its x and y.
-TEST_F(CollisionPassTest, InTheXYPlaneQueriesTakeTheirCandidatesByWorldXAndZ)
+// A query asks the tree on the plane the tree files the colliders by: on
+// either plane, once the root has split, a query centred where a collider
+// stands finds it, whatever the world axis the plane leaves out says, and a
+// query across the plane from it does not.
+TEST_F(CollisionPassTest, QueriesFindAColliderAtTheirCentreOnEitherPlaneOnceTheTreeHasSplit)
 {
-    Engine().projectionMode = 0; // installed by the begin of play
-    const EntityID low = Make({.Shape = Circle(0.5f), .At = {10.0f, 0.0f, 0.0f}, .HasBody = false});
-    const EntityID high = Make({.Shape = Circle(0.5f), .At = {10.0f, 600.0f, 0.0f}, .HasBody = false});
-    std::set<EntityID> all = {low, high};
-    // Enough colliders far off in x and y to split the root into quadrants.
-    for (int i = 0; i < 4; ++i)
-        all.insert(Make({.Shape = Circle(0.5f), .At = {900.0f, 700.0f, 0.0f}, .HasBody = false}));
-    BeginPlay(all);
-    ASSERT_NE(Engine().root.children[0], nullptr);
-
     using Found = std::unordered_set<EntityID>;
-    struct QueryCase
+    struct PlaneCase
     {
         const char* Name;
-        Vec3 Centre;
-        Found Expected;
+        int32_t Mode;
+        Vec3 At;       // where the collider stands
+        Vec3 Across;   // a centre at its place on the other plane only
+        Vec3 FarOff;   // where the colliders that split the root stand
     };
-    const QueryCase cases[] = {
-        {.Name = "YAndZLow", .Centre = {10.0f, 0.0f, 0.0f}, .Expected = {low}},
-        {.Name = "YHighZLow", .Centre = {10.0f, 600.0f, 0.0f}, .Expected = {}},
-        {.Name = "YAndZHigh", .Centre = {10.0f, 600.0f, 600.0f}, .Expected = {high}},
-        {.Name = "YLowZHigh", .Centre = {10.0f, 0.0f, 600.0f}, .Expected = {}},
+    const PlaneCase cases[] = {
+        {.Name = "XYHighY", .Mode = 0, .At = {10.0f, 600.0f, 0.0f}, .Across = {10.0f, 0.0f, 600.0f},
+         .FarOff = {900.0f, -300.0f, 0.0f}},
+        {.Name = "XYHighYAtDepth", .Mode = 0, .At = {10.0f, 600.0f, -200.0f}, .Across = {10.0f, -200.0f, 600.0f},
+         .FarOff = {900.0f, -300.0f, 0.0f}},
+        {.Name = "XYLowYDeep", .Mode = 0, .At = {10.0f, 0.0f, 600.0f}, .Across = {10.0f, 600.0f, 0.0f},
+         .FarOff = {900.0f, 700.0f, 0.0f}},
+        {.Name = "GroundHighZ", .Mode = 1, .At = {10.0f, 0.0f, 600.0f}, .Across = {10.0f, 600.0f, 0.0f},
+         .FarOff = {900.0f, 0.0f, -300.0f}},
+        {.Name = "GroundHighZRaised", .Mode = 1, .At = {10.0f, -200.0f, 600.0f}, .Across = {10.0f, 600.0f, -200.0f},
+         .FarOff = {900.0f, 0.0f, -300.0f}},
+        {.Name = "GroundLowZHigh", .Mode = 1, .At = {10.0f, 600.0f, 0.0f}, .Across = {10.0f, 0.0f, 600.0f},
+         .FarOff = {900.0f, 0.0f, 700.0f}},
     };
-    for (const QueryCase& c : cases)
+    for (const PlaneCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(Engine().OverlapBox(low, Box(1.0f, 1.0f), c.Centre), c.Expected);
-        EXPECT_EQ(Engine().OverlapCircle(low, Circle(1.0f), c.Centre), c.Expected);
+        Engine().projectionMode = c.Mode; // installed by the begin of play
+        Engine().root.Clear();
+        std::set<EntityID> all;
+        const EntityID target = Make({.Shape = Circle(0.5f), .At = c.At, .HasBody = false});
+        all.insert(target);
+        for (int i = 0; i < 5; ++i)
+            all.insert(Make({.Shape = Circle(0.5f), .At = c.FarOff, .HasBody = false}));
+        BeginPlay(all);
+        ASSERT_NE(Engine().root.children[0], nullptr);
+
+        for (const bool box : {true, false})
+        {
+            SCOPED_TRACE(box ? "OverlapBox" : "OverlapCircle");
+            const auto ask = [&](const Vec3& centre) {
+                return box ? Engine().OverlapBox(target, Box(1.0f, 1.0f), centre)
+                           : Engine().OverlapCircle(target, Circle(1.0f), centre);
+            };
+            EXPECT_EQ(ask(c.At), Found{target});
+            EXPECT_EQ(ask(c.Across), Found{});
+        }
+        for (EntityID id : all)
+            Pool().RemoveEntity(id);
     }
 }
 

@@ -1133,7 +1133,7 @@ TEST_F(PhysicSystemTest, DebugDrawingOutlinesTheTreeAndTheCollidersOnRequest)
     Engine().debugLines = nullptr;
 }
 
-TEST_F(PhysicSystemTest, InTheXYPlaneCollidersAreOutlinedInXAndYWhileQueriesStayOnTheGround)
+TEST_F(PhysicSystemTest, InTheXYPlaneCollidersAndQueriesAreOutlinedInXAndY)
 {
     gv::LineBatch lines;
     Engine().debugLines = &lines;
@@ -1163,13 +1163,16 @@ TEST_F(PhysicSystemTest, InTheXYPlaneCollidersAreOutlinedInXAndYWhileQueriesStay
     ExpectLine(lines, 42, {-5.0f, 0.5f, 7.0f}, {-5.0f, 1.5f, 7.0f});
     lines.Clear();
 
-    // The queries outline their shapes in x-z whatever the plane.
-    Engine().OverlapBox(shapes.Box, Box(1.0f, 2.0f), {0.0f, 9.0f, 0.0f});
-    Engine().OverlapCircle(shapes.Box, Circle(1.0f), {0.0f, 9.0f, 0.0f});
+    // The queries outline their shapes in x-y too, where they ask: the box
+    // at depth 0, the circle's spokes from its centre.
+    Engine().OverlapBox(shapes.Box, Box(1.0f, 2.0f), {0.0f, 9.0f, 4.0f});
+    Engine().OverlapCircle(shapes.Box, Circle(1.0f), {0.0f, 9.0f, 4.0f});
     ASSERT_EQ(commands.size(), 37u);
-    EXPECT_EQ(p[0], glm::vec3(-1.0f, 0.0f, -2.0f));
-    EXPECT_EQ(p[11], glm::vec3(1.0f, 0.0f, 2.0f)); // the far corner, in the box's second rectangle
-    ExpectNear(p[commands[10].first + 1], glm::vec3(0.0f, 9.0f, 1.0f));
+    EXPECT_EQ(commands[0].count, 8u);
+    EXPECT_EQ(p[0], glm::vec3(-1.0f, 7.0f, 0.0f));
+    EXPECT_EQ(p[3], glm::vec3(1.0f, 11.0f, 0.0f));
+    ExpectLine(lines, 1, {0.0f, 9.0f, 4.0f}, {1.0f, 9.0f, 4.0f});
+    ExpectNear(p[commands[10].first + 1], glm::vec3(0.0f, 10.0f, 4.0f)); // the spoke at 90 degrees
     lines.Clear();
 
     // Any other plane outlines no collider.

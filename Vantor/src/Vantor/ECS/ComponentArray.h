@@ -6,10 +6,45 @@
 #include <utility>
 
 #include "Vantor/Assert.h"
+#include "Vantor/ECS/EntitySet.h"
 #include "Vantor/ECS/Types.h"
 
 namespace Vantor::ECS
 {
+    // The entities whose records of the arrays that keep it were handed out
+    // for writing (GetData, Slot, a view's record, an added or removed
+    // record) since its reader last took them. A record can only be written
+    // through what its array hands out, so a record whose entity is not in
+    // the log holds what it held at the last take, as long as no one writes
+    // through a pointer taken before it. Reading through Read marks nothing.
+    class WriteLog
+    {
+    public:
+        void Mark(EntityID entity)
+        {
+            m_Written.insert(entity);
+            ++m_Marks;
+        }
+        // How many times a record was handed out for writing so far.
+        uint64_t Marks() const { return m_Marks; }
+        bool Empty() const { return m_Written.empty(); }
+        const EntitySet& Written() const { return m_Written; }
+        // Forgets the marks; Takes counts the takes, so that a reader can
+        // tell whether another one took the marks since it last did.
+        void Take()
+        {
+            if (!m_Written.empty())
+                m_Written.clear();
+            ++m_Takes;
+        }
+        uint64_t Takes() const { return m_Takes; }
+
+    private:
+        EntitySet m_Written;
+        uint64_t m_Marks = 0;
+        uint64_t m_Takes = 0;
+    };
+
     // Lets the component manager treat the arrays of all types alike.
     class IComponentArray
     {
@@ -21,15 +56,23 @@ namespace Vantor::ECS
         // Makes the array keep bit `bit` of holders[entity] set exactly while
         // the entity has a record here, so that the owner of the table can
         // tell which arrays hold an entity without asking each of them.
-        void TrackHolders(uint32_t* holders, uint32_t bit)
+        // Each record added or removed also counts one in `changes`.
+        void TrackHolders(uint32_t* holders, uint32_t bit, uint64_t* changes)
         {
             m_Holders = holders;
             m_HolderBit = uint32_t{1} << bit;
+            m_Changes = changes;
         }
+        // Makes the array mark in the log every entity whose record it hands
+        // out for writing, adds or removes; null stops it.
+        void TrackWrites(WriteLog* log) { m_Writes = log; }
+        bool TracksWrites() const { return m_Writes != nullptr; }
 
     protected:
         void MarkHolder(EntityID entity, bool holds)
         {
+            if (m_Changes)
+                ++*m_Changes;
             if (!m_Holders)
                 return;
             if (holds)
@@ -37,10 +80,18 @@ namespace Vantor::ECS
             else
                 m_Holders[entity] &= ~m_HolderBit;
         }
+        void MarkWritten(EntityID entity)
+        {
+            if (m_Writes)
+                m_Writes->Mark(entity);
+        }
+        WriteLog* Writes() const { return m_Writes; }
 
     private:
         uint32_t* m_Holders = nullptr; // MAX_ENTITIES entries, not owned
         uint32_t m_HolderBit = 0;
+        uint64_t* m_Changes = nullptr; // not owned
+        WriteLog* m_Writes = nullptr;  // not owned
     };
 
     // One array's records as a walk over many entities finds them: the
@@ -53,17 +104,27 @@ namespace Vantor::ECS
     class RecordView
     {
     public:
-        RecordView(T* records, const uint32_t* entityToSlot) : m_Records(records), m_EntityToSlot(entityToSlot) {}
+        RecordView(T* records, const uint32_t* entityToSlot, WriteLog* writes)
+            : m_Records(records), m_EntityToSlot(entityToSlot), m_Writes(writes)
+        {
+        }
 
-        // The slot of the entity's record, or NoRecordSlot; and the record in a slot.
+        // The slot of the entity's record, or NoRecordSlot; and the entity's
+        // record in its slot, handed out for writing.
         uint32_t SlotOf(EntityID entity) const { return m_EntityToSlot[entity]; }
-        T& At(uint32_t slot) const { return m_Records[slot]; }
+        T& At(EntityID entity, uint32_t slot) const
+        {
+            if (m_Writes)
+                m_Writes->Mark(entity);
+            return m_Records[slot];
+        }
 
         static constexpr uint32_t NoRecordSlot = 0xFFFFFFFFu;
 
     private:
         T* m_Records;
         const uint32_t* m_EntityToSlot;
+        WriteLog* m_Writes;
     };
 
     // All records of one component type, densely packed in MAX_ENTITIES slots
@@ -112,6 +173,7 @@ namespace Vantor::ECS
             m_EntityToSlot[entity] = m_Size;
             ++m_Size;
             MarkHolder(entity, true);
+            MarkWritten(entity);
         }
 
         // Removes the entity's record: the last record moves into its slot and
@@ -137,10 +199,23 @@ namespace Vantor::ECS
             m_SlotToEntity[last] = NULL_ENTITY;
             --m_Size;
             MarkHolder(entity, false);
+            MarkWritten(entity);
         }
 
-        // The entity's record, or null when it has none (also for NULL_ENTITY).
+        // The entity's record for writing, or null when it has none (also
+        // for NULL_ENTITY).
         T* GetData(EntityID entity)
+        {
+            if (entity >= MAX_ENTITIES)
+                return nullptr;
+            const uint32_t slot = m_EntityToSlot[entity];
+            if (slot == NoSlot)
+                return nullptr;
+            MarkWritten(entity);
+            return &m_Records[slot];
+        }
+        // The entity's record for reading, or null when it has none.
+        const T* Read(EntityID entity) const
         {
             if (entity >= MAX_ENTITIES)
                 return nullptr;
@@ -150,14 +225,16 @@ namespace Vantor::ECS
 
         void EntityDestroyed(EntityID entity) override { RemoveData(entity); }
 
-        RecordView<T> View() { return {m_Records.get(), m_EntityToSlot.get()}; }
+        RecordView<T> View() { return {m_Records.get(), m_EntityToSlot.get(), Writes()}; }
 
         uint32_t Size() const { return m_Size; }
 
-        // Direct slot access, bounds-checked against MAX_ENTITIES.
+        // Direct slot access for writing, bounds-checked against MAX_ENTITIES.
         T& Slot(uint32_t index)
         {
             VANTOR_ASSERT(index < MAX_ENTITIES, "ComponentArray slot {0} out of range", index);
+            if (index < m_Size)
+                MarkWritten(m_SlotToEntity[index]);
             return m_Records[index < MAX_ENTITIES ? index : MAX_ENTITIES - 1];
         }
 

@@ -43,7 +43,7 @@ namespace Vantor::ECS
             if (!arrayInserted)
                 return;
             if (type < MAX_COMPONENTS)
-                array->TrackHolders(m_Holders.get(), type);
+                array->TrackHolders(m_Holders.get(), type, &m_RecordChanges);
             m_Arrays[type] = std::move(array);
         }
 
@@ -76,12 +76,33 @@ namespace Vantor::ECS
                 array->RemoveData(entity);
         }
 
-        // The entity's record, or null when it has none.
+        // The entity's record for writing, or null when it has none.
         template <typename T>
         T* GetComponent(EntityID entity)
         {
             auto* array = GetComponentArray<T>();
             return array ? array->GetData(entity) : nullptr;
+        }
+        // The entity's record for reading, or null when it has none.
+        template <typename T>
+        const T* ReadComponent(EntityID entity)
+        {
+            const auto* array = GetComponentArray<T>();
+            return array ? array->Read(entity) : nullptr;
+        }
+
+        // The log of the entities whose records of the types that keep it
+        // were handed out for writing; TrackWrites<T> makes T's array keep it
+        // from now on.
+        WriteLog& Writes() { return m_Writes; }
+        // How many records the arrays of the types below MAX_COMPONENTS
+        // added and removed so far.
+        uint64_t RecordChanges() const { return m_RecordChanges; }
+        template <typename T>
+        void TrackWrites()
+        {
+            if (auto* array = GetComponentArray<T>())
+                array->TrackWrites(&m_Writes);
         }
 
         // Whether the entity has a record of T: GetComponent<T> != null
@@ -140,5 +161,7 @@ namespace Vantor::ECS
         // By entity id: bit t set while array t holds a record of the entity
         // (types from MAX_COMPONENTS up are not tracked and always asked).
         std::unique_ptr<uint32_t[]> m_Holders;
+        WriteLog m_Writes;
+        uint64_t m_RecordChanges = 0;
     };
 }

@@ -21,7 +21,7 @@ namespace Vantor::ECS
             {
                 const std::array<uint32_t, sizeof...(Components)> slots{std::get<I>(views).SlotOf(entity)...};
                 if (((slots[I] != RecordView<Components>::NoRecordSlot) && ...))
-                    visit(entity, std::get<I>(views).At(slots[I])...);
+                    visit(entity, std::get<I>(views).At(entity, slots[I])...);
             }
         }
     }

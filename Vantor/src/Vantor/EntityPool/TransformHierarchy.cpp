@@ -39,6 +39,10 @@ namespace Vantor::ECS
 
     vek::Vector3<float> Transform::GetGlobalPosition() const
     {
+        // Without a parent's turn the rotation is the identity: the sum alone
+        // gives the same position without the trigonometry.
+        if (parentRotation.x == 0.0f && parentRotation.y == 0.0f && parentRotation.z == 0.0f)
+            return parentTranslation + Translation;
         return ToVek(ToGlm(parentTranslation) + EulerQuat(parentRotation) * ToGlm(Translation));
     }
 
@@ -91,13 +95,15 @@ namespace Vantor::System
         {
             if (pool.GetEntity(id).ID == ECS::NULL_ENTITY)
                 return;
-            const ECS::Meta* meta = metas.GetData(id);
-            ECS::Transform* transform = transforms.GetData(id);
-            if (!meta || !transform)
+            // A record is taken for writing only when it changes, so that
+            // the readers of the transforms' write log see only those.
+            const ECS::Meta* meta = metas.Read(id);
+            if (!meta || !transforms.Read(id))
                 return;
 
-            if (transform->dirty)
+            if (transforms.Read(id)->dirty)
             {
+                ECS::Transform* transform = transforms.GetData(id);
                 transform->UpdateModelMatrix();
                 if (!meta->children.empty())
                 {

@@ -94,7 +94,7 @@ namespace Vantor::ECS
             RigidBody* body = bodies.GetData(entity);
             if (!body || body->disabled)
                 continue;
-            body->Position = transforms.GetData(entity)->GetGlobalPosition();
+            body->Position = transforms.Read(entity)->GetGlobalPosition();
             m_Integrated.push_back({entity, body->Position});
             body->Integrate(dt);
         }
@@ -141,11 +141,12 @@ namespace Vantor::ECS
                 // began it, goes into the local translation as it is,
                 // whatever the parents' rotation and scale: a collision
                 // listener that moved the entity meanwhile keeps its move.
-                // The tree files the body at its new place when it is next
-                // asked.
                 transform->dirty = true;
                 transform->Translation += body->Position - integrated.Start;
             }
+            // The tree files the bodies where the step put them, so that the
+            // queries until the next step find it current.
+            engine.RefreshTree(Entities);
         }
     }
 
@@ -170,7 +171,7 @@ namespace Vantor::ECS
         for (EntityID entity : Entities)
         {
             Collision* collision = components.GetComponent<Collision>(entity);
-            const Transform* transform = components.GetComponent<Transform>(entity);
+            const Transform* transform = components.ReadComponent<Transform>(entity);
             if (!collision || !transform)
                 continue;
             const vek::Vector3<float> pos = transform->GetGlobalPosition() + collision->Offset;

@@ -20,9 +20,9 @@ namespace Vantor::ECS
     // the collision pass, resolves the contacts, puts a body that crossed into
     // a static box back at its face, and adds each integrated body's
     // displacement in the step to its transform, wherever the collision
-    // listeners put it meanwhile. The physics engine's tree follows the
-    // entities' colliders wherever they move, refreshed by each of its
-    // readers.
+    // listeners put it meanwhile, and the tree files them there. The physics
+    // engine's tree follows the entities' colliders wherever they move,
+    // refreshed by each of its readers.
     class PhysicSystem : public System
     {
     public:

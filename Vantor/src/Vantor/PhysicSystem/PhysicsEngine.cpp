@@ -75,26 +75,62 @@ namespace Vantor::ECS
             return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
                    std::isfinite(rect.height);
         }
+
+        // Whether two rectangles lie apart by more than the rounding of the
+        // collision tests at their size and place (never for a NaN).
+        bool AreApart(const Rect& a, const Rect& b)
+        {
+            const float margin = (std::abs(a.x) + std::abs(a.y) + a.width + a.height + std::abs(b.x) +
+                                  std::abs(b.y) + b.width + b.height) * 1e-5f + 1e-6f;
+            return b.x > a.x + a.width + margin || a.x > b.x + b.width + margin ||
+                   b.y > a.y + a.height + margin || a.y > b.y + b.height + margin;
+        }
     }
 
-    void PhysicsEngine::RefreshTree(const EntitySet& colliders)
+    bool PhysicsEngine::RefreshTree(const EntitySet& colliders, bool everyCollider)
     {
         ComponentManager& components = g_ECSManager->GetComponentManager();
-        ComponentArray<Collision>& collisions = *components.GetComponentArray<Collision>();
-        ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
-        // Positions of now: anything may have moved since the last pass.
+        WriteLog& writes = components.Writes();
+        const bool whole = everyCollider || m_Refreshed.components != &components || m_Refreshed.colliders != &colliders ||
+                           m_Refreshed.plane != ToPlane || m_Refreshed.treeEdits != root.Edits() ||
+                           m_Refreshed.logTakes != writes.Takes() || !(m_RefreshedMembers == colliders);
+        if (!whole && writes.Empty())
+            return false;
+
+        const ComponentArray<Collision>& collisions = *components.GetComponentArray<Collision>();
+        const ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
+        // Positions of now: anything marked may have moved.
         NewStamp();
-        for (EntityID id : colliders)
-        {
-            const Collision* collision = collisions.GetData(id);
-            const Transform* transform = collision ? transforms.GetData(id) : nullptr;
+        bool refiled = false;
+        const auto file = [&](EntityID id) {
+            const Collision* collision = collisions.Read(id);
+            const Transform* transform = collision ? transforms.Read(id) : nullptr;
             if (!transform)
-                continue;
+                return;
+            ++collidersLookedAt;
             const Vec3 centre = GlobalPosition(id, *transform) + collision->Offset;
             const Rect rect = QuadTree::BoundsAt(*collision, ToPlane(centre));
             if (!root.IsFiledAt(id, rect))
+            {
                 root.Insert(id, rect);
+                refiled = true;
+            }
+        };
+        if (whole)
+        {
+            components.TrackWrites<Transform>();
+            components.TrackWrites<Collision>();
+            for (EntityID id : colliders)
+                file(id);
+            m_RefreshedMembers = colliders;
         }
+        else
+            for (EntityID id : writes.Written())
+                if (colliders.contains(id))
+                    file(id);
+        writes.Take();
+        m_Refreshed = {&components, &colliders, ToPlane, root.Edits(), writes.Takes()};
+        return refiled;
     }
 
     void PhysicsEngine::FileColliders(const EntitySet& entities, ComponentArray<Collision>& collisions,
@@ -105,10 +141,10 @@ namespace Vantor::ECS
         for (size_t slot = 0; slot < m_BroadPhase.Count(); ++slot)
         {
             const EntityID l = m_BroadPhase.IdAt(slot);
-            const Collision* colL = collisions.GetData(l);
-            const Transform* transformL = transforms.GetData(l);
+            const Collision* colL = collisions.Read(l);
+            const Transform* transformL = transforms.Read(l);
             // Only entities with a body are second sides.
-            if (!colL || !transformL || !bodies.GetData(l))
+            if (!colL || !transformL || !bodies.Read(l))
                 continue;
             const Vec2 centre = ToPlane(GlobalPosition(l, *transformL) + colL->Offset);
             Vec2 half;
@@ -126,6 +162,7 @@ namespace Vantor::ECS
         ComponentArray<Collision>& collisions = *components.GetComponentArray<Collision>();
         ComponentArray<RigidBody>& bodies = *components.GetComponentArray<RigidBody>();
         ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
+        const WriteLog& writes = components.Writes();
         m_ContactsDropped = false;
 
         // The colliders are filed at their positions of now, in the tree and
@@ -134,17 +171,25 @@ namespace Vantor::ECS
         // then the tree as last refreshed, by its full candidate lists,
         // serves the rest of the pass).
         constexpr uint32_t kMaxFilings = 5;
+        RefreshTree(entities, true);
         FileColliders(entities, collisions, bodies, transforms);
         uint32_t filings = 1;
         bool filed = true;
+        // Listeners ran since the last filing but moved and changed nothing:
+        // filing again would leave everything as it is, so it only counts.
+        bool quiet = false;
 
         for (EntityID e : entities)
         {
-            Collision* colE = collisions.GetData(e);
-            const Transform* transformE = transforms.GetData(e);
+            // Records are read, and taken for writing only where the pass
+            // writes them, so that the tree's refresh looks again only at
+            // what may have moved.
+            const Collision* colE = collisions.Read(e);
+            const Transform* transformE = transforms.Read(e);
             if (!colE || !transformE)
                 continue;
-            colE->contact = false;
+            if (colE->contact)
+                collisions.GetData(e)->contact = false;
             RigidBody* rbE = bodies.GetData(e);
             if (colE->disabled || (rbE && rbE->disabled))
                 continue;
@@ -154,6 +199,9 @@ namespace Vantor::ECS
                 ++filings;
                 filed = true;
             }
+            else if (quiet && filings < kMaxFilings)
+                ++filings;
+            quiet = false;
             const Vec3 globalE = GlobalPosition(e, *transformE);
             const Vec3 posE = globalE + colE->Offset;
             const Rect treeRect = QuadTree::BoundsAt(*colE, ToPlane(posE));
@@ -175,9 +223,9 @@ namespace Vantor::ECS
                 if (l == e)
                     continue;
                 // A collider without a body is the second side of no pair.
-                Collision* colL = collisions.GetData(l);
+                const Collision* colL = collisions.Read(l);
                 RigidBody* rbL = bodies.GetData(l);
-                const Transform* transformL = transforms.GetData(l);
+                const Transform* transformL = transforms.Read(l);
                 if (!colL || !rbL || !transformL)
                     continue;
                 const Vec3 posL = GlobalPosition(l, *transformL) + colL->Offset;
@@ -196,8 +244,8 @@ namespace Vantor::ECS
                 if (!hit)
                     continue;
 
-                colE->otherEntity = l;
-                colL->otherEntity = e;
+                collisions.GetData(e)->otherEntity = l;
+                collisions.GetData(l)->otherEntity = e;
                 if (colE->IsTrigger || colL->IsTrigger)
                 {
                     // The listeners may move colliders into this one's reach,
@@ -208,17 +256,29 @@ namespace Vantor::ECS
                         ContinueInFullList(treeRect, i);
                         narrowed = false;
                     }
+                    const uint64_t marks = writes.Marks(), recordChanges = components.RecordChanges();
+                    const uint64_t treeEdits = root.Edits();
+                    const ToPlaneFn plane = ToPlane;
                     const bool first = contactPairs.insert({e, l}).second;
                     if (first)
                         Send(CollisionTrigger::StaticType, CollisionTrigger(e, l));
                     // The first contact's listeners may have taken either side away.
-                    if (!first || (collisions.GetData(e) && HasColliderAndBody(l)))
+                    if (!first || (collisions.Read(e) && HasColliderAndBody(l)))
                         Send(CollisionStayEventType, CollisionTrigger(e, l));
                     // The listeners' scripts may have changed components and
-                    // moved entities.
-                    NewStamp();
-                    filed = false;
-                    colE = collisions.GetData(e);
+                    // moved entities. Where they took no Transform or
+                    // Collision for writing, added or removed no record and
+                    // changed neither the tree nor the plane, nothing moved
+                    // and the filings still hold.
+                    if (writes.Marks() != marks || components.RecordChanges() != recordChanges ||
+                        root.Edits() != treeEdits || ToPlane != plane)
+                    {
+                        NewStamp();
+                        filed = false;
+                    }
+                    else
+                        quiet = true;
+                    colE = collisions.Read(e);
                     rbE = bodies.GetData(e);
                     if (!colE)
                         break;
@@ -253,7 +313,7 @@ namespace Vantor::ECS
     bool PhysicsEngine::HasColliderAndBody(EntityID entity)
     {
         ComponentManager& components = g_ECSManager->GetComponentManager();
-        return components.GetComponent<Collision>(entity) && components.GetComponent<RigidBody>(entity);
+        return components.ReadComponent<Collision>(entity) && components.ReadComponent<RigidBody>(entity);
     }
 
     void PhysicsEngine::KeepFoundContacts(bool bind)
@@ -265,8 +325,8 @@ namespace Vantor::ECS
         for (uint32_t i = 0; i < contactCount; ++i)
         {
             const Contact& contact = contacts[i];
-            RigidBody* a = collisions.GetData(contact.entityA) ? bodies.GetData(contact.entityA) : nullptr;
-            RigidBody* b = collisions.GetData(contact.entityB) ? bodies.GetData(contact.entityB) : nullptr;
+            RigidBody* a = collisions.Read(contact.entityA) ? bodies.GetData(contact.entityA) : nullptr;
+            RigidBody* b = collisions.Read(contact.entityB) ? bodies.GetData(contact.entityB) : nullptr;
             if (!a || !b)
                 continue;
             if (kept != i)
@@ -331,17 +391,25 @@ namespace Vantor::ECS
     void PhysicsEngine::ReleaseEntity(EntityID entity)
     {
         std::erase_if(contactPairs, [entity](const auto& pair) { return pair.first == entity || pair.second == entity; });
+        // The tree's own removal keeps the refreshes' account of it.
+        const bool current = m_Refreshed.treeEdits == root.Edits();
         root.Remove(entity);
+        if (current)
+            m_Refreshed.treeEdits = root.Edits();
     }
 
     // -------------------------------------------------------- overlap queries
 
     std::unordered_set<EntityID> PhysicsEngine::OverlapBox(EntityID querier, const AABBShape& box, const Vec3& centre)
     {
+        // Outlined on the physics plane, at its centre's place there (in the
+        // ground plane at height 0, in x-y at depth 0), as the colliders are.
         if (DebugDrawColliders && debugLines)
-            debugLines->AddBox({{centre.x - box.Extents.x, 0.0f, centre.z - box.Extents.y},
-                                {centre.x + box.Extents.x, 0.0f, centre.z + box.Extents.y}},
+        {
+            const Vec3 base = ToWorld(ToPlane(centre));
+            debugLines->AddBox({ToGlm(base + ToWorld(Negate(box.Extents))), ToGlm(base + ToWorld(box.Extents))},
                                kDebugColour);
+        }
         Collision query;
         query.Collider = box;
         query.Shape = ShapeID::SID_AABB;
@@ -351,10 +419,11 @@ namespace Vantor::ECS
     std::unordered_set<EntityID> PhysicsEngine::OverlapCircle(EntityID querier, const CircleShape& circle,
                                                               const Vec3& centre)
     {
+        // Spokes from the centre that turn in the physics plane.
         const float r = circle.Radius;
         if (DebugDrawColliders && debugLines)
             ForEachSpoke([&](float cos, float sin) {
-                debugLines->AddLine({ToGlm(centre), ToGlm(centre + Vec3{r * cos, 0.0f, r * sin})}, kDebugColour);
+                debugLines->AddLine({ToGlm(centre), ToGlm(centre + ToWorld({r * cos, r * sin}))}, kDebugColour);
             });
         Collision query;
         query.Collider = circle;
@@ -365,13 +434,13 @@ namespace Vantor::ECS
     std::unordered_set<EntityID> PhysicsEngine::Overlap(EntityID querier, const Collision& queryShape,
                                                         const Vec3& centre)
     {
-        // The tree's candidates by the query's size, as the tree files the
-        // colliders, from world x and z whatever the plane.
-        const Rect area = QuadTree::BoundsAt(queryShape, {centre.x, centre.z});
+        // The tree's candidates by the query's size around its centre's
+        // place on the plane the tree files the colliders by.
+        const Rect area = QuadTree::BoundsAt(queryShape, ToPlane(centre));
         ComponentManager& components = g_ECSManager->GetComponentManager();
         Collision query = queryShape;
         // A querier without a collider asks as a miscellaneous one.
-        if (const Collision* own = components.GetComponent<Collision>(querier))
+        if (const Collision* own = components.ReadComponent<Collision>(querier))
             query.EntityType = own->EntityType;
         query.IsTrigger = true;
 
@@ -380,16 +449,27 @@ namespace Vantor::ECS
             RefreshTree(*colliders);
         m_QueryCandidates.clear();
         root.Retrieve(m_QueryCandidates, area);
+        const ComponentArray<Collision>& collisions = *components.GetComponentArray<Collision>();
+        const ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
         Contact prototype;
         prototype.entityA = querier;
         for (EntityID c : m_QueryCandidates)
         {
-            const Collision* collision = components.GetComponent<Collision>(c);
-            const Transform* transform = components.GetComponent<Transform>(c);
-            if (!collision || !transform)
+            const Collision* collision = collisions.Read(c);
+            if (!collision)
+                continue;
+            // A box or circle of the set the tree was just refreshed by is
+            // filed by the rectangle it stands in now: one whose rectangle
+            // lies clear of the query's cannot overlap it. A polygon, whose
+            // tests reach past its vertices, is always tested.
+            if (colliders && !std::holds_alternative<PolygonShape>(collision->Collider) &&
+                m_RefreshedMembers.contains(c) && AreApart(area, root.FiledBy(c)))
+                continue;
+            const Transform* transform = transforms.Read(c);
+            if (!transform)
                 continue;
             prototype.entityB = c;
-            const Vec3 position = transform->GetGlobalPosition() + collision->Offset;
+            const Vec3 position = GlobalPosition(c, *transform) + collision->Offset;
             if (DetectCollision(prototype, query, centre, *collision, position))
                 found.insert(c);
         }

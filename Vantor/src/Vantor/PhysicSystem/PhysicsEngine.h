@@ -104,10 +104,25 @@ namespace Vantor::ECS
         // the one the tree filed it by, in ascending id order; an entity that
         // joined since is filed, one that did not move is left where it sits.
         // Every reader of the tree calls it before it asks: the collision
-        // pass, the stop at still boxes and the overlap queries. It looks at
-        // each collider once (its global position) and files again only what
-        // moved, each at the cost of one insert.
-        void RefreshTree(const EntitySet& colliders);
+        // pass, the stop at still boxes and the overlap queries. True when it
+        // filed any entity again.
+        //
+        // A collider can only move or change when its Transform or Collision
+        // record is handed out for writing (or added or removed), and the
+        // arrays of both mark each such entity in the world's write log
+        // (a parent's move reaches its children's records the same way, when
+        // the transform update writes their parent values). So a refresh
+        // looks only at the colliders marked since the last one, and at none
+        // when nothing was marked; it looks at every collider when the set,
+        // the world, the plane or the tree changed otherwise (a clear, an
+        // insert or removal by another hand) or another reader took the log,
+        // or when asked to (everyCollider): the collision pass asks so once a
+        // step, so that a write through a record taken for writing before
+        // the last refresh, which no log can see, reaches the tree by the
+        // next step.
+        bool RefreshTree(const EntitySet& colliders, bool everyCollider = false);
+        // How many colliders the refreshes looked at so far.
+        uint64_t collidersLookedAt = 0;
 
         // The collision pass of one sub-step over the physics system's
         // entities (ascending): records contacts, dispatches the trigger
@@ -117,7 +132,8 @@ namespace Vantor::ECS
         // collider stands at its entity's global position plus its offset,
         // and takes its candidates from the tree by its rectangle there; the
         // tree is refreshed first, and again at the next collider after a
-        // trigger's listeners ran (a few times per pass at most: then the
+        // trigger's listeners took a Transform or Collision for writing or
+        // added or removed a record (a few times per pass at most: then the
         // rest of the pass asks the tree as last refreshed).
         //
         // Listeners may destroy entities, add or remove components, move
@@ -142,8 +158,8 @@ namespace Vantor::ECS
         // seen as a trigger of the querier's entity type (MISC when the
         // querier has no Collision); a negative extent or radius is taken by
         // its size. No contacts, no events.
-        // With DebugDrawColliders set the query shape is outlined in the x-z
-        // plane.
+        // With DebugDrawColliders set the query shape is outlined on the
+        // physics plane.
         std::unordered_set<EntityID> OverlapBox(EntityID querier, const AABBShape& box, const vek::Vector3<float>& centre);
         std::unordered_set<EntityID> OverlapCircle(EntityID querier, const CircleShape& circle,
                                                    const vek::Vector3<float>& centre);
@@ -167,7 +183,8 @@ namespace Vantor::ECS
         // trigger nor invulnerable, of two types that are tested together.
         static bool ArePushedApart(const Collision& a, const Collision& b);
         // The box of an enabled collider that does not move (a static body or
-        // one of no mass), the kind a wall is made of; null otherwise.
+        // one of no mass) and is no trigger, the kind a wall is made of; null
+        // otherwise.
         static const AABBShape* StillBox(const Collision& collision, const RigidBody& body);
         // How deep a body may stand inside a still box and only touch it: the
         // rounding of a body put back against a face, or held on the corners
@@ -338,6 +355,19 @@ namespace Vantor::ECS
         // Groups the first count contacts by body, for the positional pass.
         void LinkContacts(uint32_t count);
 
+        // What the tree was last refreshed against; a refresh that finds any
+        // of it changed looks at every collider.
+        struct RefreshedAgainst
+        {
+            const void* components = nullptr;
+            const EntitySet* colliders = nullptr;
+            ToPlaneFn plane = nullptr;
+            uint64_t treeEdits = 0;
+            uint64_t logTakes = 0;
+        };
+        RefreshedAgainst m_Refreshed;
+        EntitySet m_RefreshedMembers;
+
         // The entity's global position, computed once per pass until a
         // listener may have moved something.
         vek::Vector3<float> GlobalPosition(EntityID entity, const struct Transform& transform);
@@ -369,6 +399,17 @@ namespace Vantor::ECS
             vek::Vector2<float> Extents;
         };
         std::vector<Wall> m_Walls;
+        // Among many walls: each wall's index in m_Walls by entity id, valid
+        // where its stamp is that of the current stop, and the walls one
+        // body's tree candidates hold.
+        struct WallPlace
+        {
+            uint32_t Stamp = 0;
+            uint32_t Index = 0;
+        };
+        std::vector<WallPlace> m_WallOf;
+        uint32_t m_WallStamp = 0;
+        std::vector<uint32_t> m_WallsMet;
         // The walls one body meets in StopAtStaticBoxes, each grown by the
         // body: the box its centre may not enter (Inner, a touch inside the
         // faces) and the faces it is stopped at (Face), as half extents

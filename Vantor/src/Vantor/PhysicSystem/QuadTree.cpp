@@ -25,8 +25,8 @@ namespace Vantor::ECS
     Rect QuadTree::GetBounds(EntityID entity)
     {
         ComponentManager& components = g_ECSManager->GetComponentManager();
-        const Transform* transform = components.GetComponent<Transform>(entity);
-        const Collision* collision = components.GetComponent<Collision>(entity);
+        const Transform* transform = components.ReadComponent<Transform>(entity);
+        const Collision* collision = components.ReadComponent<Collision>(entity);
         if (!transform || !collision)
             return Rect{};
         return BoundsAt(*collision, ToPlane(transform->GetGlobalPosition() + collision->Offset));
@@ -131,6 +131,7 @@ namespace Vantor::ECS
         }
         // An id the tree already holds (its transform moved outside the
         // physics, or it was inserted twice) leaves its old node first.
+        ++m_Top->m_Edits;
         Remove(entity);
         InsertFrom(entity, rect);
     }
@@ -178,6 +179,7 @@ namespace Vantor::ECS
         QuadTree*& holder = Holder(entity);
         if (!holder)
             return;
+        ++m_Top->m_Edits;
         auto& list = holder->entities;
         auto found = std::find(list.begin(), list.end(), entity);
         if (found != list.end())
@@ -229,6 +231,7 @@ namespace Vantor::ECS
 
     void QuadTree::Clear()
     {
+        ++m_Top->m_Edits;
         if (m_Top == this)
             std::fill(m_Holders.begin(), m_Holders.end(), nullptr);
         else

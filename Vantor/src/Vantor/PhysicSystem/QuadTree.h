@@ -96,6 +96,10 @@ namespace Vantor::ECS
         std::vector<EntityID>& Retrieve(std::vector<EntityID>& list, const Rect& rect) const;
         // Empties this node and destroys its subtree; bounds and level stay.
         void Clear();
+        // How many inserts, removals of a held id and clears the whole tree
+        // has taken, so that its owner can tell whether anyone else changed
+        // it since the owner last did.
+        uint64_t Edits() const { return m_Top->m_Edits; }
         // Debug outline into the batch: the children first, then this node's
         // rectangle as a box with corners ToWorld(x, y + h) and ToWorld(x + w, y).
         void Draw(gv::LineBatch& lines) const;
@@ -121,5 +125,6 @@ namespace Vantor::ECS
         // rectangle it was filed by.
         std::vector<QuadTree*> m_Holders;
         std::vector<Rect> m_FiledBy;
+        uint64_t m_Edits = 0; // root only
     };
 }

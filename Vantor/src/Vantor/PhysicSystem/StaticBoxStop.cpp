@@ -27,7 +27,8 @@ namespace Vantor::ECS
 
     const AABBShape* PhysicsEngine::StillBox(const Collision& collision, const RigidBody& body)
     {
-        if (collision.disabled || body.disabled || !(body.IsStatic || !(body.Mass > 0.0f)))
+        // A trigger stops nothing, so it is no wall.
+        if (collision.disabled || collision.IsTrigger || body.disabled || !(body.IsStatic || !(body.Mass > 0.0f)))
             return nullptr;
         return std::get_if<AABBShape>(&collision.Collider);
     }
@@ -551,9 +552,9 @@ namespace Vantor::ECS
         m_Walls.clear();
         for (EntityID l : entities)
         {
-            const Collision* wall = collisions.GetData(l);
-            const RigidBody* wallBody = wall ? bodies.GetData(l) : nullptr;
-            const Transform* wallTransform = wallBody ? transforms.GetData(l) : nullptr;
+            const Collision* wall = collisions.Read(l);
+            const RigidBody* wallBody = wall ? bodies.Read(l) : nullptr;
+            const Transform* wallTransform = wallBody ? transforms.Read(l) : nullptr;
             if (const AABBShape* box = wallTransform ? StillBox(*wall, *wallBody) : nullptr)
                 m_Walls.push_back(Wall{l, wall, ToPlane(wallTransform->GetGlobalPosition() + wall->Offset),
                                        Vec2{std::abs(box->Extents.x), std::abs(box->Extents.y)}});
@@ -570,12 +571,24 @@ namespace Vantor::ECS
         // filed where it stands now, so that the tree names it where the
         // stop meets it.
         if (!everyWall)
+        {
             RefreshTree(entities);
+            // Each wall's place in the list by its entity id, for this stop.
+            if (m_WallOf.empty())
+                m_WallOf.resize(MAX_ENTITIES);
+            if (++m_WallStamp == 0)
+            {
+                std::fill(m_WallOf.begin(), m_WallOf.end(), WallPlace{});
+                m_WallStamp = 1;
+            }
+            for (uint32_t w = 0; w < m_Walls.size(); ++w)
+                m_WallOf[m_Walls[w].Entity] = {m_WallStamp, w};
+        }
 
         for (EntityID e : entities)
         {
             RigidBody* body = bodies.GetData(e);
-            const Collision* collision = collisions.GetData(e);
+            const Collision* collision = collisions.Read(e);
             if (!body || !collision || body->disabled || collision->disabled || body->IsStatic ||
                 !(body->InvMass > 0.0f) || collision->IsTrigger || collision->isInvulnerable)
                 continue;
@@ -612,16 +625,16 @@ namespace Vantor::ECS
                                   2.0f * (half.y + reach)};
                 m_WallCandidates.clear();
                 root.Retrieve(m_WallCandidates, within);
-                std::sort(m_WallCandidates.begin(), m_WallCandidates.end());
-                m_WallCandidates.erase(std::unique(m_WallCandidates.begin(), m_WallCandidates.end()),
-                                       m_WallCandidates.end());
+                // The walls among the candidates, each once, in the list's
+                // (ascending id) order.
+                m_WallsMet.clear();
                 for (EntityID l : m_WallCandidates)
-                {
-                    const auto wall = std::lower_bound(m_Walls.begin(), m_Walls.end(), l,
-                                                       [](const Wall& w, EntityID id) { return w.Entity < id; });
-                    if (wall != m_Walls.end() && wall->Entity == l)
-                        meet(*wall);
-                }
+                    if (l < MAX_ENTITIES && m_WallOf[l].Stamp == m_WallStamp)
+                        m_WallsMet.push_back(m_WallOf[l].Index);
+                std::sort(m_WallsMet.begin(), m_WallsMet.end());
+                m_WallsMet.erase(std::unique(m_WallsMet.begin(), m_WallsMet.end()), m_WallsMet.end());
+                for (uint32_t w : m_WallsMet)
+                    meet(m_Walls[w]);
             }
             if (m_GrownWalls.empty())
                 continue;

@@ -1,0 +1,282 @@
+#include "PhysicsTestSupport.h"
+
+#include <set>
+
+#include "Vantor/ECS/ForEach.h"
+
+using namespace PhysicsTest;
+
+namespace
+{
+    class TreeRefreshTest : public SystemFixture
+    {
+    protected:
+        using Found = std::unordered_set<EntityID>;
+
+        // Colliders far off that split the tree's root.
+        std::set<EntityID> SplitTheRoot()
+        {
+            std::set<EntityID> made;
+            for (int i = 0; i < 6; ++i)
+                made.insert(Make({.Shape = Box(1.0f, 1.0f), .At = {900.0f, 0.0f, 700.0f}, .HasBody = false}));
+            return made;
+        }
+
+        static Found Ask(Vec3 centre) { return Engine().OverlapCircle(NULL_ENTITY, Circle(0.25f), centre); }
+    };
+}
+
+// A collider moves, grows or joins in every way a record can be written: a
+// query asked next finds it where it stands now, in a tree whose root has
+// split, across the mid-line z = 250 from where it stood.
+TEST_F(TreeRefreshTest, EveryKindOfWriteIsFoundByTheNextQuery)
+{
+    const Vec3 from{105.0f, 0.0f, 100.0f};
+    const Vec3 to{105.0f, 0.0f, 300.0f};
+    struct Scene
+    {
+        EntityID Parent = NULL_ENTITY;
+        EntityID Target = NULL_ENTITY;
+    };
+    struct WriteCase
+    {
+        const char* Name;
+        std::function<void(const Scene&)> Write;
+        bool FoundFrom = false;
+        bool InSystem = true; // the target is in the system from the begin of play
+        bool Box = false;
+    };
+    const WriteCase cases[] = {
+        {.Name = "TransformThroughTheWorld",
+         .Write = [&](const Scene& s) { Get<Transform>(s.Target)->Translation = to; }},
+        {.Name = "TransformThroughItsEntity",
+         .Write = [&](const Scene& s) { Pool().GetEntity(s.Target).GetComponent<Transform>()->Translation = to; }},
+        {.Name = "TransformInASystemsWalk",
+         .Write =
+             [&](const Scene& s) {
+                 ForEach<Transform>(System.Entities, Components(), [&](EntityID e, Transform& transform) {
+                     if (e == s.Target)
+                         transform.Translation = to;
+                 });
+             }},
+        {.Name = "TransformInItsSlot",
+         .Write =
+             [&](const Scene& s) {
+                 ComponentArray<Transform>& array = *Components().GetComponentArray<Transform>();
+                 for (uint32_t slot = 0; slot < array.Size(); ++slot)
+                     if (array.EntityAt(slot) == s.Target)
+                         array.Slot(slot).Translation = to;
+             }},
+        {.Name = "ParentMoved",
+         .Write =
+             [&](const Scene& s) {
+                 Get<Transform>(s.Parent)->Translation = to - from;
+                 Get<Transform>(s.Parent)->dirty = true;
+                 Pool().UpdateTransform(s.Parent);
+             }},
+        {.Name = "OffsetChanged", .Write = [&](const Scene& s) { Get<Collision>(s.Target)->Offset = to - from; }},
+        {.Name = "ExtentsChanged",
+         .Write = [&](const Scene& s) { std::get<AABBShape>(Get<Collision>(s.Target)->Collider).Extents.y = 201.0f; },
+         .FoundFrom = true,
+         .Box = true},
+        {.Name = "ColliderJoins",
+         .Write =
+             [&](const Scene& s) {
+                 Get<Transform>(s.Target)->Translation = to;
+                 System.Entities.insert(s.Target);
+             },
+         .InSystem = false},
+        {.Name = "BodyPlacedByAScript",
+         .Write = [&](const Scene& s) { Get<Transform>(s.Target)->Translation = to; }},
+    };
+    for (const WriteCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Engine().root.Clear();
+        std::set<EntityID> entities = SplitTheRoot();
+        Scene scene;
+        scene.Parent = Pool().CreateEntity(Layer(), VantorTest::kEnd, "Parent");
+        scene.Target = Pool().CreateEntity(scene.Parent, VantorTest::kEnd, "Target");
+        Pool().GetEntity(scene.Target).AddComponent(MakeCollision(c.Box ? Collider{Box(0.5f, 0.5f)} : Circle(0.5f)));
+        Pool().GetEntity(scene.Target).AddComponent(RigidBody{});
+        Get<Transform>(scene.Target)->Translation = from;
+        Pool().UpdateTransform(scene.Parent);
+        std::set<EntityID> playing = entities;
+        if (c.InSystem)
+            playing.insert(scene.Target);
+        BeginPlay(playing);
+        SubSteps(1);
+        ASSERT_NE(Engine().root.children[0], nullptr);
+        EXPECT_EQ(Ask(from), c.InSystem ? Found{scene.Target} : Found{});
+
+        c.Write(scene);
+        EXPECT_EQ(Ask(to), Found{scene.Target});
+        EXPECT_EQ(Ask(from), c.FoundFrom ? Found{scene.Target} : Found{});
+
+        Pool().RemoveEntity(scene.Parent);
+        for (EntityID id : entities)
+            Pool().RemoveEntity(id);
+    }
+}
+
+// A record taken for writing before a query and written after it is a write
+// the log has already given to that query; the next step looks at every
+// collider and files it where it stands.
+TEST_F(TreeRefreshTest, AWriteThroughARecordTakenBeforeAQueryReachesTheTreeByTheNextStep)
+{
+    std::set<EntityID> entities = SplitTheRoot();
+    const EntityID door = Make({.Shape = Box(0.5f, 0.5f), .At = {105.0f, 0.0f, 100.0f}, .HasBody = false});
+    entities.insert(door);
+    BeginPlay(entities);
+    SubSteps(1);
+    Transform* held = Get<Transform>(door);
+    EXPECT_EQ(Ask({105.0f, 0.0f, 100.0f}), Found{door});
+    held->Translation = {105.0f, 0.0f, 300.0f};
+    SubSteps(1);
+    EXPECT_EQ(Ask({105.0f, 0.0f, 300.0f}), Found{door});
+    EXPECT_EQ(Ask({105.0f, 0.0f, 100.0f}), Found{});
+}
+
+// Queries cost nothing per collider while nothing was written: a refresh
+// looks only at the colliders written since the last one, and at every
+// collider only when the tree, the plane or the set changed otherwise.
+TEST_F(TreeRefreshTest, AQueryLooksOnlyAtTheCollidersWrittenSinceTheLastRefresh)
+{
+    std::set<EntityID> entities;
+    std::vector<EntityID> ids;
+    for (int i = 0; i < 200; ++i)
+    {
+        ids.push_back(Make({.Shape = Circle(0.5f),
+                            .At = {static_cast<float>(i % 20) * 3.0f, 0.0f, static_cast<float>(i / 20) * 3.0f},
+                            .HasBody = i % 2 == 0}));
+        entities.insert(ids.back());
+    }
+    BeginPlay(entities);
+    SubSteps(1);
+    Ask({0.0f, 0.0f, 0.0f});
+
+    struct WorkCase
+    {
+        const char* Name;
+        std::function<void()> Change;
+        uint64_t Looked; // by the next query
+    };
+    const WorkCase cases[] = {
+        {.Name = "NothingWritten", .Change = [] {}, .Looked = 0},
+        {.Name = "ReadOnly",
+         .Change = [&] { EXPECT_NE(Components().ReadComponent<Transform>(ids[3]), nullptr); },
+         .Looked = 0},
+        {.Name = "OneWritten", .Change = [&] { Get<Transform>(ids[3])->Translation.x += 0.5f; }, .Looked = 1},
+        {.Name = "OneWrittenTwice",
+         .Change =
+             [&] {
+                 Get<Transform>(ids[4])->Translation.x += 0.5f;
+                 Get<Collision>(ids[4])->Offset.z = 0.25f;
+             },
+         .Looked = 1},
+        {.Name = "AnotherEntityWritten",
+         .Change = [&] { Get<Transform>(Layer())->Translation.x += 0.0f; },
+         .Looked = 0},
+        {.Name = "TreeCleared", .Change = [] { Engine().root.Clear(); }, .Looked = 200},
+        {.Name = "TreeEditedByAnotherHand", .Change = [&] { Engine().root.Remove(ids[5]); }, .Looked = 200},
+        {.Name = "PlaneSwitched",
+         .Change =
+             [] {
+                 Engine().projectionMode = 0;
+                 Engine().SetProjectionPlane();
+             },
+         .Looked = 200},
+        {.Name = "LogTakenByAnotherReader", .Change = [] { Components().Writes().Take(); }, .Looked = 200},
+        {.Name = "SetChanged", .Change = [&] { System.Entities.erase(ids[6]); }, .Looked = 199},
+    };
+    for (const WorkCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        c.Change();
+        const uint64_t before = Engine().collidersLookedAt;
+        Ask({0.0f, 0.0f, 0.0f});
+        EXPECT_EQ(Engine().collidersLookedAt - before, c.Looked);
+        // And the query after it looks at none.
+        Ask({0.0f, 0.0f, 0.0f});
+        EXPECT_EQ(Engine().collidersLookedAt - before, c.Looked);
+    }
+}
+
+// No trigger stops a body: a body that crosses many trigger boxes on its way
+// along and into still walls moves exactly as it does where they are not.
+TEST_F(TreeRefreshTest, ABodyAmongTriggersMovesAsWithNone)
+{
+    struct TriggerCase
+    {
+        const char* Name;
+        int Triggers;
+        int FarWalls; // still boxes far off: beyond a few dozen, the stop asks the tree
+    };
+    const TriggerCase cases[] = {
+        {.Name = "FewWalls", .Triggers = 100, .FarWalls = 0},
+        {.Name = "ManyWalls", .Triggers = 100, .FarWalls = 40},
+    };
+    // The positions and velocities of two bodies, one driven along a wall
+    // into a corner, one across the triggers into a wall, after each step.
+    const auto run = [&](int triggers, int farWalls) {
+        std::set<EntityID> entities;
+        RigidBody still;
+        still.IsStatic = true;
+        // An L of walls: a floor along x at z = 90 and a wall along z at x = 120.
+        entities.insert(Make({.Shape = Box(20.0f, 1.0f), .At = {100.0f, 0.0f, 90.0f}, .Body = still}));
+        entities.insert(Make({.Shape = Box(1.0f, 20.0f), .At = {120.0f, 0.0f, 100.0f}, .Body = still}));
+        for (int k = 0; k < farWalls; ++k)
+            entities.insert(
+                Make({.Shape = Box(1.0f, 1.0f), .At = {3.0f * static_cast<float>(k), 0.0f, 600.0f}, .Body = still}));
+        for (int k = 0; k < triggers; ++k)
+        {
+            const Vec3 at{90.0f + 0.3f * static_cast<float>(k), 0.0f, 89.0f + 0.1f * static_cast<float>(k % 30)};
+            entities.insert(Make({.Shape = Box(1.0f, 1.0f), .At = at, .Trigger = true, .Body = still}));
+        }
+        std::vector<EntityID> bodies;
+        const Vec3 velocities[] = {{30.0f, 0.0f, -5.0f}, {25.0f, 0.0f, 10.0f}};
+        const Vec3 starts[] = {{100.0f, 0.0f, 91.6f}, {95.0f, 0.0f, 95.0f}};
+        for (int b = 0; b < 2; ++b)
+        {
+            RigidBody body;
+            body.Velocity = velocities[b];
+            body.Damping = 1.0f;
+            body.Mass = 1.0f;
+            bodies.push_back(Make({.Shape = b == 0 ? Collider{Circle(0.5f)} : Box(0.5f, 0.5f),
+                                   .At = starts[b],
+                                   .Type = EntityType::FRIENDLY,
+                                   .Body = body}));
+            entities.insert(bodies.back());
+        }
+        Engine().root.Clear();
+        BeginPlay(entities);
+        std::vector<Vec3> course;
+        for (int step = 0; step < 60; ++step)
+        {
+            SubSteps(1);
+            for (EntityID body : bodies)
+            {
+                course.push_back(Get<Transform>(body)->Translation);
+                course.push_back(Get<RigidBody>(body)->Velocity);
+            }
+        }
+        for (EntityID id : entities)
+            Pool().RemoveEntity(id);
+        return course;
+    };
+    for (const TriggerCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::vector<Vec3> alone = run(0, c.FarWalls);
+        const std::vector<Vec3> among = run(c.Triggers, c.FarWalls);
+        ASSERT_EQ(among.size(), alone.size());
+        for (size_t i = 0; i < alone.size(); ++i)
+        {
+            EXPECT_EQ(among[i].x, alone[i].x) << i;
+            EXPECT_EQ(among[i].z, alone[i].z) << i;
+        }
+        // The bodies met the walls: neither went through.
+        EXPECT_LT(alone[alone.size() - 4].x, 119.0f);
+        EXPECT_GT(alone[alone.size() - 4].z, 90.5f);
+    }
+}
