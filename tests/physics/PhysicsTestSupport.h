@@ -69,7 +69,9 @@ namespace PhysicsTest
             if (OnDispatch)
                 OnDispatch(seen);
         }
-        bool IsEmpty() const override { return true; }
+        // Writing an event down changes nothing; a handler with OnDispatch set
+        // acts as a listener would.
+        bool IsEmpty() const override { return !OnDispatch; }
 
         std::function<void(const SeenEvent&)> OnDispatch;
 

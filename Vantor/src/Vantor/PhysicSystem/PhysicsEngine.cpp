@@ -36,6 +36,15 @@ namespace Vantor::ECS
             if (g_EventManager)
                 g_EventManager->Dispatch(type, event);
         }
+
+        // Whether an event of the type would run any listener.
+        bool Heard(int32_t type)
+        {
+            if (!g_EventManager)
+                return false;
+            const auto handler = g_EventManager->Handlers.find(type);
+            return handler != g_EventManager->Handlers.end() && !handler->second->IsEmpty();
+        }
     }
 
     ToPlaneFn ToPlane = ToPlaneXZ;
@@ -251,7 +260,8 @@ namespace Vantor::ECS
                     // The listeners may move colliders into this one's reach,
                     // which the narrowed list leaves out: the rest of the walk
                     // takes the tree's whole list, as it stands before they run.
-                    if (narrowed)
+                    // Where no listener would run, nothing can move.
+                    if (narrowed && (Heard(CollisionTrigger::StaticType) || Heard(CollisionStayEventType)))
                     {
                         ContinueInFullList(treeRect, i);
                         narrowed = false;
