@@ -410,7 +410,9 @@ namespace ProjectTest
             // AtTheMove, as the delete moves the scene's folder.
             std::function<void(const fs::path& project)> Act;
             bool AtTheMove = false;
-            bool Deleted = true;
+            // The reason a refused delete gives, naming what is at the path;
+            // empty when the scene goes.
+            std::string Refused{};
         };
         // Puts another program's folder at the scene's path, the scene's own
         // folder moved aside to "Aside".
@@ -440,19 +442,41 @@ namespace ProjectTest
         const DeleteCase cases[] = {
             {.Name = "ReadSceneWithItsFolder", .Scene = "A", .Act = filled("A")},
             {.Name = "NeverOpenedSceneWithItsFolder", .Scene = "B", .Act = filled("B")},
-            {.Name = "FolderAtAReadScenesPath", .Scene = "A", .Act = folderAtThePath("A"), .Deleted = false},
-            {.Name = "LinkAtAReadScenesPath", .Scene = "A", .Act = linkAtThePath("A"), .Deleted = false},
-            {.Name = "LinkAtANeverOpenedScenesPath", .Scene = "B", .Act = linkAtThePath("B")},
+            {.Name = "FolderAtAReadScenesPath",
+             .Scene = "A",
+             .Act = folderAtThePath("A"),
+             .Refused = "another folder is at its place"},
+            {.Name = "LinkAtAReadScenesPath",
+             .Scene = "A",
+             .Act = linkAtThePath("A"),
+             .Refused = "a link is at its place"},
+            // A scene never opened holds the folder the load listed it with.
+            {.Name = "LinkAtANeverOpenedScenesPath",
+             .Scene = "B",
+             .Act = linkAtThePath("B"),
+             .Refused = "a link is at its place"},
+            {.Name = "NothingAtANeverOpenedScenesPath",
+             .Scene = "B",
+             .Act = [](const fs::path& project) { fs::rename(project / "Scenes" / "B", project / "Aside"); },
+             .Refused = "nothing is at its place"},
+            {.Name = "FileAtAReadScenesPath",
+             .Scene = "A",
+             .Act =
+                 [](const fs::path& project) {
+                     fs::rename(project / "Scenes" / "A", project / "Aside");
+                     WriteFile(project / "Scenes" / "A", "milk");
+                 },
+             .Refused = "a file is at its place"},
             {.Name = "FolderPutAtAReadScenesPathAsItMoves",
              .Scene = "A",
              .Act = folderAtThePath("A"),
              .AtTheMove = true,
-             .Deleted = false},
+             .Refused = "another folder is at its place"},
             {.Name = "FolderPutAtANeverOpenedScenesPathAsItMoves",
              .Scene = "B",
              .Act = folderAtThePath("B"),
              .AtTheMove = true,
-             .Deleted = false},
+             .Refused = "another folder is at its place"},
         };
         for (const DeleteCase& c : cases)
         {
@@ -494,10 +518,10 @@ namespace ProjectTest
                 deleted = Current().DeleteSceneAndFolder(folder);
             }
 
-            EXPECT_EQ(deleted, c.Deleted);
+            EXPECT_EQ(deleted, c.Refused.empty());
             std::vector<std::string> listed = {"A", "B", "C"};
             std::vector<std::string> refusals;
-            if (c.Deleted)
+            if (c.Refused.empty())
             {
                 std::erase(listed, c.Scene);
                 std::erase_if(before, [&c](const auto& entry) {
@@ -505,11 +529,10 @@ namespace ProjectTest
                 });
             }
             else
-                refusals = {"Project::DeleteScene - Unable to delete " + folder.string() +
-                            ": another folder is at its place"};
+                refusals = {"Project::DeleteScene - Unable to delete " + folder.string() + ": " + c.Refused};
             EXPECT_EQ(Refusals(), refusals);
             EXPECT_EQ(Current().SceneNames, listed);
-            EXPECT_EQ(Current().HasScene(c.Scene), !c.Deleted);
+            EXPECT_EQ(Current().HasScene(c.Scene), !c.Refused.empty());
             EXPECT_EQ(watched(), before);
         }
     }

@@ -20,6 +20,11 @@ namespace Vantor::Graphics
     class Camera;
 }
 
+namespace Vantor::Utilities
+{
+    class HeldFolder;
+}
+
 namespace Vantor::System
 {
     class Scene;
@@ -181,8 +186,10 @@ namespace Vantor::System
         void LoadScenes(const std::string& currentScene, const std::string& beginScene);
         // Lists a scene for the folder of that name that is there already (a
         // load's, an import's); null when the name is refused (IsSceneName,
-        // with a warning) or a scene has it.
-        Scene* AddScene(const std::string& name);
+        // with a warning) or a scene has it. Given the held "Scenes" folder,
+        // the scene holds the folder of that name in it, as its listing
+        // found it, and is not listed when none is there.
+        Scene* AddScene(const std::string& name, const Utilities::HeldFolder* scenes = nullptr);
         // The restore of a deleted current scene by Save: its name, or the
         // first free numbered form, and its folder; false (warned) when no
         // name can be given or the folder cannot be made.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -15,48 +16,6 @@
 namespace Vantor::Utilities
 {
     using namespace FileSteps;
-
-    HeldFolder::~HeldFolder()
-    {
-        Release();
-    }
-
-    bool HeldFolder::Hold(const std::filesystem::path& folder)
-    {
-        Release();
-        // O_PATH: nothing is read through the descriptor itself; it keeps the
-        // folder's identity and is the directory the *at calls act in.
-        m_Descriptor = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (m_Descriptor >= 0)
-            m_Path = folder;
-        return m_Descriptor >= 0;
-    }
-
-    void HeldFolder::Release()
-    {
-        if (m_Descriptor >= 0)
-            ::close(m_Descriptor);
-        m_Descriptor = -1;
-        m_Path.clear();
-    }
-
-    bool HeldFolder::IsAt(const std::filesystem::path& path) const
-    {
-        struct stat held = {};
-        struct stat there = {};
-        return m_Descriptor >= 0 && ::fstat(m_Descriptor, &held) == 0 && ::stat(path.c_str(), &there) == 0 &&
-               held.st_dev == there.st_dev && held.st_ino == there.st_ino;
-    }
-
-    std::error_code MakeFolder(const std::filesystem::path& folder, HeldFolder& held)
-    {
-        held.Release();
-        if (::mkdir(folder.c_str(), 0777) != 0)
-            return PlaceError();
-        if (held.Hold(folder))
-            return {};
-        return LastError();
-    }
 
     namespace
     {
@@ -73,14 +32,30 @@ namespace Vantor::Utilities
             return {folder.Descriptor(), folder.Path()};
         }
 
-        bool IsHeldAt(const HeldFolder& held, int folder, const std::filesystem::path& entry)
+        bool IsSameIdentity(const struct stat& a, const struct stat& b)
+        {
+            return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+        }
+
+        // Whether the entry (in folder) is the held folder, or a link that
+        // leads to it.
+        bool LeadsToHeld(const HeldFolder& held, int folder, const std::filesystem::path& entry)
         {
             struct stat mine = {};
             struct stat there = {};
             return held.IsHeld() && ::fstat(held.Descriptor(), &mine) == 0 &&
-                   ::fstatat(folder, entry.c_str(), &there, 0) == 0 && mine.st_dev == there.st_dev &&
-                   mine.st_ino == there.st_ino;
+                   ::fstatat(folder, entry.c_str(), &there, 0) == 0 && IsSameIdentity(mine, there);
         }
+
+        enum MoveReason : int
+        {
+            OtherFolderThere = 1,
+            OtherFolderLeft = 2,
+            FileThere = 3,
+            LinkThere = 4,
+            NothingThere = 5,
+            OtherEntryThere = 6,
+        };
 
         class MoveCategory : public std::error_category
         {
@@ -88,12 +63,183 @@ namespace Vantor::Utilities
             const char* name() const noexcept override { return "folder move"; }
             std::string message(int value) const override
             {
-                return value == 1 ? "another folder is at its place"
-                                  : "another folder took its place, and could not be put back";
+                switch (value)
+                {
+                case OtherFolderThere: return "another folder is at its place";
+                case OtherFolderLeft: return "another folder took its place, and could not be put back";
+                case FileThere: return "a file is at its place";
+                case LinkThere: return "a link is at its place";
+                case NothingThere: return "nothing is at its place";
+                default: return "an entry that is no folder is at its place";
+                }
             }
         };
         const MoveCategory s_MoveCategory;
-    } // namespace
+
+        // The reason a step that did not find its folder at the entry (in
+        // folder) gives: what is there instead, links not followed.
+        std::error_code WhatIsAt(int folder, const std::filesystem::path& entry)
+        {
+            struct stat there = {};
+            if (::fstatat(folder, entry.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+                return errno == ENOENT ? std::error_code(NothingThere, s_MoveCategory) : LastError();
+            if (S_ISDIR(there.st_mode))
+                return {OtherFolderThere, s_MoveCategory};
+            if (S_ISLNK(there.st_mode))
+                return {LinkThere, s_MoveCategory};
+            return {S_ISREG(there.st_mode) ? FileThere : OtherEntryThere, s_MoveCategory};
+        }
+
+        // Flushes the entries of folder, and of other when it is another
+        // folder, after a rename, move or removal changed them. The step is
+        // done whatever the flush gives: a file system that cannot flush
+        // keeps its entries as well as it can.
+        void SyncChanged(int folder, int other = -1)
+        {
+            static_cast<void>(SyncFolder(folder, "."));
+            struct stat first = {};
+            struct stat second = {};
+            if (other >= 0 && ::fstat(folder, &first) == 0 && ::fstat(other, &second) == 0 &&
+                !IsSameIdentity(first, second))
+                static_cast<void>(SyncFolder(other, "."));
+        }
+
+        // The folder at path's parent, as the path names it; -1 when it
+        // cannot be opened.
+        int OpenParent(const std::filesystem::path& path)
+        {
+            return ::open(FolderHolding(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+    }
+
+    HeldFolder::~HeldFolder()
+    {
+        Release();
+    }
+
+    HeldFolder::HeldFolder(HeldFolder&& other) noexcept
+        : m_Descriptor(std::exchange(other.m_Descriptor, -1)), m_Path(std::move(other.m_Path))
+    {
+        other.m_Path.clear();
+    }
+
+    HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Release();
+            m_Descriptor = std::exchange(other.m_Descriptor, -1);
+            m_Path = std::move(other.m_Path);
+            other.m_Path.clear();
+        }
+        return *this;
+    }
+
+    bool HeldFolder::HoldFollowingLinks(const std::filesystem::path& folder)
+    {
+        Release();
+        // O_PATH: nothing is read through the descriptor itself; it keeps the
+        // folder's identity and is the directory the *at calls act in.
+        m_Descriptor = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_Descriptor >= 0)
+            m_Path = folder;
+        return m_Descriptor >= 0;
+    }
+
+    bool HeldFolder::HoldWithoutFollowing(const HeldFolder& parent, const std::filesystem::path& name)
+    {
+        Release();
+        // O_DIRECTORY with O_NOFOLLOW: a link at the name fails the open.
+        m_Descriptor = ::openat(parent.Descriptor(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_Descriptor >= 0)
+            m_Path = parent.Path() / name;
+        return m_Descriptor >= 0;
+    }
+
+    bool HeldFolder::HoldListed(const HeldFolder& parent, const std::filesystem::path& name)
+    {
+        Release();
+        struct stat listed = {};
+        if (::fstatat(parent.Descriptor(), name.c_str(), &listed, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        if (!S_ISLNK(listed.st_mode))
+            return HoldWithoutFollowing(parent, name);
+        // O_PATH with O_NOFOLLOW opens the link itself: its identity tells
+        // whether the entry followed is still the link looked at.
+        FileSteps::Descriptor link(::openat(parent.Descriptor(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat opened = {};
+        if (link.Value < 0 || ::fstat(link.Value, &opened) != 0 || !IsSameIdentity(listed, opened))
+            return false;
+        m_Descriptor = ::openat(parent.Descriptor(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_Descriptor >= 0)
+            m_Path = parent.Path() / name;
+        return m_Descriptor >= 0;
+    }
+
+    void HeldFolder::Release()
+    {
+        if (m_Descriptor >= 0)
+            ::close(m_Descriptor);
+        m_Descriptor = -1;
+        m_Path.clear();
+    }
+
+    bool HeldFolder::IsAt(const std::filesystem::path& path) const
+    {
+        struct stat held = {};
+        struct stat there = {};
+        return m_Descriptor >= 0 && ::fstat(m_Descriptor, &held) == 0 && ::stat(path.c_str(), &there) == 0 &&
+               IsSameIdentity(held, there);
+    }
+
+    bool HeldFolder::IsSameFolder(const HeldFolder& other) const
+    {
+        struct stat mine = {};
+        struct stat theirs = {};
+        return IsHeld() && other.IsHeld() && ::fstat(m_Descriptor, &mine) == 0 &&
+               ::fstat(other.m_Descriptor, &theirs) == 0 && IsSameIdentity(mine, theirs);
+    }
+
+    std::error_code MakeFolder(const HeldFolder& parent, const std::filesystem::path& name, HeldFolder& held)
+    {
+        held.Release();
+        const int folder = FolderOf(parent);
+        if (::mkdirat(folder, name.c_str(), 0777) != 0)
+            return PlaceError();
+        // What is at the name now is taken only while it is what the make
+        // made: a folder (never a link's target), of this user, still at the
+        // name and empty. Anything another program put there instead is
+        // left as it is.
+        Descriptor made(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat opened = {};
+        struct stat there = {};
+        std::vector<std::string> names;
+        if (made.Value < 0 || ::fstat(made.Value, &opened) != 0 || opened.st_uid != ::geteuid() ||
+            NamesIn(made.Value, ".", names) || !names.empty() ||
+            ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || !IsSameIdentity(opened, there))
+        {
+            return WhatIsAt(folder, name);
+        }
+        held.m_Descriptor = ::openat(made.Value, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (held.m_Descriptor < 0)
+            return LastError();
+        held.m_Path = parent.Path() / name;
+        SyncChanged(folder);
+        return {};
+    }
+
+    std::error_code MakeFolder(const std::filesystem::path& folder, HeldFolder& held)
+    {
+        held.Release();
+        HeldFolder parent;
+        if (!parent.HoldFollowingLinks(FolderHolding(folder)))
+            return LastError();
+        const std::error_code error = MakeFolder(parent, folder.filename(), held);
+        // Shown as the path gives it.
+        if (!error)
+            held.m_Path = folder;
+        return error;
+    }
 
     FileSave SaveWholeFile(const HeldFolder& folder, const std::filesystem::path& file, std::string_view content,
                            const char* caller, std::error_code* reason)
@@ -149,7 +295,25 @@ namespace Vantor::Utilities
 
     std::error_code RemoveEntry(const HeldFolder& folder, const std::filesystem::path& entry)
     {
-        return RemoveWithoutFollowing(FolderOf(folder), entry);
+        const std::error_code error = RemoveWithoutFollowing(FolderOf(folder), entry);
+        if (!error)
+            SyncChanged(FolderOf(folder));
+        return error;
+    }
+
+    bool IsRegularFile(const HeldFolder& folder, const std::filesystem::path& name)
+    {
+        struct stat status = {};
+        return ::fstatat(FolderOf(folder), name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode);
+    }
+
+    bool ListFolderQuietly(const HeldFolder& folder, std::vector<std::string>& names)
+    {
+        if (NamesIn(FolderOf(folder), ".", names))
+            return false;
+        std::erase_if(names, [](const std::string& name) { return IsSaveTemporary(name); });
+        std::sort(names.begin(), names.end());
+        return true;
     }
 
     bool HasEntry(const HeldFolder& folder, const std::filesystem::path& entry)
@@ -161,7 +325,10 @@ namespace Vantor::Utilities
     std::error_code RenameToFreePlace(const HeldFolder& folder, const std::filesystem::path& from,
                                       const std::filesystem::path& to)
     {
-        return RenameAt(FolderOf(folder), from, FolderOf(folder), to);
+        const std::error_code error = RenameAt(FolderOf(folder), from, FolderOf(folder), to);
+        if (!error)
+            SyncChanged(FolderOf(folder));
+        return error;
     }
 
     bool IsSameEntry(const HeldFolder& folder, const std::filesystem::path& a, const std::filesystem::path& b)
@@ -185,25 +352,29 @@ namespace Vantor::Utilities
         return {2, s_MoveCategory};
     }
 
+    bool IsNotTheHeldFolder(std::error_code error)
+    {
+        return error.category() == s_MoveCategory && error.value() != OtherFolderLeft;
+    }
+
     std::error_code MoveHeldFolder(HeldFolder& held, const std::filesystem::path& from, const std::filesystem::path& to)
     {
         // The folders that hold the two entries, each opened once: the
         // check, the move and the check after it all look at the same ones.
-        Descriptor fromParent;
-        Descriptor toParent;
-        fromParent.Value = ::open(FolderHolding(from).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        Descriptor fromParent(OpenParent(from));
         if (fromParent.Value < 0)
             return LastError();
-        toParent.Value = ::open(FolderHolding(to).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        Descriptor toParent(OpenParent(to));
         if (toParent.Value < 0)
             return LastError();
         const std::filesystem::path fromName = from.filename();
         const std::filesystem::path toName = to.filename();
-        if (!IsHeldAt(held, fromParent.Value, fromName))
-            return NotTheHeldFolder();
+        if (!LeadsToHeld(held, fromParent.Value, fromName))
+            return WhatIsAt(fromParent.Value, fromName);
         if (std::error_code error = RenameAt(fromParent.Value, fromName, toParent.Value, toName))
             return error;
-        if (IsHeldAt(held, toParent.Value, toName))
+        SyncChanged(fromParent.Value, toParent.Value);
+        if (LeadsToHeld(held, toParent.Value, toName))
         {
             held.m_Path = to;
             return {};
@@ -212,6 +383,7 @@ namespace Vantor::Utilities
         // back where it was, never over an entry made there since.
         if (RenameAt(toParent.Value, toName, fromParent.Value, fromName))
             return ForeignFolderLeft();
+        SyncChanged(fromParent.Value, toParent.Value);
         return NotTheHeldFolder();
     }
 
@@ -229,8 +401,7 @@ namespace Vantor::Utilities
             return error;
         const std::filesystem::path aside = held.Path();
         const std::filesystem::path name = aside.filename();
-        Descriptor parent;
-        parent.Value = ::open(FolderHolding(aside).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        Descriptor parent(OpenParent(aside));
         struct stat moved = {};
         if (parent.Value < 0 || ::fstatat(parent.Value, name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0)
             error = LastError();
@@ -241,6 +412,8 @@ namespace Vantor::Utilities
             // without AT_REMOVEDIR never removes a folder swapped in for it).
             if (::unlinkat(parent.Value, name.c_str(), 0) != 0)
                 error = LastError();
+            else
+                SyncChanged(parent.Value);
         }
         else
         {
@@ -250,10 +423,12 @@ namespace Vantor::Utilities
             error = NamesIn(held.Descriptor(), ".", names);
             for (auto entry = names.begin(); !error && entry != names.end(); ++entry)
                 error = RemoveWithoutFollowing(held.Descriptor(), *entry);
-            if (!error && !IsHeldAt(held, parent.Value, name))
-                error = NotTheHeldFolder();
+            if (!error && !LeadsToHeld(held, parent.Value, name))
+                error = WhatIsAt(parent.Value, name);
             if (!error && ::unlinkat(parent.Value, name.c_str(), AT_REMOVEDIR) != 0)
                 error = LastError();
+            if (!error)
+                SyncChanged(parent.Value);
         }
         if (!error)
         {
@@ -261,7 +436,7 @@ namespace Vantor::Utilities
             return {};
         }
         // Back where it was, never over an entry made there since; should it
-        // not go back, a listing after this process ends removes it.
+        // not go back, it stays held where it is, which Path() names.
         MoveHeldFolder(held, aside, path);
         return error;
     }
