@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <iterator>
 #include <string_view>
@@ -197,12 +198,13 @@ namespace Vantor::System
             std::string Failure{}; // empty unless naming failed
             bool IsScene = false;  // the descriptor holds "Scene"
 
-            std::error_code NameIn(const fs::path& copy)
+            // Names the descriptor in the copy, through the copy's descriptor.
+            std::error_code NameIn(const Utilities::HeldFolder& copy)
             {
-                const fs::path descriptor = copy / (Orig + ".json");
+                const fs::path descriptor = Orig + ".json";
                 const fs::path shown = Source / (Orig + ".json");
                 std::string text;
-                switch (Utilities::ReadWholeFile(descriptor, text))
+                switch (Utilities::ReadWholeFile(copy, descriptor, text))
                 {
                 case Utilities::FileRead::Done: break;
                 case Utilities::FileRead::NotAFile:
@@ -228,7 +230,7 @@ namespace Vantor::System
                     return std::make_error_code(std::errc::invalid_argument);
                 }
                 std::error_code step;
-                if (Utilities::SaveWholeFile(descriptor, rewritten, nullptr, &step) != Utilities::FileSave::Done)
+                if (Utilities::SaveWholeFile(copy, descriptor, rewritten, nullptr, &step) != Utilities::FileSave::Done)
                 {
                     Failure = fmt::format("{0} cannot be rewritten: {1}", shown.string(), step.message());
                     return step;
@@ -237,7 +239,7 @@ namespace Vantor::System
                 {
                     // A file of the folder may have the name already; it is
                     // kept and the import refused.
-                    step = Utilities::RenameToFreePlace(descriptor, copy / (Name + ".json"));
+                    step = Utilities::RenameToFreePlace(copy, descriptor, Name + ".json");
                     if (step)
                     {
                         Failure = fmt::format("{0} cannot be renamed to {1}.json: {2}", shown.string(), Name,
@@ -771,13 +773,22 @@ namespace Vantor::System
         // the copy before the copy is put in place. The copy logs nothing of
         // its own: the one warning says what failed, naming the file in the
         // folder imported.
+        // It is made in the "Scenes" folder held, and held itself from the
+        // moment it is made: every step of the copy, the naming and the move
+        // into place act through its descriptor.
         ImportedDescriptor descriptor{.ProjectFolder = Folder, .Source = source, .Dest = dest, .Orig = orig,
                                       .Name = name};
         std::error_code error;
         fs::path failed;
-        const Utilities::FileSave copy =
-            Utilities::CopyWholeFolder(source, dest, nullptr, &error, &failed,
-                                       [&descriptor](const fs::path& copied) { return descriptor.NameIn(copied); });
+        Utilities::HeldFolder scenes;
+        Utilities::HeldFolder copied;
+        Utilities::FileSave copy = Utilities::FileSave::CannotOpen;
+        if (!scenes.HoldFollowingLinks(ScenesFolder()))
+            error = std::error_code(errno, std::generic_category());
+        else
+            copy = Utilities::CopyWholeFolder(
+                source, scenes, name, copied, nullptr, &error, &failed,
+                [&descriptor](const Utilities::HeldFolder& made) { return descriptor.NameIn(made); });
         if (copy == Utilities::FileSave::CannotOpen)
         {
             VANTOR_CORE_WARN("Project::ImportScene - Unable to create {0}: {1}", dest.string(), error.message());
@@ -800,9 +811,10 @@ namespace Vantor::System
             return;
         }
 
-        Utilities::HeldFolder scenes;
-        if (descriptor.IsScene && scenes.HoldFollowingLinks(ScenesFolder()))
-            AddScene(name, &scenes);
+        // The scene holds the folder the copy made.
+        if (descriptor.IsScene)
+            if (Scene* added = AddScene(name))
+                added->Folder().Take(std::move(copied));
     }
 
     bool Project::UpdateSceneFile(const fs::path& file, const fs::path& folder, const std::string& name)

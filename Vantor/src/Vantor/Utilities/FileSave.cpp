@@ -211,6 +211,13 @@ namespace Vantor::Utilities::FileSteps
         return {};
     }
 
+    void SyncChanged(int folder)
+    {
+        Descriptor descriptor(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (descriptor.Value >= 0)
+            static_cast<void>(::fsync(descriptor.Value));
+    }
+
     const SaveFaults& CurrentSaveFaults()
     {
         return s_SaveFaults;
@@ -223,19 +230,20 @@ namespace Vantor::Utilities::FileSteps
                     [content](Temporary& temporary) { return temporary.Write(content); });
     }
 
-    FileSave CopyOneFile(const FolderAt& folder, const std::filesystem::path& source, const std::filesystem::path& file,
-                         const char* caller, std::error_code* reason, bool flushFolder)
+    FileSave CopyOneFile(const FolderAt& from, const std::filesystem::path& source, const FolderAt& folder,
+                         const std::filesystem::path& file, const char* caller, std::error_code* reason,
+                         bool flushFolder)
     {
         // Only a regular file is opened: a pipe would wait for a writer.
         Descriptor input;
         std::error_code error;
         struct stat status = {};
-        if (::fstatat(folder.Descriptor, source.c_str(), &status, 0) != 0)
+        if (::fstatat(from.Descriptor, source.c_str(), &status, 0) != 0)
             error = LastError();
         else if (!S_ISREG(status.st_mode))
             error =
                 std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
-        else if ((input.Value = ::openat(folder.Descriptor, source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+        else if ((input.Value = ::openat(from.Descriptor, source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
             error = LastError();
         if (error)
         {
@@ -288,7 +296,7 @@ namespace Vantor::Utilities::FileSteps
         // Never over an earlier backup (the name is free), and whole or
         // not at all: a copy cut short leaves no backup that only seems
         // whole.
-        if (CopyOneFile(folder, file, backup, caller, &error, true) != FileSave::Done)
+        if (CopyOneFile(folder, file, folder, backup, caller, &error, true) != FileSave::Done)
         {
             VANTOR_CORE_WARN("{0} - {1} was not read whole and cannot be kept as {2} "
                              "({3}): it is not replaced",
@@ -314,7 +322,7 @@ namespace Vantor::Utilities
     FileSave CopyWholeFile(const std::filesystem::path& source, const std::filesystem::path& file, const char* caller,
                            std::error_code* reason)
     {
-        return CopyOneFile({}, source, file, caller, reason, true);
+        return CopyOneFile({}, source, {}, file, caller, reason, true);
     }
 
     void SetSaveFaults(const SaveFaults& faults)

@@ -115,11 +115,17 @@ namespace Vantor::Utilities::FileSteps
     // entry is left for the caller to flush.
     FileSave SaveContent(const FolderAt& folder, const std::filesystem::path& file, std::string_view content,
                          const char* caller, std::error_code* reason, bool flushFolder);
-    // CopyWholeFile of source to file, both in folder; without flushFolder
-    // the folder's new entry is left for the caller to flush (a folder copy
-    // flushes each folder once, after its last entry).
-    FileSave CopyOneFile(const FolderAt& folder, const std::filesystem::path& source, const std::filesystem::path& file,
-                         const char* caller, std::error_code* reason, bool flushFolder);
+    // CopyWholeFile of source (in from) to file (in folder); without
+    // flushFolder the folder's new entry is left for the caller to flush (a
+    // folder copy flushes each folder once, after its last entry).
+    FileSave CopyOneFile(const FolderAt& from, const std::filesystem::path& source, const FolderAt& folder,
+                         const std::filesystem::path& file, const char* caller, std::error_code* reason,
+                         bool flushFolder);
+    // Flushes the entries of a folder (a descriptor) after a rename, move,
+    // make or removal changed them, as well as the file system can: the step
+    // is done whatever the flush gives, and it is no save's flush
+    // (SaveFaults::FolderSyncLimit does not count it).
+    void SyncChanged(int folder);
     // Reads the open file to its end into content; the error of a read.
     std::error_code ReadToEnd(int input, std::string& content);
     // KeepOriginal of file in folder, its backup beside it there.

@@ -87,7 +87,8 @@ namespace Vantor::Utilities
     // (nothing with a null caller). When given, reason gets the cause and
     // failed the entry of source that could not be copied (a folder of
     // source when its flush failed; source itself for the temporary, finish,
-    // the rename and the last flush).
+    // the rename and the last flush). The copy acts in its folders through
+    // their descriptors, as the form below that takes a held parent does.
     using FolderFinish = std::function<std::error_code(const std::filesystem::path& temporary)>;
     FileSave CopyWholeFolder(const std::filesystem::path& source, const std::filesystem::path& folder,
                              const char* caller, std::error_code* reason = nullptr,
@@ -271,7 +272,13 @@ namespace Vantor::Utilities
     // moved), and should another program put its own folder at from
     // between that check and the move, the folder moved is put back at from
     // and the move fails with NotTheHeldFolder(); should it not go back,
-    // with ForeignFolderLeft().
+    // with ForeignFolderLeft(). A rename goes by name: that the held folder
+    // is not what the move left at to can only be seen afterwards, and whose
+    // act came between can only be guessed. Moving from a save's temporary
+    // (a name no other program knows) the guess is that another program put
+    // its folder at to after the move: nothing moves again, and the move
+    // fails with NotTheHeldFolder(), the held folder wherever that program
+    // put it.
     std::error_code MoveHeldFolder(HeldFolder& held, const std::filesystem::path& from,
                                    const std::filesystem::path& to);
     // Removes the held folder, which must be at path, with all it holds, and
@@ -312,4 +319,19 @@ namespace Vantor::Utilities
     // The same for the folder at path, in its parent held as the path names
     // it.
     std::error_code MakeFolder(const std::filesystem::path& folder, HeldFolder& held);
+
+    // CopyWholeFolder into the folder named name in the held folder parent,
+    // every step through descriptors: the temporary folder is made there as
+    // MakeFolder makes a folder (only the empty folder made is taken), held,
+    // filled and finished through its descriptor, and put in place as
+    // MoveHeldFolder moves a held folder (another folder swapped in at the
+    // temporary's name is never moved; nothing at name is ever replaced). A
+    // failure removes the copy it made, from where it is held (emptied
+    // through its descriptor should another program have moved it), and
+    // nothing else. On Done copy holds the folder made, at name.
+    using HeldFolderFinish = std::function<std::error_code(const HeldFolder& temporary)>;
+    FileSave CopyWholeFolder(const std::filesystem::path& source, const HeldFolder& parent,
+                             const std::filesystem::path& name, HeldFolder& copy, const char* caller,
+                             std::error_code* reason = nullptr, std::filesystem::path* failed = nullptr,
+                             const HeldFolderFinish& finish = {});
 }

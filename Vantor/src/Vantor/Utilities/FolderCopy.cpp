@@ -46,11 +46,12 @@ namespace Vantor::Utilities
             return StartsWith(resolved, root) ? std::error_code() : LinkOutOfFolder();
         }
 
-        // Copies the folder from, with everything in it, into the existing
-        // folder to: files whole, folders made, the temporaries of saves left
-        // out, links followed where they stay inside the folder copied.
-        std::error_code CopyFolderInto(const std::filesystem::path& from, const std::filesystem::path& to,
-                                       FolderCopy& copying)
+        // Copies the folder from, with everything in it, into the held empty
+        // folder to, through its descriptor: files whole, folders made in it
+        // as the engine makes a folder (MakeFolder), the temporaries of
+        // saves left out, links followed where they stay inside the folder
+        // copied.
+        std::error_code CopyFolderInto(const std::filesystem::path& from, const HeldFolder& to, FolderCopy& copying)
         {
             copying.Failed = from;
             struct stat status = {};
@@ -64,28 +65,41 @@ namespace Vantor::Utilities
                 return error;
 
             copying.Chain.push_back(identity);
+            const FolderAt into{to.Descriptor(), to.Path()};
             for (const std::filesystem::directory_entry& entry : entries)
             {
                 const std::filesystem::path source = entry.path();
-                const std::filesystem::path copy = to / source.filename();
+                const std::filesystem::path name = source.filename();
                 copying.Failed = source;
                 std::error_code error;
                 if (std::filesystem::is_symlink(source, error) && (error = CheckLink(source, copying.Root)))
                     return error;
                 if (IsDirectory(source))
                 {
-                    if (::mkdir(copy.c_str(), 0777) != 0)
-                        return LastError();
-                    if ((error = CopyFolderInto(source, copy, copying)))
+                    HeldFolder made;
+                    if ((error = MakeFolder(to, name, made)) || (error = CopyFolderInto(source, made, copying)))
                         return error;
                     continue;
                 }
-                if (CopyOneFile({}, source, copy, copying.Caller, &error, false) != FileSave::Done)
+                if (CopyOneFile({}, source, into, name, copying.Caller, &error, false) != FileSave::Done)
                     return error;
             }
             copying.Chain.pop_back();
             copying.Failed = from;
-            return SyncFolder(AT_FDCWD, to);
+            return SyncFolder(to.Descriptor(), ".");
+        }
+
+        // Removes the copy left by a failure: from where it is held, or,
+        // should another program have moved it, emptied through its
+        // descriptor where it is.
+        void RemoveCopy(HeldFolder& copy)
+        {
+            if (!copy.IsHeld() || !RemoveHeldFolder(copy, copy.Path()))
+                return;
+            std::vector<std::string> names;
+            if (!NamesIn(copy.Descriptor(), ".", names))
+                for (const std::string& name : names)
+                    static_cast<void>(RemoveEntry(copy, name));
         }
     } // namespace
 
@@ -101,58 +115,42 @@ namespace Vantor::Utilities
         return {1, s_Category};
     }
 
-    FileSave CopyWholeFolder(const std::filesystem::path& source, const std::filesystem::path& folder,
-                             const char* caller, std::error_code* reason, std::filesystem::path* failed,
-                             const FolderFinish& finish)
+    FileSave CopyWholeFolder(const std::filesystem::path& source, const HeldFolder& parent,
+                             const std::filesystem::path& name, HeldFolder& copy, const char* caller,
+                             std::error_code* reason, std::filesystem::path* failed, const HeldFolderFinish& finish)
     {
-        std::error_code error;
+        copy.Release();
+        std::error_code error = std::make_error_code(std::errc::file_exists);
         std::filesystem::path failure = source;
-        std::filesystem::path temporary;
-        error = std::make_error_code(std::errc::file_exists);
-        for (int attempt = 0; attempt < kTemporaryAttempts && temporary.empty(); ++attempt)
-        {
-            std::filesystem::path path = TemporaryPath(folder);
-            if (::mkdir(path.c_str(), 0777) == 0)
-                temporary = std::move(path);
-            else if (errno != EEXIST)
-            {
-                error = LastError();
-                break;
-            }
-        }
+        for (int attempt = 0; attempt < kTemporaryAttempts && error == std::errc::file_exists; ++attempt)
+            error = MakeFolder(parent, TemporaryPath(name), copy);
         FileSave result = FileSave::CannotOpen;
-        if (!temporary.empty())
+        if (!error)
         {
             result = FileSave::Failed;
             // Links are weighed against the real path of source.
             FolderCopy copying{
                 .Root = std::filesystem::weakly_canonical(source, error), .Caller = caller, .Failed = source};
             if (!error)
-                error = CopyFolderInto(source, temporary, copying);
+                error = CopyFolderInto(source, copy, copying);
             failure = copying.Failed;
             // What finish renames or makes in the temporary folder is
             // flushed as the copy's own entries are.
-            if (!error && finish && !(error = finish(temporary)))
-                error = SyncFolder(AT_FDCWD, temporary);
+            if (!error && finish && !(error = finish(copy)))
+                error = SyncFolder(copy.Descriptor(), ".");
             if (!error && CurrentSaveFaults().FolderPlaceTaken)
-                static_cast<void>(::mkdir(folder.c_str(), 0777));
+                static_cast<void>(::mkdirat(parent.Descriptor(), name.c_str(), 0777));
+            const std::filesystem::path place = parent.Path() / name;
             if (!error && CurrentSaveFaults().FailRename)
                 error = std::make_error_code(std::errc::io_error);
             else if (!error)
-                error = RenameToFreePlace(temporary, folder);
-            if (!error)
-            {
-                temporary = folder;
-                // A folder that might not outlast a power cut is not counted
-                // as made: it goes, as its temporary would.
-                if (!(error = SyncFolder(AT_FDCWD, FolderHolding(folder))))
-                    result = FileSave::Done;
-            }
+                error = MoveHeldFolder(copy, copy.Path(), place);
+            // A folder that might not outlast a power cut is not counted as
+            // made: it goes, as its temporary would.
+            if (!error && !(error = SyncFolder(parent.Descriptor(), ".")))
+                result = FileSave::Done;
             if (error)
-            {
-                std::error_code ignored;
-                std::filesystem::remove_all(temporary, ignored);
-            }
+                RemoveCopy(copy);
         }
         if (reason)
             *reason = error;
@@ -160,4 +158,24 @@ namespace Vantor::Utilities
             *failed = error ? failure : std::filesystem::path();
         return result;
     }
-} // namespace Vantor::Utilities
+
+    FileSave CopyWholeFolder(const std::filesystem::path& source, const std::filesystem::path& folder,
+                             const char* caller, std::error_code* reason, std::filesystem::path* failed,
+                             const FolderFinish& finish)
+    {
+        HeldFolder parent;
+        HeldFolder copy;
+        if (!parent.HoldFollowingLinks(FolderHolding(folder)))
+        {
+            if (reason)
+                *reason = LastError();
+            if (failed)
+                *failed = source;
+            return FileSave::CannotOpen;
+        }
+        HeldFolderFinish finishHeld;
+        if (finish)
+            finishHeld = [&finish](const HeldFolder& temporary) { return finish(temporary.Path()); };
+        return CopyWholeFolder(source, parent, folder.filename(), copy, caller, reason, failed, finishHeld);
+    }
+}

@@ -90,18 +90,14 @@ namespace Vantor::Utilities
             return {S_ISREG(there.st_mode) ? FileThere : OtherEntryThere, s_MoveCategory};
         }
 
-        // Flushes the entries of folder, and of other when it is another
-        // folder, after a rename, move or removal changed them. The step is
-        // done whatever the flush gives: a file system that cannot flush
-        // keeps its entries as well as it can.
-        void SyncChanged(int folder, int other = -1)
+        // SyncChanged of folder, and of other when it is another folder.
+        void SyncChanged(int folder, int other)
         {
-            static_cast<void>(SyncFolder(folder, "."));
+            FileSteps::SyncChanged(folder);
             struct stat first = {};
             struct stat second = {};
-            if (other >= 0 && ::fstat(folder, &first) == 0 && ::fstat(other, &second) == 0 &&
-                !IsSameIdentity(first, second))
-                static_cast<void>(SyncFolder(other, "."));
+            if (::fstat(folder, &first) == 0 && ::fstat(other, &second) == 0 && !IsSameIdentity(first, second))
+                FileSteps::SyncChanged(other);
         }
 
         // The folder at path's parent, as the path names it; -1 when it
@@ -379,8 +375,16 @@ namespace Vantor::Utilities
             held.m_Path = to;
             return {};
         }
-        // Another program put its folder at from after the check: it goes
-        // back where it was, never over an entry made there since.
+        // The held folder is not what the rename left at to. A rename goes by
+        // name, so this check can only guess whose act came between: another
+        // program put its folder at from after the check above, and that
+        // folder was moved; or the held folder was moved and another program
+        // then put its own at to. A temporary's name is known to no other
+        // program: moving from one, the second is taken, and nothing moves
+        // again; else the first, and the folder at to goes back to from,
+        // never over an entry made there since.
+        if (IsSaveTemporary(fromName))
+            return NotTheHeldFolder();
         if (RenameAt(toParent.Value, toName, fromParent.Value, fromName))
             return ForeignFolderLeft();
         SyncChanged(fromParent.Value, toParent.Value);
