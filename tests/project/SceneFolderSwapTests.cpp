@@ -326,4 +326,65 @@ namespace ProjectTest
                 }
         }
     }
+
+    // A delete whose removal cannot finish (another program puts a file into
+    // the scene's folder as it is emptied, and its own folder at the scene's
+    // path) leaves no folder under a temporary's name, which a later listing
+    // would remove: whatever call it comes before, the scene's folder goes,
+    // or it stays listed with one warning that says where its folder is, with
+    // what the removal had not reached.
+    TEST_F(SceneFolderSwaps, ADeleteThatCannotFinishSaysWhereTheFolderIs)
+    {
+        const auto begin = [this](const std::string& run) {
+            m_Project = m_Dir / "Unfinished" / run;
+            m_ProjectFile = WriteProject(m_Project, "P", {"A", "B"}, "A", "A");
+            WriteFile(m_Project / "Scenes" / "B" / "Sub" / "notes.txt", "notes");
+            ASSERT_TRUE(Manager().LoadProject(m_ProjectFile));
+            VantorTest::Log().Clear();
+        };
+        // Into the scene's folder, once it is aside under a temporary's name.
+        const auto interfere = [this] {
+            for (const std::string& name : EntryNames(Scenes()))
+                if (name.ends_with(".saving"))
+                {
+                    WriteFile(Scenes() / name / "late.txt", "late");
+                    WriteFile(Scenes() / "B" / "todo.txt", "milk");
+                }
+        };
+        size_t calls = 0;
+        {
+            begin("Counted");
+            const FileCallSwap counting(Scenes());
+            EXPECT_TRUE(Current().DeleteSceneAndFolder(Scenes() / "B"));
+            calls = counting.Calls();
+        }
+        size_t refused = 0;
+        for (size_t call = 0; call < calls; ++call)
+        {
+            SCOPED_TRACE(call);
+            begin(std::to_string(call));
+            bool deleted = false;
+            {
+                const FileCallSwap swap(Scenes(), call, interfere);
+                deleted = Current().DeleteSceneAndFolder(Scenes() / "B");
+            }
+            for (const std::string& name : EntryNames(Scenes()))
+                EXPECT_FALSE(name.ends_with(".saving")) << name;
+            if (deleted)
+            {
+                EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+                continue;
+            }
+            ++refused;
+            const fs::path kept = Scenes() / "B.kept";
+            EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::DeleteScene - Unable to delete " +
+                                                           (Scenes() / "B").string() +
+                                                           ": Directory not empty; the scene's folder is now " +
+                                                           kept.string()});
+            EXPECT_EQ(Tree(kept).count("late.txt"), 1u);
+            EXPECT_EQ(Tree(Scenes() / "B"), (std::map<std::string, std::string>{{"todo.txt", "milk"}}));
+            EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "B"}));
+        }
+        EXPECT_GT(refused, 0u);
+    }
 }

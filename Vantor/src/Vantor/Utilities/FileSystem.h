@@ -292,8 +292,9 @@ namespace Vantor::Utilities
     // program puts at path, before or during, is never emptied or removed.
     // On success nothing is held; on a failure after the move the folder is
     // put back at path, as far as it could be emptied, and stays held: should
-    // it not go back (an entry took its place), it stays held where it is,
-    // and Path() names that place.
+    // an entry have taken path, it goes to the first free name of
+    // "<path>.kept", "<path>.kept1" and so on (no listing removes it), and
+    // Path() names where it is.
     std::error_code RemoveHeldFolder(HeldFolder& held, const std::filesystem::path& path);
     // The reasons MoveHeldFolder, RemoveHeldFolder and MakeFolder fail with
     // when the folder is not where they look: what is there instead, "another

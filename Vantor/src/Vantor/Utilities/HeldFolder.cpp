@@ -439,9 +439,18 @@ namespace Vantor::Utilities
             held.Release();
             return {};
         }
-        // Back where it was, never over an entry made there since; should it
-        // not go back, it stays held where it is, which Path() names.
-        MoveHeldFolder(held, aside, path);
+        // Back where it was, never over an entry made there since. Should an
+        // entry have taken path, the folder goes to the first free name of
+        // "<path>.kept", "<path>.kept1" and so on instead: under the
+        // temporary's name a listing after this process ends would remove
+        // it. Path() names where it is.
+        std::error_code back = MoveHeldFolder(held, aside, path);
+        for (int n = 0; back == std::errc::file_exists && n < kTemporaryAttempts; ++n)
+        {
+            std::filesystem::path kept = path;
+            kept += ".kept" + (n == 0 ? std::string() : std::to_string(n));
+            back = MoveHeldFolder(held, aside, kept);
+        }
         return error;
     }
 } // namespace Vantor::Utilities
