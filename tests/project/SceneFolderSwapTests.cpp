@@ -381,6 +381,7 @@ namespace ProjectTest
                                                            (Scenes() / "B").string() +
                                                            ": Directory not empty; the scene's folder is now " +
                                                            kept.string()});
+            ASSERT_TRUE(fs::is_directory(kept));
             EXPECT_EQ(Tree(kept).count("late.txt"), 1u);
             EXPECT_EQ(Tree(Scenes() / "B"), (std::map<std::string, std::string>{{"todo.txt", "milk"}}));
             EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "B"}));
