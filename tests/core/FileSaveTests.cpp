@@ -723,7 +723,7 @@ TEST_F(FileSaves, EveryStepInAHeldFolderActsThereWhateverIsAtItsPath)
             WriteFile(path / "L.json", "old");
             WriteFile(path / "notes.txt", "mine");
             U::HeldFolder held;
-            ASSERT_TRUE(held.Hold(path));
+            ASSERT_TRUE(held.HoldFollowingLinks(path));
             fs::rename(path, aside);
             const fs::path other = link ? root / "Outside" : path;
             WriteFile(other / "L.json", "theirs");
@@ -756,7 +756,9 @@ TEST_F(FileSaves, AHeldFolderIsRemovedOnlyFromItsPath)
         // once it is held, and what it puts at "Scene" then.
         bool MovedAside = true;
         std::function<void(const fs::path& root)> Put;
-        bool Refused = false;
+        // The reason of a refusal, naming what is at the path; empty when
+        // the folder goes.
+        std::string Refused{};
         // Whether an entry is at the path afterwards: the other program's.
         bool PathLeft = false;
     };
@@ -764,15 +766,23 @@ TEST_F(FileSaves, AHeldFolderIsRemovedOnlyFromItsPath)
         {.Name = "FolderInPlace", .MovedAside = false, .Put = [](const fs::path&) {}},
         {.Name = "AnotherFolderAtThePath",
          .Put = [](const fs::path& root) { WriteFile(root / "Scene" / "todo.txt", "theirs"); },
-         .Refused = true,
+         .Refused = "another folder is at its place",
          .PathLeft = true},
         {.Name = "LinkToAnotherFolderAtThePath",
          .Put = [](const fs::path& root) { fs::create_directory_symlink(root / "Outside", root / "Scene"); },
-         .Refused = true,
+         .Refused = "a link is at its place",
          .PathLeft = true},
         {.Name = "NothingAtThePath",
          .Put = [](const fs::path&) {},
-         .Refused = true},
+         .Refused = "nothing is at its place"},
+        {.Name = "FileAtThePath",
+         .Put = [](const fs::path& root) { WriteFile(root / "Scene", "theirs"); },
+         .Refused = "a file is at its place",
+         .PathLeft = true},
+        {.Name = "LinkToNothingAtThePath",
+         .Put = [](const fs::path& root) { fs::create_directory_symlink(root / "Nowhere", root / "Scene"); },
+         .Refused = "a link is at its place",
+         .PathLeft = true},
         {.Name = "LinkToTheHeldFolderAtThePath",
          .Put = [](const fs::path& root) { fs::create_directory_symlink(root / "Aside", root / "Scene"); }},
     };
@@ -786,20 +796,21 @@ TEST_F(FileSaves, AHeldFolderIsRemovedOnlyFromItsPath)
         WriteFile(root / "Outside" / "keep.txt", "keep");
         fs::create_directory_symlink(root / "Outside", path / "Sub" / "Out");
         U::HeldFolder held;
-        ASSERT_TRUE(held.Hold(path));
+        ASSERT_TRUE(held.HoldFollowingLinks(path));
         if (c.MovedAside)
             fs::rename(path, root / "Aside");
         c.Put(root);
         auto expected = Tree(root);
         // The entry at the path and below it goes only with a removal.
-        if (!c.Refused)
+        if (c.Refused.empty())
             std::erase_if(expected, [](const auto& entry) { return entry.first.starts_with("Scene"); });
         VantorTest::Log().Clear();
 
         const std::error_code error = U::RemoveHeldFolder(held, path);
 
-        EXPECT_EQ(error, c.Refused ? U::NotTheHeldFolder() : std::error_code()) << error.message();
-        EXPECT_EQ(held.IsHeld(), c.Refused);
+        EXPECT_EQ(U::IsNotTheHeldFolder(error), !c.Refused.empty()) << error.message();
+        EXPECT_EQ(error ? error.message() : std::string(), c.Refused);
+        EXPECT_EQ(held.IsHeld(), !c.Refused.empty());
         EXPECT_EQ(U::HasEntry(path), c.PathLeft);
         EXPECT_EQ(Tree(root), expected);
         EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());

@@ -115,6 +115,8 @@ TEST_F(SceneSectionTest, DeleteRemovesOnlyTheFolderTheSceneHolds)
         // folder and a folder of its own outside "Scenes".
         void (*Act)(const fs::path& scene, const fs::path& elsewhere);
         bool Deleted;
+        // Why a refused delete is refused: what is at the scene's path.
+        const char* Refused = "";
     };
     const Row rows[] = {
         {.Scene = "Own",
@@ -126,7 +128,8 @@ TEST_F(SceneSectionTest, DeleteRemovesOnlyTheFolderTheSceneHolds)
                  fs::rename(scene, elsewhere / "Aside");
                  WriteFile(scene / "todo.txt", "milk");
              },
-         .Deleted = false},
+         .Deleted = false,
+         .Refused = "another folder is at its place"},
         {.Scene = "LinkPut",
          .Act =
              [](const fs::path& scene, const fs::path& elsewhere) {
@@ -134,7 +137,8 @@ TEST_F(SceneSectionTest, DeleteRemovesOnlyTheFolderTheSceneHolds)
                  WriteFile(elsewhere / "Outside" / "todo.txt", "milk");
                  fs::create_directory_symlink(elsewhere / "Outside", scene);
              },
-         .Deleted = false},
+         .Deleted = false,
+         .Refused = "a link is at its place"},
     };
     for (const Row& row : rows)
     {
@@ -164,8 +168,7 @@ TEST_F(SceneSectionTest, DeleteRemovesOnlyTheFolderTheSceneHolds)
             });
         }
         else
-            warnings = {"Project::DeleteScene - Unable to delete " + scene.string() +
-                        ": another folder is at its place"};
+            warnings = {"Project::DeleteScene - Unable to delete " + scene.string() + ": " + row.Refused};
         EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::warn), warnings);
         EXPECT_EQ(Names(), names);
         EXPECT_EQ(Project().HasScene(row.Scene), !row.Deleted);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,27 +37,20 @@ namespace
     }
 }
 
-extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept
+namespace ProjectTest::RenameFallbackHooks
 {
-    if (s_State.Forced && (flags & RENAME_NOREPLACE) != 0)
+    bool RefusesNoReplace(unsigned int flags)
     {
+        if (!s_State.Forced || (flags & RENAME_NOREPLACE) == 0)
+            return false;
         ++s_State.Refused;
-        errno = EINVAL;
-        return -1;
+        return true;
     }
-    BeforeRenameTo(toFolder, to);
-    return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
-}
 
-extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept
-{
-    BeforeRenameTo(toFolder, to);
-    return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, 0u));
-}
-
-extern "C" int rename(const char* from, const char* to) noexcept
-{
-    return renameat(AT_FDCWD, from, AT_FDCWD, to);
+    void BeforeRename(int toFolder, const char* to)
+    {
+        BeforeRenameTo(toFolder, to);
+    }
 }
 
 namespace ProjectTest

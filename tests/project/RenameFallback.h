@@ -1,9 +1,9 @@
 #pragma once
 
-// This test program's own renameat2 and rename, found before the C
-// library's by the engine (a shared library here): they let a test take the
-// path of a file system that cannot rename without replacing, and act as
-// another program would at the moment of its rename.
+// A file system that cannot rename without replacing, and another program's
+// act at the moment of a rename: the test program's own renameat2, renameat
+// and rename (FileCallSwap.cpp), found before the C library's by the engine
+// (a shared library here), ask the hooks below.
 
 #include <filesystem>
 #include <functional>
@@ -30,4 +30,12 @@ namespace ProjectTest
         // How many renames without replacing were refused so far.
         int Refused() const;
     };
+}
+
+namespace ProjectTest::RenameFallbackHooks
+{
+    // Whether a rename of those flags is refused with EINVAL now (counted).
+    bool RefusesNoReplace(unsigned int flags);
+    // Runs the test's act before a rename to that name, where it is due.
+    void BeforeRename(int toFolder, const char* to);
 }

@@ -5,9 +5,13 @@
 
 #include "support/ProjectTestSupport.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
+
+#include <fmt/format.h>
 
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/Scene/Scene.h"
@@ -410,7 +414,9 @@ namespace ProjectTest
             // AtTheMove, as the delete moves the scene's folder.
             std::function<void(const fs::path& project)> Act;
             bool AtTheMove = false;
-            bool Deleted = true;
+            // The reason a refused delete gives, naming what is at the path;
+            // empty when the scene goes.
+            std::string Refused{};
         };
         // Puts another program's folder at the scene's path, the scene's own
         // folder moved aside to "Aside".
@@ -440,19 +446,41 @@ namespace ProjectTest
         const DeleteCase cases[] = {
             {.Name = "ReadSceneWithItsFolder", .Scene = "A", .Act = filled("A")},
             {.Name = "NeverOpenedSceneWithItsFolder", .Scene = "B", .Act = filled("B")},
-            {.Name = "FolderAtAReadScenesPath", .Scene = "A", .Act = folderAtThePath("A"), .Deleted = false},
-            {.Name = "LinkAtAReadScenesPath", .Scene = "A", .Act = linkAtThePath("A"), .Deleted = false},
-            {.Name = "LinkAtANeverOpenedScenesPath", .Scene = "B", .Act = linkAtThePath("B")},
+            {.Name = "FolderAtAReadScenesPath",
+             .Scene = "A",
+             .Act = folderAtThePath("A"),
+             .Refused = "another folder is at its place"},
+            {.Name = "LinkAtAReadScenesPath",
+             .Scene = "A",
+             .Act = linkAtThePath("A"),
+             .Refused = "a link is at its place"},
+            // A scene never opened holds the folder the load listed it with.
+            {.Name = "LinkAtANeverOpenedScenesPath",
+             .Scene = "B",
+             .Act = linkAtThePath("B"),
+             .Refused = "a link is at its place"},
+            {.Name = "NothingAtANeverOpenedScenesPath",
+             .Scene = "B",
+             .Act = [](const fs::path& project) { fs::rename(project / "Scenes" / "B", project / "Aside"); },
+             .Refused = "nothing is at its place"},
+            {.Name = "FileAtAReadScenesPath",
+             .Scene = "A",
+             .Act =
+                 [](const fs::path& project) {
+                     fs::rename(project / "Scenes" / "A", project / "Aside");
+                     WriteFile(project / "Scenes" / "A", "milk");
+                 },
+             .Refused = "a file is at its place"},
             {.Name = "FolderPutAtAReadScenesPathAsItMoves",
              .Scene = "A",
              .Act = folderAtThePath("A"),
              .AtTheMove = true,
-             .Deleted = false},
+             .Refused = "another folder is at its place"},
             {.Name = "FolderPutAtANeverOpenedScenesPathAsItMoves",
              .Scene = "B",
              .Act = folderAtThePath("B"),
              .AtTheMove = true,
-             .Deleted = false},
+             .Refused = "another folder is at its place"},
         };
         for (const DeleteCase& c : cases)
         {
@@ -494,10 +522,10 @@ namespace ProjectTest
                 deleted = Current().DeleteSceneAndFolder(folder);
             }
 
-            EXPECT_EQ(deleted, c.Deleted);
+            EXPECT_EQ(deleted, c.Refused.empty());
             std::vector<std::string> listed = {"A", "B", "C"};
             std::vector<std::string> refusals;
-            if (c.Deleted)
+            if (c.Refused.empty())
             {
                 std::erase(listed, c.Scene);
                 std::erase_if(before, [&c](const auto& entry) {
@@ -505,12 +533,47 @@ namespace ProjectTest
                 });
             }
             else
-                refusals = {"Project::DeleteScene - Unable to delete " + folder.string() +
-                            ": another folder is at its place"};
+                refusals = {"Project::DeleteScene - Unable to delete " + folder.string() + ": " + c.Refused};
             EXPECT_EQ(Refusals(), refusals);
             EXPECT_EQ(Current().SceneNames, listed);
-            EXPECT_EQ(Current().HasScene(c.Scene), !c.Deleted);
+            EXPECT_EQ(Current().HasScene(c.Scene), !c.Refused.empty());
             EXPECT_EQ(watched(), before);
         }
+    }
+
+    // Each listed scene holds its folder open: a load lists no more scenes
+    // than half the files the process may have open, in name order, and
+    // says once how many it left out; every scene it lists holds its folder.
+    TEST_F(SceneFolders, ALoadListsNoMoreScenesThanTheProcessMayHoldOpen)
+    {
+        struct rlimit before = {};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+        const size_t open = static_cast<size_t>(
+            std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+        const size_t limit = 2 * (open + 40);
+        ASSERT_LE(limit, before.rlim_max);
+        const size_t budget = limit / 2;
+        std::vector<std::string> names;
+        for (size_t i = 0; i < budget + 5; ++i)
+            names.push_back(fmt::format("S{0:03}", i));
+        m_Project = m_Dir / "Many";
+        m_ProjectFile = WriteProject(m_Project, "P", names, "S000", "S000");
+        VantorTest::Log().Clear();
+
+        struct rlimit lowered = before;
+        lowered.rlim_cur = limit;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        const bool loaded = Manager().LoadProject(m_ProjectFile);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(Current().SceneNames, std::vector<std::string>(names.begin(), names.begin() + budget));
+        EXPECT_EQ(Refusals(), std::vector<std::string>{fmt::format(
+                                  "Project::Load() - 5 scenes of {0} are not listed: a project lists at most {1} "
+                                  "scenes, each holding its folder open, while this process may open {2} files",
+                                  Scenes().string(), budget, limit)});
+        for (const std::string& name : Current().SceneNames)
+            EXPECT_TRUE(Current().Scenes.at(name)->IsOwnFolder(Scenes() / name)) << name;
+        EXPECT_EQ(LayerNames(), std::vector<std::string>{"LS000"});
     }
 }

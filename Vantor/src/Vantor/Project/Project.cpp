@@ -1,6 +1,10 @@
 #include "Vantor/Project/Project.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <limits>
 #include <iterator>
 #include <string_view>
 #include <system_error>
@@ -34,6 +38,24 @@ namespace Vantor::System
 
     namespace
     {
+        // How many files this process may have open at once.
+        size_t OpenFileLimit()
+        {
+            struct rlimit limit = {};
+            if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+                return std::numeric_limits<int>::max();
+            return static_cast<size_t>(limit.rlim_cur);
+        }
+
+        // How many scenes a load lists: each holds its folder open for as
+        // long as it is listed, and half of the files this process may open
+        // stay free for everything else it opens (its files, saves, the
+        // scenes a create or an import adds, whose make is refused with a
+        // warning once no descriptor is left).
+        size_t ListedSceneBudget()
+        {
+            return OpenFileLimit() / 2;
+        }
 
         // The last component of a folder path given with or without a
         // trailing separator, in either separator style.
@@ -176,12 +198,13 @@ namespace Vantor::System
             std::string Failure{}; // empty unless naming failed
             bool IsScene = false;  // the descriptor holds "Scene"
 
-            std::error_code NameIn(const fs::path& copy)
+            // Names the descriptor in the copy, through the copy's descriptor.
+            std::error_code NameIn(const Utilities::HeldFolder& copy)
             {
-                const fs::path descriptor = copy / (Orig + ".json");
+                const fs::path descriptor = Orig + ".json";
                 const fs::path shown = Source / (Orig + ".json");
                 std::string text;
-                switch (Utilities::ReadWholeFile(descriptor, text))
+                switch (Utilities::ReadWholeFile(copy, descriptor, text))
                 {
                 case Utilities::FileRead::Done: break;
                 case Utilities::FileRead::NotAFile:
@@ -207,7 +230,7 @@ namespace Vantor::System
                     return std::make_error_code(std::errc::invalid_argument);
                 }
                 std::error_code step;
-                if (Utilities::SaveWholeFile(descriptor, rewritten, nullptr, &step) != Utilities::FileSave::Done)
+                if (Utilities::SaveWholeFile(copy, descriptor, rewritten, nullptr, &step) != Utilities::FileSave::Done)
                 {
                     Failure = fmt::format("{0} cannot be rewritten: {1}", shown.string(), step.message());
                     return step;
@@ -216,7 +239,7 @@ namespace Vantor::System
                 {
                     // A file of the folder may have the name already; it is
                     // kept and the import refused.
-                    step = Utilities::RenameToFreePlace(descriptor, copy / (Name + ".json"));
+                    step = Utilities::RenameToFreePlace(copy, descriptor, Name + ".json");
                     if (step)
                     {
                         Failure = fmt::format("{0} cannot be renamed to {1}.json: {2}", shown.string(), Name,
@@ -281,17 +304,35 @@ namespace Vantor::System
 
     void Project::LoadScenes(const std::string& currentScene, const std::string& beginScene)
     {
-        std::vector<fs::directory_entry> entries;
+        // The "Scenes" folder is listed through its descriptor, and each
+        // scene holds the folder of its name in that very folder from now on.
         // A project without a readable "Scenes" folder has no scenes to offer:
         // the scene part of the load stops here (the listing warned).
-        if (!Utilities::ListFolder(ScenesFolder(), entries, "Project::Load()"))
+        Utilities::HeldFolder scenes;
+        std::vector<std::string> names;
+        if (!scenes.HoldFollowingLinks(ScenesFolder()) || !Utilities::ListFolder(scenes, names, "Project::Load()"))
+        {
+            if (!scenes.IsHeld())
+                VANTOR_CORE_WARN("Project::Load() - Unable to open folder {0}", ScenesFolder().string());
             return;
+        }
 
-        // A scene is a folder, read by its whole name: what a name holds after
-        // a dot is part of it.
-        for (const fs::directory_entry& entry : entries)
-            if (!Utilities::IsDirectory(entry.path()) || AddScene(entry.path().filename().string()) == nullptr)
-                VANTOR_CORE_WARN("Project::Load() - Unable to create scene from path : {0}", entry.path().string());
+        // A scene is a folder (or a link to one), read by its whole name:
+        // what a name holds after a dot is part of it.
+        const size_t budget = ListedSceneBudget();
+        size_t unlisted = 0;
+        for (const std::string& name : names)
+        {
+            if (SceneNames.size() >= budget)
+                ++unlisted;
+            else if (AddScene(name, &scenes) == nullptr)
+                VANTOR_CORE_WARN("Project::Load() - Unable to create scene from path : {0}",
+                                 (ScenesFolder() / name).string());
+        }
+        if (unlisted > 0)
+            VANTOR_CORE_WARN("Project::Load() - {0} scenes of {1} are not listed: a project lists at most {2} "
+                             "scenes, each holding its folder open, while this process may open {3} files",
+                             unlisted, ScenesFolder().string(), budget, OpenFileLimit());
 
         auto current = Scenes.find(currentScene);
         if (current != Scenes.end())
@@ -388,7 +429,7 @@ namespace Vantor::System
         }
     }
 
-    Scene* Project::AddScene(const std::string& name)
+    Scene* Project::AddScene(const std::string& name, const Utilities::HeldFolder* scenes)
     {
         if (!IsSceneName(name))
         {
@@ -402,6 +443,8 @@ namespace Vantor::System
         }
         Scope<Scene> scene = CreateScope<Scene>(name, g_EntityPool.get());
         scene->SetPath(Folder);
+        if (scenes && !scene->Folder().HoldListed(*scenes, name))
+            return nullptr;
         Scene* added = scene.get();
         Scenes.emplace(name, std::move(scene));
         SceneNames.push_back(name);
@@ -573,8 +616,13 @@ namespace Vantor::System
         if (removed)
             if (const std::error_code error = scene->RemoveFolder())
             {
-                VANTOR_CORE_WARN("Project::DeleteScene - Unable to delete {0}: {1}", scene->Path.string(),
-                                 error.message());
+                // A folder that could not go back to its path says where it is.
+                if (scene->HoldsFolder() && scene->Folder().Path() != scene->Path)
+                    VANTOR_CORE_WARN("Project::DeleteScene - Unable to delete {0}: {1}; the scene's folder is now {2}",
+                                     scene->Path.string(), error.message(), scene->Folder().Path().string());
+                else
+                    VANTOR_CORE_WARN("Project::DeleteScene - Unable to delete {0}: {1}", scene->Path.string(),
+                                     error.message());
                 return false;
             }
         DeleteScene(folder);
@@ -615,11 +663,9 @@ namespace Vantor::System
         // scene that has read no folder yet holds the one its path has now.
         // A scene without a folder has none to move: its next save makes one.
         const bool moved = Utilities::HasEntry(from);
-        if (moved && !scene->HoldsFolder())
-            scene->HoldFolder();
         if (moved && !scene->IsOwnFolder(from))
             return refuse(from.string() + " is not the folder it read or made");
-        const Utilities::HeldFolder& held = scene->OwnFolder();
+        const SceneFolder& held = scene->Folder();
 
         // The descriptor is ready to follow before anything moves: a
         // descriptor that cannot take the name refuses the rename. It is
@@ -628,7 +674,7 @@ namespace Vantor::System
         const std::string renamedDescriptor = newName + ".json";
         std::string descriptor;
         std::string rewritten;
-        switch (moved ? Utilities::ReadWholeFile(held, descriptorName, descriptor) : Utilities::FileRead::NotAFile)
+        switch (moved ? held.Read(descriptorName, descriptor) : Utilities::FileRead::NotAFile)
         {
         case Utilities::FileRead::Done: break;
         case Utilities::FileRead::NotAFile: descriptor.clear(); break;
@@ -646,7 +692,7 @@ namespace Vantor::System
             if (const char* missing = RewriteSceneDescriptor(std::move(descriptor), Folder, to, newName, rewritten))
                 return refuse(fmt::format("{0} has no \"{1}\" to take the name {2}", (from / descriptorName).string(),
                                           missing, newName));
-            if (Utilities::HasEntry(held, renamedDescriptor))
+            if (held.HasEntry(renamedDescriptor))
                 return refuse((from / renamedDescriptor).string() + " already exists");
         }
 
@@ -673,9 +719,8 @@ namespace Vantor::System
         {
             const fs::path file = scene->Path / descriptorName;
             std::error_code error;
-            if (Utilities::SaveWholeFile(held, descriptorName, rewritten, nullptr, &error) ==
-                Utilities::FileSave::Done)
-                error = Utilities::RenameToFreePlace(held, descriptorName, renamedDescriptor);
+            if (held.Save(descriptorName, rewritten, nullptr, &error) == Utilities::FileSave::Done)
+                error = held.RenameEntry(descriptorName, renamedDescriptor);
             if (error)
                 VANTOR_CORE_WARN("Project::RenameScene - The descriptor {0} does not follow the name {1}: {2}",
                                  file.string(), newName, error.message());
@@ -728,13 +773,22 @@ namespace Vantor::System
         // the copy before the copy is put in place. The copy logs nothing of
         // its own: the one warning says what failed, naming the file in the
         // folder imported.
+        // It is made in the "Scenes" folder held, and held itself from the
+        // moment it is made: every step of the copy, the naming and the move
+        // into place act through its descriptor.
         ImportedDescriptor descriptor{.ProjectFolder = Folder, .Source = source, .Dest = dest, .Orig = orig,
                                       .Name = name};
         std::error_code error;
         fs::path failed;
-        const Utilities::FileSave copy =
-            Utilities::CopyWholeFolder(source, dest, nullptr, &error, &failed,
-                                       [&descriptor](const fs::path& copied) { return descriptor.NameIn(copied); });
+        Utilities::HeldFolder scenes;
+        Utilities::HeldFolder copied;
+        Utilities::FileSave copy = Utilities::FileSave::CannotOpen;
+        if (!scenes.HoldFollowingLinks(ScenesFolder()))
+            error = std::error_code(errno, std::generic_category());
+        else
+            copy = Utilities::CopyWholeFolder(
+                source, scenes, name, copied, nullptr, &error, &failed,
+                [&descriptor](const Utilities::HeldFolder& made) { return descriptor.NameIn(made); });
         if (copy == Utilities::FileSave::CannotOpen)
         {
             VANTOR_CORE_WARN("Project::ImportScene - Unable to create {0}: {1}", dest.string(), error.message());
@@ -757,8 +811,10 @@ namespace Vantor::System
             return;
         }
 
+        // The scene holds the folder the copy made.
         if (descriptor.IsScene)
-            AddScene(name);
+            if (Scene* added = AddScene(name))
+                added->Folder().Take(std::move(copied));
     }
 
     bool Project::UpdateSceneFile(const fs::path& file, const fs::path& folder, const std::string& name)

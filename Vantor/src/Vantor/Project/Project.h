@@ -20,6 +20,11 @@ namespace Vantor::Graphics
     class Camera;
 }
 
+namespace Vantor::Utilities
+{
+    class HeldFolder;
+}
+
 namespace Vantor::System
 {
     class Scene;
@@ -74,9 +79,10 @@ namespace Vantor::System
         // the longest name a file may have on the file system (255 bytes).
         static constexpr size_t kMaxSceneNameBytes = 255 - 5;
         // A new scene under a unique form of the name (GetUniqueSceneName),
-        // with its folder, made before the scene is listed; null, with a
-        // warning, when the name is refused (IsSceneName) or the folder
-        // cannot be made.
+        // with its folder, made before the scene is listed and held by it
+        // (Scene::MakeFolder); null, with a warning, when the name is refused
+        // (IsSceneName) or the folder cannot be made, the warning naming what
+        // took its path.
         Scene* CreateScene(const std::string& name);
         // The name, or the name followed directly by 1, 2, ... until no
         // scene, listing or entry of the "Scenes" folder has it.
@@ -99,12 +105,15 @@ namespace Vantor::System
         // file, before anything is copied. A link in the folder is followed
         // only where it ends inside the folder; one that leads out of it
         // refuses the import, naming the link, and nothing it names is read.
-        // The copy is made whole in a temporary folder, its descriptor
-        // rewritten to name the scene and its folder and, under a taken name,
-        // renamed to match, and only then put in place, never over an entry
-        // that took its place meanwhile: a failure of any step leaves the
-        // project's folders as they were, with the one warning
-        // "Project::ImportScene - Unable to import {folder}: {why}".
+        // The copy is made whole in a temporary folder, made in the held
+        // "Scenes" folder and held from then on, its descriptor rewritten to
+        // name the scene and its folder and, under a taken name, renamed to
+        // match, and only then put in place, never over an entry that took
+        // its place meanwhile; every step acts through the temporary's
+        // descriptor (Utilities::CopyWholeFolder), and the scene holds the
+        // folder made. A failure of any step leaves the project's folders as
+        // they were, with the one warning "Project::ImportScene - Unable to
+        // import {folder}: {why}".
         void ImportScene(const std::filesystem::path& path);
         // Rewrites a scene descriptor to name the scene and its folder.
         bool UpdateSceneFile(const std::filesystem::path& file, const std::filesystem::path& folder,
@@ -119,11 +128,11 @@ namespace Vantor::System
         // or an entry on disk, when the descriptor cannot follow or when the
         // folder cannot be moved; false with an assertion's message when the
         // scene is not listed. Every step acts on the folder the scene holds
-        // (a scene that has read none holds the one at its path first): a
+        // (the one the load listed it with, or its create or import made): a
         // path that holds another folder refuses the rename, and one that
-        // another program puts there during it is never moved, or is put
-        // back. A scene whose folder is missing is renamed without one: its
-        // next save makes it.
+        // another program puts there during it is put back
+        // (Utilities::MoveHeldFolder). A scene with nothing at its path is
+        // renamed without a folder: its next save makes one.
         bool RenameScene(const std::filesystem::path& folder, const std::string& newName);
         // Drops the scene of that folder from the project, and leaves the
         // folder on disk to its caller. The current scene stays loaded as
@@ -135,8 +144,12 @@ namespace Vantor::System
         // scene does; a folder of another place is never removed. False, with
         // the one warning "Project::DeleteScene - Unable to delete {folder}:
         // {why}" and the scene still listed, when the folder could not be
-        // removed: another program's folder at the scene's path, put there
-        // before or during the removal, stays as it is.
+        // removed: another entry at the scene's path (another program's
+        // folder, a file, a link, or nothing while the scene's folder is
+        // elsewhere), put there before or during the removal, stays as it is,
+        // and why names what it is. A folder that could not go back to the
+        // path after a removal failed part-way is named where it is: "...:
+        // {why}; the scene's folder is now {place}".
         bool DeleteSceneAndFolder(const std::filesystem::path& folder);
         // Writes the empty "Prefabs/Prefabs.json".
         void SerializePrefabs();
@@ -176,13 +189,19 @@ namespace Vantor::System
     private:
         friend JsonReader& operator&(JsonReader& reader, Project& project);
 
-        // The scene scan (a scene for each folder of "Scenes", named by the
-        // folder's whole name) and the choice of the current and start scenes.
+        // The scene scan (a scene for each folder of "Scenes", or link to
+        // one, named by the folder's whole name, each holding its folder from
+        // then on) and the choice of the current and start scenes. Since
+        // every listed scene holds a descriptor, at most half as many scenes
+        // as the process may have files open are listed, the first by name;
+        // the rest are left out with one warning that says how many.
         void LoadScenes(const std::string& currentScene, const std::string& beginScene);
         // Lists a scene for the folder of that name that is there already (a
         // load's, an import's); null when the name is refused (IsSceneName,
-        // with a warning) or a scene has it.
-        Scene* AddScene(const std::string& name);
+        // with a warning) or a scene has it. Given the held "Scenes" folder,
+        // the scene holds the folder of that name in it, as its listing
+        // found it, and is not listed when none is there.
+        Scene* AddScene(const std::string& name, const Utilities::HeldFolder* scenes = nullptr);
         // The restore of a deleted current scene by Save: its name, or the
         // first free numbered form, and its folder; false (warned) when no
         // name can be given or the folder cannot be made.

@@ -53,9 +53,9 @@ namespace Vantor::System
         // The entries of a scene folder that may be layers: backups of files
         // whose read stopped early are no layers of their own; they stay
         // beside the files for the user.
-        void DropBackups(std::vector<fs::directory_entry>& entries)
+        void DropBackups(std::vector<std::string>& names)
         {
-            std::erase_if(entries, [](const fs::directory_entry& entry) { return Utilities::IsBackup(entry.path()); });
+            std::erase_if(names, [](const std::string& name) { return Utilities::IsBackup(name); });
         }
 
         // The "Index" of a layer file whose text starts with nothing but its
@@ -162,7 +162,9 @@ namespace Vantor::System
             Parsed = 2, // Readers and Unread are set
         };
 
-        std::vector<fs::directory_entry> Entries;
+        // The folder read, and the names of its files.
+        Utilities::HeldFolder Folder;
+        std::vector<std::string> Entries;
         std::vector<Scope<JsonReader>> Readers; // kept until the helpers are done with them
         std::vector<Scope<ECS::ComponentsAhead>> Ahead;
         std::vector<char> Unread;
@@ -181,9 +183,12 @@ namespace Vantor::System
 
         // Starts the helpers. With callerShare the first share is left to
         // the thread that calls Begin.
-        Reading(std::vector<fs::directory_entry> entries, bool callerShare)
+        Reading(const Utilities::HeldFolder& folder, std::vector<std::string> entries, bool callerShare)
             : Entries(std::move(entries)), CallerShare(callerShare)
         {
+            // A descriptor of its own, so that the helpers read where the
+            // reading began whoever drops the folder meanwhile.
+            Folder.HoldWithoutFollowing(folder, ".");
             const size_t count = Entries.size();
             Readers.resize(count);
             Ahead.resize(count);
@@ -328,8 +333,8 @@ namespace Vantor::System
         void ReadAndParse(size_t i)
         {
             std::string text;
-            if (Utilities::IsRegularFile(Entries[i].path()))
-                Unread[i] = Utilities::ReadWholeFile(Entries[i].path(), text) != Utilities::FileRead::Done;
+            if (Utilities::IsRegularFile(Folder, Entries[i]))
+                Unread[i] = Utilities::ReadWholeFile(Folder, Entries[i], text) != Utilities::FileRead::Done;
             if (!Unread[i])
                 PlainIndex[i] = PlainLayerIndex(text);
             Reached(i, Read);
@@ -344,18 +349,19 @@ namespace Vantor::System
         // The files being read ahead, while their handle lives.
         SceneFilesAhead::Reading* g_FilesAhead = nullptr;
 
-        // The files of the listing, being read and parsed: those read ahead
-        // when that was the same listing, else read now into own, the calling
-        // thread taking a share.
-        SceneFilesAhead::Reading& ReadAndParseAll(const std::vector<fs::directory_entry>& entries,
+        // The files of the listing of folder, being read and parsed: those
+        // read ahead when that was the same listing of the same folder, else
+        // read now into own, the calling thread taking a share.
+        SceneFilesAhead::Reading& ReadAndParseAll(const Utilities::HeldFolder& folder,
+                                                  const std::vector<std::string>& entries,
                                                   Scope<SceneFilesAhead::Reading>& own)
         {
             SceneFilesAhead::Reading* reading = g_FilesAhead;
-            if (reading && !reading->Taken && reading->Entries == entries)
+            if (reading && !reading->Taken && reading->Folder.IsSameFolder(folder) && reading->Entries == entries)
                 reading->Taken = true;
             else
             {
-                own = CreateScope<SceneFilesAhead::Reading>(entries, true);
+                own = CreateScope<SceneFilesAhead::Reading>(folder, entries, true);
                 reading = own.get();
             }
             reading->Begin();
@@ -365,11 +371,12 @@ namespace Vantor::System
 
     SceneFilesAhead::SceneFilesAhead(const fs::path& sceneFolder)
     {
-        std::vector<fs::directory_entry> entries;
-        if (!Utilities::ListFolderQuietly(sceneFolder, entries))
+        Utilities::HeldFolder folder;
+        std::vector<std::string> entries;
+        if (!folder.HoldFollowingLinks(sceneFolder) || !Utilities::ListFolderQuietly(folder, entries))
             return;
         DropBackups(entries);
-        m_Reading = CreateScope<Reading>(std::move(entries), false);
+        m_Reading = CreateScope<Reading>(folder, std::move(entries), false);
         if (!g_FilesAhead)
             g_FilesAhead = m_Reading.get();
     }
@@ -389,7 +396,7 @@ namespace Vantor::System
 
     std::error_code Scene::MakeFolder()
     {
-        return Utilities::MakeFolder(Path, m_Folder);
+        return m_Folder.Make(Path);
     }
 
     bool Scene::IsOwnFolder(const fs::path& folder) const
@@ -399,16 +406,16 @@ namespace Vantor::System
 
     std::error_code Scene::MoveFolder(const fs::path& to)
     {
-        return Utilities::MoveHeldFolder(m_Folder, Path, to);
+        return m_Folder.Move(Path, to);
     }
 
     std::error_code Scene::RemoveFolder()
     {
-        // A scene that has read no folder takes the one its path has now, as
-        // a rename does; what is no folder there is not the scene's.
-        if (!Utilities::HasEntry(Path) || (!HoldsFolder() && !HoldFolder()))
+        // A scene that no project listed takes the one its path has now;
+        // what is no folder there is not the scene's.
+        if (!HoldsFolder() && (!Utilities::HasEntry(Path) || !m_Folder.HoldFollowingLinks(Path)))
             return {};
-        return Utilities::RemoveHeldFolder(m_Folder, Path);
+        return m_Folder.Remove(Path);
     }
 
     void Scene::EntryMoved(const fs::path& from, const fs::path& to)
@@ -494,7 +501,7 @@ namespace Vantor::System
     bool Scene::IsAmongOwn(const fs::path& name, const std::vector<fs::path>& files) const
     {
         return std::any_of(files.begin(), files.end(), [&](const fs::path& file) {
-            return Utilities::IsSameEntry(m_Folder, name, file.filename());
+            return m_Folder.IsSameEntry(name, file.filename());
         });
     }
 
@@ -579,7 +586,7 @@ namespace Vantor::System
     void Scene::RemoveStaleEntries(const std::vector<fs::path>& written)
     {
         std::vector<std::string> names;
-        Utilities::ListFolder(m_Folder, names, "Scene::SaveLayers");
+        m_Folder.List(names, "Scene::SaveLayers");
         for (const std::string& name : names)
         {
             const fs::path shown = Path / name;
@@ -594,9 +601,9 @@ namespace Vantor::System
             }
             // A stale layer file read only in part goes, but its original is
             // kept beside it first.
-            if (IsAmongOwn(name, m_StoppedEarly) && !Utilities::KeepOriginal(m_Folder, name, "Scene::SaveLayers"))
+            if (IsAmongOwn(name, m_StoppedEarly) && !m_Folder.KeepOriginal(name, "Scene::SaveLayers"))
                 continue;
-            if (const std::error_code error = Utilities::RemoveEntry(m_Folder, name))
+            if (const std::error_code error = m_Folder.RemoveEntry(name))
                 VANTOR_CORE_WARN("Scene::SaveLayers - Unable to remove {0}: {1}", shown.string(), error.message());
         }
     }
@@ -661,7 +668,7 @@ namespace Vantor::System
         // it is replaced, once per read that stopped early.
         auto notReadWhole = [this, &file](std::vector<fs::path>& files) {
             auto found = std::find_if(files.begin(), files.end(), [this, &file](const fs::path& other) {
-                return Utilities::IsSameEntry(m_Folder, other.filename(), file);
+                return m_Folder.IsSameEntry(other.filename(), file);
             });
             if (found == files.end())
                 return false;
@@ -670,7 +677,7 @@ namespace Vantor::System
         };
         const bool stoppedEarly = notReadWhole(m_StoppedEarly);
         const bool unread = notReadWhole(m_Unread);
-        if ((stoppedEarly || unread) && !Utilities::KeepOriginal(m_Folder, file, "Scene::SaveLayers"))
+        if ((stoppedEarly || unread) && !m_Folder.KeepOriginal(file, "Scene::SaveLayers"))
         {
             (unread ? m_Unread : m_StoppedEarly).push_back(Path / file);
             return false;
@@ -679,7 +686,7 @@ namespace Vantor::System
         // The document is complete before the file is replaced, and the file
         // is replaced whole or not at all (a failure part-way is logged
         // there), in the folder held.
-        switch (Utilities::SaveWholeFile(m_Folder, file, writer.GetString(), "Scene::SaveLayer"))
+        switch (m_Folder.Save(file, writer.GetString(), "Scene::SaveLayer"))
         {
         case Utilities::FileSave::Done: return true;
         case Utilities::FileSave::CannotOpen: VANTOR_CORE_WARN("NEVER SAVE"); return false;
@@ -708,19 +715,24 @@ namespace Vantor::System
         reader.StartObject();
         reader.Member("SceneName", scene.Name);
 
-        if (!Utilities::Exists(scene.Path))
+        // A scene of a project reads the folder it was listed with (or made
+        // or read), wherever it is now; a scene that no project listed holds
+        // the folder at its path first. A folder that another program
+        // removed is read no more.
+        SceneFolder& folder = scene.m_Folder;
+        if (folder.IsHeld() && !folder.IsOnDisk())
+            folder.Release();
+        if (!folder.IsHeld() && (!Utilities::Exists(scene.Path) || !folder.HoldFollowingLinks(scene.Path)))
         {
-            scene.m_Folder.Release();
             VANTOR_CORE_WARN("Scene filepath doesn't exist: {0}", scene.Path.string());
             return reader.EndObject();
         }
 
-        // The folder listed is the scene's own from now on; one that cannot
-        // be listed is not.
-        std::vector<fs::directory_entry> entries;
-        const bool held = scene.m_Folder.Hold(scene.Path);
-        if (!Utilities::ListFolder(scene.Path, entries, "Scene::LoadLayer") || !held)
-            scene.m_Folder.Release();
+        // Listed and read through its descriptor; a folder that cannot be
+        // listed is not the scene's own from now on.
+        std::vector<std::string> entries;
+        if (!folder.List(entries, "Scene::LoadLayer"))
+            folder.Release();
         DropBackups(entries);
         scene.m_Unread.clear();
         scene.m_StoppedEarly.clear();
@@ -730,7 +742,7 @@ namespace Vantor::System
         // which reads it again and reports it where it stands among the other
         // files' messages.
         Scope<SceneFilesAhead::Reading> own;
-        SceneFilesAhead::Reading& files = ReadAndParseAll(entries, own);
+        SceneFilesAhead::Reading& files = ReadAndParseAll(folder.Held(), entries, own);
 
         // When every file starts with plain layer metadata, the first layer
         // is known before the other files are parsed, and is made meanwhile.
@@ -743,7 +755,7 @@ namespace Vantor::System
         {
             JsonReader& file = *files.Readers[early];
             earlyMessages.emplace();
-            earlyWhole = scene.LoadLayer(file, entries[early].path().stem().string(), files.TakeAhead(early));
+            earlyWhole = scene.LoadLayer(file, fs::path(entries[early]).stem().string(), files.TakeAhead(early));
             earlyFull = scene.m_OutOfEntities;
             earlyMessages->Stop();
             file.Rewind();
@@ -753,9 +765,9 @@ namespace Vantor::System
         std::vector<LayerEntry> layers;
         for (size_t i = 0; i < entries.size(); ++i)
         {
-            const fs::directory_entry& entry = entries[i];
+            const fs::path shownPath = folder.Path() / entries[i];
             if (files.Unread[i])
-                files.Readers[i] = CreateScope<JsonReader>(JsonSerializer::GetJson(entry.path()));
+                files.Readers[i] = CreateScope<JsonReader>(JsonSerializer::GetJson(folder.Held(), entries[i]));
             JsonReader* file = files.Readers[i].get();
             std::string type;
             uint64_t index = kNoIndex;
@@ -775,12 +787,12 @@ namespace Vantor::System
                 // A file that does not parse says where and why.
                 const std::string_view shown = type.empty() ? std::string_view("Empty") : std::string_view(type);
                 const JsonReader::ParseFailure& failure = file->GetParseFailure();
-                if (failure.Line != 0 && Utilities::IsRegularFile(entry.path()))
+                if (failure.Line != 0 && folder.IsRegularFile(entries[i]))
                     VANTOR_CORE_WARN("Scene::LoadLayer - Type ({0}) is not Layer in {1}: line {2}, column {3}: {4}",
-                                     shown, entry.path().string(), failure.Line, failure.Column, failure.What);
+                                     shown, shownPath.string(), failure.Line, failure.Column, failure.What);
                 else
-                    VANTOR_CORE_WARN("Scene::LoadLayer - Type ({0}) is not Layer in {1}", shown, entry.path().string());
-                scene.m_Unread.push_back(entry.path());
+                    VANTOR_CORE_WARN("Scene::LoadLayer - Type ({0}) is not Layer in {1}", shown, shownPath.string());
+                scene.m_Unread.push_back(shownPath);
             }
         }
 
@@ -802,11 +814,11 @@ namespace Vantor::System
                 // The parsed file, read again from its start.
                 JsonReader& file = *files.Readers[layer.Entry];
                 file.Rewind();
-                const std::string name = entries[layer.Entry].path().stem().string();
+                const std::string name = fs::path(entries[layer.Entry]).stem().string();
                 whole = scene.LoadLayer(file, name, files.TakeAhead(layer.Entry));
                 full = scene.m_OutOfEntities;
             }
-            const fs::path& path = entries[layer.Entry].path();
+            const fs::path path = folder.Path() / entries[layer.Entry];
             if (whole)
                 continue;
             // The file is whole, the world was not big enough: what was made

@@ -8,7 +8,7 @@
 
 #include "Vantor/Core.h"
 #include "Vantor/ECS/Types.h"
-#include "Vantor/Utilities/FileSystem.h"
+#include "Vantor/Scene/SceneFolder.h"
 
 namespace Vantor
 {
@@ -42,27 +42,29 @@ namespace Vantor::System
         void SetPath(const std::filesystem::path& projectFolder);
 
         // Makes the folder Path, which must not exist yet (file_exists when
-        // any entry is there), and takes it as the scene's own.
+        // any entry is there), and takes it as the scene's own: only the
+        // empty folder the make made (SceneFolder::Make).
         std::error_code MakeFolder();
-        // Whether the entry at folder is the folder this scene last read or
-        // made itself, wherever it has been moved since.
+        // Whether the entry at folder is the folder this scene holds (listed,
+        // read or made), wherever it has been moved since.
         bool IsOwnFolder(const std::filesystem::path& folder) const;
         bool HoldsFolder() const { return m_Folder.IsHeld(); }
-        // Takes the folder at Path (links followed) as the scene's own;
-        // false, holding none, when no folder is there.
-        bool HoldFolder() { return m_Folder.Hold(Path); }
-        // The folder the scene read or made, for steps that act in it.
-        const Utilities::HeldFolder& OwnFolder() const { return m_Folder; }
+        // The scene's own folder: every act on it goes through this.
+        SceneFolder& Folder() { return m_Folder; }
+        const SceneFolder& Folder() const { return m_Folder; }
         // Moves the scene's own folder from Path to `to`
         // (Utilities::MoveHeldFolder); the caller sets Name and Path.
         std::error_code MoveFolder(const std::filesystem::path& to);
         // Removes the scene's own folder from Path with all it holds
-        // (Utilities::RemoveHeldFolder): a scene that has read or made none
-        // takes the one at Path first, and a link there to its folder is
-        // removed as a link, never followed. Nothing at Path, or no folder
-        // there for a scene that holds none, is nothing to remove. Another
-        // program's folder at Path, put there before or during the removal,
-        // fails it (Utilities::NotTheHeldFolder) and is left as it is.
+        // (SceneFolder::Remove); a link there to its folder is removed as a
+        // link, never followed. A scene that holds none (no project listed
+        // it) takes the one at Path first, and nothing at Path is then
+        // nothing to remove; a scene whose folder another program removed
+        // has nothing to remove either. Another entry at Path (another
+        // program's folder, a file, a link to another folder, or nothing
+        // while the scene's folder is elsewhere), put there before or during
+        // the removal, fails it with the reason naming what is there, and is
+        // left as it is.
         std::error_code RemoveFolder();
         // After the scene's folder, or a file in it, was renamed from `from`
         // to `to`: what the scene keeps about its files (those it could not
@@ -172,10 +174,11 @@ namespace Vantor::System
         bool m_OutOfEntities = false;
         // Unread or unmade entries a save has already named in its warning.
         std::vector<std::filesystem::path> m_ReportedKept;
-        // The folder the scene last read or made: the only one whose entries
-        // a save writes or removes. Another program's folder at Path, one
-        // made after the scene's own was removed too, is never taken for it.
-        Utilities::HeldFolder m_Folder;
+        // The folder the scene was listed with, or last read or made: the
+        // only one whose entries a save writes or removes. Another program's
+        // folder at Path, one made after the scene's own was removed too, is
+        // never taken for it.
+        SceneFolder m_Folder;
 
     public:
         // Deepest entity nesting a layer file may hold. Layer files are written
@@ -192,10 +195,12 @@ namespace Vantor::System
     // The files of a scene folder, read and parsed on helper threads from the
     // moment this is made, so that the reading overlaps whatever the loading
     // thread does before it reads that scene (a project load: the previous
-    // entities, the settings). While this lives, the scene reader takes its
-    // files once when its own listing of its folder is the same list; else
-    // it reads the files itself. Nothing is logged here. Dropping this waits
-    // for the helpers.
+    // entities, the settings). The folder at the path is held when this is
+    // made, and listed and read through its descriptor. While this lives,
+    // the scene reader takes its files once when they were read from the
+    // very folder the scene holds and its own listing of it is the same
+    // list; else it reads the files itself. Nothing is logged here. Dropping
+    // this waits for the helpers.
     class SceneFilesAhead
     {
     public:

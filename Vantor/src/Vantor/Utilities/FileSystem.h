@@ -87,7 +87,8 @@ namespace Vantor::Utilities
     // (nothing with a null caller). When given, reason gets the cause and
     // failed the entry of source that could not be copied (a folder of
     // source when its flush failed; source itself for the temporary, finish,
-    // the rename and the last flush).
+    // the rename and the last flush). The copy acts in its folders through
+    // their descriptors, as the form below that takes a held parent does.
     using FolderFinish = std::function<std::error_code(const std::filesystem::path& temporary)>;
     FileSave CopyWholeFolder(const std::filesystem::path& source, const std::filesystem::path& folder,
                              const char* caller, std::error_code* reason = nullptr,
@@ -190,22 +191,38 @@ namespace Vantor::Utilities
     // folder itself, through its descriptor: wherever it has moved, and
     // whatever another program put at its path before or meanwhile. Their
     // files are names in it, and their messages name them under the path
-    // the folder was held at or moved to (Path).
+    // the folder was held at or moved to (Path). Every rename, move and
+    // removal through a held folder flushes the folders whose entries it
+    // changed (as well as the file system can: a failed flush fails no step).
     class HeldFolder
     {
     public:
         HeldFolder() = default;
         ~HeldFolder();
+        HeldFolder(HeldFolder&& other) noexcept;
+        HeldFolder& operator=(HeldFolder&& other) noexcept;
         HeldFolder(const HeldFolder&) = delete;
         HeldFolder& operator=(const HeldFolder&) = delete;
 
-        // Holds the folder at path, where a chain of links ends; false,
-        // holding nothing, when no folder is there.
-        bool Hold(const std::filesystem::path& folder);
+        // Holds the folder at path, following links to where their chain
+        // ends; false, holding nothing, when no folder is there.
+        bool HoldFollowingLinks(const std::filesystem::path& folder);
+        // Holds the folder named name in the held folder parent, never
+        // following a link (a link there is no folder); shown under
+        // parent's Path. False, holding nothing, when no folder is there.
+        bool HoldWithoutFollowing(const HeldFolder& parent, const std::filesystem::path& name);
+        // Holds what a listing of parent found at name: the folder there,
+        // or where a link there leads when a link is what it found. An entry
+        // put at the name between the look and the open, a link in place of
+        // a folder among them, fails it. False, holding nothing, when no
+        // folder is there.
+        bool HoldListed(const HeldFolder& parent, const std::filesystem::path& name);
         void Release();
         bool IsHeld() const { return m_Descriptor >= 0; }
         // Whether the entry at path (links followed) is the folder held.
         bool IsAt(const std::filesystem::path& path) const;
+        // Whether both hold the same folder.
+        bool IsSameFolder(const HeldFolder& other) const;
         // Where the folder was held, or last moved by MoveHeldFolder.
         const std::filesystem::path& Path() const { return m_Path; }
         // The held descriptor (O_PATH), the directory of the *at calls; -1
@@ -215,6 +232,9 @@ namespace Vantor::Utilities
     private:
         friend std::error_code MoveHeldFolder(HeldFolder& held, const std::filesystem::path& from,
                                               const std::filesystem::path& to);
+        friend std::error_code MakeFolder(const HeldFolder& parent, const std::filesystem::path& name,
+                                          HeldFolder& held);
+        friend std::error_code MakeFolder(const std::filesystem::path& folder, HeldFolder& held);
 
         int m_Descriptor = -1;
         std::filesystem::path m_Path;
@@ -225,11 +245,16 @@ namespace Vantor::Utilities
                            const char* caller, std::error_code* reason = nullptr);
     // ReadWholeFile of the file named file in the held folder.
     FileRead ReadWholeFile(const HeldFolder& folder, const std::filesystem::path& file, std::string& content);
+    // Whether the entry named name of the held folder is a regular file, or
+    // a link to one.
+    bool IsRegularFile(const HeldFolder& folder, const std::filesystem::path& name);
     // KeepOriginal of the file named file in the held folder, its backup
     // beside it there.
     bool KeepOriginal(const HeldFolder& folder, const std::filesystem::path& file, const char* caller);
     // ListFolder of the held folder, giving the entries' names.
     bool ListFolder(const HeldFolder& folder, std::vector<std::string>& names, const char* caller);
+    // The same without the warning, and removing nothing.
+    bool ListFolderQuietly(const HeldFolder& folder, std::vector<std::string>& names);
     // Removes the entry named entry of the held folder, with all it holds;
     // a link is removed, never followed. A missing entry is no error.
     std::error_code RemoveEntry(const HeldFolder& folder, const std::filesystem::path& entry);
@@ -243,32 +268,71 @@ namespace Vantor::Utilities
     bool IsSameEntry(const HeldFolder& folder, const std::filesystem::path& a, const std::filesystem::path& b);
     // Moves the held folder from the path from to the path to, which must be
     // free (RenameToFreePlace), and only that folder: from must be the held
-    // folder (NotTheHeldFolder() else, nothing moved), and should another
-    // program put its own folder at from between that check and the move,
-    // the folder moved is put back at from and the move fails with
-    // NotTheHeldFolder(); should it not go back, with ForeignFolderLeft().
+    // folder (else NotTheHeldFolder(), naming what is there instead, nothing
+    // moved), and should another program put its own folder at from
+    // between that check and the move, the folder moved is put back at from
+    // and the move fails with NotTheHeldFolder(); should it not go back,
+    // with ForeignFolderLeft(). A rename goes by name: that the held folder
+    // is not what the move left at to can only be seen afterwards, and whose
+    // act came between can only be guessed. Moving from a save's temporary
+    // (a name no other program knows) the guess is that another program put
+    // its folder at to after the move: nothing moves again, and the move
+    // fails with NotTheHeldFolder(), the held folder wherever that program
+    // put it.
     std::error_code MoveHeldFolder(HeldFolder& held, const std::filesystem::path& from,
                                    const std::filesystem::path& to);
     // Removes the held folder, which must be at path, with all it holds, and
     // nothing else. It is first moved aside to a free name of a save's
     // temporary in its parent (MoveHeldFolder, which refuses another folder
     // at path and puts back one swapped in during the move; no listing shows
-    // the temporary, and a listing after the end of this process removes one
-    // left behind), then emptied through its own descriptor, links removed
+    // the temporary), then emptied through its own descriptor, links removed
     // and never followed, and its entry removed under that name only while
     // it is still the held folder. A link at path that leads to the held
     // folder is removed as a link, and the folder stays. A folder another
     // program puts at path, before or during, is never emptied or removed.
     // On success nothing is held; on a failure after the move the folder is
-    // put back at path, as far as it could be emptied, and stays held.
+    // put back at path, as far as it could be emptied, and stays held: should
+    // an entry have taken path, it goes to the first free name of
+    // "<path>.kept", "<path>.kept1" and so on (no listing removes it), and
+    // Path() names where it is.
     std::error_code RemoveHeldFolder(HeldFolder& held, const std::filesystem::path& path);
-    // The reasons MoveHeldFolder fails with: "another folder is at its place"
-    // and "another folder took its place, and could not be put back".
+    // The reasons MoveHeldFolder, RemoveHeldFolder and MakeFolder fail with
+    // when the folder is not where they look: what is there instead, "another
+    // folder is at its place" (NotTheHeldFolder()), "a file is at its place",
+    // "a link is at its place" or "nothing is at its place"; and "another
+    // folder took its place, and could not be put back"
+    // (ForeignFolderLeft()).
     std::error_code NotTheHeldFolder();
     std::error_code ForeignFolderLeft();
+    // Whether error is one of the reasons above but ForeignFolderLeft().
+    bool IsNotTheHeldFolder(std::error_code error);
 
-    // Makes the folder, which must not exist: an entry there, an empty
-    // folder or a link too, fails with file_exists and is never taken for the
-    // one made. On success held holds the new folder.
+    // Makes the folder named name in the held folder parent, which must not
+    // exist, and holds it: it is opened without following a link and taken
+    // only while it is the empty folder of this user at name that the make
+    // found there. An entry at name before (an empty folder or a link too)
+    // fails with file_exists and is never taken; anything else there after
+    // the make fails with NotTheHeldFolder() naming it, and is left as it
+    // is. The parent is flushed. (A program that removes the folder made and
+    // puts an empty one of its own in the instant between the make and the
+    // open cannot be told apart: that folder holds nothing to lose.)
+    std::error_code MakeFolder(const HeldFolder& parent, const std::filesystem::path& name, HeldFolder& held);
+    // The same for the folder at path, in its parent held as the path names
+    // it.
     std::error_code MakeFolder(const std::filesystem::path& folder, HeldFolder& held);
+
+    // CopyWholeFolder into the folder named name in the held folder parent,
+    // every step through descriptors: the temporary folder is made there as
+    // MakeFolder makes a folder (only the empty folder made is taken), held,
+    // filled and finished through its descriptor, and put in place as
+    // MoveHeldFolder moves a held folder (another folder swapped in at the
+    // temporary's name is never moved; nothing at name is ever replaced). A
+    // failure removes the copy it made, from where it is held (emptied
+    // through its descriptor should another program have moved it), and
+    // nothing else. On Done copy holds the folder made, at name.
+    using HeldFolderFinish = std::function<std::error_code(const HeldFolder& temporary)>;
+    FileSave CopyWholeFolder(const std::filesystem::path& source, const HeldFolder& parent,
+                             const std::filesystem::path& name, HeldFolder& copy, const char* caller,
+                             std::error_code* reason = nullptr, std::filesystem::path* failed = nullptr,
+                             const HeldFolderFinish& finish = {});
 }

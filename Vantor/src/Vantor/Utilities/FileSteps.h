@@ -1,0 +1,133 @@
+#pragma once
+
+// The steps the file-system files share (FileSystem.cpp, FileSave.cpp,
+// TemporaryName.cpp, FolderListing.cpp, FolderCopy.cpp, HeldFolder.cpp); no
+// other file includes this.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "Vantor/Utilities/FileSystem.h"
+
+namespace Vantor::Utilities::FileSteps
+{
+    // How many free names a temporary is tried under before the step gives up.
+    constexpr int kTemporaryAttempts = 100;
+
+    // The error errno holds now.
+    std::error_code LastError();
+
+    // The error of a step that met an entry at its place (EEXIST, or
+    // ENOTEMPTY from a rename onto a folder that holds something) is
+    // file_exists; any other is as errno gives it.
+    std::error_code PlaceError();
+
+    // An open file descriptor, closed when it goes.
+    struct Descriptor
+    {
+        int Value = -1;
+
+        Descriptor() = default;
+        explicit Descriptor(int value) : Value(value) {}
+        Descriptor(const Descriptor&) = delete;
+        Descriptor& operator=(const Descriptor&) = delete;
+        ~Descriptor() { Close(); }
+
+        int Close();
+    };
+
+    // The folder a step acts in: its descriptor (AT_FDCWD, the working
+    // directory, for a step by path), the entries named relative to it, and
+    // the path messages show them under (empty for a step by path, whose
+    // entries are shown as they are named).
+    struct FolderAt
+    {
+        int Descriptor = AT_FDCWD;
+        std::filesystem::path Shown{};
+
+        std::filesystem::path ShownEntry(const std::filesystem::path& entry) const { return Shown / entry; }
+    };
+
+    // Where a chain of links from path (in folder) ends: path itself when it
+    // is no link, else the entry its last link names, which need not exist;
+    // each link's text is taken from the folder that holds the link, as the
+    // system takes it. A relative link never leaves folder unless its text
+    // does. A chain longer than the system follows, or a link that cannot be
+    // read, gives an empty path and the error.
+    std::filesystem::path FollowLinks(int folder, const std::filesystem::path& path, std::error_code& error);
+
+    // The folder that holds path's entry; "." for a bare name.
+    std::filesystem::path FolderHolding(const std::filesystem::path& path);
+
+    // Whether the real path inner is the real path outer or lies below it.
+    bool StartsWith(const std::filesystem::path& inner, const std::filesystem::path& outer);
+
+    // Makes an empty file at path (in folder), which must not exist (a link
+    // there too), and gives its identity in made.
+    std::error_code ClaimFile(int folder, const std::filesystem::path& path, struct stat& made);
+
+    // Flushes a folder's entries to the disk, so that a file made or renamed
+    // in it is still there after a power cut. A file system that cannot
+    // flush folders (it refuses with EINVAL) keeps its entries as well as it
+    // can, which is no failure. Counts against SaveFaults::FolderSyncLimit.
+    std::error_code SyncFolder(int base, const std::filesystem::path& folder);
+
+    // The faults SetSaveFaults set.
+    const SaveFaults& CurrentSaveFaults();
+
+    // RenameToFreePlace, each path relative to its folder descriptor.
+    std::error_code RenameAt(int fromFolder, const std::filesystem::path& from, int toFolder,
+                             const std::filesystem::path& to);
+
+    // The entries of a folder by path, sorted by file name (byte order),
+    // without the temporaries of saves; those go to temporaries when given.
+    std::error_code ListEntries(const std::filesystem::path& folder,
+                                std::vector<std::filesystem::directory_entry>& entries,
+                                std::vector<std::filesystem::path>* temporaries);
+
+    // The names of the entries of the folder entry (relative to the
+    // descriptor folder), unsorted, without "." and ".."; a link at entry is
+    // followed.
+    std::error_code NamesIn(int folder, const std::filesystem::path& entry, std::vector<std::string>& names);
+
+    // Removes the entry (relative to the descriptor folder) with all it
+    // holds; a link is removed, never followed. A missing entry is no error.
+    std::error_code RemoveWithoutFollowing(int folder, const std::filesystem::path& entry);
+
+    // A name for a temporary beside path that no earlier one of this process
+    // had: "<name>.<host>.<namespace>.<process>.<number>.saving".
+    std::filesystem::path TemporaryPath(const std::filesystem::path& path);
+
+    // Removes the temporaries (names in folder) that a save or an import of
+    // this host and process-id namespace left when its process ended before
+    // it did; a temporary of a running process, of another host or
+    // namespace, or of a name without those marks, stays.
+    void RemoveLeftTemporaries(std::vector<std::filesystem::path>& temporaries, const char* caller,
+                               const FolderAt& folder = {});
+
+    // SaveWholeFile of file in folder; without flushFolder the folder's new
+    // entry is left for the caller to flush.
+    FileSave SaveContent(const FolderAt& folder, const std::filesystem::path& file, std::string_view content,
+                         const char* caller, std::error_code* reason, bool flushFolder);
+    // CopyWholeFile of source (in from) to file (in folder); without
+    // flushFolder the folder's new entry is left for the caller to flush (a
+    // folder copy flushes each folder once, after its last entry).
+    FileSave CopyOneFile(const FolderAt& from, const std::filesystem::path& source, const FolderAt& folder,
+                         const std::filesystem::path& file, const char* caller, std::error_code* reason,
+                         bool flushFolder);
+    // Flushes the entries of a folder (a descriptor) after a rename, move,
+    // make or removal changed them, as well as the file system can: the step
+    // is done whatever the flush gives, and it is no save's flush
+    // (SaveFaults::FolderSyncLimit does not count it).
+    void SyncChanged(int folder);
+    // Reads the open file to its end into content; the error of a read.
+    std::error_code ReadToEnd(int input, std::string& content);
+    // KeepOriginal of file in folder, its backup beside it there.
+    bool KeepOriginalAt(const FolderAt& folder, const std::filesystem::path& file, const char* caller);
+} // namespace Vantor::Utilities::FileSteps

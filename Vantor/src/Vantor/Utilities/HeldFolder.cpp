@@ -1,0 +1,456 @@
+#include "Vantor/Utilities/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "Vantor/Log.h"
+#include "Vantor/Utilities/FileSteps.h"
+
+namespace Vantor::Utilities
+{
+    using namespace FileSteps;
+
+    namespace
+    {
+        // The descriptor of a held folder, or of none: every *at call on -1
+        // fails with EBADF, so a folder not held is never written.
+        int FolderOf(const HeldFolder& folder)
+        {
+            return folder.Descriptor();
+        }
+
+        // The held folder as the file steps take it.
+        FolderAt At(const HeldFolder& folder)
+        {
+            return {folder.Descriptor(), folder.Path()};
+        }
+
+        bool IsSameIdentity(const struct stat& a, const struct stat& b)
+        {
+            return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+        }
+
+        // Whether the entry (in folder) is the held folder, or a link that
+        // leads to it.
+        bool LeadsToHeld(const HeldFolder& held, int folder, const std::filesystem::path& entry)
+        {
+            struct stat mine = {};
+            struct stat there = {};
+            return held.IsHeld() && ::fstat(held.Descriptor(), &mine) == 0 &&
+                   ::fstatat(folder, entry.c_str(), &there, 0) == 0 && IsSameIdentity(mine, there);
+        }
+
+        enum MoveReason : int
+        {
+            OtherFolderThere = 1,
+            OtherFolderLeft = 2,
+            FileThere = 3,
+            LinkThere = 4,
+            NothingThere = 5,
+            OtherEntryThere = 6,
+        };
+
+        class MoveCategory : public std::error_category
+        {
+        public:
+            const char* name() const noexcept override { return "folder move"; }
+            std::string message(int value) const override
+            {
+                switch (value)
+                {
+                case OtherFolderThere: return "another folder is at its place";
+                case OtherFolderLeft: return "another folder took its place, and could not be put back";
+                case FileThere: return "a file is at its place";
+                case LinkThere: return "a link is at its place";
+                case NothingThere: return "nothing is at its place";
+                default: return "an entry that is no folder is at its place";
+                }
+            }
+        };
+        const MoveCategory s_MoveCategory;
+
+        // The reason a step that did not find its folder at the entry (in
+        // folder) gives: what is there instead, links not followed.
+        std::error_code WhatIsAt(int folder, const std::filesystem::path& entry)
+        {
+            struct stat there = {};
+            if (::fstatat(folder, entry.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+                return errno == ENOENT ? std::error_code(NothingThere, s_MoveCategory) : LastError();
+            if (S_ISDIR(there.st_mode))
+                return {OtherFolderThere, s_MoveCategory};
+            if (S_ISLNK(there.st_mode))
+                return {LinkThere, s_MoveCategory};
+            return {S_ISREG(there.st_mode) ? FileThere : OtherEntryThere, s_MoveCategory};
+        }
+
+        // SyncChanged of folder, and of other when it is another folder.
+        void SyncChanged(int folder, int other)
+        {
+            FileSteps::SyncChanged(folder);
+            struct stat first = {};
+            struct stat second = {};
+            if (::fstat(folder, &first) == 0 && ::fstat(other, &second) == 0 && !IsSameIdentity(first, second))
+                FileSteps::SyncChanged(other);
+        }
+
+        // The folder at path's parent, as the path names it; -1 when it
+        // cannot be opened.
+        int OpenParent(const std::filesystem::path& path)
+        {
+            return ::open(FolderHolding(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+    }
+
+    HeldFolder::~HeldFolder()
+    {
+        Release();
+    }
+
+    HeldFolder::HeldFolder(HeldFolder&& other) noexcept
+        : m_Descriptor(std::exchange(other.m_Descriptor, -1)), m_Path(std::move(other.m_Path))
+    {
+        other.m_Path.clear();
+    }
+
+    HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Release();
+            m_Descriptor = std::exchange(other.m_Descriptor, -1);
+            m_Path = std::move(other.m_Path);
+            other.m_Path.clear();
+        }
+        return *this;
+    }
+
+    bool HeldFolder::HoldFollowingLinks(const std::filesystem::path& folder)
+    {
+        Release();
+        // O_PATH: nothing is read through the descriptor itself; it keeps the
+        // folder's identity and is the directory the *at calls act in.
+        m_Descriptor = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_Descriptor >= 0)
+            m_Path = folder;
+        return m_Descriptor >= 0;
+    }
+
+    bool HeldFolder::HoldWithoutFollowing(const HeldFolder& parent, const std::filesystem::path& name)
+    {
+        Release();
+        // O_DIRECTORY with O_NOFOLLOW: a link at the name fails the open.
+        m_Descriptor = ::openat(parent.Descriptor(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_Descriptor >= 0)
+            m_Path = parent.Path() / name;
+        return m_Descriptor >= 0;
+    }
+
+    bool HeldFolder::HoldListed(const HeldFolder& parent, const std::filesystem::path& name)
+    {
+        Release();
+        struct stat listed = {};
+        if (::fstatat(parent.Descriptor(), name.c_str(), &listed, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        if (!S_ISLNK(listed.st_mode))
+            return HoldWithoutFollowing(parent, name);
+        // O_PATH with O_NOFOLLOW opens the link itself: its identity tells
+        // whether the entry followed is still the link looked at.
+        FileSteps::Descriptor link(::openat(parent.Descriptor(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat opened = {};
+        if (link.Value < 0 || ::fstat(link.Value, &opened) != 0 || !IsSameIdentity(listed, opened))
+            return false;
+        m_Descriptor = ::openat(parent.Descriptor(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_Descriptor >= 0)
+            m_Path = parent.Path() / name;
+        return m_Descriptor >= 0;
+    }
+
+    void HeldFolder::Release()
+    {
+        if (m_Descriptor >= 0)
+            ::close(m_Descriptor);
+        m_Descriptor = -1;
+        m_Path.clear();
+    }
+
+    bool HeldFolder::IsAt(const std::filesystem::path& path) const
+    {
+        struct stat held = {};
+        struct stat there = {};
+        return m_Descriptor >= 0 && ::fstat(m_Descriptor, &held) == 0 && ::stat(path.c_str(), &there) == 0 &&
+               IsSameIdentity(held, there);
+    }
+
+    bool HeldFolder::IsSameFolder(const HeldFolder& other) const
+    {
+        struct stat mine = {};
+        struct stat theirs = {};
+        return IsHeld() && other.IsHeld() && ::fstat(m_Descriptor, &mine) == 0 &&
+               ::fstat(other.m_Descriptor, &theirs) == 0 && IsSameIdentity(mine, theirs);
+    }
+
+    std::error_code MakeFolder(const HeldFolder& parent, const std::filesystem::path& name, HeldFolder& held)
+    {
+        held.Release();
+        const int folder = FolderOf(parent);
+        if (::mkdirat(folder, name.c_str(), 0777) != 0)
+            return PlaceError();
+        // What is at the name now is taken only while it is what the make
+        // made: a folder (never a link's target), of this user, still at the
+        // name and empty. Anything another program put there instead is
+        // left as it is.
+        Descriptor made(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat opened = {};
+        struct stat there = {};
+        std::vector<std::string> names;
+        if (made.Value < 0 || ::fstat(made.Value, &opened) != 0 || opened.st_uid != ::geteuid() ||
+            NamesIn(made.Value, ".", names) || !names.empty() ||
+            ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || !IsSameIdentity(opened, there))
+        {
+            return WhatIsAt(folder, name);
+        }
+        held.m_Descriptor = ::openat(made.Value, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (held.m_Descriptor < 0)
+            return LastError();
+        held.m_Path = parent.Path() / name;
+        SyncChanged(folder);
+        return {};
+    }
+
+    std::error_code MakeFolder(const std::filesystem::path& folder, HeldFolder& held)
+    {
+        held.Release();
+        HeldFolder parent;
+        if (!parent.HoldFollowingLinks(FolderHolding(folder)))
+            return LastError();
+        const std::error_code error = MakeFolder(parent, folder.filename(), held);
+        // Shown as the path gives it.
+        if (!error)
+            held.m_Path = folder;
+        return error;
+    }
+
+    FileSave SaveWholeFile(const HeldFolder& folder, const std::filesystem::path& file, std::string_view content,
+                           const char* caller, std::error_code* reason)
+    {
+        return SaveContent(At(folder), file, content, caller, reason, true);
+    }
+
+    FileRead ReadWholeFile(const HeldFolder& folder, const std::filesystem::path& file, std::string& content)
+    {
+        content.clear();
+        // Only a regular file is read: a pipe would wait for a writer.
+        Descriptor input;
+        input.Value = ::openat(FolderOf(folder), file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat status = {};
+        if (input.Value < 0)
+            return errno == ENOENT || errno == ENOTDIR ? FileRead::NotAFile : FileRead::CannotOpen;
+        if (::fstat(input.Value, &status) != 0 || !S_ISREG(status.st_mode))
+            return FileRead::NotAFile;
+        const std::error_code error = ReadToEnd(input.Value, content);
+        if (!error)
+            return FileRead::Done;
+        content.clear();
+        return FileRead::Failed;
+    }
+
+    bool KeepOriginal(const HeldFolder& folder, const std::filesystem::path& file, const char* caller)
+    {
+        return KeepOriginalAt(At(folder), file, caller);
+    }
+
+    bool ListFolder(const HeldFolder& folder, std::vector<std::string>& names, const char* caller)
+    {
+        std::vector<std::string> all;
+        if (NamesIn(FolderOf(folder), ".", all))
+        {
+            names.clear();
+            VANTOR_CORE_WARN("{0} - Unable to open folder {1}", caller, folder.Path().string());
+            return false;
+        }
+        names.clear();
+        std::vector<std::filesystem::path> temporaries;
+        for (std::string& name : all)
+        {
+            if (!IsSaveTemporary(name))
+                names.push_back(std::move(name));
+            else
+                temporaries.emplace_back(std::move(name));
+        }
+        std::sort(names.begin(), names.end());
+        RemoveLeftTemporaries(temporaries, caller, At(folder));
+        return true;
+    }
+
+    std::error_code RemoveEntry(const HeldFolder& folder, const std::filesystem::path& entry)
+    {
+        const std::error_code error = RemoveWithoutFollowing(FolderOf(folder), entry);
+        if (!error)
+            SyncChanged(FolderOf(folder));
+        return error;
+    }
+
+    bool IsRegularFile(const HeldFolder& folder, const std::filesystem::path& name)
+    {
+        struct stat status = {};
+        return ::fstatat(FolderOf(folder), name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode);
+    }
+
+    bool ListFolderQuietly(const HeldFolder& folder, std::vector<std::string>& names)
+    {
+        if (NamesIn(FolderOf(folder), ".", names))
+            return false;
+        std::erase_if(names, [](const std::string& name) { return IsSaveTemporary(name); });
+        std::sort(names.begin(), names.end());
+        return true;
+    }
+
+    bool HasEntry(const HeldFolder& folder, const std::filesystem::path& entry)
+    {
+        struct stat status = {};
+        return ::fstatat(FolderOf(folder), entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+    std::error_code RenameToFreePlace(const HeldFolder& folder, const std::filesystem::path& from,
+                                      const std::filesystem::path& to)
+    {
+        const std::error_code error = RenameAt(FolderOf(folder), from, FolderOf(folder), to);
+        if (!error)
+            SyncChanged(FolderOf(folder));
+        return error;
+    }
+
+    bool IsSameEntry(const HeldFolder& folder, const std::filesystem::path& a, const std::filesystem::path& b)
+    {
+        if (a == b)
+            return true;
+        struct stat first = {};
+        struct stat second = {};
+        return ::fstatat(FolderOf(folder), a.c_str(), &first, 0) == 0 &&
+               ::fstatat(FolderOf(folder), b.c_str(), &second, 0) == 0 && first.st_dev == second.st_dev &&
+               first.st_ino == second.st_ino;
+    }
+
+    std::error_code NotTheHeldFolder()
+    {
+        return {1, s_MoveCategory};
+    }
+
+    std::error_code ForeignFolderLeft()
+    {
+        return {2, s_MoveCategory};
+    }
+
+    bool IsNotTheHeldFolder(std::error_code error)
+    {
+        return error.category() == s_MoveCategory && error.value() != OtherFolderLeft;
+    }
+
+    std::error_code MoveHeldFolder(HeldFolder& held, const std::filesystem::path& from, const std::filesystem::path& to)
+    {
+        // The folders that hold the two entries, each opened once: the
+        // check, the move and the check after it all look at the same ones.
+        Descriptor fromParent(OpenParent(from));
+        if (fromParent.Value < 0)
+            return LastError();
+        Descriptor toParent(OpenParent(to));
+        if (toParent.Value < 0)
+            return LastError();
+        const std::filesystem::path fromName = from.filename();
+        const std::filesystem::path toName = to.filename();
+        if (!LeadsToHeld(held, fromParent.Value, fromName))
+            return WhatIsAt(fromParent.Value, fromName);
+        if (std::error_code error = RenameAt(fromParent.Value, fromName, toParent.Value, toName))
+            return error;
+        SyncChanged(fromParent.Value, toParent.Value);
+        if (LeadsToHeld(held, toParent.Value, toName))
+        {
+            held.m_Path = to;
+            return {};
+        }
+        // The held folder is not what the rename left at to. A rename goes by
+        // name, so this check can only guess whose act came between: another
+        // program put its folder at from after the check above, and that
+        // folder was moved; or the held folder was moved and another program
+        // then put its own at to. A temporary's name is known to no other
+        // program: moving from one, the second is taken, and nothing moves
+        // again; else the first, and the folder at to goes back to from,
+        // never over an entry made there since.
+        if (IsSaveTemporary(fromName))
+            return NotTheHeldFolder();
+        if (RenameAt(toParent.Value, toName, fromParent.Value, fromName))
+            return ForeignFolderLeft();
+        SyncChanged(fromParent.Value, toParent.Value);
+        return NotTheHeldFolder();
+    }
+
+    std::error_code RemoveHeldFolder(HeldFolder& held, const std::filesystem::path& path)
+    {
+        // The folder goes aside under a name no one else uses before anything
+        // in it is removed: from then on whatever is put at path is out of
+        // reach of the removal, and a folder half emptied is never listed.
+        // The move itself refuses another folder at path, and puts back one
+        // swapped in as it moves.
+        std::error_code error = std::make_error_code(std::errc::file_exists);
+        for (int attempt = 0; attempt < kTemporaryAttempts && error == std::errc::file_exists; ++attempt)
+            error = MoveHeldFolder(held, path, TemporaryPath(path));
+        if (error)
+            return error;
+        const std::filesystem::path aside = held.Path();
+        const std::filesystem::path name = aside.filename();
+        Descriptor parent(OpenParent(aside));
+        struct stat moved = {};
+        if (parent.Value < 0 || ::fstatat(parent.Value, name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0)
+            error = LastError();
+        else if (!S_ISDIR(moved.st_mode))
+        {
+            // A link that led to the held folder went aside: it is removed as
+            // a link, and the folder it led to stays where it is (an unlink
+            // without AT_REMOVEDIR never removes a folder swapped in for it).
+            if (::unlinkat(parent.Value, name.c_str(), 0) != 0)
+                error = LastError();
+            else
+                SyncChanged(parent.Value);
+        }
+        else
+        {
+            // Emptied through its own descriptor, whatever its name now; the
+            // entry goes by name, so only while that name still holds it.
+            std::vector<std::string> names;
+            error = NamesIn(held.Descriptor(), ".", names);
+            for (auto entry = names.begin(); !error && entry != names.end(); ++entry)
+                error = RemoveWithoutFollowing(held.Descriptor(), *entry);
+            if (!error && !LeadsToHeld(held, parent.Value, name))
+                error = WhatIsAt(parent.Value, name);
+            if (!error && ::unlinkat(parent.Value, name.c_str(), AT_REMOVEDIR) != 0)
+                error = LastError();
+            if (!error)
+                SyncChanged(parent.Value);
+        }
+        if (!error)
+        {
+            held.Release();
+            return {};
+        }
+        // Back where it was, never over an entry made there since. Should an
+        // entry have taken path, the folder goes to the first free name of
+        // "<path>.kept", "<path>.kept1" and so on instead: under the
+        // temporary's name a listing after this process ends would remove
+        // it. Path() names where it is.
+        std::error_code back = MoveHeldFolder(held, aside, path);
+        for (int n = 0; back == std::errc::file_exists && n < kTemporaryAttempts; ++n)
+        {
+            std::filesystem::path kept = path;
+            kept += ".kept" + (n == 0 ? std::string() : std::to_string(n));
+            back = MoveHeldFolder(held, aside, kept);
+        }
+        return error;
+    }
+} // namespace Vantor::Utilities

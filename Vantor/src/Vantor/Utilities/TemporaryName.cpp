@@ -1,0 +1,188 @@
+#include "Vantor/Utilities/FileSystem.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "Vantor/Log.h"
+#include "Vantor/Utilities/FileSteps.h"
+
+namespace Vantor::Utilities::FileSteps
+{
+    namespace
+    {
+        constexpr std::string_view kTemporaryExtension = ".saving";
+        // How much of the file's name a temporary's name takes: the rest of
+        // it (host, namespace, process, number, extension: at most 105
+        // characters) must fit in a name of 255 as well.
+        constexpr size_t kNameRoom = 150;
+        // The longest host mark; a longer host name is cut and hashed.
+        constexpr size_t kHostMarkRoom = 40;
+        constexpr size_t kHostMarkCut = 31;
+
+        std::atomic<uint64_t> s_TemporaryCount{0};
+
+        // What gives this process's id a meaning, as its temporaries' names
+        // hold it; read once. Known is false when the host's name or the
+        // process-id namespace could not be read: such a process removes no
+        // temporary, since it cannot tell which are its host's.
+        struct ProcessMarks
+        {
+            std::string Host;
+            std::string Namespace;
+            bool Known = false;
+        };
+
+        const ProcessMarks& OwnMarks()
+        {
+            static const ProcessMarks marks = [] {
+                ProcessMarks own;
+                char host[256] = {};
+                const bool hostKnown = ::gethostname(host, sizeof(host) - 1) == 0 && host[0] != '\0';
+                own.Host = hostKnown ? TemporaryHostMark(host) : std::string("%");
+                struct stat space = {};
+                const bool spaceKnown = ::stat("/proc/self/ns/pid", &space) == 0;
+                own.Namespace = std::to_string(spaceKnown ? space.st_ino : 0);
+                own.Known = hostKnown && spaceKnown;
+                return own;
+            }();
+            return marks;
+        }
+
+        bool IsDigits(std::string_view text)
+        {
+            return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        }
+
+        bool IsHostMark(std::string_view text)
+        {
+            return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+                       c == '%' || c == '~';
+            });
+        }
+
+        // Who made a temporary, read from its name
+        // "<name>.<host>.<namespace>.<process>.<number>.saving"; Process is 0
+        // when the name has not that form (the older form
+        // "<name>.<process>.<number>.saving" among them).
+        struct TemporaryOwner
+        {
+            std::string Host;
+            std::string Namespace;
+            pid_t Process = 0;
+        };
+
+        TemporaryOwner OwnerOf(const std::filesystem::path& temporary)
+        {
+            const std::string whole = temporary.filename().string();
+            std::string_view name = whole;
+            if (!name.ends_with(kTemporaryExtension))
+                return {};
+            name.remove_suffix(kTemporaryExtension.size());
+            // The number, the process, the namespace and the host, from the
+            // end: the file's own name may hold dots and digits.
+            std::string_view parts[4];
+            for (std::string_view& part : parts)
+            {
+                const size_t dot = name.rfind('.');
+                if (dot == std::string_view::npos || dot == 0)
+                    return {};
+                part = name.substr(dot + 1);
+                name = name.substr(0, dot);
+            }
+            if (!IsDigits(parts[0]) || !IsDigits(parts[1]) || !IsDigits(parts[2]) || !IsHostMark(parts[3]))
+                return {};
+            pid_t process = 0;
+            const auto [end, error] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), process);
+            if (error != std::errc() || end != parts[1].data() + parts[1].size() || process <= 0)
+                return {};
+            return {std::string(parts[3]), std::string(parts[2]), process};
+        }
+
+        // Whether no process of that id runs (one that this program may not
+        // signal still runs).
+        bool ProcessIsGone(pid_t process)
+        {
+            return ::kill(process, 0) != 0 && errno == ESRCH;
+        }
+
+    } // namespace
+
+    std::filesystem::path TemporaryPath(const std::filesystem::path& path)
+    {
+        const ProcessMarks& marks = OwnMarks();
+        return path.parent_path() / (path.filename().string().substr(0, kNameRoom) + "." + marks.Host + "." +
+                                     marks.Namespace + "." + std::to_string(::getpid()) + "." +
+                                     std::to_string(s_TemporaryCount++) + std::string(kTemporaryExtension));
+    }
+
+    void RemoveLeftTemporaries(std::vector<std::filesystem::path>& temporaries, const char* caller,
+                               const FolderAt& folder)
+    {
+        const ProcessMarks& marks = OwnMarks();
+        if (!marks.Known)
+            return;
+        std::sort(temporaries.begin(), temporaries.end());
+        for (const std::filesystem::path& temporary : temporaries)
+        {
+            const TemporaryOwner owner = OwnerOf(temporary);
+            if (owner.Process == 0 || owner.Host != marks.Host || owner.Namespace != marks.Namespace ||
+                !ProcessIsGone(owner.Process))
+                continue;
+            const std::filesystem::path shown = folder.ShownEntry(temporary);
+            if (const std::error_code ec = RemoveWithoutFollowing(folder.Descriptor, temporary))
+                VANTOR_CORE_WARN("{0} - Unable to remove {1}: {2}", caller, shown.string(), ec.message());
+            else
+                VANTOR_CORE_INFO("{0} - Removed {1}: left behind by a process that has ended", caller, shown.string());
+        }
+    }
+} // namespace Vantor::Utilities::FileSteps
+
+namespace Vantor::Utilities
+{
+    using namespace FileSteps;
+
+    bool IsSaveTemporary(const std::filesystem::path& path)
+    {
+        return path.extension() == kTemporaryExtension;
+    }
+
+    std::string TemporaryHostMark(std::string_view host)
+    {
+        constexpr char kHex[] = "0123456789ABCDEF";
+        std::string mark;
+        for (const char c : host)
+        {
+            const auto byte = static_cast<unsigned char>(c);
+            if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-')
+                mark.push_back(c);
+            else
+                mark += {'%', kHex[byte >> 4], kHex[byte & 15]};
+        }
+        if (mark.size() <= kHostMarkRoom)
+            return mark;
+        // FNV-1a: the same on every host and in every build.
+        uint32_t hash = 2166136261u;
+        for (const char c : host)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        mark.resize(kHostMarkCut);
+        mark.push_back('~');
+        for (int shift = 28; shift >= 0; shift -= 4)
+            mark.push_back(kHex[(hash >> shift) & 15]);
+        return mark;
+    }
+
+    std::string TemporaryMarks()
+    {
+        return OwnMarks().Host + "." + OwnMarks().Namespace;
+    }
+
+} // namespace Vantor::Utilities

@@ -1,0 +1,249 @@
+#include "FileCallSwap.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "RenameFallback.h"
+
+namespace
+{
+    struct SwapState
+    {
+        bool Armed = false;
+        pthread_t Thread{};
+        std::string Below;
+        size_t Calls = 0;
+        size_t SwapAt = ProjectTest::FileCallSwap::kNever;
+        std::function<void()> Swap;
+        bool Swapped = false;
+    };
+    SwapState s_Swap;
+    // Set while a call is being passed on or the swap runs: the calls made
+    // meanwhile are not the engine's own.
+    thread_local bool t_Inside = false;
+
+    // The C library's (or the sanitizer's) definition of the function.
+    template <typename Function>
+    Function Next(const char* name)
+    {
+        return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+    }
+
+    bool Counts(int folder, const char* path)
+    {
+        if (!s_Swap.Armed || t_Inside || !pthread_equal(s_Swap.Thread, pthread_self()) || !path)
+            return false;
+        return (folder != AT_FDCWD && path[0] != '/') ||
+               std::string_view(path).find(s_Swap.Below) != std::string_view::npos;
+    }
+
+    // Counts the call, and does the other program's deed before the one due.
+    void Before(int folder, const char* path)
+    {
+        if (!Counts(folder, path))
+            return;
+        if (s_Swap.Calls++ != s_Swap.SwapAt || !s_Swap.Swap)
+            return;
+        t_Inside = true;
+        s_Swap.Swapped = true;
+        std::exchange(s_Swap.Swap, {})();
+        t_Inside = false;
+    }
+
+    // Passes a call on with the swap's counting kept out of it.
+    template <typename Call>
+    auto PassOn(Call&& call)
+    {
+        const bool outer = std::exchange(t_Inside, true);
+        auto result = call();
+        const int saved = errno;
+        t_Inside = outer;
+        errno = saved;
+        return result;
+    }
+
+    mode_t ModeOf(int flags, va_list& arguments)
+    {
+        return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(arguments, int))
+                                                                          : 0;
+    }
+}
+
+extern "C"
+{
+    int open(const char* path, int flags, ...)
+    {
+        va_list arguments;
+        va_start(arguments, flags);
+        const mode_t mode = ModeOf(flags, arguments);
+        va_end(arguments);
+        Before(AT_FDCWD, path);
+        static const auto next = Next<int (*)(const char*, int, ...)>("open");
+        return PassOn([&] { return next(path, flags, mode); });
+    }
+
+    int openat(int folder, const char* path, int flags, ...)
+    {
+        va_list arguments;
+        va_start(arguments, flags);
+        const mode_t mode = ModeOf(flags, arguments);
+        va_end(arguments);
+        Before(folder, path);
+        static const auto next = Next<int (*)(int, const char*, int, ...)>("openat");
+        return PassOn([&] { return next(folder, path, flags, mode); });
+    }
+
+    int mkdir(const char* path, mode_t mode)
+    {
+        Before(AT_FDCWD, path);
+        static const auto next = Next<int (*)(const char*, mode_t)>("mkdir");
+        return PassOn([&] { return next(path, mode); });
+    }
+
+    int mkdirat(int folder, const char* path, mode_t mode)
+    {
+        Before(folder, path);
+        static const auto next = Next<int (*)(int, const char*, mode_t)>("mkdirat");
+        return PassOn([&] { return next(folder, path, mode); });
+    }
+
+    int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags)
+    {
+        Before(fromFolder, from);
+        if (ProjectTest::RenameFallbackHooks::RefusesNoReplace(flags))
+        {
+            errno = EINVAL;
+            return -1;
+        }
+        return PassOn([&] {
+            ProjectTest::RenameFallbackHooks::BeforeRename(toFolder, to);
+            return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+        });
+    }
+
+    int renameat(int fromFolder, const char* from, int toFolder, const char* to)
+    {
+        Before(fromFolder, from);
+        return PassOn([&] {
+            ProjectTest::RenameFallbackHooks::BeforeRename(toFolder, to);
+            return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, 0u));
+        });
+    }
+
+    int rename(const char* from, const char* to)
+    {
+        return renameat(AT_FDCWD, from, AT_FDCWD, to);
+    }
+
+    int unlinkat(int folder, const char* path, int flags)
+    {
+        Before(folder, path);
+        static const auto next = Next<int (*)(int, const char*, int)>("unlinkat");
+        return PassOn([&] { return next(folder, path, flags); });
+    }
+
+    int unlink(const char* path)
+    {
+        Before(AT_FDCWD, path);
+        static const auto next = Next<int (*)(const char*)>("unlink");
+        return PassOn([&] { return next(path); });
+    }
+
+    int rmdir(const char* path)
+    {
+        Before(AT_FDCWD, path);
+        static const auto next = Next<int (*)(const char*)>("rmdir");
+        return PassOn([&] { return next(path); });
+    }
+
+    int stat(const char* path, struct stat* status)
+    {
+        Before(AT_FDCWD, path);
+        static const auto next = Next<int (*)(const char*, struct stat*)>("stat");
+        return PassOn([&] { return next(path, status); });
+    }
+
+    int lstat(const char* path, struct stat* status)
+    {
+        Before(AT_FDCWD, path);
+        static const auto next = Next<int (*)(const char*, struct stat*)>("lstat");
+        return PassOn([&] { return next(path, status); });
+    }
+
+    int fstatat(int folder, const char* path, struct stat* status, int flags)
+    {
+        Before(folder, path);
+        static const auto next = Next<int (*)(int, const char*, struct stat*, int)>("fstatat");
+        return PassOn([&] { return next(folder, path, status, flags); });
+    }
+
+    ssize_t readlink(const char* path, char* text, size_t size)
+    {
+        Before(AT_FDCWD, path);
+        static const auto next = Next<ssize_t (*)(const char*, char*, size_t)>("readlink");
+        return PassOn([&] { return next(path, text, size); });
+    }
+
+    ssize_t readlinkat(int folder, const char* path, char* text, size_t size)
+    {
+        Before(folder, path);
+        static const auto next = Next<ssize_t (*)(int, const char*, char*, size_t)>("readlinkat");
+        return PassOn([&] { return next(folder, path, text, size); });
+    }
+
+    int access(const char* path, int mode)
+    {
+        Before(AT_FDCWD, path);
+        static const auto next = Next<int (*)(const char*, int)>("access");
+        return PassOn([&] { return next(path, mode); });
+    }
+
+    int faccessat(int folder, const char* path, int mode, int flags)
+    {
+        Before(folder, path);
+        static const auto next = Next<int (*)(int, const char*, int, int)>("faccessat");
+        return PassOn([&] { return next(folder, path, mode, flags); });
+    }
+
+    DIR* opendir(const char* path)
+    {
+        Before(AT_FDCWD, path);
+        static const auto next = Next<DIR* (*)(const char*)>("opendir");
+        return PassOn([&] { return next(path); });
+    }
+}
+
+namespace ProjectTest
+{
+    FileCallSwap::FileCallSwap(const std::filesystem::path& below, size_t swapAt, std::function<void()> swap)
+    {
+        s_Swap = {.Armed = true, .Thread = pthread_self(), .Below = below.string(), .Calls = 0, .SwapAt = swapAt,
+                  .Swap = std::move(swap), .Swapped = false};
+    }
+
+    FileCallSwap::~FileCallSwap()
+    {
+        s_Swap = {};
+    }
+
+    size_t FileCallSwap::Calls() const
+    {
+        return s_Swap.Calls;
+    }
+
+    bool FileCallSwap::Swapped() const
+    {
+        return s_Swap.Swapped;
+    }
+}

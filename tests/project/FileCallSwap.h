@@ -1,0 +1,39 @@
+#pragma once
+
+// The file-system calls the engine makes through the C library (open,
+// openat, mkdir, mkdirat, rename, renameat, renameat2, unlink, unlinkat,
+// rmdir, stat, lstat, fstatat, readlink, readlinkat, access, faccessat,
+// opendir), seen by this test program before each is made: its own
+// definitions are found before the C library's by the engine (a shared
+// library here) and by the standard library, and pass every call on.
+// A test counts the calls of an act, then runs the act again once for each
+// call and does another program's deed just before that call.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+
+namespace ProjectTest
+{
+    // While this lives, the calls made on this thread that name an entry
+    // below the folder below (a path holding it, or any name relative to a
+    // folder descriptor) are counted, and before the call of index SwapAt
+    // (from 0) swap runs once. Calls made while swap runs, or on other
+    // threads, are passed on uncounted.
+    class FileCallSwap
+    {
+    public:
+        static constexpr size_t kNever = static_cast<size_t>(-1);
+
+        explicit FileCallSwap(const std::filesystem::path& below, size_t swapAt = kNever,
+                              std::function<void()> swap = {});
+        ~FileCallSwap();
+        FileCallSwap(const FileCallSwap&) = delete;
+        FileCallSwap& operator=(const FileCallSwap&) = delete;
+
+        // How many calls were counted so far.
+        size_t Calls() const;
+        // Whether swap has run.
+        bool Swapped() const;
+    };
+}
