@@ -111,6 +111,18 @@ namespace ProjectTest
                     EXPECT_EQ(fs::read_symlink(m_Put), Outside()) << m_Put;
             }
 
+            // B is Bee, holding its folder, wherever that is now, with its
+            // layer and its descriptor under the new name.
+            void ExpectRenamedWithDescriptor(const fs::path& project)
+            {
+                EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "Bee"}));
+                const fs::path folder = HeldBy(*Current().Scenes.at("Bee"));
+                ASSERT_FALSE(folder.empty());
+                EXPECT_EQ(EntryNames(folder), (std::set<std::string>{"LB.json", "Bee.json"})) << folder;
+                EXPECT_EQ(ReadFile(folder / "Bee.json"), DescriptorText("Bee")) << folder;
+                static_cast<void>(project);
+            }
+
             fs::path m_Project;
             fs::path m_ProjectFile;
             // Where the other program put its entry, and its identity.
@@ -137,6 +149,9 @@ namespace ProjectTest
             // rename: a rename goes by name, and that the folder moved is not
             // the one made can only be seen afterwards. The act is refused.
             std::string Guessed{};
+            // A file of the scene's own folder that the act, done, renames:
+            // the descriptor that follows a rename.
+            std::pair<std::string, std::string> Followed{};
             // The act's success, as the disk and the project show it.
             std::function<void(const fs::path& project)> ExpectDone;
         };
@@ -147,6 +162,9 @@ namespace ProjectTest
         using Vantor::System::Scene;
         const auto scene = [](const std::string& name) {
             return [name](const fs::path& project) { return project / "Scenes" / name; };
+        };
+        const auto withDescriptor = [](const fs::path& project) {
+            WriteFile(project / "Scenes" / "B" / "B.json", DescriptorText("B"));
         };
         const SceneSwapCase cases[] = {
             {.Name = "Load",
@@ -232,6 +250,24 @@ namespace ProjectTest
                      EXPECT_FALSE(HeldBy(*Current().Scenes.at("Bee")).empty());
                      static_cast<void>(project);
                  }},
+            // With a descriptor that follows the name, the other program's
+            // entry put at the scene's path, or at the new name (before the
+            // move, the move is refused; after it, the descriptor is written
+            // and renamed in the folder moved, wherever that is then).
+            {.Name = "RenameWithDescriptor",
+             .Prepare = withDescriptor,
+             .Act = [this] { return Current().RenameScene(m_Project / "Scenes" / "B", "Bee"); },
+             .Target = scene("B"),
+             .Own = "B",
+             .Followed = {"B.json", "Bee.json"},
+             .ExpectDone = [this](const fs::path& project) { ExpectRenamedWithDescriptor(project); }},
+            {.Name = "RenameOntoTheNewName",
+             .Prepare = withDescriptor,
+             .Act = [this] { return Current().RenameScene(m_Project / "Scenes" / "B", "Bee"); },
+             .Target = scene("Bee"),
+             .Own = "B",
+             .Followed = {"B.json", "Bee.json"},
+             .ExpectDone = [this](const fs::path& project) { ExpectRenamedWithDescriptor(project); }},
             {.Name = "Delete",
              .Act = [this] { return Current().DeleteSceneAndFolder(m_Project / "Scenes" / "B"); },
              .Target = scene("B"),
@@ -306,7 +342,11 @@ namespace ProjectTest
                         {
                             ASSERT_FALSE(now.empty());
                             for (const std::string& file : ownFiles)
-                                EXPECT_EQ(EntryNames(now).count(file), 1u) << now / file;
+                            {
+                                const std::string& kept =
+                                    done && file == c.Followed.first ? c.Followed.second : file;
+                                EXPECT_EQ(EntryNames(now).count(kept), 1u) << now / kept;
+                            }
                         }
                     }
                     // A load reports the other program's file as no layer, and

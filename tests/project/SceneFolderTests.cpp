@@ -230,8 +230,10 @@ namespace ProjectTest
             {.Name = "FolderPutAtTheScenesPathAsTheRenameMovesIt",
              .Steps =
                  [this] {
+                     // The first rename of the move takes the folder aside
+                     // under a temporary's name.
                      const RenameFallbackScope swap(
-                         Scenes() / "Aye",
+                         [](const fs::path& to) { return Vantor::Utilities::IsSaveTemporary(to); },
                          [this] {
                              fs::rename(Scenes() / "A", m_Project / "Aside");
                              WriteFile(Scenes() / "A" / "todo.txt", "milk");
@@ -324,7 +326,8 @@ namespace ProjectTest
     }
 
     // A rename the descriptor cannot follow, or whose folder cannot move,
-    // changes nothing and says why in one warning.
+    // changes nothing and says why in one warning: an entry that is not the
+    // scene's folder at its path is named for what it is.
     TEST_F(SceneFolders, ARefusedRenameChangesNothing)
     {
         struct RefusedRenameCase
@@ -337,6 +340,12 @@ namespace ProjectTest
             // of the move, on a file system that cannot rename without
             // replacing: its folder stays its own.
             bool OtherProgramAtTheMove = false;
+        };
+        // Why the folder cannot move from B to Bee.
+        const auto unmoved = [](const std::string& reason) {
+            return [reason](const fs::path& scenes) {
+                return (scenes / "B").string() + " cannot be moved to " + (scenes / "Bee").string() + ": " + reason;
+            };
         };
         const RefusedRenameCase cases[] = {
             {.Name = "DescriptorWithoutScenePath",
@@ -357,19 +366,43 @@ namespace ProjectTest
              .Why = [](const fs::path& scenes) { return (scenes / "B" / "Bee.json").string() + " already exists"; }},
             {.Name = "FolderPlaceTakenAtTheMove",
              .Prepare = [](const fs::path&) {},
-             .Why =
-                 [](const fs::path& scenes) {
-                     return (scenes / "B").string() + " cannot be moved to " + (scenes / "Bee").string() +
-                            ": File exists";
-                 },
+             .Why = unmoved("File exists"),
              .OtherProgramAtTheMove = true},
+            // Another entry at the scene's path, its own folder moved out of
+            // the project: the refusal names what is there.
+            {.Name = "OtherFolderAtThePath",
+             .Prepare =
+                 [](const fs::path& scenes) {
+                     fs::rename(scenes / "B", scenes.parent_path() / "Aside");
+                     WriteFile(scenes / "B" / "todo.txt", "milk");
+                 },
+             .Why = unmoved("another folder is at its place")},
+            {.Name = "FileAtThePath",
+             .Prepare =
+                 [](const fs::path& scenes) {
+                     fs::rename(scenes / "B", scenes.parent_path() / "Aside");
+                     WriteFile(scenes / "B", "milk");
+                 },
+             .Why = unmoved("a file is at its place")},
+            {.Name = "LinkToAnotherFolderAtThePath",
+             .Prepare =
+                 [](const fs::path& scenes) {
+                     fs::rename(scenes / "B", scenes.parent_path() / "Aside");
+                     WriteFile(scenes.parent_path() / "Outside" / "todo.txt", "milk");
+                     fs::create_directory_symlink(scenes.parent_path() / "Outside", scenes / "B");
+                 },
+             .Why = unmoved("a link is at its place")},
+        };
+        // What is at the path: a folder's files, or a file's text.
+        const auto contents = [](const fs::path& path) {
+            return fs::is_directory(path) ? Tree(path) : std::map<std::string, std::string>{{"", ReadFile(path)}};
         };
         for (const RefusedRenameCase& c : cases)
         {
             SCOPED_TRACE(c.Name);
             LoadProject(c.Name);
             c.Prepare(Scenes());
-            const auto before = Tree(Scenes() / "B");
+            const auto before = contents(Scenes() / "B");
             VantorTest::Log().Clear();
             bool renamed = false;
             if (c.OtherProgramAtTheMove)
@@ -384,7 +417,7 @@ namespace ProjectTest
             EXPECT_FALSE(renamed);
             const std::string refusal = "Project::RenameScene - Unable to rename B to \"Bee\": " + c.Why(Scenes());
             EXPECT_EQ(Refusals(), std::vector<std::string>{refusal});
-            EXPECT_EQ(Tree(Scenes() / "B"), before);
+            EXPECT_EQ(contents(Scenes() / "B"), before);
             EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "B"}));
             EXPECT_TRUE(Current().HasScene("B"));
             if (Current().HasScene("B"))

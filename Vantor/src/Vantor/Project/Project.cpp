@@ -105,83 +105,6 @@ namespace Vantor::System
             return true;
         }
 
-        // A scene descriptor's text with the two names of its first "Scene"
-        // set to name and to folder (relative to the project folder base);
-        // every other member, and each number's text, is copied as it
-        // stands. Null when done; else the member it lacks ("Scene",
-        // "SceneName" or "ScenePath"), and rewritten is untouched.
-        const char* RewriteSceneDescriptor(std::string text, const fs::path& base, const fs::path& folder,
-                                           const std::string& name, std::string& rewritten)
-        {
-            JsonReader reader(std::move(text));
-            reader.StartObject();
-            reader.Member("Scene");
-            reader.StartObject();
-            if (reader.HasError())
-                return "Scene";
-            for (const char* member : {"SceneName", "ScenePath"})
-                if (!reader.HasMember(member))
-                    return member;
-
-            // The scene folder relative to the project folder.
-            const std::string project = Utilities::NormalizeFolder(base.string());
-            std::string relative = Utilities::NormalizePath(folder.string());
-            if (!project.empty() && relative.rfind(project, 0) == 0)
-                relative = relative.substr(project.size());
-            else
-                relative = LastComponent(folder);
-
-            // The root's members in their order; within the first "Scene" the
-            // two names take their new values, the rest is copied as it stands.
-            reader.Rewind();
-            JsonWriter writer;
-            reader.StartObject();
-            writer.StartObject();
-            bool sceneSeen = false;
-            const size_t count = reader.MemberCount();
-            for (size_t i = 0; i < count; ++i)
-            {
-                std::string key;
-                reader.MemberAt(i, key);
-                writer.Key(key);
-                if (key != "Scene" || sceneSeen)
-                {
-                    reader.Copy(writer);
-                    continue;
-                }
-                sceneSeen = true;
-                reader.StartObject();
-                writer.StartObject();
-                bool nameSeen = false;
-                bool pathSeen = false;
-                const size_t members = reader.MemberCount();
-                for (size_t j = 0; j < members; ++j)
-                {
-                    std::string member;
-                    reader.MemberAt(j, member);
-                    writer.Key(member);
-                    bool& seen = member == "SceneName" ? nameSeen : pathSeen;
-                    if ((member != "SceneName" && member != "ScenePath") || seen)
-                    {
-                        reader.Copy(writer);
-                        continue;
-                    }
-                    seen = true;
-                    writer.String(member == "SceneName" ? name : relative);
-                    JsonWriter replaced;
-                    reader.Copy(replaced);
-                }
-                reader.EndObject();
-                writer.EndObject();
-            }
-            reader.EndObject();
-            writer.EndObject();
-            if (reader.HasError())
-                return "Scene";
-            rewritten = writer.GetString();
-            return nullptr;
-        }
-
         // The descriptor of a scene folder being imported ("<Orig>.json"),
         // named after the scene it becomes in the whole copy before the copy
         // is put in place: its two names rewritten and, under a taken name,
@@ -524,8 +447,7 @@ namespace Vantor::System
         const std::string newName =
             Utilities::MakeUniqueName(oldName.substr(1), [this, &scene](const std::string& candidate) {
                 const fs::path folder = ScenesFolder() / candidate;
-                return !IsNameFree(candidate, FreeOf::Scenes) ||
-                       (Utilities::HasEntry(folder) && !scene.IsOwnFolder(folder));
+                return !IsNameFree(candidate, FreeOf::Scenes) || !scene.Folder().IsFreeAt(folder);
             });
         if (!IsSceneName(newName))
         {
@@ -536,17 +458,14 @@ namespace Vantor::System
         const fs::path oldPath = scene.Path;
         scene.Name = newName;
         scene.SetPath(Folder);
-        if (!Utilities::HasEntry(scene.Path))
+        // Listed again only with a folder of its own: the one it holds, still
+        // at the name, or one made there.
+        if (const std::error_code error = scene.Folder().MakeWhereMissing(scene.Path))
         {
-            // Listed again only with a folder of its own.
-            if (const std::error_code error = scene.MakeFolder())
-            {
-                VANTOR_CORE_WARN("Project::Save - Unable to create folder {0}: {1}", scene.Path.string(),
-                                 error.message());
-                scene.Name = oldName;
-                scene.Path = oldPath;
-                return false;
-            }
+            VANTOR_CORE_WARN("Project::Save - Unable to create folder {0}: {1}", scene.Path.string(), error.message());
+            scene.Name = oldName;
+            scene.Path = oldPath;
+            return false;
         }
         auto node = Scenes.extract(oldName);
         if (!node.empty())
@@ -650,59 +569,18 @@ namespace Vantor::System
             return false;
         }
 
+        // The folder and its descriptor follow the name first, as the folder
+        // the scene holds takes it; a refusal there changes nothing.
         Scene* scene = entry->second.get();
         const fs::path from = scene->Path;
-        const fs::path to = ScenesFolder() / newName;
-        auto refuse = [&](const std::string& why) {
-            VANTOR_CORE_WARN("Project::RenameScene - Unable to rename {0} to \"{1}\": {2}", oldName, newName, why);
+        const FolderRenamed renamed = scene->Folder().Rename({.From = from,
+                                                              .To = ScenesFolder() / newName,
+                                                              .ProjectFolder = Folder,
+                                                              .OldName = oldName,
+                                                              .NewName = newName,
+                                                              .Caller = "Project::RenameScene"});
+        if (renamed == FolderRenamed::Refused)
             return false;
-        };
-
-        // The rename acts on the folder the scene holds, and only while it
-        // is at the scene's path: another folder put there is refused. A
-        // scene that has read no folder yet holds the one its path has now.
-        // A scene without a folder has none to move: its next save makes one.
-        const bool moved = Utilities::HasEntry(from);
-        if (moved && !scene->IsOwnFolder(from))
-            return refuse(from.string() + " is not the folder it read or made");
-        const SceneFolder& held = scene->Folder();
-
-        // The descriptor is ready to follow before anything moves: a
-        // descriptor that cannot take the name refuses the rename. It is
-        // read, rewritten and renamed in the folder held.
-        const std::string descriptorName = oldName + ".json";
-        const std::string renamedDescriptor = newName + ".json";
-        std::string descriptor;
-        std::string rewritten;
-        switch (moved ? held.Read(descriptorName, descriptor) : Utilities::FileRead::NotAFile)
-        {
-        case Utilities::FileRead::Done: break;
-        case Utilities::FileRead::NotAFile: descriptor.clear(); break;
-        default: return refuse((from / descriptorName).string() + " cannot be read");
-        }
-        bool isDescriptor = false;
-        if (!descriptor.empty())
-        {
-            JsonReader reader{std::string(descriptor)};
-            reader.StartObject();
-            isDescriptor = reader.HasMember("Scene");
-        }
-        if (isDescriptor)
-        {
-            if (const char* missing = RewriteSceneDescriptor(std::move(descriptor), Folder, to, newName, rewritten))
-                return refuse(fmt::format("{0} has no \"{1}\" to take the name {2}", (from / descriptorName).string(),
-                                          missing, newName));
-            if (held.HasEntry(renamedDescriptor))
-                return refuse((from / renamedDescriptor).string() + " already exists");
-        }
-
-        // The folder moves at once, never over an entry that took the name
-        // meanwhile, and never another program's folder that took the
-        // scene's place after the check above: that one is put back.
-        if (moved)
-            if (const std::error_code error = scene->MoveFolder(to))
-                return refuse(fmt::format("{0} cannot be moved to {1}: {2}", from.string(), to.string(),
-                                          error.message()));
 
         auto node = Scenes.extract(entry);
         node.key() = newName;
@@ -711,22 +589,8 @@ namespace Vantor::System
         scene->SetPath(Folder);
         *listed = newName;
         scene->EntryMoved(from, scene->Path);
-
-        // The descriptor follows in the moved folder. Should that fail, the
-        // scene is renamed all the same: nothing reads the descriptor but an
-        // import, which names it again.
-        if (moved && isDescriptor)
-        {
-            const fs::path file = scene->Path / descriptorName;
-            std::error_code error;
-            if (held.Save(descriptorName, rewritten, nullptr, &error) == Utilities::FileSave::Done)
-                error = held.RenameEntry(descriptorName, renamedDescriptor);
-            if (error)
-                VANTOR_CORE_WARN("Project::RenameScene - The descriptor {0} does not follow the name {1}: {2}",
-                                 file.string(), newName, error.message());
-            else
-                scene->EntryMoved(file, scene->Path / renamedDescriptor);
-        }
+        if (renamed == FolderRenamed::WithDescriptor)
+            scene->EntryMoved(scene->Path / (oldName + ".json"), scene->Path / (newName + ".json"));
         return true;
     }
 

@@ -127,10 +127,11 @@ namespace Vantor::System
         // changed, when the name is refused (IsSceneName) or taken by a scene
         // or an entry on disk, when the descriptor cannot follow or when the
         // folder cannot be moved; false with an assertion's message when the
-        // scene is not listed. Every step acts on the folder the scene holds
-        // (the one the load listed it with, or its create or import made): a
-        // path that holds another folder refuses the rename, and one that
-        // another program puts there during it is put back
+        // scene is not listed. Every step is the folder's own rename
+        // (SceneFolder::Rename), on the folder the scene holds (the one the
+        // load listed it with, or its create or import made): another entry at
+        // the scene's path refuses the rename, naming what it is, and another
+        // program's folder put there during it is put back
         // (Utilities::MoveHeldFolder). A scene with nothing at its path is
         // renamed without a folder: its next save makes one.
         bool RenameScene(const std::filesystem::path& folder, const std::string& newName);

@@ -404,11 +404,6 @@ namespace Vantor::System
         return m_Folder.IsAt(folder);
     }
 
-    std::error_code Scene::MoveFolder(const fs::path& to)
-    {
-        return m_Folder.Move(Path, to);
-    }
-
     std::error_code Scene::RemoveFolder()
     {
         // A scene that no project listed takes the one its path has now;

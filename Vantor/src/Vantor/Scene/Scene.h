@@ -52,9 +52,6 @@ namespace Vantor::System
         // The scene's own folder: every act on it goes through this.
         SceneFolder& Folder() { return m_Folder; }
         const SceneFolder& Folder() const { return m_Folder; }
-        // Moves the scene's own folder from Path to `to`
-        // (Utilities::MoveHeldFolder); the caller sets Name and Path.
-        std::error_code MoveFolder(const std::filesystem::path& to);
         // Removes the scene's own folder from Path with all it holds
         // (SceneFolder::Remove); a link there to its folder is removed as a
         // link, never followed. A scene that holds none (no project listed

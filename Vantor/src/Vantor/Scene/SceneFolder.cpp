@@ -4,10 +4,89 @@
 
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "Vantor/Log.h"
+#include "Vantor/Serializer/Public/JsonReader.h"
+#include "Vantor/Serializer/Public/JsonWriter.h"
+#include "Vantor/Utilities/FileUtilities.h"
+
 namespace fs = std::filesystem;
 
 namespace Vantor::System
 {
+    const char* RewriteSceneDescriptor(std::string text, const fs::path& base, const fs::path& folder,
+                                       const std::string& name, std::string& rewritten)
+    {
+        JsonReader reader(std::move(text));
+        reader.StartObject();
+        reader.Member("Scene");
+        reader.StartObject();
+        if (reader.HasError())
+            return "Scene";
+        for (const char* member : {"SceneName", "ScenePath"})
+            if (!reader.HasMember(member))
+                return member;
+
+        // The scene folder relative to the project folder.
+        const std::string project = Utilities::NormalizeFolder(base.string());
+        std::string relative = Utilities::NormalizePath(folder.string());
+        if (!project.empty() && relative.rfind(project, 0) == 0)
+            relative = relative.substr(project.size());
+        else
+            relative = fs::path(Utilities::TrimFolder(folder.string())).filename().string();
+
+        // The root's members in their order; within the first "Scene" the
+        // two names take their new values, the rest is copied as it stands.
+        reader.Rewind();
+        JsonWriter writer;
+        reader.StartObject();
+        writer.StartObject();
+        bool sceneSeen = false;
+        const size_t count = reader.MemberCount();
+        for (size_t i = 0; i < count; ++i)
+        {
+            std::string key;
+            reader.MemberAt(i, key);
+            writer.Key(key);
+            if (key != "Scene" || sceneSeen)
+            {
+                reader.Copy(writer);
+                continue;
+            }
+            sceneSeen = true;
+            reader.StartObject();
+            writer.StartObject();
+            bool nameSeen = false;
+            bool pathSeen = false;
+            const size_t members = reader.MemberCount();
+            for (size_t j = 0; j < members; ++j)
+            {
+                std::string member;
+                reader.MemberAt(j, member);
+                writer.Key(member);
+                bool& seen = member == "SceneName" ? nameSeen : pathSeen;
+                if ((member != "SceneName" && member != "ScenePath") || seen)
+                {
+                    reader.Copy(writer);
+                    continue;
+                }
+                seen = true;
+                writer.String(member == "SceneName" ? name : relative);
+                JsonWriter replaced;
+                reader.Copy(replaced);
+            }
+            reader.EndObject();
+            writer.EndObject();
+        }
+        reader.EndObject();
+        writer.EndObject();
+        if (reader.HasError())
+            return "Scene";
+        rewritten = writer.GetString();
+        return nullptr;
+    }
+
     bool SceneFolder::HoldListed(const Utilities::HeldFolder& scenes, const std::string& name)
     {
         return m_Held.HoldListed(scenes, name);
@@ -93,5 +172,90 @@ namespace Vantor::System
             return {};
         }
         return Utilities::RemoveHeldFolder(m_Held, path);
+    }
+
+    bool SceneFolder::IsFreeAt(const fs::path& path) const
+    {
+        return !Utilities::HasEntry(path) || IsAt(path);
+    }
+
+    std::error_code SceneFolder::MakeWhereMissing(const fs::path& path)
+    {
+        if (Utilities::HasEntry(path))
+            return {};
+        return Make(path);
+    }
+
+    FolderRenamed SceneFolder::Rename(const SceneFolderRename& rename)
+    {
+        const fs::path& from = rename.From;
+        const fs::path& to = rename.To;
+        const auto refuse = [&rename](const std::string& why) {
+            VANTOR_CORE_WARN("{0} - Unable to rename {1} to \"{2}\": {3}", rename.Caller, rename.OldName,
+                             rename.NewName, why);
+            return FolderRenamed::Refused;
+        };
+        const auto unmoved = [&from, &to](std::error_code error) {
+            return fmt::format("{0} cannot be moved to {1}: {2}", from.string(), to.string(), error.message());
+        };
+
+        // Only the folder held moves, and only while it is at From: any
+        // other entry there refuses the rename, named as the move names it.
+        // Nothing there is no folder to move: the scene's next save makes
+        // one.
+        const bool moved = Utilities::HasEntry(from);
+        if (moved)
+            if (const std::error_code error = Utilities::WhyNotAt(m_Held, from))
+                return refuse(unmoved(error));
+
+        // The descriptor is ready to follow before anything moves: a
+        // descriptor that cannot take the name refuses the rename.
+        const std::string descriptorName = rename.OldName + ".json";
+        const std::string renamedDescriptor = rename.NewName + ".json";
+        std::string descriptor;
+        std::string rewritten;
+        switch (moved ? Read(descriptorName, descriptor) : Utilities::FileRead::NotAFile)
+        {
+        case Utilities::FileRead::Done: break;
+        case Utilities::FileRead::NotAFile: descriptor.clear(); break;
+        default: return refuse((from / descriptorName).string() + " cannot be read");
+        }
+        bool isDescriptor = false;
+        if (!descriptor.empty())
+        {
+            JsonReader reader{std::string(descriptor)};
+            reader.StartObject();
+            isDescriptor = reader.HasMember("Scene");
+        }
+        if (isDescriptor)
+        {
+            if (const char* missing =
+                    RewriteSceneDescriptor(std::move(descriptor), rename.ProjectFolder, to, rename.NewName, rewritten))
+                return refuse(fmt::format("{0} has no \"{1}\" to take the name {2}", (from / descriptorName).string(),
+                                          missing, rename.NewName));
+            if (HasEntry(renamedDescriptor))
+                return refuse((from / renamedDescriptor).string() + " already exists");
+        }
+
+        // The folder moves at once, never over an entry that took the name
+        // meanwhile, and never another program's folder that took its place
+        // after the check above: that one is put back.
+        if (moved)
+            if (const std::error_code error = Move(from, to))
+                return refuse(unmoved(error));
+        if (!moved || !isDescriptor)
+            return FolderRenamed::Moved;
+
+        // The descriptor follows in the folder held. Should that fail, the
+        // scene is renamed all the same: nothing reads the descriptor but an
+        // import, which names it again.
+        std::error_code error;
+        if (Save(descriptorName, rewritten, nullptr, &error) == Utilities::FileSave::Done)
+            error = RenameEntry(descriptorName, renamedDescriptor);
+        if (!error)
+            return FolderRenamed::WithDescriptor;
+        VANTOR_CORE_WARN("{0} - The descriptor {1} does not follow the name {2}: {3}", rename.Caller,
+                         (to / descriptorName).string(), rename.NewName, error.message());
+        return FolderRenamed::Moved;
     }
 }

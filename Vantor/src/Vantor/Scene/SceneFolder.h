@@ -10,6 +10,33 @@
 
 namespace Vantor::System
 {
+    // A scene descriptor's text with the two names of its first "Scene" set
+    // to name and to folder (relative to the project folder base); every
+    // other member, and each number's text, is copied as it stands. Null
+    // when done; else the member it lacks ("Scene", "SceneName" or
+    // "ScenePath"), and rewritten is untouched.
+    const char* RewriteSceneDescriptor(std::string text, const std::filesystem::path& base,
+                                       const std::filesystem::path& folder, const std::string& name,
+                                       std::string& rewritten);
+
+    // A scene's rename, as its folder takes it.
+    struct SceneFolderRename
+    {
+        std::filesystem::path From; // the scene's path under its old name
+        std::filesystem::path To;   // and under the new one
+        std::filesystem::path ProjectFolder;
+        std::string OldName;
+        std::string NewName;
+        const char* Caller = "";
+    };
+
+    enum class FolderRenamed
+    {
+        Refused,        // warned, and nothing changed
+        Moved,          // the folder moved, or none was at From to move
+        WithDescriptor, // and its descriptor followed the name
+    };
+
     // The folder of one scene, held open from the moment the project lists
     // the scene (a load's listing, a create's make, an import's copy) or a
     // scene outside a project first reads it. Every act on the folder goes
@@ -60,9 +87,31 @@ namespace Vantor::System
         std::error_code RemoveEntry(const std::filesystem::path& name) const;
         std::error_code RenameEntry(const std::filesystem::path& from, const std::filesystem::path& to) const;
 
+        // Whether path is free for the folder held: nothing is there, or the
+        // folder held is (links followed).
+        bool IsFreeAt(const std::filesystem::path& path) const;
+        // Make, when no entry is at path; an entry there is left as it is,
+        // and what was held stays held.
+        std::error_code MakeWhereMissing(const std::filesystem::path& path);
+
         // Moves the folder held from the path from to the path to
         // (Utilities::MoveHeldFolder): from must be the folder held.
         std::error_code Move(const std::filesystem::path& from, const std::filesystem::path& to);
+        // Moves the folder held from rename.From to rename.To as its scene
+        // takes the new name, never over an entry there. A descriptor named
+        // after the scene ("<OldName>.json", holding "Scene") is read and
+        // made ready before anything moves, and once the folder has moved is
+        // rewritten to name the scene and its folder and renamed to match,
+        // all in the folder held; should that last step fail the folder stays
+        // moved, with the warning "{Caller} - The descriptor {file} does not
+        // follow the name {NewName}: {why}". Nothing at From is no folder to
+        // move. Refused, with the one warning "{Caller} - Unable to rename
+        // {OldName} to "{NewName}": {why}" and nothing changed, when the
+        // descriptor cannot follow or the folder cannot move: another entry
+        // at From (another folder, a file or a link to another folder) is
+        // named as the move names it, "{From} cannot be moved to {To}: a
+        // file is at its place".
+        FolderRenamed Rename(const SceneFolderRename& rename);
         // Removes the folder held, which must be at path, with all it holds
         // (Utilities::RemoveHeldFolder). A folder held that is no longer on
         // disk (another program removed it) is removed already. Another

@@ -274,11 +274,15 @@ namespace Vantor::Utilities
     // and the move fails with NotTheHeldFolder(); should it not go back,
     // with ForeignFolderLeft(). A rename goes by name: that the held folder
     // is not what the move left at to can only be seen afterwards, and whose
-    // act came between can only be guessed. Moving from a save's temporary
-    // (a name no other program knows) the guess is that another program put
-    // its folder at to after the move: nothing moves again, and the move
-    // fails with NotTheHeldFolder(), the held folder wherever that program
-    // put it.
+    // act came between is told by the name no other program knows. Moving
+    // from a save's temporary, another program put its folder at to after
+    // the move: nothing moves again, and the move fails with
+    // NotTheHeldFolder(), the held folder wherever that program put it.
+    // Between two names neither of which is a temporary's, the folder goes
+    // in two such moves through a free temporary's name beside from, and a
+    // second move that fails otherwise puts it back at from (or, should an
+    // entry have taken from, at the first free "<from>.kept" name, which
+    // Path() then names).
     std::error_code MoveHeldFolder(HeldFolder& held, const std::filesystem::path& from,
                                    const std::filesystem::path& to);
     // Removes the held folder, which must be at path, with all it holds, and
@@ -304,6 +308,9 @@ namespace Vantor::Utilities
     // (ForeignFolderLeft()).
     std::error_code NotTheHeldFolder();
     std::error_code ForeignFolderLeft();
+    // None when the entry at path is the held folder, or a link that leads
+    // to it; else the reason above that names what is there instead.
+    std::error_code WhyNotAt(const HeldFolder& held, const std::filesystem::path& path);
     // Whether error is one of the reasons above but ForeignFolderLeft().
     bool IsNotTheHeldFolder(std::error_code error);
 

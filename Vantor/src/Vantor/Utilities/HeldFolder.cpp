@@ -106,6 +106,53 @@ namespace Vantor::Utilities
         {
             return ::open(FolderHolding(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         }
+
+        // MoveHeldFolder from path to a free name of a save's temporary
+        // beside it.
+        std::error_code MoveAside(HeldFolder& held, const std::filesystem::path& path)
+        {
+            std::error_code error = std::make_error_code(std::errc::file_exists);
+            for (int attempt = 0; attempt < kTemporaryAttempts && error == std::errc::file_exists; ++attempt)
+                error = MoveHeldFolder(held, path, TemporaryPath(path));
+            return error;
+        }
+
+        // Moves the held folder from the temporary's name aside back to path,
+        // never over an entry made there since; should an entry have taken
+        // path, to the first free name of "<path>.kept", "<path>.kept1" and
+        // so on instead: under the temporary's name a listing after this
+        // process ends would remove it. Path() names where it is.
+        void PutBack(HeldFolder& held, const std::filesystem::path& aside, const std::filesystem::path& path)
+        {
+            std::error_code back = MoveHeldFolder(held, aside, path);
+            for (int n = 0; back == std::errc::file_exists && n < kTemporaryAttempts; ++n)
+            {
+                std::filesystem::path kept = path;
+                kept += ".kept" + (n == 0 ? std::string() : std::to_string(n));
+                back = MoveHeldFolder(held, aside, kept);
+            }
+        }
+
+        // MoveHeldFolder between two names that other programs may know, in
+        // two moves through a free name of a save's temporary beside from.
+        // Each has a name no other program knows at one end, so the check
+        // after each rename knows whose act came between: a folder put at
+        // from before the first is what went aside, and goes back; one found
+        // at to after the second was put there after the move, and nothing
+        // moves again. A second move that fails otherwise puts the folder
+        // back at from.
+        std::error_code MoveThroughTemporary(HeldFolder& held, const std::filesystem::path& from,
+                                             const std::filesystem::path& to)
+        {
+            std::error_code error = MoveAside(held, from);
+            if (error)
+                return error;
+            const std::filesystem::path aside = held.Path();
+            error = MoveHeldFolder(held, aside, to);
+            if (error && !IsNotTheHeldFolder(error))
+                PutBack(held, aside, from);
+            return error;
+        }
     }
 
     HeldFolder::~HeldFolder()
@@ -338,6 +385,17 @@ namespace Vantor::Utilities
                first.st_ino == second.st_ino;
     }
 
+    std::error_code WhyNotAt(const HeldFolder& held, const std::filesystem::path& path)
+    {
+        Descriptor parent(OpenParent(path));
+        if (parent.Value < 0)
+            return LastError();
+        const std::filesystem::path name = path.filename();
+        if (LeadsToHeld(held, parent.Value, name))
+            return {};
+        return WhatIsAt(parent.Value, name);
+    }
+
     std::error_code NotTheHeldFolder()
     {
         return {1, s_MoveCategory};
@@ -355,6 +413,8 @@ namespace Vantor::Utilities
 
     std::error_code MoveHeldFolder(HeldFolder& held, const std::filesystem::path& from, const std::filesystem::path& to)
     {
+        if (!IsSaveTemporary(from.filename()) && !IsSaveTemporary(to.filename()))
+            return MoveThroughTemporary(held, from, to);
         // The folders that hold the two entries, each opened once: the
         // check, the move and the check after it all look at the same ones.
         Descriptor fromParent(OpenParent(from));
@@ -376,13 +436,13 @@ namespace Vantor::Utilities
             return {};
         }
         // The held folder is not what the rename left at to. A rename goes by
-        // name, so this check can only guess whose act came between: another
-        // program put its folder at from after the check above, and that
-        // folder was moved; or the held folder was moved and another program
-        // then put its own at to. A temporary's name is known to no other
-        // program: moving from one, the second is taken, and nothing moves
-        // again; else the first, and the folder at to goes back to from,
-        // never over an entry made there since.
+        // name, and one of the two names is a temporary's, which no other
+        // program knows: moving from one, the held folder was moved and
+        // another program then put its own at to, and nothing moves again;
+        // moving to one, another program put its folder at from after the
+        // check above, that folder was moved, and it goes back to from, never
+        // over an entry made there since. (Should a program guess the
+        // temporary's name, this guess is wrong.)
         if (IsSaveTemporary(fromName))
             return NotTheHeldFolder();
         if (RenameAt(toParent.Value, toName, fromParent.Value, fromName))
@@ -398,9 +458,7 @@ namespace Vantor::Utilities
         // reach of the removal, and a folder half emptied is never listed.
         // The move itself refuses another folder at path, and puts back one
         // swapped in as it moves.
-        std::error_code error = std::make_error_code(std::errc::file_exists);
-        for (int attempt = 0; attempt < kTemporaryAttempts && error == std::errc::file_exists; ++attempt)
-            error = MoveHeldFolder(held, path, TemporaryPath(path));
+        std::error_code error = MoveAside(held, path);
         if (error)
             return error;
         const std::filesystem::path aside = held.Path();
@@ -439,18 +497,8 @@ namespace Vantor::Utilities
             held.Release();
             return {};
         }
-        // Back where it was, never over an entry made there since. Should an
-        // entry have taken path, the folder goes to the first free name of
-        // "<path>.kept", "<path>.kept1" and so on instead: under the
-        // temporary's name a listing after this process ends would remove
-        // it. Path() names where it is.
-        std::error_code back = MoveHeldFolder(held, aside, path);
-        for (int n = 0; back == std::errc::file_exists && n < kTemporaryAttempts; ++n)
-        {
-            std::filesystem::path kept = path;
-            kept += ".kept" + (n == 0 ? std::string() : std::to_string(n));
-            back = MoveHeldFolder(held, aside, kept);
-        }
+        // Back where it was, or where Path() names.
+        PutBack(held, aside, path);
         return error;
     }
 } // namespace Vantor::Utilities
