@@ -100,9 +100,10 @@ namespace Vantor::ECS
     {
         ComponentManager& components = g_ECSManager->GetComponentManager();
         WriteLog& writes = components.Writes();
-        const bool whole = everyCollider || m_Refreshed.components != &components || m_Refreshed.colliders != &colliders ||
-                           m_Refreshed.plane != ToPlane || m_Refreshed.treeEdits != root.Edits() ||
-                           m_Refreshed.logTakes != writes.Takes() || !(m_RefreshedMembers == colliders);
+        const bool whole = everyCollider || m_Refreshed.components != &components ||
+                           m_Refreshed.colliders != &colliders || m_Refreshed.plane != ToPlane ||
+                           m_Refreshed.treeEdits != root.Edits() || m_Refreshed.logTakes != writes.Takes() ||
+                           !(m_RefreshedMembers == colliders);
         if (!whole && writes.Empty())
             return false;
 
