@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -15,6 +17,34 @@ namespace fs = std::filesystem;
 
 namespace Vantor::System
 {
+    namespace
+    {
+        // Copies the object the reader stands at into the writer, member by
+        // member, in their order; the first member of each key that
+        // `replace` takes (it returns true) is written by it instead, which
+        // reads the member's value past.
+        template <typename Replace>
+        void CopyMembers(JsonReader& reader, JsonWriter& writer, Replace&& replace)
+        {
+            reader.StartObject();
+            writer.StartObject();
+            std::vector<std::string> replaced;
+            const size_t count = reader.MemberCount();
+            for (size_t i = 0; i < count; ++i)
+            {
+                std::string key;
+                reader.MemberAt(i, key);
+                writer.Key(key);
+                if (std::find(replaced.begin(), replaced.end(), key) == replaced.end() && replace(key))
+                    replaced.push_back(key);
+                else
+                    reader.Copy(writer);
+            }
+            reader.EndObject();
+            writer.EndObject();
+        }
+    }
+
     const char* RewriteSceneDescriptor(std::string text, const fs::path& base, const fs::path& folder,
                                        const std::string& name, std::string& rewritten)
     {
@@ -40,47 +70,19 @@ namespace Vantor::System
         // two names take their new values, the rest is copied as it stands.
         reader.Rewind();
         JsonWriter writer;
-        reader.StartObject();
-        writer.StartObject();
-        bool sceneSeen = false;
-        const size_t count = reader.MemberCount();
-        for (size_t i = 0; i < count; ++i)
-        {
-            std::string key;
-            reader.MemberAt(i, key);
-            writer.Key(key);
-            if (key != "Scene" || sceneSeen)
-            {
-                reader.Copy(writer);
-                continue;
-            }
-            sceneSeen = true;
-            reader.StartObject();
-            writer.StartObject();
-            bool nameSeen = false;
-            bool pathSeen = false;
-            const size_t members = reader.MemberCount();
-            for (size_t j = 0; j < members; ++j)
-            {
-                std::string member;
-                reader.MemberAt(j, member);
-                writer.Key(member);
-                bool& seen = member == "SceneName" ? nameSeen : pathSeen;
-                if ((member != "SceneName" && member != "ScenePath") || seen)
-                {
-                    reader.Copy(writer);
-                    continue;
-                }
-                seen = true;
+        CopyMembers(reader, writer, [&](const std::string& key) {
+            if (key != "Scene")
+                return false;
+            CopyMembers(reader, writer, [&](const std::string& member) {
+                if (member != "SceneName" && member != "ScenePath")
+                    return false;
                 writer.String(member == "SceneName" ? name : relative);
-                JsonWriter replaced;
-                reader.Copy(replaced);
-            }
-            reader.EndObject();
-            writer.EndObject();
-        }
-        reader.EndObject();
-        writer.EndObject();
+                JsonWriter skipped;
+                reader.Copy(skipped);
+                return true;
+            });
+            return true;
+        });
         if (reader.HasError())
             return "Scene";
         rewritten = writer.GetString();
