@@ -1829,6 +1829,7 @@ namespace
     std::vector<HeaderNumberCase> HeaderNumberCases()
     {
         const std::string nines(30, '9');
+        const std::string zeros(30, '0');
         auto pnmLargest = [](const std::string& value) {
             return fmt::format("its largest sample value is {0}, outside the 1 to 65535 the decoder reads", value);
         };
@@ -1849,6 +1850,13 @@ namespace
              pnmLargest("2147483648")},
             {"largest value of 30 digits.pgm", "P5 1 1 " + nines + "\n" + std::string(2, '\x40'),
              pnmLargest(std::string(24, '9') + "...")},
+            // A number written in more than 24 characters is named by its
+            // digits after the zeros that lead them.
+            {"largest value 70000 after 30 zeros.pgm", "P5 1 1 " + zeros + "70000\n" + std::string(2, '\x40'),
+             pnmLargest("70000")},
+            {"largest value of 30 digits after 30 zeros.pgm", "P5 1 1 " + zeros + nines + "\n" + std::string(2, '\x40'),
+             pnmLargest(std::string(24, '9') + "...")},
+            {"largest value of 30 zeros.pgm", "P5 1 1 " + zeros + "\n" + std::string(2, '\x40'), pnmLargest("0")},
             {"largest value 65536.pgm", std::string("P5 1 1 65536\n\0\0", 15), pnmLargest("65536")},
             {"largest value 0.pgm", std::string("P5 1 1 0\n\0", 10), pnmLargest("0")},
             // Samples of two bytes, each byte the same (257 is past 256).
@@ -1864,6 +1872,8 @@ namespace
             {"height -4294967295.hdr", HdrOfSizeLine("-Y -4294967295 +X 1", 1), hdrPastInt("height", "-4294967295")},
             {"width 4294967298.hdr", HdrOfSizeLine("-Y 1 +X 4294967298", 2), hdrPastInt("width", "4294967298")},
             {"height after zeros and a sign.hdr", HdrOfSizeLine("-Y \t+0000000000000000000001 +X 2", 2), "", 2, 1},
+            {"height past an int after a sign and 30 zeros.hdr", HdrOfSizeLine("-Y +" + zeros + "4294967297 +X 1", 1),
+             hdrPastInt("height", "+4294967297")},
             // The decoder counts the screen's bytes in an int, and an
             // interlaced frame's rows to seven past the screen's last.
             {"screen of 32768 x 16377.gif", VantorTest::GifFile(32768, 16377, {{0, 0, 1, 1, {1}}}),
@@ -2150,6 +2160,9 @@ TEST(ImageLoader, PnmHeadersEndWithOneBlankAfterTheLargestValue)
                            "file, but the file holds {1} bytes",
                            needed, held);
     };
+    auto endsBefore = [](std::string_view number) {
+        return fmt::format("Image {{0}} refused: the file ends before its header's {0}", number);
+    };
     const PnmHeaderCase cases[] = {
         {"blanks between the numbers", "P5 2 1 255\n" + samples, {0x10, 0x20}},
         {"a comment right after the largest value", "P5 2 1 255#c\n" + samples, {0x10, 0x20}},
@@ -2168,6 +2181,12 @@ TEST(ImageLoader, PnmHeadersEndWithOneBlankAfterTheLargestValue)
         {"another byte after the largest value", "P5 2 1 255X" + samples, {}, "Failed to load image! {0}"},
         {"the file ends after the largest value", "P5 2 1 255", {}, shortOf(13, 10)},
         {"the file ends in a comment after the largest value", "P5 2 1 255#c", {}, shortOf(15, 12)},
+        // A file that ends before a number of its header stores none.
+        {"the file ends before the largest value", "P5 3 2", {}, endsBefore("largest sample value")},
+        {"the file ends in blanks and a comment before the largest value", "P6 3 2 \n# c", {},
+         endsBefore("largest sample value")},
+        {"the file ends before the height", "P5 3", {}, endsBefore("height")},
+        {"the file ends after the magic", "P5\n", {}, endsBefore("width")},
     };
     for (const PnmHeaderCase& c : cases)
     {

@@ -13,12 +13,16 @@ namespace Vantor::Utilities
     // checked, and the file is refused with an error naming it and the
     // reason ("Image <path> refused: ...", the header's numbers as the file
     // stores them: signed or unsigned as its format has them, or as written
-    // in digits) and left empty in the same way:
+    // in digits, a long one by its digits after its leading zeros) and left
+    // empty in the same way:
     // - any format: an image wider or taller than the largest texture (a
     //   negative side, which a BMP or a Radiance HDR may give, is past it,
     //   but for a BMP's height, whose sign gives the rows' order), or whose
     //   file's bytes cannot hold the picture its header claims (cut short,
     //   or too few for the format's best compression);
+    // - PGM or PPM: a file that ends before its header's width, height or
+    //   largest sample value (it stores none, where the library would read
+    //   0);
     // - Softimage PIC: every file, as none can be checked so;
     // - GIF: a screen whose part that the first frame leaves uncovered is
     //   over 16,777,216 pixels (64 MB), or a first frame whose LZW codes give

@@ -56,14 +56,24 @@ namespace Vantor::Utilities::Image
         return Times((pixels + most - 1) / most, bytes);
     }
 
-    // A number as a header writes it, for a message: its first digits when
-    // it has many, "0" when it has none (the decoder reads no digits as 0).
+    // A number as a header writes it, for a message, "0" when it has no
+    // digits (the decoder reads no digits as 0). One written in more than
+    // 24 characters is shown without the zeros that lead its digits (a sign
+    // stays), and by its first 24 digits followed by "..." when it still has
+    // more, so that the message names the digits that make its value.
     inline std::string NumberText(std::string_view digits)
     {
         constexpr size_t kShown = 24;
         if (digits.empty())
             return "0";
-        return digits.size() <= kShown ? std::string(digits) : std::string(digits.substr(0, kShown)) + "...";
+        if (digits.size() <= kShown)
+            return std::string(digits);
+        const size_t sign = digits[0] == '+' || digits[0] == '-' ? 1 : 0;
+        const size_t first = std::min(digits.find_first_not_of('0', sign), digits.size() - 1);
+        const std::string_view value = digits.substr(first);
+        std::string text(digits.substr(0, sign));
+        text += value.size() <= kShown ? value : value.substr(0, kShown);
+        return value.size() <= kShown ? text : text + "...";
     }
 
     inline const unsigned char* Data(std::string_view bytes)
@@ -165,6 +175,9 @@ namespace Vantor::Utilities::Image
         std::string_view WidthDigits, HeightDigits, LargestDigits;
         uint64_t SamplesAt = 0;
         bool Ended = false;
+        // The first number the file ends before ("width", "height" or
+        // "largest sample value"), null when it holds all three.
+        const char* EndsBefore = nullptr;
 
         // One byte a sample, or two, big-endian, past a largest value of 255.
         uint64_t SampleBytes() const { return Largest > 255 ? 2 : 1; }

@@ -25,12 +25,14 @@ namespace Vantor::Utilities::Image
         };
         // Leaves `at` on the comment's line end, or past the bytes.
         auto skipComment = [&] { at = std::min(bytes.find_first_of("\n\r", at), bytes.size()); };
-        auto number = [&](std::string_view& digits) {
+        auto number = [&](std::string_view& digits, const char* name) {
             while (at < bytes.size() && (isBlank() || bytes[at] == '#'))
                 if (bytes[at] == '#')
                     skipComment();
                 else
                     ++at;
+            if (at >= bytes.size() && !header.EndsBefore)
+                header.EndsBefore = name;
             const size_t start = at;
             uint64_t value = 0;
             for (; at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9'; ++at)
@@ -41,9 +43,9 @@ namespace Vantor::Utilities::Image
             digits = bytes.substr(start, at - start);
             return value;
         };
-        header.Width = number(header.WidthDigits);
-        header.Height = number(header.HeightDigits);
-        header.Largest = number(header.LargestDigits);
+        header.Width = number(header.WidthDigits, "width");
+        header.Height = number(header.HeightDigits, "height");
+        header.Largest = number(header.LargestDigits, "largest sample value");
         if (at < bytes.size() && bytes[at] == '#')
             skipComment();
         // A file that ends here lacks the blank and every sample.
@@ -67,7 +69,11 @@ namespace Vantor::Utilities::Image
         check.HeightText = NumberText(header.HeightDigits);
         // A header without its end gives no picture.
         check.Broken = !header.Ended;
-        if (header.Largest == 0 || header.Largest > kPnmMostValue)
+        // A file that ends before a number stores none: it is too short, and
+        // the 0 the decoder would read for the number is not the file's.
+        if (header.EndsBefore)
+            check.Refusal = fmt::format("the file ends before its header's {0}", header.EndsBefore);
+        else if (header.Largest == 0 || header.Largest > kPnmMostValue)
             check.Refusal = fmt::format("its largest sample value is {0}, outside the 1 to {1} the decoder reads",
                                         NumberText(header.LargestDigits), kPnmMostValue);
         // Saturating, so that no product of the header's numbers wraps.
