@@ -121,8 +121,8 @@ namespace Vantor::Utilities
     // that moment. With FaultedSave not 0, WriteLimit, FailSync and
     // FailRename meet only the file save of that number (each save or copy
     // of a file that gets as far as its temporary counts), counted from 1
-    // from SetSaveFaults. The
-    // default faults nothing.
+    // from SetSaveFaults (a folder copy's rename of its folder meets
+    // FailRename all the same). The default faults nothing.
     struct SaveFaults
     {
         size_t WriteLimit = std::numeric_limits<size_t>::max();
