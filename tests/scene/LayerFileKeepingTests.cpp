@@ -33,6 +33,17 @@ namespace
             return text;
         }
 
+        // The scene read from File() holding the text, its layer then
+        // renamed Army: File() is stale.
+        std::unique_ptr<Scene> ReadAndRenameToArmy(const std::string& text)
+        {
+            WriteFile(File(), text);
+            auto scene = MakeScene("Level");
+            Read(*scene);
+            Pool().RenameEntity(Pool().Layers[0], "Army");
+            return scene;
+        }
+
         std::vector<std::string> Backups() const
         {
             std::vector<std::string> found;
@@ -266,10 +277,7 @@ TEST_F(LayerFileKeeping, AnUnreadFileIsKeptAndALayerOfItsNameKeepsItsBackup)
 TEST_F(LayerFileKeeping, AStaleLayerFileReadInPartIsKeptBeforeItGoes)
 {
     const std::string text = Layer(R"({"Name": "A", "Children": 5})");
-    WriteFile(File(), text);
-    auto scene = MakeScene("Level");
-    Read(*scene);
-    Pool().RenameEntity(Pool().Layers[0], "Army");
+    auto scene = ReadAndRenameToArmy(text);
     VantorTest::Log().Clear();
 
     scene->Save();
@@ -336,4 +344,45 @@ TEST_F(LayerFileKeeping, LayersTheEntityLimitKeptFromBeingMadeAreLeftAsTheyAre)
         ASSERT_TRUE(layer.IsObject() && layer.HasMember("Entities")) << files[i].Name;
         EXPECT_EQ(layer["Entities"].Size(), static_cast<rapidjson::SizeType>(files[i].Entities)) << files[i].Name;
     }
+}
+
+// The same stale file while a save cannot finish: a layer not written leaves
+// it as it is, without a backup; a failed flush of the folder leaves it after
+// its backup is made; the next save removes it without a second backup.
+TEST_F(LayerFileKeeping, AStaleLayerFileReadInPartStaysUntilASaveWritesAndFlushesEveryLayer)
+{
+    const std::string text = Layer(R"({"Name": "A", "Children": 5})");
+    auto scene = ReadAndRenameToArmy(text);
+    AddEntity(AddLayer("Extra"), "E");
+    const std::string notCleaned = "Scene::SaveLayers - Scene folder " + Folder().string() + " not cleaned: ";
+    VantorTest::Log().Clear();
+
+    // Army.json is the first file saved, Extra.json the second.
+    {
+        const VantorTest::SaveFaultScope fault({.WriteLimit = 0, .FaultedSave = 2});
+        EXPECT_FALSE(scene->Save());
+    }
+    EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Army.json", "Units.json"}));
+    EXPECT_EQ(ReadFile(File()), text);
+    EXPECT_TRUE(Logged(notCleaned + "a layer was not written (Extra.json); kept: Units.json"));
+
+    // Two files saved, the backup copied: the fourth flush of the folder is
+    // the clean-up's.
+    VantorTest::Log().Clear();
+    {
+        const VantorTest::SaveFaultScope fault({.FolderSyncLimit = 3});
+        EXPECT_FALSE(scene->Save());
+    }
+    EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Army.json", "Extra.json", "Units.json",
+                                                           "Units.json.bak"}));
+    EXPECT_EQ(ReadFile(File().string() + ".bak"), text);
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{
+                              "Scene::SaveLayers - " + File().string() + " was not read whole: the original is kept "
+                                                                         "as " + File().string() + ".bak",
+                              notCleaned + "its flush failed (Input/output error); kept: Units.json"}));
+
+    VantorTest::Log().Clear();
+    EXPECT_TRUE(scene->Save());
+    EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Army.json", "Extra.json", "Units.json.bak"}));
+    EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
 }

@@ -459,6 +459,9 @@ TEST_F(SceneFiles, TwoLayersOfOneNameKeepAFileEach)
     EXPECT_EQ(Names(Children(Pool().Layers[1])), std::vector<std::string>{"Second"});
 }
 
+// A layer file that cannot be opened for writing is named with the reason;
+// the other layers are written, and nothing is removed while a layer is not
+// on disk.
 TEST_F(SceneFiles, ALayerFileThatCannotBeOpenedIsKeptAndTheOthersAreWritten)
 {
     // The scene's first save makes its folder.
@@ -471,10 +474,14 @@ TEST_F(SceneFiles, ALayerFileThatCannotBeOpenedIsKeptAndTheOthersAreWritten)
     AddEntity(AddLayer("Blocked"), "X");
     AddEntity(AddLayer("Free"), "Y");
 
-    scene->Save();
+    EXPECT_FALSE(scene->Save());
 
-    EXPECT_TRUE(Logged("NEVER SAVE"));
-    EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Blocked.json", "Free.json"}));
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{
+                              "Scene::SaveLayer - Unable to write " + (Folder() / "Blocked.json").string() +
+                                  ": Is a directory",
+                              "Scene::SaveLayers - Scene folder " + Folder().string() +
+                                  " not cleaned: a layer was not written (Blocked.json); kept: stale.txt"}));
+    EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Blocked.json", "Free.json", "stale.txt"}));
     EXPECT_EQ(ReadFile(Folder() / "Blocked.json" / "inside.txt"), "kept");
     EXPECT_EQ(Parse(Folder() / "Free.json")["Metadata"]["Index"].GetUint64(), 1u);
 }

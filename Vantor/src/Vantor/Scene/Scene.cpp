@@ -517,10 +517,11 @@ namespace Vantor::System
             if (EntityPool->HasEntity(id))
                 layerNames.insert(EntityPool->GetEntity(id).Name);
 
-        // File names in the folder held.
+        // File names in the folder held: of every layer, and of those
+        // whose file could not be written.
         std::vector<fs::path> written;
+        std::vector<fs::path> unwritten;
         bool refused = false;
-        bool whole = true;
         for (uint64_t index = 0; index < EntityPool->Layers.size(); ++index)
         {
             const ECS::EntityID id = EntityPool->Layers[index];
@@ -552,18 +553,20 @@ namespace Vantor::System
                                  root.Name, file.string());
             }
 
-            whole = WriteLayerFile(root, index, file) && whole;
+            if (!WriteLayerFile(root, index, file))
+                unwritten.push_back(file);
             // Written or not, the file is the layer's: the clean-up keeps it.
             written.push_back(std::move(file));
         }
 
+        bool clean = false;
         if (refused)
         {
             // The refused layers' files cannot be told apart from stale ones.
             VANTOR_CORE_WARN("Scene::SaveLayers - Scene folder {0} not cleaned: a layer was not saved", Path.string());
         }
         else
-            RemoveStaleEntries(written);
+            clean = RemoveStaleEntries(written, unwritten);
 
         // Another program may have moved the folder away meanwhile: the
         // layers are in it all the same, but a load of the path would not
@@ -575,32 +578,76 @@ namespace Vantor::System
                              Name, Path.string());
             return false;
         }
-        return whole && !refused;
+        return unwritten.empty() && clean;
     }
 
-    void Scene::RemoveStaleEntries(const std::vector<fs::path>& written)
+    bool Scene::RemoveStaleEntries(const std::vector<fs::path>& written, const std::vector<fs::path>& unwritten)
     {
         std::vector<std::string> names;
         m_Folder.List(names, "Scene::SaveLayers");
+        std::vector<std::string> stale;
         for (const std::string& name : names)
         {
-            const fs::path shown = Path / name;
             if (IsAmongOwn(name, written) || Utilities::IsBackup(name))
                 continue;
             // What could not be read is the user's to mend, and what the
             // world could not hold was not read: never removed.
             if (IsAmongOwn(name, m_Unread) || IsAmongOwn(name, m_NotMade))
             {
-                WarnLeftAsItIs(shown);
+                WarnLeftAsItIs(Path / name);
                 continue;
             }
-            // A stale layer file read only in part goes, but its original is
-            // kept beside it first.
-            if (IsAmongOwn(name, m_StoppedEarly) && !m_Folder.KeepOriginal(name, "Scene::SaveLayers"))
-                continue;
-            if (const std::error_code error = m_Folder.RemoveEntry(name))
-                VANTOR_CORE_WARN("Scene::SaveLayers - Unable to remove {0}: {1}", shown.string(), error.message());
+            stale.push_back(name);
         }
+        if (stale.empty())
+            return true;
+
+        // A stale file may hold a layer's last saved content (the file of a
+        // layer's former name, or of a layer removed since): it goes only
+        // once every layer is written and flushed under its new name. A
+        // stale layer file read only in part keeps its original as its
+        // backup first, flushed with the layers.
+        const auto keep = [this, &stale](const std::string& why) {
+            std::string kept;
+            for (const std::string& name : stale)
+                kept += (kept.empty() ? "" : ", ") + name;
+            VANTOR_CORE_WARN("Scene::SaveLayers - Scene folder {0} not cleaned: {1}; kept: {2}", Path.string(), why,
+                             kept);
+            return false;
+        };
+        if (!unwritten.empty())
+        {
+            std::string files;
+            for (const fs::path& file : unwritten)
+                files += (files.empty() ? "" : ", ") + file.string();
+            return keep("a layer was not written (" + files + ")");
+        }
+        bool clean = true;
+        std::erase_if(stale, [this, &clean](const std::string& name) {
+            if (!IsAmongOwn(name, m_StoppedEarly))
+                return false;
+            if (!m_Folder.KeepOriginal(name, "Scene::SaveLayers"))
+            {
+                clean = false;
+                return true;
+            }
+            // Kept once: a save after a failed flush does not keep it again.
+            std::erase_if(m_StoppedEarly,
+                          [this, &name](const fs::path& file) { return m_Folder.IsSameEntry(file.filename(), name); });
+            return false;
+        });
+        if (stale.empty())
+            return clean;
+        if (const std::error_code error = m_Folder.Flush())
+            return keep("its flush failed (" + error.message() + ")");
+        for (const std::string& name : stale)
+            if (const std::error_code error = m_Folder.RemoveEntry(name))
+            {
+                VANTOR_CORE_WARN("Scene::SaveLayers - Unable to remove {0}: {1}", (Path / name).string(),
+                                 error.message());
+                clean = false;
+            }
+        return clean;
     }
 
     void Scene::WarnLeftAsItIs(const fs::path& file)
@@ -681,10 +728,13 @@ namespace Vantor::System
         // The document is complete before the file is replaced, and the file
         // is replaced whole or not at all (a failure part-way is logged
         // there), in the folder held.
-        switch (m_Folder.Save(file, writer.GetString(), "Scene::SaveLayer"))
+        std::error_code error;
+        switch (m_Folder.Save(file, writer.GetString(), "Scene::SaveLayer", &error))
         {
         case Utilities::FileSave::Done: return true;
-        case Utilities::FileSave::CannotOpen: VANTOR_CORE_WARN("NEVER SAVE"); return false;
+        case Utilities::FileSave::CannotOpen:
+            VANTOR_CORE_WARN("Scene::SaveLayer - Unable to write {0}: {1}", (Path / file).string(), error.message());
+            return false;
         default: return false;
         }
     }

@@ -73,6 +73,13 @@ namespace Vantor::System
         // (made when missing) and removes every other entry of the folder,
         // except the files the last read could not read as layers and the
         // backups (Utilities::BackupPath) of files whose read stopped early.
+        // The removal comes only after every layer's file is written and the
+        // folder flushed: a file of a layer's former name, or of a removed
+        // layer, holds its last saved content until then. When a layer's
+        // file could not be written, or the flush failed, nothing is removed
+        // and the warning "Scene::SaveLayers - Scene folder {Path} not
+        // cleaned: {why}; kept: {names}" names what stays, for the next
+        // save to remove.
         // A layer file that the last read could not make whole because the
         // world ran out of entities is neither written nor removed. Only the
         // scene's own folder (IsOwnFolder) is written: a folder that it did
@@ -80,8 +87,9 @@ namespace Vantor::System
         // warning. After that one check every write and removal acts in the
         // folder held, never by Path: a folder that another program puts at
         // Path meanwhile is never written or emptied. True when every layer
-        // is in its file and the folder is still at Path; false, warned,
-        // when an edit may not be on disk where the next read looks.
+        // is in its file, no other entry is left but those kept on purpose
+        // and the folder is still at Path; false, warned, when an edit may
+        // not be on disk where the next read looks.
         virtual bool Save();
 
         // The scene writer: "SceneName" into the writer; the layer files go to
@@ -137,9 +145,13 @@ namespace Vantor::System
         // whole for want of entities is left as it is). A file the last
         // read did not read whole is kept as its backup first.
         bool WriteLayerFile(ECS::Entity& root, uint64_t index, const std::filesystem::path& file);
-        // Removes the entries of the folder held that are neither written now
-        // (names in it), nor left unread by the last read, nor backups.
-        void RemoveStaleEntries(const std::vector<std::filesystem::path>& written);
+        // Removes the entries of the folder held that are neither layer files
+        // now (written, names in it), nor left unread or unmade by the last
+        // read, nor backups; only once no layer file is unwritten and the
+        // folder is flushed, else they are kept with a warning naming them.
+        // Whether no such entry is left.
+        bool RemoveStaleEntries(const std::vector<std::filesystem::path>& written,
+                                const std::vector<std::filesystem::path>& unwritten);
         // Whether the entry named name of the folder held is one of files
         // (entries of the scene's folder).
         bool IsAmongOwn(const std::filesystem::path& name, const std::vector<std::filesystem::path>& files) const;

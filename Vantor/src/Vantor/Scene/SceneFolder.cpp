@@ -151,6 +151,11 @@ namespace Vantor::System
         return Utilities::KeepOriginal(m_Held, name, caller);
     }
 
+    std::error_code SceneFolder::Flush() const
+    {
+        return Utilities::FlushFolder(m_Held);
+    }
+
     std::error_code SceneFolder::RemoveEntry(const fs::path& name) const
     {
         return Utilities::RemoveEntry(m_Held, name);

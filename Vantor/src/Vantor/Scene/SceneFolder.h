@@ -84,6 +84,8 @@ namespace Vantor::System
         Utilities::FileSave Save(const std::filesystem::path& name, std::string_view content, const char* caller,
                                  std::error_code* reason = nullptr) const;
         bool KeepOriginal(const std::filesystem::path& name, const char* caller) const;
+        // Flushes the folder's entries to the disk (Utilities::FlushFolder).
+        std::error_code Flush() const;
         std::error_code RemoveEntry(const std::filesystem::path& name) const;
         std::error_code RenameEntry(const std::filesystem::path& from, const std::filesystem::path& to) const;
 

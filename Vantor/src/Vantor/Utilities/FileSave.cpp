@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace Vantor::Utilities::FileSteps
 
         SaveFaults s_SaveFaults;
         std::atomic<size_t> s_FolderSyncs{0};
+        std::atomic<size_t> s_FileSaves{0};
 
         // The temporary a save writes beside its file; removed when it goes,
         // unless it has replaced the file.
@@ -29,7 +31,11 @@ namespace Vantor::Utilities::FileSteps
         class Temporary
         {
         public:
-            explicit Temporary(int folder) : m_Folder(folder) {}
+            explicit Temporary(int folder)
+                : m_Folder(folder),
+                  m_Faulted(s_SaveFaults.FaultedSave == 0 || ++s_FileSaves == s_SaveFaults.FaultedSave)
+            {
+            }
             Temporary(const Temporary&) = delete;
             Temporary& operator=(const Temporary&) = delete;
             ~Temporary()
@@ -64,7 +70,8 @@ namespace Vantor::Utilities::FileSteps
             // retried.
             std::error_code Write(std::string_view data)
             {
-                const size_t room = s_SaveFaults.WriteLimit - std::min(m_Written, s_SaveFaults.WriteLimit);
+                const size_t limit = m_Faulted ? s_SaveFaults.WriteLimit : std::numeric_limits<size_t>::max();
+                const size_t room = limit - std::min(m_Written, limit);
                 const size_t allowed = std::min(data.size(), room);
                 size_t done = 0;
                 while (done < allowed)
@@ -88,13 +95,13 @@ namespace Vantor::Utilities::FileSteps
             // the file.
             std::error_code Replace(const std::filesystem::path& file)
             {
-                if (s_SaveFaults.FailSync)
+                if (m_Faulted && s_SaveFaults.FailSync)
                     return std::make_error_code(std::errc::io_error);
                 if (::fsync(m_File.Value) != 0)
                     return LastError();
                 if (m_File.Close() != 0)
                     return LastError();
-                if (s_SaveFaults.FailRename)
+                if (m_Faulted && s_SaveFaults.FailRename)
                     return std::make_error_code(std::errc::io_error);
                 if (s_SaveFaults.BeforeReplace)
                     s_SaveFaults.BeforeReplace(file);
@@ -106,6 +113,7 @@ namespace Vantor::Utilities::FileSteps
 
         private:
             int m_Folder;
+            bool m_Faulted; // whether the faults set meet this save
             Descriptor m_File;
             std::filesystem::path m_Path;
             size_t m_Written = 0;
@@ -329,6 +337,7 @@ namespace Vantor::Utilities
     {
         s_SaveFaults = faults;
         s_FolderSyncs = 0;
+        s_FileSaves = 0;
     }
 
     std::filesystem::path BackupPath(const std::filesystem::path& file)

@@ -118,12 +118,17 @@ namespace Vantor::Utilities
     // folder copy's place just before its rename, as another program might;
     // BeforeReplace runs just before each save's temporary is renamed over
     // its file (given as the save names it), for another program's act at
-    // that moment. The default faults nothing.
+    // that moment. With FaultedSave not 0, WriteLimit, FailSync and
+    // FailRename meet only the file save of that number (each save or copy
+    // of a file that gets as far as its temporary counts), counted from 1
+    // from SetSaveFaults (a folder copy's rename of its folder meets
+    // FailRename all the same). The default faults nothing.
     struct SaveFaults
     {
         size_t WriteLimit = std::numeric_limits<size_t>::max();
         bool FailSync = false;
         bool FailRename = false;
+        size_t FaultedSave = 0;
         size_t FolderSyncLimit = std::numeric_limits<size_t>::max();
         bool FolderPlaceTaken = false;
         std::function<void(const std::filesystem::path& file)> BeforeReplace{};
@@ -240,6 +245,10 @@ namespace Vantor::Utilities
         std::filesystem::path m_Path;
     };
 
+    // Flushes the entries of the held folder to the disk, as a save flushes
+    // its file's folder (SaveFaults::FolderSyncLimit counts it): a file
+    // renamed into it before is still there after a power cut.
+    std::error_code FlushFolder(const HeldFolder& folder);
     // SaveWholeFile of the file named file in the held folder.
     FileSave SaveWholeFile(const HeldFolder& folder, const std::filesystem::path& file, std::string_view content,
                            const char* caller, std::error_code* reason = nullptr);

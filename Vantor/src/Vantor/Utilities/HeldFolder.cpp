@@ -284,6 +284,11 @@ namespace Vantor::Utilities
         return error;
     }
 
+    std::error_code FlushFolder(const HeldFolder& folder)
+    {
+        return SyncFolder(FolderOf(folder), ".");
+    }
+
     FileSave SaveWholeFile(const HeldFolder& folder, const std::filesystem::path& file, std::string_view content,
                            const char* caller, std::error_code* reason)
     {
