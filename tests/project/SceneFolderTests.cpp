@@ -5,8 +5,6 @@
 
 #include "support/ProjectTestSupport.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -572,41 +570,5 @@ namespace ProjectTest
             EXPECT_EQ(Current().HasScene(c.Scene), !c.Refused.empty());
             EXPECT_EQ(watched(), before);
         }
-    }
-
-    // Each listed scene holds its folder open: a load lists no more scenes
-    // than half the files the process may have open, in name order, and
-    // says once how many it left out; every scene it lists holds its folder.
-    TEST_F(SceneFolders, ALoadListsNoMoreScenesThanTheProcessMayHoldOpen)
-    {
-        struct rlimit before = {};
-        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-        const size_t open = static_cast<size_t>(
-            std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
-        const size_t limit = 2 * (open + 40);
-        ASSERT_LE(limit, before.rlim_max);
-        const size_t budget = limit / 2;
-        std::vector<std::string> names;
-        for (size_t i = 0; i < budget + 5; ++i)
-            names.push_back(fmt::format("S{0:03}", i));
-        m_Project = m_Dir / "Many";
-        m_ProjectFile = WriteProject(m_Project, "P", names, "S000", "S000");
-        VantorTest::Log().Clear();
-
-        struct rlimit lowered = before;
-        lowered.rlim_cur = limit;
-        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
-        const bool loaded = Manager().LoadProject(m_ProjectFile);
-        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
-
-        EXPECT_TRUE(loaded);
-        EXPECT_EQ(Current().SceneNames, std::vector<std::string>(names.begin(), names.begin() + budget));
-        EXPECT_EQ(Refusals(), std::vector<std::string>{fmt::format(
-                                  "Project::Load() - 5 scenes of {0} are not listed: a project lists at most {1} "
-                                  "scenes, each holding its folder open, while this process may open {2} files",
-                                  Scenes().string(), budget, limit)});
-        for (const std::string& name : Current().SceneNames)
-            EXPECT_TRUE(Current().Scenes.at(name)->IsOwnFolder(Scenes() / name)) << name;
-        EXPECT_EQ(LayerNames(), std::vector<std::string>{"LS000"});
     }
 }

@@ -1,13 +1,17 @@
 #include "Vantor/Project/Project.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <limits>
 #include <iterator>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,14 +51,42 @@ namespace Vantor::System
             return static_cast<size_t>(limit.rlim_cur);
         }
 
-        // How many scenes a load lists: each holds its folder open for as
-        // long as it is listed, and half of the files this process may open
-        // stay free for everything else it opens (its files, saves, the
-        // scenes a create or an import adds, whose make is refused with a
-        // warning once no descriptor is left).
-        size_t ListedSceneBudget()
+        // How many more files this process may open now: the descriptors
+        // below the soft limit that are not open. Those open are counted in
+        // the listing of /proc/self/fd (less the listing's own); where that
+        // cannot be listed, each descriptor below the limit is asked about,
+        // up to the first 65,536. A listing refused for want of a descriptor
+        // leaves none free.
+        size_t FreeFileCount()
         {
-            return OpenFileLimit() / 2;
+            const size_t limit = OpenFileLimit();
+            size_t open = 0;
+            if (DIR* listing = ::opendir("/proc/self/fd"))
+            {
+                const int own = ::dirfd(listing);
+                while (const dirent* entry = ::readdir(listing))
+                {
+                    const std::string_view name = entry->d_name;
+                    size_t descriptor = 0;
+                    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), descriptor);
+                    if (error == std::errc() && end == name.data() + name.size() &&
+                        descriptor != static_cast<size_t>(own) && descriptor < limit)
+                        ++open;
+                }
+                ::closedir(listing);
+            }
+            else if (errno == EMFILE || errno == ENFILE)
+            {
+                return 0;
+            }
+            else
+            {
+                const int last = static_cast<int>(std::min<size_t>(limit, size_t{1} << 16));
+                for (int descriptor = 0; descriptor < last; ++descriptor)
+                    if (::fcntl(descriptor, F_GETFD) != -1)
+                        ++open;
+            }
+            return limit > open ? limit - open : 0;
         }
 
         // The last component of a folder path given with or without a
@@ -227,6 +259,11 @@ namespace Vantor::System
 
     void Project::LoadScenes(const std::string& currentScene, const std::string& beginScene)
     {
+        // What the process may still open is counted before the scan opens
+        // anything: the folders of the project loaded before are closed by
+        // now, and the files the settings' loaders read are closed again.
+        CountSceneBudget();
+
         // The "Scenes" folder is listed through its descriptor, and each
         // scene holds the folder of its name in that very folder from now on.
         // A project without a readable "Scenes" folder has no scenes to offer:
@@ -242,44 +279,62 @@ namespace Vantor::System
 
         // A scene is a folder (or a link to one), read by its whole name:
         // what a name holds after a dot is part of it.
-        const size_t budget = ListedSceneBudget();
+        const auto list = [&](const std::string& name) {
+            std::string why;
+            if (AddScene(name, "Project::Load()", &scenes, &why))
+                return true;
+            VANTOR_CORE_WARN("Project::Load() - Unable to list scene {0}: {1}", (ScenesFolder() / name).string(), why);
+            return false;
+        };
+
+        // The current scene is listed and read before any other scene holds
+        // a descriptor, so that it is never the one left out and its reader
+        // finds the descriptors it needs.
+        const bool currentFound = std::binary_search(names.begin(), names.end(), currentScene);
+        if (currentFound && list(currentScene))
+        {
+            CurrentScene = Scenes.at(currentScene).get();
+            NextScene = CurrentScene;
+            ReadScene(*CurrentScene);
+        }
+
         size_t unlisted = 0;
         for (const std::string& name : names)
         {
-            if (SceneNames.size() >= budget)
+            if (currentFound && name == currentScene)
+                continue;
+            if (SceneNames.size() >= m_SceneBudget)
                 ++unlisted;
-            else if (AddScene(name, &scenes) == nullptr)
-                VANTOR_CORE_WARN("Project::Load() - Unable to create scene from path : {0}",
-                                 (ScenesFolder() / name).string());
+            else
+                list(name);
         }
+        // Listed in name order, the current scene among them.
+        std::sort(SceneNames.begin(), SceneNames.end());
         if (unlisted > 0)
-            VANTOR_CORE_WARN("Project::Load() - {0} scenes of {1} are not listed: a project lists at most {2} "
-                             "scenes, each holding its folder open, while this process may open {3} files",
-                             unlisted, ScenesFolder().string(), budget, OpenFileLimit());
+            VANTOR_CORE_WARN("Project::Load() - {0} scenes of {1} are not listed: {2}", unlisted,
+                             ScenesFolder().string(), SceneBudgetText());
 
-        auto current = Scenes.find(currentScene);
-        if (current != Scenes.end())
-        {
-            CurrentScene = current->second.get();
-        }
-        else if (SceneNames.empty())
-        {
-            VANTOR_CORE_WARN("No Current Scene found in {0}: New Scene created", Name);
-            CurrentScene = CreateScene("New_Scene");
-            if (CurrentScene)
-                CurrentScene->Save();
-        }
-        else
-        {
-            VANTOR_CORE_WARN("No Current Scene found in {0}: {1} assigned as Current Scene", Name, SceneNames.front());
-            auto first = Scenes.find(SceneNames.front());
-            CurrentScene = first != Scenes.end() ? first->second.get() : nullptr;
-        }
         if (!CurrentScene)
-            return;
-        NextScene = CurrentScene;
-
-        ReadScene(*CurrentScene);
+        {
+            if (SceneNames.empty())
+            {
+                VANTOR_CORE_WARN("No Current Scene found in {0}: New Scene created", Name);
+                CurrentScene = CreateScene("New_Scene");
+                if (CurrentScene)
+                    CurrentScene->Save();
+            }
+            else
+            {
+                VANTOR_CORE_WARN("No Current Scene found in {0}: {1} assigned as Current Scene", Name,
+                                 SceneNames.front());
+                auto first = Scenes.find(SceneNames.front());
+                CurrentScene = first != Scenes.end() ? first->second.get() : nullptr;
+            }
+            if (!CurrentScene)
+                return;
+            NextScene = CurrentScene;
+            ReadScene(*CurrentScene);
+        }
 
         auto begin = Scenes.find(beginScene);
         if (begin != Scenes.end())
@@ -291,6 +346,56 @@ namespace Vantor::System
             VANTOR_CORE_WARN("No Start Scene found in {0}: {1} assigned as Start Scene", Name, CurrentScene->Name);
             BeginScene = CurrentScene;
         }
+    }
+
+    size_t Project::FilesKeptFree()
+    {
+        // Beside the scenes' folders, while a scene is read or saved:
+        // - the scene reader: the folder listed, then a descriptor of the
+        //   folder read and one file open for each of its helper threads and
+        //   the calling thread; twice, for the load's reading ahead and a
+        //   reading of another folder (threads + 2, twice);
+        // - a save: the folder's listing, the temporary written, the folder
+        //   flushed, and a backup's source, temporary and flush (8 with room);
+        // - what the process opens for a moment meanwhile: the GL driver's
+        //   device and cache files, the audio device, textures and sounds as
+        //   they load, the helper threads' own (32).
+        const size_t threads = std::max<size_t>(1, std::thread::hardware_concurrency());
+        return 2 * (threads + 2) + 8 + 32;
+    }
+
+    void Project::CountSceneBudget()
+    {
+        // Half of what is free beyond the reserve goes to the scenes' folders;
+        // the other half stays for what the editor opens while the project
+        // is open: an import's copy holds a descriptor at each level of the
+        // folder it copies, and the settings, assets and prefabs are read
+        // and written again. The current scene is always listed.
+        m_FreeFiles = FreeFileCount();
+        const size_t reserve = FilesKeptFree();
+        const size_t spare = m_FreeFiles > reserve ? (m_FreeFiles - reserve) / 2 : 0;
+        m_SceneBudget = std::max<size_t>(1, HeldSceneFolders() + spare);
+        m_BudgetCounted = true;
+    }
+
+    size_t Project::HeldSceneFolders() const
+    {
+        return static_cast<size_t>(std::count_if(Scenes.begin(), Scenes.end(),
+                                                 [](const auto& scene) { return scene.second->HoldsFolder(); }));
+    }
+
+    bool Project::HasRoomForScene()
+    {
+        if (!m_BudgetCounted)
+            CountSceneBudget();
+        return HeldSceneFolders() < m_SceneBudget;
+    }
+
+    std::string Project::SceneBudgetText() const
+    {
+        return fmt::format("a project lists at most {0} scenes, each holding its folder open, while this process may "
+                           "open {1} files",
+                           m_SceneBudget, m_FreeFiles);
     }
 
     void Project::ReadScene(Scene& scene)
@@ -316,6 +421,12 @@ namespace Vantor::System
         if (!IsSceneName(requested))
         {
             VANTOR_CORE_WARN("Project::CreateScene - Refused scene name \"{0}\"", requested);
+            return nullptr;
+        }
+        if (!HasRoomForScene())
+        {
+            VANTOR_CORE_WARN("Project::CreateScene - Unable to create scene \"{0}\": {1}", requested,
+                             SceneBudgetText());
             return nullptr;
         }
         std::error_code error;
@@ -352,26 +463,27 @@ namespace Vantor::System
         }
     }
 
-    Scene* Project::AddScene(const std::string& name, const Utilities::HeldFolder* scenes)
+    Scene* Project::AddScene(const std::string& name, const char* caller, const Utilities::HeldFolder* scenes,
+                             std::string* why)
     {
+        const auto refuse = [why](std::string reason) -> Scene* {
+            if (why)
+                *why = std::move(reason);
+            return nullptr;
+        };
         if (!IsSceneName(name))
-        {
-            VANTOR_CORE_WARN("Project::CreateScene - Refused scene name \"{0}\"", name);
-            return nullptr;
-        }
+            return refuse(fmt::format("a scene cannot be named \"{0}\"", name));
         if (!IsNameFree(name, FreeOf::Scenes))
-        {
-            VANTOR_CORE_INFO("Project::CreateScene - Failed to add scene {0}", name);
-            return nullptr;
-        }
+            return refuse("a scene has its name");
         Scope<Scene> scene = CreateScope<Scene>(name, g_EntityPool.get());
         scene->SetPath(Folder);
-        if (scenes && !scene->Folder().HoldListed(*scenes, name))
-            return nullptr;
+        std::error_code error;
+        if (scenes && !scene->Folder().HoldListed(*scenes, name, &error))
+            return refuse(error.message());
         Scene* added = scene.get();
         Scenes.emplace(name, std::move(scene));
         SceneNames.push_back(name);
-        VANTOR_CORE_INFO("Project::CreateScene - Added scene {0}", name);
+        VANTOR_CORE_INFO("{0} - Added scene {1}", caller, name);
         return added;
     }
 
@@ -611,6 +723,13 @@ namespace Vantor::System
                              path.string(), orig);
             return;
         }
+        // Each scene holds its folder open: past the budget the copy would
+        // be a scene no descriptor is left for.
+        if (!HasRoomForScene())
+        {
+            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1}", path.string(), SceneBudgetText());
+            return;
+        }
         // A name that cannot be looked at on disk ends the search: the copy
         // then fails and says why.
         const std::string name = GetUniqueSceneName(orig);
@@ -677,8 +796,13 @@ namespace Vantor::System
 
         // The scene holds the folder the copy made.
         if (descriptor.IsScene)
-            if (Scene* added = AddScene(name))
+        {
+            std::string why;
+            if (Scene* added = AddScene(name, "Project::ImportScene", nullptr, &why))
                 added->Folder().Take(std::move(copied));
+            else
+                VANTOR_CORE_WARN("Project::ImportScene - Unable to list scene {0}: {1}", dest.string(), why);
+        }
     }
 
     bool Project::UpdateSceneFile(const fs::path& file, const fs::path& folder, const std::string& name)

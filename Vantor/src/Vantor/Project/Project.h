@@ -81,8 +81,12 @@ namespace Vantor::System
         // A new scene under a unique form of the name (GetUniqueSceneName),
         // with its folder, made before the scene is listed and held by it
         // (Scene::MakeFolder); null, with a warning, when the name is refused
-        // (IsSceneName) or the folder cannot be made, the warning naming what
-        // took its path.
+        // (IsSceneName), when the project holds as many scenes as its budget
+        // allows (the warning names the budget: "Project::CreateScene -
+        // Unable to create scene "{name}": a project lists at most {B}
+        // scenes, each holding its folder open, while this process may open
+        // {L} files"), or when the folder cannot be made, the warning naming
+        // what took its path or the system's error.
         Scene* CreateScene(const std::string& name);
         // The name, or the name followed directly by 1, 2, ... until no
         // scene, listing or entry of the "Scenes" folder has it.
@@ -102,7 +106,9 @@ namespace Vantor::System
         // under a name free among the scenes and on disk (GetUniqueSceneName).
         // A folder whose own name is no scene name (IsSceneName), or whose
         // JSON files do not all parse, is refused, naming the name or the
-        // file, before anything is copied. A link in the folder is followed
+        // file, before anything is copied; so is every import while the
+        // project holds as many scenes as its budget allows, naming the
+        // budget as CreateScene does. A link in the folder is followed
         // only where it ends inside the folder; one that leads out of it
         // refuses the import, naming the link, and nothing it names is read.
         // The copy is made whole in a temporary folder, made in the held
@@ -155,6 +161,12 @@ namespace Vantor::System
         // Writes the empty "Prefabs/Prefabs.json".
         void SerializePrefabs();
 
+        // How many files a load keeps free beside the scenes' folders, for
+        // the scene reader, a save and what the process opens meanwhile;
+        // half of what is free beyond that goes to the scenes
+        // (CountSceneBudget).
+        static size_t FilesKeptFree();
+
         void AddTexture(std::string name);
         bool IsNewTexture(const std::string& name) const;
 
@@ -192,17 +204,40 @@ namespace Vantor::System
 
         // The scene scan (a scene for each folder of "Scenes", or link to
         // one, named by the folder's whole name, each holding its folder from
-        // then on) and the choice of the current and start scenes. Since
-        // every listed scene holds a descriptor, at most half as many scenes
-        // as the process may have files open are listed, the first by name;
-        // the rest are left out with one warning that says how many.
+        // then on) and the choice of the current and start scenes. The
+        // budget is counted first (CountSceneBudget); the current scene is
+        // listed and read before any other, and then the others by name
+        // until the budget is reached; the rest are left out with the one
+        // warning "Project::Load() - {N} scenes of {Scenes folder} are not
+        // listed: a project lists at most {B} scenes, each holding its folder
+        // open, while this process may open {L} files", L being the files
+        // free when the load counted. A folder that cannot be listed is
+        // named with the reason: "Project::Load() - Unable to list scene
+        // {path}: {why}".
         void LoadScenes(const std::string& currentScene, const std::string& beginScene);
         // Lists a scene for the folder of that name that is there already (a
-        // load's, an import's); null when the name is refused (IsSceneName,
-        // with a warning) or a scene has it. Given the held "Scenes" folder,
-        // the scene holds the folder of that name in it, as its listing
-        // found it, and is not listed when none is there.
-        Scene* AddScene(const std::string& name, const Utilities::HeldFolder* scenes = nullptr);
+        // load's, an import's); null when the name is refused (IsSceneName)
+        // or a scene has it, why (when given) saying so. Given the held
+        // "Scenes" folder, the scene holds the folder of that name in it, as
+        // its listing found it, and is not listed when none is there or it
+        // cannot be opened, why giving the system's error. The info line is
+        // the caller's.
+        Scene* AddScene(const std::string& name, const char* caller, const Utilities::HeldFolder* scenes = nullptr,
+                        std::string* why = nullptr);
+        // The scenes' budget: how many scenes the project may hold, each
+        // holding its folder open. Counted from the files this process may
+        // still open (the soft RLIMIT_NOFILE less the descriptors open),
+        // less FilesKeptFree(), halved, plus the scenes that hold their
+        // folders already; at least 1, so that the current scene is always
+        // listed. A load counts it as it starts; a project never loaded, at
+        // its first create or import.
+        void CountSceneBudget();
+        // Whether one more scene may hold its folder.
+        bool HasRoomForScene();
+        size_t HeldSceneFolders() const;
+        // "a project lists at most {B} scenes, each holding its folder open,
+        // while this process may open {L} files".
+        std::string SceneBudgetText() const;
         // The restore of a deleted current scene by Save: its name, or the
         // first free numbered form, and its folder; false (warned) when no
         // name can be given or the folder cannot be made.
@@ -227,6 +262,11 @@ namespace Vantor::System
         bool IsNameFree(const std::string& name, FreeOf where) const;
 
         bool m_WarnedNoScene = false;
+        // The budget (CountSceneBudget) and the files free when it was
+        // counted.
+        size_t m_SceneBudget = 1;
+        size_t m_FreeFiles = 0;
+        bool m_BudgetCounted = false;
         // The camera as play started; each scene's begin play puts it back,
         // so that nothing a scene did to the camera (a death screen's or an
         // outro's view, a level's follow) shows in the next. Null before the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -455,8 +456,12 @@ namespace Vantor::System
         // another scene's layers.
         if (IsOwnFolder(Path))
             return true;
-        VANTOR_CORE_WARN("{0} - Refused to save scene {1}: {2} is not the folder it read or made", caller, Name,
-                         Path.string());
+        if (!HoldsFolder() && m_ReadFailure)
+            VANTOR_CORE_WARN("{0} - Refused to save scene {1}: its folder {2} could not be read: {3}", caller, Name,
+                             Path.string(), m_ReadFailure.message());
+        else
+            VANTOR_CORE_WARN("{0} - Refused to save scene {1}: {2} is not the folder it read or made", caller,
+                             Name, Path.string());
         return false;
     }
 
@@ -765,18 +770,26 @@ namespace Vantor::System
         // the folder at its path first. A folder that another program
         // removed is read no more.
         SceneFolder& folder = scene.m_Folder;
+        scene.m_ReadFailure.clear();
         if (folder.IsHeld() && !folder.IsOnDisk())
             folder.Release();
-        if (!folder.IsHeld() && (!Utilities::Exists(scene.Path) || !folder.HoldFollowingLinks(scene.Path)))
+        if (!folder.IsHeld() && !Utilities::Exists(scene.Path))
         {
             VANTOR_CORE_WARN("Scene filepath doesn't exist: {0}", scene.Path.string());
             return reader.EndObject();
         }
+        if (!folder.IsHeld() && !folder.HoldFollowingLinks(scene.Path))
+        {
+            scene.m_ReadFailure = std::error_code(errno, std::generic_category());
+            VANTOR_CORE_WARN("Scene::LoadLayer - Unable to open folder {0}: {1}", scene.Path.string(),
+                             scene.m_ReadFailure.message());
+            return reader.EndObject();
+        }
 
         // Listed and read through its descriptor; a folder that cannot be
-        // listed is not the scene's own from now on.
+        // listed is not the scene's own from now on, and its save says why.
         std::vector<std::string> entries;
-        if (!folder.List(entries, "Scene::LoadLayer"))
+        if (!folder.List(entries, "Scene::LoadLayer", &scene.m_ReadFailure))
             folder.Release();
         DropBackups(entries);
         scene.m_Unread.clear();

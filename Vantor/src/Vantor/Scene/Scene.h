@@ -181,6 +181,9 @@ namespace Vantor::System
         std::vector<std::filesystem::path> m_NotMade;
         // Whether the last LoadLayer stopped because no entity was left.
         bool m_OutOfEntities = false;
+        // Why the last read could not open or list the scene's folder (no
+        // descriptor left, no permission): a save then refuses, naming it.
+        std::error_code m_ReadFailure;
         // Unread or unmade entries a save has already named in its warning.
         std::vector<std::filesystem::path> m_ReportedKept;
         // The folder the scene was listed with, or last read or made: the

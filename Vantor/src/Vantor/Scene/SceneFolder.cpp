@@ -89,9 +89,10 @@ namespace Vantor::System
         return nullptr;
     }
 
-    bool SceneFolder::HoldListed(const Utilities::HeldFolder& scenes, const std::string& name)
+    bool SceneFolder::HoldListed(const Utilities::HeldFolder& scenes, const std::string& name,
+                                 std::error_code* reason)
     {
-        return m_Held.HoldListed(scenes, name);
+        return m_Held.HoldListed(scenes, name, reason);
     }
 
     bool SceneFolder::HoldFollowingLinks(const fs::path& path)
@@ -115,9 +116,9 @@ namespace Vantor::System
         return m_Held.IsHeld() && ::fstat(m_Held.Descriptor(), &status) == 0 && status.st_nlink > 0;
     }
 
-    bool SceneFolder::List(std::vector<std::string>& names, const char* caller) const
+    bool SceneFolder::List(std::vector<std::string>& names, const char* caller, std::error_code* reason) const
     {
-        return Utilities::ListFolder(m_Held, names, caller);
+        return Utilities::ListFolder(m_Held, names, caller, reason);
     }
 
     Utilities::FileRead SceneFolder::Read(const fs::path& name, std::string& content) const

@@ -49,8 +49,10 @@ namespace Vantor::System
     public:
         // Holds the folder named name in the held "Scenes" folder, as its
         // listing found it (Utilities::HeldFolder::HoldListed); false,
-        // holding nothing, when no folder is there.
-        bool HoldListed(const Utilities::HeldFolder& scenes, const std::string& name);
+        // holding nothing, when no folder is there or it cannot be opened,
+        // reason (when given) saying why.
+        bool HoldListed(const Utilities::HeldFolder& scenes, const std::string& name,
+                        std::error_code* reason = nullptr);
         // Holds the folder at path, links followed, for a scene that no
         // project listed; false, holding nothing, when none is there.
         bool HoldFollowingLinks(const std::filesystem::path& path);
@@ -74,8 +76,8 @@ namespace Vantor::System
         // The entries' names, sorted, without the temporaries of saves (those
         // of ended processes removed, as a load's listing does); false, with
         // the warning "{caller} - Unable to open folder {path}", when it
-        // cannot be listed.
-        bool List(std::vector<std::string>& names, const char* caller) const;
+        // cannot be listed, reason (when given) saying why.
+        bool List(std::vector<std::string>& names, const char* caller, std::error_code* reason = nullptr) const;
         Utilities::FileRead Read(const std::filesystem::path& name, std::string& content) const;
         bool IsRegularFile(const std::filesystem::path& name) const;
         bool HasEntry(const std::filesystem::path& name) const;

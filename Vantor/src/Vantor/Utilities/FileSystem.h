@@ -220,8 +220,12 @@ namespace Vantor::Utilities
         // or where a link there leads when a link is what it found. An entry
         // put at the name between the look and the open, a link in place of
         // a folder among them, fails it. False, holding nothing, when no
-        // folder is there.
-        bool HoldListed(const HeldFolder& parent, const std::filesystem::path& name);
+        // folder is there; reason, when given, then says why (the system's
+        // error of the look or the open, "Not a directory" for a file, or
+        // what is there for an entry that changed meanwhile, as WhyNotAt
+        // names it).
+        bool HoldListed(const HeldFolder& parent, const std::filesystem::path& name,
+                        std::error_code* reason = nullptr);
         void Release();
         bool IsHeld() const { return m_Descriptor >= 0; }
         // Whether the entry at path (links followed) is the folder held.
@@ -260,8 +264,10 @@ namespace Vantor::Utilities
     // KeepOriginal of the file named file in the held folder, its backup
     // beside it there.
     bool KeepOriginal(const HeldFolder& folder, const std::filesystem::path& file, const char* caller);
-    // ListFolder of the held folder, giving the entries' names.
-    bool ListFolder(const HeldFolder& folder, std::vector<std::string>& names, const char* caller);
+    // ListFolder of the held folder, giving the entries' names; reason,
+    // when given, says why a listing failed.
+    bool ListFolder(const HeldFolder& folder, std::vector<std::string>& names, const char* caller,
+                    std::error_code* reason = nullptr);
     // The same without the warning, and removing nothing.
     bool ListFolderQuietly(const HeldFolder& folder, std::vector<std::string>& names);
     // Removes the entry named entry of the held folder, with all it holds;
@@ -329,9 +335,12 @@ namespace Vantor::Utilities
     // found there. An entry at name before (an empty folder or a link too)
     // fails with file_exists and is never taken; anything else there after
     // the make fails with NotTheHeldFolder() naming it, and is left as it
-    // is. The parent is flushed. (A program that removes the folder made and
-    // puts an empty one of its own in the instant between the make and the
-    // open cannot be told apart: that folder holds nothing to lose.)
+    // is. An open or listing of the folder made that fails for the
+    // system's own reason (no descriptor left: "Too many open files")
+    // removes the empty folder made and fails with that error. The parent
+    // is flushed. (A program that removes the folder made and puts an empty
+    // one of its own in the instant between the make and the open cannot be
+    // told apart: that folder holds nothing to lose.)
     std::error_code MakeFolder(const HeldFolder& parent, const std::filesystem::path& name, HeldFolder& held);
     // The same for the folder at path, in its parent held as the path names
     // it.

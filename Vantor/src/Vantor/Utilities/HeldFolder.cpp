@@ -199,24 +199,32 @@ namespace Vantor::Utilities
         return m_Descriptor >= 0;
     }
 
-    bool HeldFolder::HoldListed(const HeldFolder& parent, const std::filesystem::path& name)
+    bool HeldFolder::HoldListed(const HeldFolder& parent, const std::filesystem::path& name, std::error_code* reason)
     {
         Release();
+        const auto fail = [reason](std::error_code error) {
+            if (reason)
+                *reason = error;
+            return false;
+        };
         struct stat listed = {};
         if (::fstatat(parent.Descriptor(), name.c_str(), &listed, AT_SYMLINK_NOFOLLOW) != 0)
-            return false;
+            return fail(LastError());
         if (!S_ISLNK(listed.st_mode))
-            return HoldWithoutFollowing(parent, name);
+            return HoldWithoutFollowing(parent, name) || fail(LastError());
         // O_PATH with O_NOFOLLOW opens the link itself: its identity tells
         // whether the entry followed is still the link looked at.
         FileSteps::Descriptor link(::openat(parent.Descriptor(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (link.Value < 0)
+            return fail(LastError());
         struct stat opened = {};
-        if (link.Value < 0 || ::fstat(link.Value, &opened) != 0 || !IsSameIdentity(listed, opened))
-            return false;
+        if (::fstat(link.Value, &opened) != 0 || !IsSameIdentity(listed, opened))
+            return fail(WhatIsAt(parent.Descriptor(), name));
         m_Descriptor = ::openat(parent.Descriptor(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (m_Descriptor >= 0)
-            m_Path = parent.Path() / name;
-        return m_Descriptor >= 0;
+        if (m_Descriptor < 0)
+            return fail(LastError());
+        m_Path = parent.Path() / name;
+        return true;
     }
 
     void HeldFolder::Release()
@@ -249,23 +257,49 @@ namespace Vantor::Utilities
         const int folder = FolderOf(parent);
         if (::mkdirat(folder, name.c_str(), 0777) != 0)
             return PlaceError();
+        // The folder made, as the name holds it just after the make: a look
+        // that needs no descriptor, so that a make whose opens fail (no
+        // descriptor left, no memory) can still remove what it made.
+        struct stat made = {};
+        const bool looked = ::fstatat(folder, name.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0;
+        // Removes the folder made, while the name still holds it and it is
+        // empty, and gives the step's own error: the next listing finds no
+        // folder that no scene was made for.
+        const auto removeMade = [&](std::error_code error) {
+            struct stat there = {};
+            if (looked && ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                IsSameIdentity(made, there) && S_ISDIR(there.st_mode) && there.st_uid == ::geteuid() &&
+                ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0)
+                SyncChanged(folder);
+            return error;
+        };
         // What is at the name now is taken only while it is what the make
         // made: a folder (never a link's target), of this user, still at the
         // name and empty. Anything another program put there instead is
-        // left as it is.
-        Descriptor made(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        struct stat opened = {};
-        struct stat there = {};
-        std::vector<std::string> names;
-        if (made.Value < 0 || ::fstat(made.Value, &opened) != 0 || opened.st_uid != ::geteuid() ||
-            NamesIn(made.Value, ".", names) || !names.empty() ||
-            ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || !IsSameIdentity(opened, there))
+        // left as it is. An open or a listing that fails for the system's
+        // own reason removes the folder made and names that reason.
+        Descriptor opened(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (opened.Value < 0)
         {
-            return WhatIsAt(folder, name);
+            if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
+                return WhatIsAt(folder, name);
+            return removeMade(LastError());
         }
-        held.m_Descriptor = ::openat(made.Value, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat status = {};
+        struct stat there = {};
+        if (::fstat(opened.Value, &status) != 0)
+            return removeMade(LastError());
+        std::vector<std::string> names;
+        if (status.st_uid != ::geteuid())
+            return WhatIsAt(folder, name);
+        if (const std::error_code error = NamesIn(opened.Value, ".", names))
+            return removeMade(error);
+        if (!names.empty() || ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !IsSameIdentity(status, there))
+            return WhatIsAt(folder, name);
+        held.m_Descriptor = ::openat(opened.Value, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (held.m_Descriptor < 0)
-            return LastError();
+            return removeMade(LastError());
         held.m_Path = parent.Path() / name;
         SyncChanged(folder);
         return {};
@@ -318,11 +352,14 @@ namespace Vantor::Utilities
         return KeepOriginalAt(At(folder), file, caller);
     }
 
-    bool ListFolder(const HeldFolder& folder, std::vector<std::string>& names, const char* caller)
+    bool ListFolder(const HeldFolder& folder, std::vector<std::string>& names, const char* caller,
+                    std::error_code* reason)
     {
         std::vector<std::string> all;
-        if (NamesIn(FolderOf(folder), ".", all))
+        if (const std::error_code error = NamesIn(FolderOf(folder), ".", all))
         {
+            if (reason)
+                *reason = error;
             names.clear();
             VANTOR_CORE_WARN("{0} - Unable to open folder {1}", caller, folder.Path().string());
             return false;
