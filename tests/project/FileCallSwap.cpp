@@ -27,6 +27,8 @@ namespace
         size_t SwapAt = ProjectTest::FileCallSwap::kNever;
         std::function<void()> Swap;
         bool Swapped = false;
+        size_t FailFrom = ProjectTest::FileCallSwap::kNever;
+        int FailError = 0;
     };
     SwapState s_Swap;
     // Set while a call is being passed on or the swap runs: the calls made
@@ -49,16 +51,29 @@ namespace
     }
 
     // Counts the call, and does the other program's deed before the one due.
-    void Before(int folder, const char* path)
+    // True, with errno set, when the call changes an entry and is refused.
+    bool Before(int folder, const char* path, bool changes = false)
     {
         if (!Counts(folder, path))
-            return;
-        if (s_Swap.Calls++ != s_Swap.SwapAt || !s_Swap.Swap)
-            return;
-        t_Inside = true;
-        s_Swap.Swapped = true;
-        std::exchange(s_Swap.Swap, {})();
-        t_Inside = false;
+            return false;
+        const size_t call = s_Swap.Calls++;
+        if (call == s_Swap.SwapAt && s_Swap.Swap)
+        {
+            t_Inside = true;
+            s_Swap.Swapped = true;
+            std::exchange(s_Swap.Swap, {})();
+            t_Inside = false;
+        }
+        if (!changes || call < s_Swap.FailFrom || s_Swap.FailFrom == ProjectTest::FileCallSwap::kNever)
+            return false;
+        errno = s_Swap.FailError;
+        return true;
+    }
+
+    // Whether an open of those flags may make or change a file.
+    bool Changes(int flags)
+    {
+        return (flags & (O_CREAT | O_TRUNC | O_WRONLY | O_RDWR)) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
     }
 
     // Passes a call on with the swap's counting kept out of it.
@@ -88,7 +103,8 @@ extern "C"
         va_start(arguments, flags);
         const mode_t mode = ModeOf(flags, arguments);
         va_end(arguments);
-        Before(AT_FDCWD, path);
+        if (Before(AT_FDCWD, path, Changes(flags)))
+            return -1;
         static const auto next = Next<int (*)(const char*, int, ...)>("open");
         return PassOn([&] { return next(path, flags, mode); });
     }
@@ -99,28 +115,32 @@ extern "C"
         va_start(arguments, flags);
         const mode_t mode = ModeOf(flags, arguments);
         va_end(arguments);
-        Before(folder, path);
+        if (Before(folder, path, Changes(flags)))
+            return -1;
         static const auto next = Next<int (*)(int, const char*, int, ...)>("openat");
         return PassOn([&] { return next(folder, path, flags, mode); });
     }
 
     int mkdir(const char* path, mode_t mode)
     {
-        Before(AT_FDCWD, path);
+        if (Before(AT_FDCWD, path, true))
+            return -1;
         static const auto next = Next<int (*)(const char*, mode_t)>("mkdir");
         return PassOn([&] { return next(path, mode); });
     }
 
     int mkdirat(int folder, const char* path, mode_t mode)
     {
-        Before(folder, path);
+        if (Before(folder, path, true))
+            return -1;
         static const auto next = Next<int (*)(int, const char*, mode_t)>("mkdirat");
         return PassOn([&] { return next(folder, path, mode); });
     }
 
     int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags)
     {
-        Before(fromFolder, from);
+        if (Before(fromFolder, from, true))
+            return -1;
         if (ProjectTest::RenameFallbackHooks::RefusesNoReplace(flags))
         {
             errno = EINVAL;
@@ -134,7 +154,8 @@ extern "C"
 
     int renameat(int fromFolder, const char* from, int toFolder, const char* to)
     {
-        Before(fromFolder, from);
+        if (Before(fromFolder, from, true))
+            return -1;
         return PassOn([&] {
             ProjectTest::RenameFallbackHooks::BeforeRename(toFolder, to);
             return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, 0u));
@@ -148,21 +169,24 @@ extern "C"
 
     int unlinkat(int folder, const char* path, int flags)
     {
-        Before(folder, path);
+        if (Before(folder, path, true))
+            return -1;
         static const auto next = Next<int (*)(int, const char*, int)>("unlinkat");
         return PassOn([&] { return next(folder, path, flags); });
     }
 
     int unlink(const char* path)
     {
-        Before(AT_FDCWD, path);
+        if (Before(AT_FDCWD, path, true))
+            return -1;
         static const auto next = Next<int (*)(const char*)>("unlink");
         return PassOn([&] { return next(path); });
     }
 
     int rmdir(const char* path)
     {
-        Before(AT_FDCWD, path);
+        if (Before(AT_FDCWD, path, true))
+            return -1;
         static const auto next = Next<int (*)(const char*)>("rmdir");
         return PassOn([&] { return next(path); });
     }
@@ -226,6 +250,23 @@ extern "C"
 
 namespace ProjectTest
 {
+    std::optional<std::pair<dev_t, ino_t>> Identity(const std::filesystem::path& path)
+    {
+        struct stat status = {};
+        if (::lstat(path.c_str(), &status) != 0)
+            return std::nullopt;
+        return std::make_pair(status.st_dev, status.st_ino);
+    }
+
+    std::set<std::string> EntryNames(const std::filesystem::path& folder)
+    {
+        std::set<std::string> names;
+        std::error_code error;
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, error))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
     FileCallSwap::FileCallSwap(const std::filesystem::path& below, size_t swapAt, std::function<void()> swap)
     {
         s_Swap = {.Armed = true, .Thread = pthread_self(), .Below = below.string(), .Calls = 0, .SwapAt = swapAt,
@@ -235,6 +276,12 @@ namespace ProjectTest
     FileCallSwap::~FileCallSwap()
     {
         s_Swap = {};
+    }
+
+    void FileCallSwap::FailChangesFrom(size_t call, int error)
+    {
+        s_Swap.FailFrom = call;
+        s_Swap.FailError = error;
     }
 
     size_t FileCallSwap::Calls() const

@@ -7,14 +7,27 @@
 // definitions are found before the C library's by the engine (a shared
 // library here) and by the standard library, and pass every call on.
 // A test counts the calls of an act, then runs the act again once for each
-// call and does another program's deed just before that call.
+// call and does another program's deed just before that call (or ends the
+// process there), or refuses every change from that call on, as a file
+// system remounted read-only would.
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace ProjectTest
 {
+    // An entry's identity, links not followed; none when nothing is there.
+    std::optional<std::pair<dev_t, ino_t>> Identity(const std::filesystem::path& path);
+    // The names of a folder's entries; none when it cannot be listed.
+    std::set<std::string> EntryNames(const std::filesystem::path& folder);
+
     // While this lives, the calls made on this thread that name an entry
     // below the folder below (a path holding it, or any name relative to a
     // folder descriptor) are counted, and before the call of index SwapAt
@@ -31,6 +44,10 @@ namespace ProjectTest
         FileCallSwap(const FileCallSwap&) = delete;
         FileCallSwap& operator=(const FileCallSwap&) = delete;
 
+        // From the counted call of index call on, every call that makes,
+        // renames or removes an entry, or opens one to make or write it,
+        // fails with error, and is not passed on.
+        void FailChangesFrom(size_t call, int error);
         // How many calls were counted so far.
         size_t Calls() const;
         // Whether swap has run.

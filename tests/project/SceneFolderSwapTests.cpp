@@ -31,24 +31,6 @@ namespace ProjectTest
             Link,   // a link to a folder outside the project
         };
 
-        // An entry's identity, links not followed; none when nothing is there.
-        std::optional<std::pair<dev_t, ino_t>> Identity(const fs::path& path)
-        {
-            struct stat status = {};
-            if (::lstat(path.c_str(), &status) != 0)
-                return std::nullopt;
-            return std::make_pair(status.st_dev, status.st_ino);
-        }
-
-        std::set<std::string> EntryNames(const fs::path& folder)
-        {
-            std::set<std::string> names;
-            std::error_code error;
-            for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
-                names.insert(entry.path().filename().string());
-            return names;
-        }
-
         class SceneFolderSwaps : public ProjectFixture
         {
         protected:

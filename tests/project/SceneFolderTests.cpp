@@ -161,6 +161,8 @@ namespace ProjectTest
                      ASSERT_NE(made, nullptr);
                      EXPECT_EQ(made->Name, "A");
                  },
+             // The restore says the name it takes.
+             .Refused = 1,
              .Scenes = {{"A", {}}, {"A1", {}}, {"A2", {"a"}}, {"B", {"b"}}},
              .Kept = {"A1/todo.txt"}},
             {.Name = "NamesLongerThanAFolderNameMayBe",

@@ -571,7 +571,7 @@ namespace Vantor::System
         scene.Name = newName;
         scene.SetPath(Folder);
         // Listed again only with a folder of its own: the one it holds, still
-        // at the name, or one made there.
+        // at the name, or one made there, the one held let go only then.
         if (const std::error_code error = scene.Folder().MakeWhereMissing(scene.Path))
         {
             VANTOR_CORE_WARN("Project::Save - Unable to create folder {0}: {1}", scene.Path.string(), error.message());
@@ -585,6 +585,9 @@ namespace Vantor::System
             node.key() = newName;
             Scenes.insert(std::move(node));
         }
+        if (newName != oldName.substr(1))
+            VANTOR_CORE_WARN("Project::Save - The name {0} is taken: the deleted scene is listed again as {1}",
+                             oldName.substr(1), newName);
         return true;
     }
 
@@ -647,7 +650,17 @@ namespace Vantor::System
         if (removed)
             if (const std::error_code error = scene->RemoveFolder())
             {
-                // A folder that could not go back to its path says where it is.
+                // A folder that could not go back to its path says where it
+                // is. One left aside is no longer listed: the removal is
+                // decided there, and the next load removes what is left.
+                if (scene->HoldsFolder() && scene->Folder().IsRemovalDecided())
+                {
+                    VANTOR_CORE_WARN("Project::DeleteScene - {0} is deleted, but its folder, now {1}, could not be "
+                                     "removed: {2}; the next load removes it",
+                                     scene->Path.string(), scene->Folder().Path().string(), error.message());
+                    DeleteScene(folder);
+                    return true;
+                }
                 if (scene->HoldsFolder() && scene->Folder().Path() != scene->Path)
                     VANTOR_CORE_WARN("Project::DeleteScene - Unable to delete {0}: {1}; the scene's folder is now {2}",
                                      scene->Path.string(), error.message(), scene->Folder().Path().string());

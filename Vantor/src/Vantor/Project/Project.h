@@ -138,8 +138,12 @@ namespace Vantor::System
         // load listed it with, or its create or import made): another entry at
         // the scene's path refuses the rename, naming what it is, and another
         // program's folder put there during it is put back
-        // (Utilities::MoveHeldFolder). A scene with nothing at its path is
-        // renamed without a folder: its next save makes one.
+        // (Utilities::MoveHeldFolder). A refusal that leaves the folder
+        // elsewhere than its path says where it is. A rename cut short at
+        // any step leaves the folder at its old name, at its new one, or
+        // under a move's temporary's name that the next load puts back. A
+        // scene with nothing at its path is renamed without a folder: its
+        // next save makes one.
         bool RenameScene(const std::filesystem::path& folder, const std::string& newName);
         // Drops the scene of that folder from the project, and leaves the
         // folder on disk to its caller. The current scene stays loaded as
@@ -156,7 +160,13 @@ namespace Vantor::System
         // elsewhere), put there before or during the removal, stays as it is,
         // and why names what it is. A folder that could not go back to the
         // path after a removal failed part-way is named where it is: "...:
-        // {why}; the scene's folder is now {place}".
+        // {why}; the scene's folder is now {place}". One that could go
+        // nowhere stays aside, where the removal decided it (the next load
+        // removes it): the scene is dropped, true, with the warning
+        // "Project::DeleteScene - {folder} is deleted, but its folder, now
+        // {place}, could not be removed: {why}; the next load removes it". A
+        // delete cut short leaves the scene's folder whole at its path, or
+        // aside, where the next load removes it.
         bool DeleteSceneAndFolder(const std::filesystem::path& folder);
         // Writes the empty "Prefabs/Prefabs.json".
         void SerializePrefabs();
@@ -239,7 +249,10 @@ namespace Vantor::System
         // while this process may open {L} files".
         std::string SceneBudgetText() const;
         // The restore of a deleted current scene by Save: its name, or the
-        // first free numbered form, and its folder; false (warned) when no
+        // first free numbered form, with the warning "Project::Save - The name
+        // {name} is taken: the deleted scene is listed again as {new}"; and
+        // its folder: the one it holds, still at the name, or one made there,
+        // the one held let go only once it is made. False (warned) when no
         // name can be given or the folder cannot be made.
         bool RestoreDeletedScene();
         // Reads the scene's layer files into the entity pool.

@@ -102,7 +102,12 @@ namespace Vantor::System
 
     std::error_code SceneFolder::Make(const fs::path& path)
     {
-        return Utilities::MakeFolder(path, m_Held);
+        // What is held is let go only once the new folder is made.
+        Utilities::HeldFolder made;
+        if (const std::error_code error = Utilities::MakeFolder(path, made))
+            return error;
+        m_Held = std::move(made);
+        return {};
     }
 
     void SceneFolder::Take(Utilities::HeldFolder&& folder)
@@ -182,6 +187,12 @@ namespace Vantor::System
         return Utilities::RemoveHeldFolder(m_Held, path);
     }
 
+    bool SceneFolder::IsRemovalDecided() const
+    {
+        return IsHeld() && Utilities::IsSaveTemporary(Path().filename()) &&
+               !Utilities::IsMoveTemporary(Path().filename());
+    }
+
     bool SceneFolder::IsFreeAt(const fs::path& path) const
     {
         return !Utilities::HasEntry(path) || IsAt(path);
@@ -247,10 +258,15 @@ namespace Vantor::System
 
         // The folder moves at once, never over an entry that took the name
         // meanwhile, and never another program's folder that took its place
-        // after the check above: that one is put back.
+        // after the check above: that one is put back. A folder that could
+        // not go back to From says where it is.
         if (moved)
             if (const std::error_code error = Move(from, to))
+            {
+                if (Path() != from && IsAt(Path()))
+                    return refuse(fmt::format("{0}; the scene's folder is now {1}", unmoved(error), Path().string()));
                 return refuse(unmoved(error));
+            }
         if (!moved || !isDescriptor)
             return FolderRenamed::Moved;
 

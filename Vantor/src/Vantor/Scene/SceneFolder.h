@@ -57,7 +57,8 @@ namespace Vantor::System
         // project listed; false, holding nothing, when none is there.
         bool HoldFollowingLinks(const std::filesystem::path& path);
         // Makes the folder at path and holds it (Utilities::MakeFolder: only
-        // the empty folder this make made is taken).
+        // the empty folder this make made is taken); what was held is let go
+        // only then, and stays held when the make fails.
         std::error_code Make(const std::filesystem::path& path);
         // Holds the folder given (an import's copy, put in place).
         void Take(Utilities::HeldFolder&& folder);
@@ -95,7 +96,7 @@ namespace Vantor::System
         // folder held is (links followed).
         bool IsFreeAt(const std::filesystem::path& path) const;
         // Make, when no entry is at path; an entry there is left as it is,
-        // and what was held stays held.
+        // and what was held stays held, as it does when the make fails.
         std::error_code MakeWhereMissing(const std::filesystem::path& path);
 
         // Moves the folder held from the path from to the path to
@@ -114,13 +115,21 @@ namespace Vantor::System
         // descriptor cannot follow or the folder cannot move: another entry
         // at From (another folder, a file or a link to another folder) is
         // named as the move names it, "{From} cannot be moved to {To}: a
-        // file is at its place".
+        // file is at its place". A folder that the refused move could not
+        // put back at From (it is at "<From>.kept", or aside under a move's
+        // temporary's name, which the next load puts back) is named after
+        // the reason: "...: {why}; the scene's folder is now {where}".
         FolderRenamed Rename(const SceneFolderRename& rename);
         // Removes the folder held, which must be at path, with all it holds
         // (Utilities::RemoveHeldFolder). A folder held that is no longer on
         // disk (another program removed it) is removed already. Another
-        // entry at path fails the removal, naming what it is.
+        // entry at path fails the removal, naming what it is. A failure
+        // that leaves the folder aside (IsRemovalDecided) has decided the
+        // removal: the next load removes what is left.
         std::error_code Remove(const std::filesystem::path& path);
+        // Whether the folder held is aside under a save's temporary's name,
+        // where a failed Remove left it.
+        bool IsRemovalDecided() const;
 
     private:
         Utilities::HeldFolder m_Held;

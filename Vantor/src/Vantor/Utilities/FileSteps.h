@@ -103,13 +103,23 @@ namespace Vantor::Utilities::FileSteps
     // A name for a temporary beside path that no earlier one of this process
     // had: "<name>.<host>.<namespace>.<process>.<number>.saving".
     std::filesystem::path TemporaryPath(const std::filesystem::path& path);
+    // The same for a held folder between two moves:
+    // "<name>.<host>.<namespace>.<process>.<number>.moving.saving".
+    std::filesystem::path MoveTemporaryPath(const std::filesystem::path& path);
 
     // Removes the temporaries (names in folder) that a save or an import of
     // this host and process-id namespace left when its process ended before
     // it did; a temporary of a running process, of another host or
-    // namespace, or of a name without those marks, stays.
+    // namespace, or of a name without those marks, stays. A held folder
+    // that a move left under its temporary's name (IsMoveTemporary) is
+    // never removed: once its process has ended (or it is this process's
+    // own, left by a move that failed) it is put back at the name it was
+    // moved from, or beside it at the first free "<name>.kept",
+    // "<name>.kept1" and so on, with a warning naming where; the names it
+    // takes go to putBack when given. Only an empty one whose name is taken
+    // goes (a claim a move left).
     void RemoveLeftTemporaries(std::vector<std::filesystem::path>& temporaries, const char* caller,
-                               const FolderAt& folder = {});
+                               const FolderAt& folder = {}, std::vector<std::string>* putBack = nullptr);
 
     // SaveWholeFile of file in folder; without flushFolder the folder's new
     // entry is left for the caller to flush.

@@ -102,6 +102,11 @@ namespace Vantor::Utilities
     // name as TemporaryHostMark gives it, namespace the identity (inode) of
     // the process-id namespace, 0 when it cannot be read.
     bool IsSaveTemporary(const std::filesystem::path& path);
+    // Whether the path names a held folder's temporary between two moves
+    // (MoveHeldFolder): "<name>.<host>.<namespace>.<process>.<number>.moving.saving",
+    // a save temporary's name that no listing shows either, but whose folder
+    // holds all it held and is never removed: ListFolder puts it back.
+    bool IsMoveTemporary(const std::filesystem::path& path);
     // A host name as the temporaries' names hold it: ASCII letters, digits
     // and '-' as they are, every other byte as "%XX" (so no '.' or '/'), and
     // a name longer than 40 characters cut to 31 and followed by '~' and 8
@@ -146,7 +151,15 @@ namespace Vantor::Utilities
     // One of a running process stays, and so does one of another host or
     // namespace, or whose name lacks those marks (made before names held
     // them, perhaps on another machine): its process id tells nothing here.
-    // Nothing is removed when this process's own marks cannot be read.
+    // A move's temporary (IsMoveTemporary) of this host and namespace whose
+    // process has ended, or that this process left, is never removed: it is
+    // put back at the name it was moved from, or, that name taken, at the
+    // first free "<name>.kept", "<name>.kept1" and so on, and listed there,
+    // with the warning "{caller} - {path} was left by a move cut short: it is
+    // put back at {place}" (or "{caller} - Unable to put back {path} at
+    // {place}: {reason}"); only an empty folder whose name is taken goes.
+    // Nothing is removed or put back when this process's own marks cannot be
+    // read.
     bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries,
                     const char* caller);
     // The same without the warning, and removing nothing.
@@ -294,10 +307,12 @@ namespace Vantor::Utilities
     // the move: nothing moves again, and the move fails with
     // NotTheHeldFolder(), the held folder wherever that program put it.
     // Between two names neither of which is a temporary's, the folder goes
-    // in two such moves through a free temporary's name beside from, and a
-    // second move that fails otherwise puts it back at from (or, should an
-    // entry have taken from, at the first free "<from>.kept" name, which
-    // Path() then names).
+    // in two such moves through a free move's temporary's name beside from
+    // (IsMoveTemporary), and a second move that fails otherwise puts it back
+    // at from (or, should an entry have taken from, at the first free
+    // "<from>.kept" name; or, should no move back be made, it stays aside),
+    // and Path() names where it is. Whenever the process ends, the folder is
+    // at from, at to, or aside, where the next listing puts it back.
     std::error_code MoveHeldFolder(HeldFolder& held, const std::filesystem::path& from,
                                    const std::filesystem::path& to);
     // Removes the held folder, which must be at path, with all it holds, and
@@ -306,14 +321,19 @@ namespace Vantor::Utilities
     // at path and puts back one swapped in during the move; no listing shows
     // the temporary), then emptied through its own descriptor, links removed
     // and never followed, and its entry removed under that name only while
-    // it is still the held folder. A link at path that leads to the held
-    // folder is removed as a link, and the folder stays. A folder another
+    // it is still the held folder. The move aside decides the removal: should
+    // the process end from then on, the next listing removes what is left.
+    // A link at path that leads to the held folder is removed as a link, and
+    // the folder stays. A folder another
     // program puts at path, before or during, is never emptied or removed.
     // On success nothing is held; on a failure after the move the folder is
     // put back at path, as far as it could be emptied, and stays held: should
     // an entry have taken path, it goes to the first free name of
     // "<path>.kept", "<path>.kept1" and so on (no listing removes it), and
-    // Path() names where it is.
+    // Path() names where it is. Should no move back be made (the file
+    // system refusing every change), it stays aside under the save
+    // temporary's name that Path() names, where a listing removes it once
+    // this process has ended: the removal is decided, not undone.
     std::error_code RemoveHeldFolder(HeldFolder& held, const std::filesystem::path& path);
     // The reasons MoveHeldFolder, RemoveHeldFolder and MakeFolder fail with
     // when the folder is not where they look: what is there instead, "another

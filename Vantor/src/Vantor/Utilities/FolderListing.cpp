@@ -110,7 +110,13 @@ namespace Vantor::Utilities
             VANTOR_CORE_WARN("{0} - Unable to open folder {1}", caller, folder.string());
             return false;
         }
-        RemoveLeftTemporaries(temporaries, caller);
+        std::vector<std::string> putBack;
+        RemoveLeftTemporaries(temporaries, caller, {}, &putBack);
+        for (const std::string& name : putBack)
+            entries.emplace_back(folder / name);
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+            return a.path().filename().string() < b.path().filename().string();
+        });
         return true;
     }
 } // namespace Vantor::Utilities

@@ -107,21 +107,24 @@ namespace Vantor::Utilities
             return ::open(FolderHolding(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         }
 
-        // MoveHeldFolder from path to a free name of a save's temporary
-        // beside it.
-        std::error_code MoveAside(HeldFolder& held, const std::filesystem::path& path)
+        // MoveHeldFolder from path to a free temporary's name beside it, as
+        // temporary makes one: a save's temporary (TemporaryPath), which a
+        // listing removes once its process has ended, or a move's
+        // (MoveTemporaryPath), which a listing puts back.
+        std::error_code MoveAside(HeldFolder& held, const std::filesystem::path& path,
+                                  std::filesystem::path (*temporary)(const std::filesystem::path&))
         {
             std::error_code error = std::make_error_code(std::errc::file_exists);
             for (int attempt = 0; attempt < kTemporaryAttempts && error == std::errc::file_exists; ++attempt)
-                error = MoveHeldFolder(held, path, TemporaryPath(path));
+                error = MoveHeldFolder(held, path, temporary(path));
             return error;
         }
 
         // Moves the held folder from the temporary's name aside back to path,
         // never over an entry made there since; should an entry have taken
         // path, to the first free name of "<path>.kept", "<path>.kept1" and
-        // so on instead: under the temporary's name a listing after this
-        // process ends would remove it. Path() names where it is.
+        // so on instead. Path() names where it is: still aside when no move
+        // back could be made.
         void PutBack(HeldFolder& held, const std::filesystem::path& aside, const std::filesystem::path& path)
         {
             std::error_code back = MoveHeldFolder(held, aside, path);
@@ -134,17 +137,19 @@ namespace Vantor::Utilities
         }
 
         // MoveHeldFolder between two names that other programs may know, in
-        // two moves through a free name of a save's temporary beside from.
+        // two moves through a free name of a move's temporary beside from.
         // Each has a name no other program knows at one end, so the check
         // after each rename knows whose act came between: a folder put at
         // from before the first is what went aside, and goes back; one found
         // at to after the second was put there after the move, and nothing
         // moves again. A second move that fails otherwise puts the folder
-        // back at from.
+        // back at from. A folder left aside, by the end of the process
+        // between the two moves or by a move back that failed, is never
+        // removed: a listing puts it back (RemoveLeftTemporaries).
         std::error_code MoveThroughTemporary(HeldFolder& held, const std::filesystem::path& from,
                                              const std::filesystem::path& to)
         {
-            std::error_code error = MoveAside(held, from);
+            std::error_code error = MoveAside(held, from, MoveTemporaryPath);
             if (error)
                 return error;
             const std::filesystem::path aside = held.Path();
@@ -373,8 +378,8 @@ namespace Vantor::Utilities
             else
                 temporaries.emplace_back(std::move(name));
         }
+        RemoveLeftTemporaries(temporaries, caller, At(folder), &names);
         std::sort(names.begin(), names.end());
-        RemoveLeftTemporaries(temporaries, caller, At(folder));
         return true;
     }
 
@@ -495,12 +500,14 @@ namespace Vantor::Utilities
 
     std::error_code RemoveHeldFolder(HeldFolder& held, const std::filesystem::path& path)
     {
-        // The folder goes aside under a name no one else uses before anything
-        // in it is removed: from then on whatever is put at path is out of
-        // reach of the removal, and a folder half emptied is never listed.
-        // The move itself refuses another folder at path, and puts back one
-        // swapped in as it moves.
-        std::error_code error = MoveAside(held, path);
+        // The folder goes aside under a save's temporary's name before
+        // anything in it is removed: from then on whatever is put at path is
+        // out of reach of the removal, and a folder half emptied is never
+        // listed; should the process end from here on, the next listing
+        // removes what is left, as this removal would have. The move itself
+        // refuses another folder at path, and puts back one swapped in as it
+        // moves.
+        std::error_code error = MoveAside(held, path, TemporaryPath);
         if (error)
             return error;
         const std::filesystem::path aside = held.Path();
@@ -539,7 +546,9 @@ namespace Vantor::Utilities
             held.Release();
             return {};
         }
-        // Back where it was, or where Path() names.
+        // Back where it was, or where Path() names: still aside when no move
+        // back could be made, where a listing removes it once this process
+        // has ended.
         PutBack(held, aside, path);
         return error;
     }

@@ -1,5 +1,6 @@
 #include "Vantor/Utilities/FileSystem.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,9 @@ namespace Vantor::Utilities::FileSteps
     namespace
     {
         constexpr std::string_view kTemporaryExtension = ".saving";
+        // What marks a held folder's temporary name between two moves, before
+        // the extension.
+        constexpr std::string_view kMoveMark = ".moving";
         // How much of the file's name a temporary's name takes: the rest of
         // it (host, namespace, process, number, extension: at most 105
         // characters) must fit in a name of 255 as well.
@@ -70,14 +74,15 @@ namespace Vantor::Utilities::FileSteps
         }
 
         // Who made a temporary, read from its name
-        // "<name>.<host>.<namespace>.<process>.<number>.saving"; Process is 0
-        // when the name has not that form (the older form
-        // "<name>.<process>.<number>.saving" among them).
+        // "<name>.<host>.<namespace>.<process>.<number>[.moving].saving", and
+        // the name it was made beside; Process is 0 when the name has not that
+        // form (the older form "<name>.<process>.<number>.saving" among them).
         struct TemporaryOwner
         {
             std::string Host;
             std::string Namespace;
             pid_t Process = 0;
+            std::string Name;
         };
 
         TemporaryOwner OwnerOf(const std::filesystem::path& temporary)
@@ -87,6 +92,8 @@ namespace Vantor::Utilities::FileSteps
             if (!name.ends_with(kTemporaryExtension))
                 return {};
             name.remove_suffix(kTemporaryExtension.size());
+            if (name.ends_with(kMoveMark))
+                name.remove_suffix(kMoveMark.size());
             // The number, the process, the namespace and the host, from the
             // end: the file's own name may hold dots and digits.
             std::string_view parts[4];
@@ -104,7 +111,7 @@ namespace Vantor::Utilities::FileSteps
             const auto [end, error] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), process);
             if (error != std::errc() || end != parts[1].data() + parts[1].size() || process <= 0)
                 return {};
-            return {std::string(parts[3]), std::string(parts[2]), process};
+            return {std::string(parts[3]), std::string(parts[2]), process, std::string(name)};
         }
 
         // Whether no process of that id runs (one that this program may not
@@ -114,6 +121,58 @@ namespace Vantor::Utilities::FileSteps
             return ::kill(process, 0) != 0 && errno == ESRCH;
         }
 
+        // Puts a held folder that a move left under its temporary's name back
+        // at name, the name it was moved from, never over an entry there;
+        // should one be there, at the first free name of "<name>.kept",
+        // "<name>.kept1" and so on. Warned either way: "{caller} - {temporary}
+        // was left by a move cut short: it is put back at {place}"; one that
+        // does not move stays where it is, with the warning "{caller} - Unable
+        // to put back {temporary} at {place}: {reason}". An empty folder
+        // whose name is taken goes instead, with the info "{caller} - Removed
+        // {temporary}: an empty folder left by a move cut short".
+        void PutBackLeftMove(const std::filesystem::path& temporary, const std::string& name, const char* caller,
+                             const FolderAt& folder, std::vector<std::string>* putBack)
+        {
+            // The folder that holds it, opened once: the steps below act in it.
+            const std::filesystem::path holding = temporary.parent_path();
+            Descriptor opened;
+            int at = folder.Descriptor;
+            if (!holding.empty())
+            {
+                opened.Value = ::openat(folder.Descriptor, holding.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                at = opened.Value;
+            }
+            const std::filesystem::path left = temporary.filename();
+            const std::string shown = folder.ShownEntry(temporary).string();
+            std::string place = name;
+            std::error_code error = RenameAt(at, left, at, place);
+            // An empty folder holds nothing to keep: one that a move cut
+            // short left beside its folder (a place claimed on a file system
+            // that cannot rename without replacing) goes.
+            if (error == std::errc::file_exists && ::unlinkat(at, left.c_str(), AT_REMOVEDIR) == 0)
+            {
+                SyncChanged(at);
+                VANTOR_CORE_INFO("{0} - Removed {1}: an empty folder left by a move cut short", caller, shown);
+                return;
+            }
+            for (int n = 0; error == std::errc::file_exists && n < kTemporaryAttempts; ++n)
+            {
+                place = name + ".kept" + (n == 0 ? std::string() : std::to_string(n));
+                error = RenameAt(at, left, at, place);
+            }
+            const std::string shownPlace = folder.ShownEntry(holding / place).string();
+            if (error)
+            {
+                VANTOR_CORE_WARN("{0} - Unable to put back {1} at {2}: {3}", caller, shown, shownPlace,
+                                 error.message());
+                return;
+            }
+            SyncChanged(at);
+            VANTOR_CORE_WARN("{0} - {1} was left by a move cut short: it is put back at {2}", caller, shown,
+                             shownPlace);
+            if (putBack)
+                putBack->push_back(place);
+        }
     } // namespace
 
     std::filesystem::path TemporaryPath(const std::filesystem::path& path)
@@ -124,8 +183,14 @@ namespace Vantor::Utilities::FileSteps
                                      std::to_string(s_TemporaryCount++) + std::string(kTemporaryExtension));
     }
 
+    std::filesystem::path MoveTemporaryPath(const std::filesystem::path& path)
+    {
+        std::filesystem::path temporary = TemporaryPath(path);
+        return temporary.replace_extension(std::string(kMoveMark) + std::string(kTemporaryExtension));
+    }
+
     void RemoveLeftTemporaries(std::vector<std::filesystem::path>& temporaries, const char* caller,
-                               const FolderAt& folder)
+                               const FolderAt& folder, std::vector<std::string>* putBack)
     {
         const ProcessMarks& marks = OwnMarks();
         if (!marks.Known)
@@ -134,10 +199,21 @@ namespace Vantor::Utilities::FileSteps
         for (const std::filesystem::path& temporary : temporaries)
         {
             const TemporaryOwner owner = OwnerOf(temporary);
-            if (owner.Process == 0 || owner.Host != marks.Host || owner.Namespace != marks.Namespace ||
-                !ProcessIsGone(owner.Process))
+            if (owner.Process == 0 || owner.Host != marks.Host || owner.Namespace != marks.Namespace)
                 continue;
             const std::filesystem::path shown = folder.ShownEntry(temporary);
+            if (IsMoveTemporary(temporary))
+            {
+                // A folder between two names holds all it held, a scene
+                // perhaps: it is never removed, but put back where a listing
+                // finds it. No move of this process is under way while it
+                // lists, so one of its own was left by a move that failed.
+                if (owner.Process == ::getpid() || ProcessIsGone(owner.Process))
+                    PutBackLeftMove(temporary, owner.Name, caller, folder, putBack);
+                continue;
+            }
+            if (!ProcessIsGone(owner.Process))
+                continue;
             if (const std::error_code ec = RemoveWithoutFollowing(folder.Descriptor, temporary))
                 VANTOR_CORE_WARN("{0} - Unable to remove {1}: {2}", caller, shown.string(), ec.message());
             else
@@ -153,6 +229,11 @@ namespace Vantor::Utilities
     bool IsSaveTemporary(const std::filesystem::path& path)
     {
         return path.extension() == kTemporaryExtension;
+    }
+
+    bool IsMoveTemporary(const std::filesystem::path& path)
+    {
+        return IsSaveTemporary(path) && path.stem().extension() == kMoveMark;
     }
 
     std::string TemporaryHostMark(std::string_view host)

@@ -1,0 +1,460 @@
+// A scene's rename, delete, the restore of a deleted current scene and an
+// import, stopped at each of their file-system calls: the process ended just
+// before the call (a child process that the test ends there), or every change
+// refused from that call on (a file system remounted read-only, a permission
+// taken away, no descriptor left, an I/O error). The next load then lists the
+// scene with every file its folder held, at its name, at its new name, or at
+// a ".kept" name that a warning names; a delete or an import may also have
+// happened whole. Nothing is left under a temporary's name once the process
+// that made it has ended.
+
+#include "support/ProjectTestSupport.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FileCallSwap.h"
+#include "RenameFallback.h"
+#include "Vantor/Scene/Scene.h"
+
+namespace ProjectTest
+{
+    namespace
+    {
+        // The user's own files in the watched folder, beside its layer and
+        // descriptor.
+        const std::map<std::string, std::string> kOwnFiles = {
+            {"notes.txt", "the user's notes"},
+            {"Sub", "<dir>"},
+            {"Sub/deep.txt", "kept deep"},
+        };
+
+        std::map<std::string, std::string> TreeOf(const fs::path& folder)
+        {
+            std::error_code error;
+            return fs::is_directory(folder, error) ? Tree(folder) : std::map<std::string, std::string>{};
+        }
+
+        bool Mentions(const std::vector<std::string>& warnings, const std::string& text)
+        {
+            for (const std::string& warning : warnings)
+                if (warning.find(text) != std::string::npos)
+                    return true;
+            return false;
+        }
+
+        struct CutShortCase
+        {
+            const char* Name;
+            // The watched folder: a scene's, in "Scenes", or the import's
+            // source (outside the project).
+            std::string Watched;
+            // Done to the loaded project before the act.
+            std::function<void()> Prepare = [] {};
+            // The act; whether it says it succeeded.
+            std::function<bool()> Act;
+            // Whether the act may take the watched scene away whole: a delete.
+            bool MayGo = false;
+            // Whether the watched folder is the import's source.
+            bool Import = false;
+            // A file system that cannot rename without replacing.
+            bool Fallback = false;
+            // The scene whose folder is watched, as the project keys it
+            // before the act; none for an import.
+            std::string Holder{};
+            // The warnings of the act done whole.
+            std::vector<std::string> Warned{};
+        };
+
+        class CutShort : public ProjectFixture
+        {
+        protected:
+            fs::path Scenes() const { return m_Project / "Scenes"; }
+            fs::path Source() const { return m_Project.parent_path() / (m_Project.filename().string() + "-S") / "S"; }
+
+            // A fresh project: A current, B; each scene with its layer, its
+            // descriptor and the user's own files; an import source S beside
+            // it with the same.
+            void Begin(const CutShortCase& c, const std::string& run)
+            {
+                m_Project = m_Dir / c.Name / run;
+                m_ProjectFile = WriteProject(m_Project, "P", {"A", "B"}, "A", "A");
+                for (const fs::path& folder : {Scenes() / "A", Scenes() / "B", Source()})
+                {
+                    const std::string name = folder.filename().string();
+                    WriteFile(folder / (name + ".json"), DescriptorText(name));
+                    for (const auto& [file, content] : kOwnFiles)
+                        if (content != "<dir>")
+                            WriteFile(folder / file, content);
+                }
+                WriteFile(Source() / "LS.json", LayerText(0, {"s"}));
+                ASSERT_TRUE(Manager().LoadProject(m_ProjectFile));
+                c.Prepare();
+                m_Watched = c.Import ? Source() : Scenes() / c.Watched;
+                m_Before = TreeOf(m_Watched);
+                m_Identity = Identity(m_Watched);
+                VantorTest::Log().Clear();
+            }
+
+            // The calls of the act done whole, which warns as the case says
+            // (a save warns of every file of the folder that is no layer).
+            size_t CountCalls(const CutShortCase& c)
+            {
+                Begin(c, "Counted");
+                const FileCallSwap counting(Scenes());
+                EXPECT_TRUE(c.Act());
+                std::vector<std::string> warnings = Warnings();
+                std::erase_if(warnings, [](const std::string& warning) {
+                    return warning == SceneRead || warning.ends_with("is left as it is: it could not be read as a layer");
+                });
+                EXPECT_EQ(warnings, c.Warned);
+                return counting.Calls();
+            }
+
+            // Runs each case, on a file system without the rename that never
+            // replaces where it says so, given the count of its calls.
+            void ForEachCase(const std::function<void(const CutShortCase& c, size_t calls)>& run)
+            {
+                for (const CutShortCase& c : Cases())
+                {
+                    SCOPED_TRACE(c.Name);
+                    std::optional<RenameFallbackScope> fallback;
+                    if (c.Fallback)
+                        fallback.emplace();
+                    const size_t calls = CountCalls(c);
+                    EXPECT_GT(calls, 0u);
+                    run(c, calls);
+                }
+            }
+
+            // Whether folder, listed as name, holds every file of the watched
+            // folder: the same names, the descriptor perhaps following the
+            // name, and the same content but for the descriptor and layers
+            // (a save may rewrite those).
+            bool HoldsAll(const fs::path& folder, const std::string& name) const
+            {
+                std::map<std::string, std::string> now = TreeOf(folder);
+                // A save's temporary file is no file of the scene: the next
+                // listing of the folder removes it.
+                std::erase_if(now, [](const auto& entry) { return entry.first.ends_with(".saving"); });
+                const std::string descriptor = m_Watched.filename().string() + ".json";
+                const std::string renamed = name + ".json";
+                // The empty file that claims the descriptor's new name on a
+                // file system that cannot rename without replacing.
+                if (renamed != descriptor && now.count(descriptor) == 1 && now.count(renamed) == 1 &&
+                    now[renamed].empty())
+                    now.erase(renamed);
+                if (now.count(descriptor) == 0 && now.count(renamed) == 1)
+                    now[descriptor] = now.extract(renamed).mapped();
+                if (now.size() != m_Before.size())
+                    return false;
+                for (const auto& [file, content] : m_Before)
+                {
+                    auto found = now.find(file);
+                    if (found == now.end() || (!file.ends_with(".json") && found->second != content))
+                        return false;
+                }
+                return true;
+            }
+
+            // What the load after the act shows: the scene listed with every
+            // file (one listed scene holds them all, whatever its name), or,
+            // where the act may take it, none; a ".kept" name is named by a
+            // warning; the act's temporaries are gone when ended is given.
+            void ExpectKept(const CutShortCase& c, bool done, const std::vector<std::string>& actWarnings, bool ended)
+            {
+                VantorTest::Log().Clear();
+                ASSERT_TRUE(Manager().LoadProject(m_ProjectFile));
+                std::vector<std::string> warnings = Warnings();
+                warnings.insert(warnings.end(), actWarnings.begin(), actWarnings.end());
+                // The scenes holding the user's files, but for the other
+                // scenes of the project.
+                std::vector<std::string> holders;
+                std::vector<std::string> whole;
+                for (const std::string& name : Current().SceneNames)
+                    if (TreeOf(Scenes() / name).count("notes.txt") == 1 &&
+                        (name == c.Watched || (name != "A" && name != "B")))
+                    {
+                        holders.push_back(name);
+                        if (HoldsAll(Scenes() / name, name))
+                            whole.push_back(name);
+                    }
+                if (c.Import)
+                {
+                    EXPECT_EQ(TreeOf(Source()), m_Before);
+                }
+                const bool mayGo = c.MayGo || (c.Import && !done);
+                if (!(mayGo && holders.empty()))
+                {
+                    ASSERT_EQ(whole.size(), 1u) << ::testing::PrintToString(holders) << " of "
+                                                << ::testing::PrintToString(Current().SceneNames);
+                    EXPECT_EQ(holders, whole);
+                    if (whole.front().find(".kept") != std::string::npos)
+                    {
+                        EXPECT_TRUE(Mentions(warnings, "Scenes/" + whole.front()))
+                            << ::testing::PrintToString(warnings);
+                    }
+                }
+                if (ended)
+                {
+                    for (const std::string& name : EntryNames(Scenes()))
+                        EXPECT_FALSE(name.ends_with(".saving")) << name;
+                }
+            }
+
+            std::vector<CutShortCase> Cases()
+            {
+                const auto rename = [this] { return Current().RenameScene(Scenes() / "B", "Bee"); };
+                const auto remove = [this] { return Current().DeleteSceneAndFolder(Scenes() / "B"); };
+                const auto restore = [this] {
+                    Current().Save();
+                    return Current().CurrentScene->Name.front() != '*';
+                };
+                const auto deleteCurrent = [this] { Current().DeleteScene(Scenes() / "A"); };
+                return {
+                    {.Name = "Rename", .Watched = "B", .Act = rename, .Holder = "B"},
+                    {.Name = "RenameWithoutNoReplace", .Watched = "B", .Act = rename, .Fallback = true, .Holder = "B"},
+                    {.Name = "Delete", .Watched = "B", .Act = remove, .MayGo = true, .Holder = "B"},
+                    {.Name = "DeleteWithoutNoReplace",
+                     .Watched = "B",
+                     .Act = remove,
+                     .MayGo = true,
+                     .Fallback = true,
+                     .Holder = "B"},
+                    {.Name = "Restore", .Watched = "A", .Prepare = deleteCurrent, .Act = restore, .Holder = "*A"},
+                    // Another program moved the deleted scene's folder and put
+                    // a file at its name: the scene is listed again under
+                    // another name.
+                    {.Name = "RestoreWhereTheNameIsTaken",
+                     .Watched = "Moved",
+                     .Prepare =
+                         [this, deleteCurrent] {
+                             deleteCurrent();
+                             fs::rename(Scenes() / "A", Scenes() / "Moved");
+                             WriteFile(Scenes() / "A", "another program's");
+                         },
+                     .Act = restore,
+                     .Holder = "*A",
+                     .Warned = {"Project::Save - The name A is taken: the deleted scene is listed again as A1"}},
+                    {.Name = "Import",
+                     .Watched = "S",
+                     .Act =
+                         [this] {
+                             const size_t listed = Current().SceneNames.size();
+                             Current().ImportScene(Source());
+                             return Current().SceneNames.size() == listed + 1;
+                         },
+                     .Import = true},
+                };
+            }
+
+            fs::path m_Project;
+            fs::path m_ProjectFile;
+            fs::path m_Watched;
+            std::map<std::string, std::string> m_Before;
+            std::optional<std::pair<dev_t, ino_t>> m_Identity;
+        };
+
+    }
+
+    TEST_F(CutShort, AnActEndedBeforeAnyCallLeavesEveryFileOfTheSceneWhereTheNextLoadListsIt)
+    {
+        ForEachCase([this](const CutShortCase& c, size_t calls) {
+            // Up to calls: the last run is the act done whole.
+            for (size_t call = 0; call <= calls; ++call)
+            {
+                SCOPED_TRACE(call);
+                Begin(c, std::to_string(call));
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0)
+                {
+                    {
+                        const FileCallSwap end(Scenes(), call, [] { ::_exit(0); });
+                        static_cast<void>(c.Act());
+                    }
+                    ::_exit(0);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                ExpectKept(c, call == calls, {}, true);
+            }
+        });
+    }
+
+    TEST_F(CutShort, AnActWhoseChangesAreRefusedFromAnyCallOnLeavesEveryFileOfTheSceneAndSaysWhereItIs)
+    {
+        const int errors[] = {EROFS, EPERM, EMFILE, EIO};
+        ForEachCase([this, &errors](const CutShortCase& c, size_t calls) {
+            for (size_t call = 0; call < calls; ++call)
+            {
+                SCOPED_TRACE(call);
+                Begin(c, std::to_string(call));
+                const fs::path before = m_Watched;
+                bool done = false;
+                {
+                    FileCallSwap refuse(Scenes());
+                    refuse.FailChangesFrom(call, errors[call % std::size(errors)]);
+                    done = c.Act();
+                }
+                const std::vector<std::string> warnings = Warnings();
+                // A refused act lets go of no folder: the scene holds the one
+                // it held.
+                if (!done && !c.Holder.empty())
+                {
+                    const Vantor::System::Scene& scene = *Current().Scenes.at(c.Holder);
+                    struct stat held = {};
+                    ASSERT_TRUE(scene.HoldsFolder());
+                    ASSERT_EQ(::fstat(scene.Folder().Held().Descriptor(), &held), 0);
+                    EXPECT_EQ(std::make_pair(held.st_dev, held.st_ino), m_Identity);
+                }
+                // A refusal that leaves the scene's folder elsewhere says
+                // where it is.
+                if (!done && m_Identity && Identity(before) != m_Identity)
+                {
+                    fs::path now;
+                    for (const std::string& name : EntryNames(Scenes()))
+                        if (Identity(Scenes() / name) == m_Identity)
+                            now = Scenes() / name;
+                    EXPECT_TRUE(!now.empty() && Mentions(warnings, "Scenes/" + now.filename().string()))
+                        << now << ::testing::PrintToString(warnings);
+                }
+                ExpectKept(c, done, warnings, false);
+            }
+        });
+    }
+}
+
+namespace ProjectTest
+{
+    // A folder that a move left between its two names when its process ended
+    // (or this process's own, left by a move that failed) is never removed:
+    // the next load puts it back at the name it was moved from, or at a
+    // ".kept" name beside it, and lists it there, with a warning naming
+    // where; an empty one whose name is taken (a claim) goes. One of a
+    // running process stays.
+    TEST_F(CutShort, ALoadPutsBackTheFolderAMoveCutShortLeftAside)
+    {
+        struct LeftMoveCase
+        {
+            const char* Name;
+            std::string Process; // whose move it was
+            bool Taken = false;  // an entry at its name
+            bool Empty = false;
+            std::vector<std::string> Listed;
+            std::string Place{}; // where it is put back; none: it stays or goes
+            bool Stays = false;
+        };
+        const std::string ended = std::to_string(VantorTest::EndedProcessId());
+        const std::string own = std::to_string(::getpid());
+        const LeftMoveCase cases[] = {
+            {.Name = "Ended", .Process = ended, .Listed = {"A", "B"}, .Place = "B"},
+            {.Name = "Own", .Process = own, .Listed = {"A", "B"}, .Place = "B"},
+            {.Name = "Taken", .Process = ended, .Taken = true, .Listed = {"A", "B", "B.kept"}, .Place = "B.kept"},
+            {.Name = "EmptyWhereTaken", .Process = ended, .Taken = true, .Empty = true, .Listed = {"A", "B"}},
+            {.Name = "EmptyWhereFree", .Process = ended, .Empty = true, .Listed = {"A", "B"}, .Place = "B"},
+            {.Name = "Running", .Process = "1", .Listed = {"A"}, .Stays = true},
+        };
+        for (const LeftMoveCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const fs::path project = m_Dir / c.Name;
+            const fs::path projectFile = WriteProject(project, "P", {"A"}, "A", "A");
+            const fs::path scenes = project / "Scenes";
+            const fs::path left =
+                scenes / ("B." + Vantor::Utilities::TemporaryMarks() + "." + c.Process + ".3.moving.saving");
+            ASSERT_TRUE(Vantor::Utilities::IsMoveTemporary(left));
+            fs::create_directories(left);
+            if (!c.Empty)
+            {
+                WriteFile(left / "LB.json", LayerText(0, {"b"}));
+                WriteFile(left / "notes.txt", "mine");
+            }
+            if (c.Taken)
+                WriteFile(scenes / "B" / "LB.json", LayerText(0, {"other"}));
+            const std::map<std::string, std::string> before = Tree(left);
+            VantorTest::Log().Clear();
+
+            ASSERT_TRUE(Manager().LoadProject(projectFile));
+
+            EXPECT_EQ(Current().SceneNames, c.Listed);
+            EXPECT_EQ(fs::exists(left), c.Stays);
+            std::vector<std::string> warnings = Warnings();
+            std::erase(warnings, SceneRead);
+            if (!c.Place.empty())
+            {
+                EXPECT_EQ(Tree(scenes / c.Place), before);
+                EXPECT_EQ(warnings, std::vector<std::string>{"Project::Load() - " + left.string() +
+                                                             " was left by a move cut short: it is put back at " +
+                                                             (scenes / c.Place).string()});
+            }
+            else
+                EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
+            if (c.Taken)
+            {
+                EXPECT_EQ(ReadFile(scenes / "B" / "LB.json"), LayerText(0, {"other"}));
+            }
+            if (c.Empty && c.Taken)
+            {
+                EXPECT_EQ(Count(VantorTest::Log().Messages(spdlog::level::info),
+                                "Project::Load() - Removed " + left.string() +
+                                    ": an empty folder left by a move cut short"),
+                          1u);
+            }
+        }
+    }
+}
+
+namespace ProjectTest
+{
+    // A rename whose move onto the new name fails, and whose folder cannot go
+    // back to its old name (another program took both while it moved), keeps
+    // the folder at "<path>.kept" and says so, as a delete does: whatever
+    // call the other program comes before, the refusal names where the
+    // scene's folder is, and the next load lists it there with every file.
+    TEST_F(CutShort, ARenameWhoseFolderCannotGoBackSaysWhereItIs)
+    {
+        const CutShortCase c = Cases().front();
+        ASSERT_EQ(std::string(c.Name), "Rename");
+        const size_t calls = CountCalls(c);
+        size_t kept = 0;
+        for (size_t call = 0; call < calls; ++call)
+        {
+            SCOPED_TRACE(call);
+            Begin(c, std::to_string(call));
+            bool done = false;
+            {
+                const FileCallSwap swap(Scenes(), call, [this] {
+                    for (const char* name : {"B", "Bee"})
+                        if (!fs::exists(Scenes() / name))
+                            WriteFile(Scenes() / name, "another program's");
+                });
+                done = c.Act();
+            }
+            const std::vector<std::string> warnings = Warnings();
+            if (!done && fs::is_directory(Scenes() / "B.kept"))
+            {
+                ++kept;
+                EXPECT_EQ(warnings,
+                          std::vector<std::string>{"Project::RenameScene - Unable to rename B to \"Bee\": " +
+                                                   (Scenes() / "B").string() + " cannot be moved to " +
+                                                   (Scenes() / "Bee").string() +
+                                                   ": File exists; the scene's folder is now " +
+                                                   (Scenes() / "B.kept").string()});
+                EXPECT_EQ(Current().Scenes.at("B")->Folder().Path(), Scenes() / "B.kept");
+            }
+            ExpectKept(c, done, warnings, false);
+        }
+        EXPECT_GT(kept, 0u);
+    }
+}
