@@ -1,6 +1,7 @@
 // Loading a project whose current scene holds 1,000, 10,000 or 16,000
-// entities in 4 layers, against the floor of reading and parsing its files
-// with the library alone; saving the scene of 10,000 and starting play on it.
+// entities in 4 layers, over the previous load and after a reset of the
+// world, against the floor of reading and parsing its files with the library
+// alone; saving the scene of 10,000 and starting play on it.
 
 #include <benchmark/benchmark.h>
 
@@ -135,6 +136,25 @@ static void BM_LoadProject(benchmark::State& state)
     state.counters["entities"] = double(System::g_EntityPool->Entities.size());
 }
 BENCHMARK(BM_LoadProject)->Apply(Sizes);
+
+// The same load after the previous load's entities were destroyed outside
+// the timing: the files are read on the helper threads with nothing before
+// the scene to overlap, and the entities are made in a world left empty.
+static void BM_LoadProjectAfterReset(benchmark::State& state)
+{
+    Engine();
+    const fs::path& file = ProjectFile(static_cast<int>(state.range(0)));
+    System::g_ProjectManager->LoadProject(file);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        System::g_ProjectManager->CurrentProject->CurrentScene->Reset();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(System::g_ProjectManager->LoadProject(file));
+    }
+    state.counters["entities"] = double(System::g_EntityPool->Entities.size());
+}
+BENCHMARK(BM_LoadProjectAfterReset)->Apply(Sizes);
 
 // The floor of the load above: every file of the project read in one call and
 // parsed by RapidJSON into a document, nothing else.

@@ -267,6 +267,41 @@ namespace Vantor::Utilities::FileSteps
 
     std::error_code ReadToEnd(int input, std::string& content)
     {
+        // A regular file is read into room of the size it has now, in as
+        // few reads as the system needs; only what it has grown by since
+        // follows in pieces. Grown piece by piece, the text of a large file
+        // would be copied again and laid on fresh memory at each growth,
+        // which costs more than the read itself.
+        struct stat status = {};
+        if (::fstat(input, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        {
+            const size_t start = content.size();
+            const size_t size = static_cast<size_t>(status.st_size);
+            // A size beyond what memory can hold is a failed read.
+            try
+            {
+                content.resize(start + size);
+            }
+            catch (const std::exception&)
+            {
+                return std::make_error_code(std::errc::not_enough_memory);
+            }
+            size_t filled = 0;
+            while (filled < size)
+            {
+                const ssize_t count = ::read(input, content.data() + start + filled, size - filled);
+                if (count < 0 && errno == EINTR)
+                    continue;
+                if (count <= 0)
+                {
+                    // An error, or a file shorter than it was: its end.
+                    const std::error_code error = count < 0 ? LastError() : std::error_code();
+                    content.resize(start + filled);
+                    return error;
+                }
+                filled += static_cast<size_t>(count);
+            }
+        }
         return ReadPieces(input, [&content](std::string_view read) {
             content.append(read);
             return std::error_code();
