@@ -22,14 +22,29 @@
 // frames per run; "step_ms" is the step's time and "query_us" that of one
 // query. Box2D takes
 // the triggers as sensors, the shots as one group that never collides.
+//
+// The wanderers scene lies on the ground plane as well: N circles of radius
+// 0.5 and mass 1 of one kind, that pass each other, at random places in a
+// square of side 200 (600 above 2,000 circles) closed by four walls, among
+// N/10 still trigger boxes of 2 by 2. Before frame f's step each circle is
+// given the velocity 5 (cos(h + 0.05 f), sin(h + 0.05 f)), h its own random
+// heading, so that every circle turns slowly and none comes to rest against
+// a wall; after the step 100 overlap queries (circles of radius 2) ask the
+// field at random places. In its second form a script moves every circle by
+// 0.01 along x before each of 10 queries a frame, so that a query follows
+// small moves of every collider ("move_query_us" is one move of all circles
+// and the query after it, "frame_ms" the whole frame, all in the thread's
+// CPU time).
 
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <time.h>
 #include <vector>
 
 #include "Vantor/ECS/Components/Collision.h"
@@ -77,19 +92,25 @@ namespace
         return starts;
     }
 
-    // The four static walls, one unit thick: centre and half extents.
+    // A static wall or box: centre and half extents.
     struct Wall
     {
         vek::Vector2<float> Centre;
         vek::Vector2<float> Extents;
     };
     constexpr float kHalf = kSize * 0.5f;
-    constexpr Wall kWalls[4] = {
-        {{kHalf, -0.5f}, {kHalf + 1.0f, 0.5f}},
-        {{kHalf, kSize + 0.5f}, {kHalf + 1.0f, 0.5f}},
-        {{-0.5f, kHalf}, {0.5f, kHalf + 1.0f}},
-        {{kSize + 0.5f, kHalf}, {0.5f, kHalf + 1.0f}},
-    };
+
+    // The four walls closing a square of the side, one unit thick.
+    std::array<Wall, 4> WallsAround(float side)
+    {
+        const float half = side * 0.5f;
+        return {{{{half, -0.5f}, {half + 1.0f, 0.5f}},
+                 {{half, side + 0.5f}, {half + 1.0f, 0.5f}},
+                 {{-0.5f, half}, {0.5f, half + 1.0f}},
+                 {{side + 0.5f, half}, {0.5f, half + 1.0f}}}};
+    }
+
+    const std::array<Wall, 4> kWalls = WallsAround(kSize);
 
     // Still boxes of half size 1 at the corners of the cells the bodies start
     // in, away from the bodies' starts: every other corner of every other
@@ -411,61 +432,35 @@ namespace
         state.counters["found/query"] = asked > 0 ? static_cast<double>(found) / asked : 0.0;
     }
 
-    struct ShotArena
+    // The world of a scene on the ground plane: four walls and the still
+    // trigger boxes of half size 1 first, then the circles of one kind that
+    // pass each other, that a scene adds; Begin adds the entity without a
+    // collider that asks the queries, so that they find colliders of every
+    // kind, and begins play.
+    struct GroundArena
     {
-        ShotArena(int shots, int queries) : Field(shots, queries)
+        GroundArena(const std::array<Wall, 4>& walls, const std::vector<vek::Vector2<float>>& triggers)
         {
             VantorTest::MakeMainWorld();
             Vantor::g_EventManager = Vantor::CreateScope<Vantor::EventManager>();
             Vantor::g_EventManager->RegisterHandlers();
             g_PhysicsEngine = Vantor::CreateScope<PhysicsEngine>();
-
-            auto add = [this](vek::Vector2<float> at, const Collision& collision, const RigidBody& body) {
-                ECSManager& world = *g_ECSManager;
-                const EntityID id = world.CreateEntity();
-                Transform transform;
-                transform.Translation = {at.x, 0.0f, at.y};
-                world.AddComponent(id, transform);
-                world.AddComponent(id, collision);
-                world.AddComponent(id, body);
-                System.Entities.insert(id);
-                return id;
-            };
             RigidBody still;
             still.IsStatic = true;
-            for (const Wall& wall : kWalls)
-            {
+            auto box = [](vek::Vector2<float> half, bool trigger) {
                 Collision collision;
-                collision.Collider = AABBShape{ShapeID::SID_AABB, wall.Extents};
+                collision.Collider = AABBShape{ShapeID::SID_AABB, half};
                 collision.Shape = ShapeID::SID_AABB;
-                add(wall.Centre, collision, still);
-            }
-            for (const vek::Vector2<float>& centre : Field.Triggers)
-            {
-                Collision collision;
-                collision.Collider = AABBShape{ShapeID::SID_AABB, {1.0f, 1.0f}};
-                collision.Shape = ShapeID::SID_AABB;
-                collision.IsTrigger = true;
-                add(centre, collision, still);
-            }
-            for (const Start& shot : Field.Shots)
-            {
-                Collision collision;
-                collision.Collider = CircleShape{ShapeID::SID_CIRCLE, kShotRadius};
-                collision.EntityType = EntityType::FRIENDLYPROJECTILE;
-                RigidBody body;
-                body.Velocity = {shot.Velocity.x, 0.0f, shot.Velocity.y};
-                body.Damping = 1.0f;
-                add(shot.Position, collision, body);
-            }
-            // The queries are asked by an entity without a collider, so that
-            // they find colliders of every kind.
-            Querier = g_ECSManager->CreateEntity();
-            g_ECSManager->AddComponent(Querier, Transform{});
-            System.OnBeginPlay(g_ECSManager->GetComponentManager());
+                collision.IsTrigger = trigger;
+                return collision;
+            };
+            for (const Wall& wall : walls)
+                Add(wall.Centre, box(wall.Extents, false), still);
+            for (const vek::Vector2<float>& centre : triggers)
+                Add(centre, box({1.0f, 1.0f}, true), still);
         }
 
-        ~ShotArena()
+        ~GroundArena()
         {
             for (EntityID id : System.Entities)
                 g_ECSManager->DestroyEntity(id);
@@ -474,9 +469,54 @@ namespace
             Vantor::g_EventManager.reset();
         }
 
-        ShotField Field;
+        EntityID Add(vek::Vector2<float> at, const Collision& collision, const RigidBody& body)
+        {
+            ECSManager& world = *g_ECSManager;
+            const EntityID id = world.CreateEntity();
+            Transform transform;
+            transform.Translation = {at.x, 0.0f, at.y};
+            world.AddComponent(id, transform);
+            world.AddComponent(id, collision);
+            world.AddComponent(id, body);
+            System.Entities.insert(id);
+            return id;
+        }
+
+        EntityID AddCircle(vek::Vector2<float> at, const RigidBody& body)
+        {
+            Collision collision;
+            collision.Collider = CircleShape{ShapeID::SID_CIRCLE, kShotRadius};
+            collision.EntityType = EntityType::FRIENDLYPROJECTILE;
+            return Add(at, collision, body);
+        }
+
+        void Begin()
+        {
+            Querier = g_ECSManager->CreateEntity();
+            g_ECSManager->AddComponent(Querier, Transform{});
+            System.OnBeginPlay(g_ECSManager->GetComponentManager());
+        }
+
         EntityID Querier = NULL_ENTITY;
         PhysicSystem System;
+    };
+
+    struct ShotArena
+    {
+        ShotArena(int shots, int queries) : Field(shots, queries), Ground(kWalls, Field.Triggers)
+        {
+            for (const Start& shot : Field.Shots)
+            {
+                RigidBody body;
+                body.Velocity = {shot.Velocity.x, 0.0f, shot.Velocity.y};
+                body.Damping = 1.0f;
+                Ground.AddCircle(shot.Position, body);
+            }
+            Ground.Begin();
+        }
+
+        ShotField Field;
+        GroundArena Ground;
     };
 
     // Frames of range(0) shots and range(1) queries a frame.
@@ -486,9 +526,9 @@ namespace
         ComponentManager& components = g_ECSManager->GetComponentManager();
         const CircleShape circle{ShapeID::SID_CIRCLE, kQueryRadius};
         RunFrames(
-            state, arena.Field.Queries, [&] { arena.System.Step(kStep, components); },
+            state, arena.Field.Queries, [&] { arena.Ground.System.Step(kStep, components); },
             [&](vek::Vector2<float> at) {
-                return g_PhysicsEngine->OverlapCircle(arena.Querier, circle, {at.x, 0.0f, at.y}).size();
+                return g_PhysicsEngine->OverlapCircle(arena.Ground.Querier, circle, {at.x, 0.0f, at.y}).size();
             });
     }
     BENCHMARK(BM_ShotsFrame)
@@ -500,45 +540,54 @@ namespace
         ->Iterations(kShotFrames / 10)
         ->Unit(benchmark::kMillisecond);
 
+    // A still box of Box2D, a sensor for a trigger.
+    void AddStillBox(b2World& world, vek::Vector2<float> centre, vek::Vector2<float> half, bool sensor)
+    {
+        b2BodyDef definition;
+        definition.position.Set(centre.x, centre.y);
+        b2Body* body = world.CreateBody(&definition);
+        b2PolygonShape box;
+        box.SetAsBox(half.x, half.y);
+        b2FixtureDef fixture;
+        fixture.shape = &box;
+        fixture.isSensor = sensor;
+        body->CreateFixture(&fixture);
+    }
+
+    // A circle of Box2D of the given mass, in the group whose members pass
+    // each other.
+    b2Body* AddPassingCircle(b2World& world, vek::Vector2<float> at, vek::Vector2<float> velocity, float mass)
+    {
+        b2BodyDef definition;
+        definition.type = b2_dynamicBody;
+        definition.position.Set(at.x, at.y);
+        definition.linearVelocity.Set(velocity.x, velocity.y);
+        definition.fixedRotation = true;
+        b2Body* body = world.CreateBody(&definition);
+        b2CircleShape circle;
+        circle.m_radius = kShotRadius;
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        fixture.density = mass / (b2_pi * kShotRadius * kShotRadius);
+        fixture.friction = 0.0f;
+        fixture.restitution = 0.8f;
+        fixture.filter.groupIndex = -1;
+        body->CreateFixture(&fixture);
+        return body;
+    }
+
     // The shots scene in Box2D, its plane the Box2D world's.
     struct Box2DShotArena
     {
         Box2DShotArena(int shots, int queries) : Field(shots, queries), World(b2Vec2(0.0f, 0.0f))
         {
             World.SetContinuousPhysics(false);
-            auto still = [this](vek::Vector2<float> centre, vek::Vector2<float> half, bool sensor) {
-                b2BodyDef definition;
-                definition.position.Set(centre.x, centre.y);
-                b2Body* body = World.CreateBody(&definition);
-                b2PolygonShape box;
-                box.SetAsBox(half.x, half.y);
-                b2FixtureDef fixture;
-                fixture.shape = &box;
-                fixture.isSensor = sensor;
-                body->CreateFixture(&fixture);
-            };
             for (const Wall& wall : kWalls)
-                still(wall.Centre, wall.Extents, false);
+                AddStillBox(World, wall.Centre, wall.Extents, false);
             for (const vek::Vector2<float>& centre : Field.Triggers)
-                still(centre, {1.0f, 1.0f}, true);
+                AddStillBox(World, centre, {1.0f, 1.0f}, true);
             for (const Start& shot : Field.Shots)
-            {
-                b2BodyDef definition;
-                definition.type = b2_dynamicBody;
-                definition.position.Set(shot.Position.x, shot.Position.y);
-                definition.linearVelocity.Set(shot.Velocity.x, shot.Velocity.y);
-                definition.fixedRotation = true;
-                b2Body* body = World.CreateBody(&definition);
-                b2CircleShape circle;
-                circle.m_radius = kShotRadius;
-                b2FixtureDef fixture;
-                fixture.shape = &circle;
-                fixture.density = 10.0f / (b2_pi * kShotRadius * kShotRadius);
-                fixture.friction = 0.0f;
-                fixture.restitution = 0.8f;
-                fixture.filter.groupIndex = -1; // shots pass each other
-                body->CreateFixture(&fixture);
-            }
+                AddPassingCircle(World, shot.Position, shot.Velocity, 10.0f);
         }
 
         // The fixtures whose shapes overlap a circle, as the engine's query
@@ -593,6 +642,218 @@ namespace
     BENCHMARK(BM_Box2DShotsFrame)
         ->ArgsProduct({{10000}, {0, 10, 100}})
         ->Iterations(kShotFrames / 10)
+        ->Unit(benchmark::kMillisecond);
+    // -------------------------------------------------------- wanderers scene
+
+    constexpr float kWandererSpeed = 5.0f;
+    constexpr float kWandererTurn = 0.05f; // heading change per frame
+    constexpr int kWandererFrames = 200;
+    constexpr int kMovedQueries = 10;   // queries of the moving form a frame
+    constexpr float kScriptMove = 0.01f; // the script's move along x
+
+    // The side of the square the circles wander in.
+    float WanderSide(int circles) { return circles > 2000 ? 600.0f : kSize; }
+
+    // What both engines build: the circles' starts and headings, the trigger
+    // boxes' centres and the queries' centres, all inside the walls.
+    struct WanderField
+    {
+        WanderField(int circles, int queries) : Side(WanderSide(circles)), Walls(WallsAround(Side))
+        {
+            std::mt19937 random(31);
+            std::uniform_real_distribution<float> place(2.0f, Side - 2.0f), heading(0.0f, 6.2831853f);
+            for (int i = 0; i < circles; ++i)
+            {
+                Circles.push_back({place(random), place(random)});
+                Headings.push_back(heading(random));
+            }
+            for (int i = 0; i < circles / 10; ++i)
+                Triggers.push_back({place(random), place(random)});
+            for (int i = 0; i < queries; ++i)
+                Queries.push_back({place(random), place(random)});
+        }
+
+        // Circle i's velocity before frame f's step.
+        vek::Vector2<float> Velocity(size_t i, int frame) const
+        {
+            const float angle = Headings[i] + kWandererTurn * static_cast<float>(frame);
+            return {kWandererSpeed * std::cos(angle), kWandererSpeed * std::sin(angle)};
+        }
+
+        float Side;
+        std::array<Wall, 4> Walls;
+        std::vector<vek::Vector2<float>> Circles;
+        std::vector<float> Headings;
+        std::vector<vek::Vector2<float>> Triggers; // half extents 1 by 1
+        std::vector<vek::Vector2<float>> Queries;
+    };
+
+    // The CPU time of the calling thread in seconds: on a busy machine the
+    // time others take the core from the benchmark is not counted.
+    double ThreadSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+
+    // Runs the frames of a wanderers benchmark: each frame sets the
+    // velocities (untimed), steps, then asks the queries, before each of
+    // them moving every circle when `moving`. The counters are in the
+    // thread's CPU time.
+    template <typename Steer, typename Step, typename Move, typename Ask>
+    void RunWanderFrames(benchmark::State& state, const std::vector<vek::Vector2<float>>& queries, Steer&& steer,
+                         Step&& step, Move&& move, Ask&& ask, bool moving)
+    {
+        double stepSeconds = 0.0, querySeconds = 0.0;
+        size_t found = 0;
+        int frame = 0;
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            steer(frame++);
+            state.ResumeTiming();
+            const double start = ThreadSeconds();
+            step();
+            const double stepped = ThreadSeconds();
+            for (const vek::Vector2<float>& at : queries)
+            {
+                if (moving)
+                    move();
+                found += ask(at);
+            }
+            stepSeconds += stepped - start;
+            querySeconds += ThreadSeconds() - stepped;
+        }
+        const double frames = static_cast<double>(state.iterations());
+        const double asked = frames * static_cast<double>(queries.size());
+        state.counters["step_ms"] = frames > 0 ? stepSeconds * 1e3 / frames : 0.0;
+        state.counters[moving ? "move_query_us" : "query_us"] = asked > 0 ? querySeconds * 1e6 / asked : 0.0;
+        state.counters["frame_ms"] = frames > 0 ? (stepSeconds + querySeconds) * 1e3 / frames : 0.0;
+        state.counters["found/query"] = asked > 0 ? static_cast<double>(found) / asked : 0.0;
+    }
+
+    struct WanderArena
+    {
+        WanderArena(int circles, int queries) : Field(circles, queries), Ground(Field.Walls, Field.Triggers)
+        {
+            RigidBody body;
+            body.Mass = 1.0f;
+            body.InvMass = 1.0f;
+            body.Damping = 1.0f;
+            for (const vek::Vector2<float>& at : Field.Circles)
+                Circles.push_back(Ground.AddCircle(at, body));
+            Ground.Begin();
+        }
+
+        void Steer(int frame)
+        {
+            ComponentManager& components = g_ECSManager->GetComponentManager();
+            for (size_t i = 0; i < Circles.size(); ++i)
+            {
+                const vek::Vector2<float> velocity = Field.Velocity(i, frame);
+                components.GetComponent<RigidBody>(Circles[i])->Velocity = {velocity.x, 0.0f, velocity.y};
+            }
+        }
+
+        // A script's move of every circle along x, through its transform.
+        void MoveAll()
+        {
+            ComponentManager& components = g_ECSManager->GetComponentManager();
+            for (EntityID id : Circles)
+            {
+                Transform& transform = *components.GetComponent<Transform>(id);
+                transform.Translation.x += kScriptMove;
+                transform.dirty = true;
+            }
+        }
+
+        WanderField Field;
+        GroundArena Ground;
+        std::vector<EntityID> Circles;
+    };
+
+    // Frames of range(0) circles, range(1) != 0 for the moving form.
+    void BM_WanderersFrame(benchmark::State& state)
+    {
+        const bool moving = state.range(1) != 0;
+        WanderArena arena(static_cast<int>(state.range(0)), moving ? kMovedQueries : 100);
+        ComponentManager& components = g_ECSManager->GetComponentManager();
+        const CircleShape circle{ShapeID::SID_CIRCLE, kQueryRadius};
+        RunWanderFrames(
+            state, arena.Field.Queries, [&](int frame) { arena.Steer(frame); },
+            [&] { arena.Ground.System.Step(kStep, components); }, [&] { arena.MoveAll(); },
+            [&](vek::Vector2<float> at) {
+                return g_PhysicsEngine->OverlapCircle(arena.Ground.Querier, circle, {at.x, 0.0f, at.y}).size();
+            },
+            moving);
+    }
+    BENCHMARK(BM_WanderersFrame)
+        ->ArgsProduct({{1000}, {0, 1}})
+        ->Iterations(kWandererFrames)
+        ->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_WanderersFrame)
+        ->ArgsProduct({{10000}, {0, 1}})
+        ->Iterations(kWandererFrames / 4)
+        ->Unit(benchmark::kMillisecond);
+
+    // The wanderers scene in Box2D, its plane the Box2D world's.
+    struct Box2DWanderArena
+    {
+        Box2DWanderArena(int circles, int queries) : Field(circles, queries), World(b2Vec2(0.0f, 0.0f))
+        {
+            World.SetContinuousPhysics(false);
+            for (const Wall& wall : Field.Walls)
+                AddStillBox(World, wall.Centre, wall.Extents, false);
+            for (const vek::Vector2<float>& centre : Field.Triggers)
+                AddStillBox(World, centre, {1.0f, 1.0f}, true);
+            for (const vek::Vector2<float>& at : Field.Circles)
+                Circles.push_back(AddPassingCircle(World, at, {}, 1.0f));
+        }
+
+        void Steer(int frame)
+        {
+            for (size_t i = 0; i < Circles.size(); ++i)
+            {
+                const vek::Vector2<float> velocity = Field.Velocity(i, frame);
+                Circles[i]->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+            }
+        }
+
+        void MoveAll()
+        {
+            for (b2Body* body : Circles)
+                body->SetTransform(body->GetPosition() + b2Vec2(kScriptMove, 0.0f), 0.0f);
+        }
+
+        WanderField Field;
+        b2World World;
+        std::vector<b2Body*> Circles;
+    };
+
+    void BM_Box2DWanderersFrame(benchmark::State& state)
+    {
+        const bool moving = state.range(1) != 0;
+        Box2DWanderArena arena(static_cast<int>(state.range(0)), moving ? kMovedQueries : 100);
+        std::vector<b2Fixture*> found;
+        Box2DShotArena::CircleQuery query(found);
+        RunWanderFrames(
+            state, arena.Field.Queries, [&](int frame) { arena.Steer(frame); },
+            [&] { arena.World.Step(kStep, 8, 3); }, [&] { arena.MoveAll(); },
+            [&](vek::Vector2<float> at) {
+                found.clear();
+                query.Ask(arena.World, at);
+                return found.size();
+            },
+            moving);
+    }
+    BENCHMARK(BM_Box2DWanderersFrame)
+        ->ArgsProduct({{1000}, {0, 1}})
+        ->Iterations(kWandererFrames)
+        ->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_Box2DWanderersFrame)
+        ->ArgsProduct({{10000}, {0, 1}})
+        ->Iterations(kWandererFrames / 4)
         ->Unit(benchmark::kMillisecond);
 }
 

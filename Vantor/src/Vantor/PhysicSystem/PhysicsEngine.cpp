@@ -96,6 +96,39 @@ namespace Vantor::ECS
         }
     }
 
+    namespace
+    {
+        // How far the tree's filing of a collider reaches past its rectangle
+        // on every side: a collider that moves less than this from where it
+        // was filed stays where it sits, so that a body's step or a script's
+        // small move does not file it again each time. The tree then lists
+        // it a little farther out; every reader tests the shapes themselves.
+        constexpr float kFilingMargin = 0.2f;
+
+        // The rectangle a collider standing in rect is filed by; one that is
+        // not finite is filed as it is, so that it is found filed again.
+        Rect FilingOf(const Rect& rect)
+        {
+            const Rect grown{rect.x - kFilingMargin, rect.y - kFilingMargin, rect.width + 2.0f * kFilingMargin,
+                             rect.height + 2.0f * kFilingMargin};
+            return IsFinite(grown) ? grown : rect;
+        }
+
+        // Whether outer holds inner whole (edges may touch); false for a NaN.
+        bool Holds(const Rect& outer, const Rect& inner)
+        {
+            return outer.x <= inner.x && outer.y <= inner.y && inner.x + inner.width <= outer.x + outer.width &&
+                   inner.y + inner.height <= outer.y + outer.height;
+        }
+
+        // Whether a filing that holds rect is much larger than rect's own
+        // (the collider shrank), so that the tree would list it too far out.
+        bool IsLooseFiling(const Rect& filed, const Rect& rect)
+        {
+            return filed.width > rect.width + 4.0f * kFilingMargin || filed.height > rect.height + 4.0f * kFilingMargin;
+        }
+    }
+
     bool PhysicsEngine::RefreshTree(const EntitySet& colliders, bool everyCollider)
     {
         ComponentManager& components = g_ECSManager->GetComponentManager();
@@ -120,11 +153,17 @@ namespace Vantor::ECS
             ++collidersLookedAt;
             const Vec3 centre = GlobalPosition(id, *transform) + collision->Offset;
             const Rect rect = QuadTree::BoundsAt(*collision, ToPlane(centre));
-            if (!root.IsFiledAt(id, rect))
-            {
-                root.Insert(id, rect);
-                refiled = true;
-            }
+            // An id the tree does not hold reads as filed by (0, 0, 0, 0),
+            // which holds only a rectangle of no size at the origin.
+            const Rect filed = root.FiledBy(id);
+            if (Holds(filed, rect) && !IsLooseFiling(filed, rect) &&
+                (filed.width > 0.0f || filed.height > 0.0f || root.IsFiledAt(id, filed)))
+                return;
+            // One filed as it stands (not finite, or by another hand).
+            if (root.IsFiledAt(id, rect))
+                return;
+            root.Insert(id, FilingOf(rect));
+            refiled = true;
         };
         if (whole)
         {
@@ -470,9 +509,9 @@ namespace Vantor::ECS
             if (!collision)
                 continue;
             // A box or circle of the set the tree was just refreshed by is
-            // filed by the rectangle it stands in now: one whose rectangle
-            // lies clear of the query's cannot overlap it. A polygon, whose
-            // tests reach past its vertices, is always tested.
+            // filed by a rectangle that holds the one it stands in now: one
+            // whose filing lies clear of the query's cannot overlap it. A
+            // polygon, whose tests reach past its vertices, is always tested.
             if (colliders && !std::holds_alternative<PolygonShape>(collision->Collider) &&
                 m_RefreshedMembers.contains(c) && AreApart(area, root.FiledBy(c)))
                 continue;

@@ -100,9 +100,12 @@ namespace Vantor::ECS
 
         // Keeps the tree where the colliders stand now: files again every
         // entity of the set with a Transform and a Collision whose rectangle
-        // (QuadTree::BoundsAt at its global position plus its offset) is not
-        // the one the tree filed it by, in ascending id order; an entity that
-        // joined since is filed, one that did not move is left where it sits.
+        // (QuadTree::BoundsAt at its global position plus its offset) has
+        // left the one the tree filed it by, or lies in it much smaller (the
+        // collider shrank), in ascending id order; an entity that joined
+        // since is filed. Each is filed by its rectangle grown by a small
+        // margin on every side (a rectangle that is not finite as it is), so
+        // that one that moved less than that since is left where it sits.
         // Every reader of the tree calls it before it asks: the collision
         // pass, the stop at still boxes and the overlap queries. True when it
         // filed any entity again.
