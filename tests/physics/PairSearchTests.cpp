@@ -87,8 +87,9 @@ namespace
         }
         while (!engine.hitQueue.empty())
         {
-            const auto [e, l] = engine.hitQueue.front();
-            send(Vantor::CollisionHit::StaticType, Vantor::CollisionHit(e, l, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}));
+            const PhysicsEngine::QueuedHit hit = engine.hitQueue.front();
+            send(Vantor::CollisionHit::StaticType,
+                 Vantor::CollisionHit(hit.Entity, hit.Other, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}));
             engine.hitQueue.pop();
         }
     }

@@ -204,7 +204,7 @@ TEST_F(PhysicSystemTest, TheWriteBackMovesTransformsAndTreeEntries)
     EXPECT_TRUE(TreeFinds(mover));
 }
 
-TEST_F(PhysicSystemTest, AChildOfARotatedParentGetsTheWorldDisplacementInItsTranslation)
+TEST_F(PhysicSystemTest, AChildOfARotatedParentGetsTheWorldDisplacementInItsParentsFrame)
 {
     const EntityID parent = Make({.At = {5.0f, 0.0f, 5.0f}, .HasBody = false});
     const EntityID child = Pool().CreateEntity(parent, VantorTest::kEnd, "Child");
@@ -216,10 +216,16 @@ TEST_F(PhysicSystemTest, AChildOfARotatedParentGetsTheWorldDisplacementInItsTran
     transform.parentRotation = {0.0f, 1.5707964f, 0.0f};
     BeginPlay({parent, child});
 
+    const Vec3 start = transform.GetGlobalPosition();
     SubSteps(1);
-    // The displacement (0, 0, 0.16) is not turned back into the parent's frame.
-    EXPECT_NEAR(transform.Translation.x, 1.0f, 1e-5f);
-    EXPECT_NEAR(transform.Translation.z, 0.16f, 1e-5f);
+    // The world displacement (0, 0, 0.16), turned back by the parent's
+    // quarter turn, is (-0.16, 0, 0) in its frame: the child moves 0.16
+    // along world z, as a child of an unturned parent would.
+    EXPECT_NEAR(transform.Translation.x, 0.84f, 1e-5f);
+    EXPECT_NEAR(transform.Translation.z, 0.0f, 1e-5f);
+    const Vec3 moved = transform.GetGlobalPosition() - start;
+    EXPECT_NEAR(moved.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(moved.z, 0.16f, 1e-5f);
 }
 
 TEST_F(PhysicSystemTest, AnEntityJoiningDuringPlayEntersTheTreeAtTheNextStepWithOrWithoutABody)

@@ -90,6 +90,7 @@ namespace PhysicsTest
         bool HasBody = true;
         RigidBody Body{};
         Vec3 Offset{0.0f, 0.0f, 0.0f};
+        EntityID Parent = NULL_ENTITY; // the fixture's layer when none
     };
 
     inline Collision MakeCollision(const Collider& shape, EntityType type = EntityType::MISC, bool trigger = false)
@@ -154,14 +155,21 @@ namespace PhysicsTest
         // and, unless left out, a RigidBody.
         EntityID Make(const Thing& thing)
         {
-            const EntityID id = Pool().CreateEntity(m_Layer, VantorTest::kEnd, "Thing");
+            const EntityID parent = thing.Parent == NULL_ENTITY ? m_Layer : thing.Parent;
+            const EntityID id = Pool().CreateEntity(parent, VantorTest::kEnd, "Thing");
+            Dress(id, thing);
+            return id;
+        }
+
+        // Gives an entity of the pool what the thing carries but its parent.
+        void Dress(EntityID id, const Thing& thing)
+        {
             Collision collision = MakeCollision(thing.Shape, thing.Type, thing.Trigger);
             collision.Offset = thing.Offset;
             Pool().GetEntity(id).AddComponent(collision);
             if (thing.HasBody)
                 Pool().GetEntity(id).AddComponent(thing.Body);
             Get<Transform>(id)->Translation = thing.At;
-            return id;
         }
 
         // Replaces the handlers of the collision types with recorders.

@@ -42,6 +42,7 @@ namespace Vantor::ECS
         }
         m_Active.reset(entity);
         m_Signatures[entity].reset();
+        ++m_Serials[entity];
         m_Free[(m_FreeFront + m_FreeCount) % MAX_ENTITIES] = entity;
         ++m_FreeCount;
         --m_LivingCount;

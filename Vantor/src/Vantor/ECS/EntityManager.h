@@ -25,6 +25,11 @@ namespace Vantor::ECS
 
         uint32_t LivingCount() const { return m_LivingCount; }
         bool IsAlive(EntityID entity) const { return entity < MAX_ENTITIES && m_Active.test(entity); }
+        // How often the id was released: an entity that gets the id back has
+        // another serial than every entity that held it before, so that what
+        // was found for one of those (a contact, a hit) is not taken for it.
+        // 0 for an id out of range.
+        uint32_t Serial(EntityID entity) const { return entity < MAX_ENTITIES ? m_Serials[entity] : 0; }
 
     private:
         std::bitset<MAX_ENTITIES> m_Active;
@@ -33,6 +38,7 @@ namespace Vantor::ECS
         uint32_t m_FreeFront = 0;
         uint32_t m_FreeCount = 0;
         std::array<Signature, MAX_ENTITIES> m_Signatures{};
+        std::array<uint32_t, MAX_ENTITIES> m_Serials{};
         uint32_t m_LivingCount = 0;
     };
 }

@@ -46,6 +46,16 @@ namespace Vantor::ECS
         return ToVek(ToGlm(parentTranslation) + EulerQuat(parentRotation) * ToGlm(Translation));
     }
 
+    void Transform::MoveInWorld(const vek::Vector3<float>& displacement)
+    {
+        if (parentRotation.x == 0.0f && parentRotation.y == 0.0f && parentRotation.z == 0.0f)
+        {
+            Translation += displacement;
+            return;
+        }
+        Translation += ToVek(glm::conjugate(EulerQuat(parentRotation)) * ToGlm(displacement));
+    }
+
     vek::Vector3<float> Transform::GetGlobalRotation() const
     {
         auto quat = [](const vek::Vector3<float>& v) {

@@ -120,6 +120,8 @@ namespace Vantor::ECS
         contact.entityB = prototype.entityB;
         contact.bodyA = prototype.bodyA;
         contact.bodyB = prototype.bodyB;
+        contact.serialA = prototype.serialA;
+        contact.serialB = prototype.serialB;
         contact.normal = normal;
         contact.point = point;
         contact.penetration = penetration;

@@ -7,6 +7,7 @@
 #include "Vantor/ECS/Components/Collision.h"
 #include "Vantor/ECS/Components/RigidBody.h"
 #include "Vantor/ECS/Components/Transform.h"
+#include "Vantor/ECS/ECSManager.h"
 #include "Vantor/Events/Event.h"
 #include "Vantor/GameState.h"
 #include "Vantor/Graphics/LineBatch.h"
@@ -87,6 +88,7 @@ namespace Vantor::ECS
         PhysicsEngine& engine = *g_PhysicsEngine;
         ComponentArray<RigidBody>& bodies = *components.GetComponentArray<RigidBody>();
         ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
+        const EntityManager& ids = g_ECSManager->GetEntityManager();
 
         m_Integrated.clear();
         for (EntityID entity : Entities)
@@ -95,7 +97,7 @@ namespace Vantor::ECS
             if (!body || body->disabled)
                 continue;
             body->Position = transforms.Read(entity)->GetGlobalPosition();
-            m_Integrated.push_back({entity, body->Position});
+            m_Integrated.push_back({entity, ids.Serial(entity), body->Position});
             body->Integrate(dt);
         }
 
@@ -105,6 +107,35 @@ namespace Vantor::ECS
         {
             VANTOR_PROFILE_SCOPE("PHYSIC", "PhysicUpdate");
             engine.DetectCollisions(Entities);
+        }
+        // No listener runs from here to the end of the step. A listener of
+        // the pass may have put a body elsewhere (a teleporter, a knock-back,
+        // a script's placement): its move of the step begins at that place,
+        // so that the stop at still boxes looks at the walls on the way it
+        // takes from there, and not on the way from where it began the step.
+        // A record that is not the one this step integrated (its entity
+        // destroyed, whether or not its id was given out again, its body
+        // disabled or replaced by another record) is left to the next step:
+        // the integration keeps the start it gave the record in PrevPosition,
+        // or in Position for a body that does not move.
+        for (Integrated& integrated : m_Integrated)
+        {
+            const EntityID entity = integrated.Entity;
+            RigidBody* body = bodies.GetData(entity);
+            const Transform* transform = transforms.Read(entity);
+            if (!body || body->disabled || !transform || !Entities.contains(entity) ||
+                ids.Serial(entity) != integrated.Serial ||
+                (!(body->PrevPosition == integrated.Start) && !(body->Position == integrated.Start)))
+            {
+                integrated.Entity = NULL_ENTITY;
+                continue;
+            }
+            const vek::Vector3<float> placed = transform->GetGlobalPosition();
+            if (placed == integrated.Start)
+                continue;
+            body->Position = placed + (body->Position - integrated.Start);
+            body->PrevPosition = placed;
+            integrated.Start = placed;
         }
         {
             VANTOR_PROFILE_SCOPE("PHYSIC", "ResolveCollision");
@@ -125,24 +156,15 @@ namespace Vantor::ECS
             VANTOR_PROFILE_SCOPE("PHYSIC", "UpdateRB");
             for (const Integrated& integrated : m_Integrated)
             {
-                const EntityID entity = integrated.Entity;
-                const RigidBody* body = bodies.GetData(entity);
-                Transform* transform = transforms.GetData(entity);
-                if (!body || body->disabled || !transform || !Entities.contains(entity))
+                const RigidBody* body =
+                    integrated.Entity == NULL_ENTITY ? nullptr : bodies.Read(integrated.Entity);
+                Transform* transform = body ? transforms.GetData(integrated.Entity) : nullptr;
+                if (!transform)
                     continue;
-                // The record is the one this step integrated only while it
-                // holds the start the step gave it (the integration keeps it
-                // in PrevPosition, or in Position for a body that does not
-                // move): one a listener put in its place during the pass
-                // begins with the next step.
-                if (!(body->PrevPosition == integrated.Start) && !(body->Position == integrated.Start))
-                    continue;
-                // The world displacement of the step, from where the body
-                // began it, goes into the local translation as it is,
-                // whatever the parents' rotation and scale: a collision
-                // listener that moved the entity meanwhile keeps its move.
+                // Where the body ends, decided from where its move began,
+                // goes into its own transform, in its parent's frame.
                 transform->dirty = true;
-                transform->Translation += body->Position - integrated.Start;
+                transform->MoveInWorld(body->Position - integrated.Start);
             }
             // The tree files the bodies where the step put them, so that the
             // queries until the next step find it current.

@@ -18,9 +18,12 @@ namespace Vantor::ECS
     // Each frame takes as many fixed 16 ms sub-steps as the frame timer
     // counted (possibly none); each integrates the enabled rigid bodies, runs
     // the collision pass, resolves the contacts, puts a body that crossed into
-    // a static box back at its face, and adds each integrated body's
-    // displacement in the step to its transform, wherever the collision
-    // listeners put it meanwhile, and the tree files them there. The physics
+    // a static box back at its face, and moves each integrated body's
+    // transform by its displacement in the step, and the tree files them
+    // there. A body's move begins where it began the step or, when a
+    // collision listener put it elsewhere meanwhile, at that place, and the
+    // walls are looked at on that way; the world displacement goes into its
+    // translation in its parent's frame. The physics
     // engine's tree follows the entities' colliders wherever they move,
     // refreshed by each of its readers.
     class PhysicSystem : public System
@@ -48,11 +51,14 @@ namespace Vantor::ECS
         static void DrawPolygon(gv::LineBatch& lines, const PolygonShape& polygon, const vek::Vector3<float>& position);
 
     private:
-        // The bodies a step integrated, in id order, with the global
-        // positions they began it at; reused from step to step.
+        // The bodies a step integrated, in id order, with their ids' serials
+        // and the global positions their moves begin at (where the step
+        // began, or where a collision listener put them); reused from step
+        // to step.
         struct Integrated
         {
             EntityID Entity;
+            uint32_t Serial;
             vek::Vector3<float> Start;
         };
         std::vector<Integrated> m_Integrated;

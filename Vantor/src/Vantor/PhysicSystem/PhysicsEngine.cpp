@@ -212,6 +212,7 @@ namespace Vantor::ECS
         ComponentArray<RigidBody>& bodies = *components.GetComponentArray<RigidBody>();
         ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
         const WriteLog& writes = components.Writes();
+        const EntityManager& ids = g_ECSManager->GetEntityManager();
         m_ContactsDropped = false;
 
         // The colliders are filed at their positions of now, in the tree and
@@ -251,6 +252,7 @@ namespace Vantor::ECS
             else if (quiet && filings < kMaxFilings)
                 ++filings;
             quiet = false;
+            const uint32_t serialE = ids.Serial(e);
             const Vec3 globalE = GlobalPosition(e, *transformE);
             const Vec3 posE = globalE + colE->Offset;
             const Rect treeRect = QuadTree::BoundsAt(*colE, ToPlane(posE));
@@ -284,6 +286,8 @@ namespace Vantor::ECS
                 prototype.entityB = l;
                 prototype.bodyA = rbE;
                 prototype.bodyB = rbL;
+                prototype.serialA = serialE;
+                prototype.serialB = ids.Serial(l);
                 const uint32_t recorded = contactCount;
                 const bool hit = DetectCollision(prototype, *colE, posE, *colL, posL);
                 // Until the last listener has run a contact names its bodies
@@ -312,8 +316,10 @@ namespace Vantor::ECS
                     const bool first = contactPairs.insert({e, l}).second;
                     if (first)
                         Send(CollisionTrigger::StaticType, CollisionTrigger(e, l));
-                    // The first contact's listeners may have taken either side away.
-                    if (!first || (collisions.Read(e) && HasColliderAndBody(l)))
+                    // The first contact's listeners may have taken either side
+                    // away, or destroyed it and made another with its id.
+                    if (!first || (ids.Serial(e) == serialE && collisions.Read(e) &&
+                                   IsAsFound(l, prototype.serialB)))
                         Send(CollisionStayEventType, CollisionTrigger(e, l));
                     // The listeners' scripts may have changed components and
                     // moved entities. Where they took no Transform or
@@ -330,30 +336,33 @@ namespace Vantor::ECS
                         quiet = true;
                     colE = collisions.Read(e);
                     rbE = bodies.GetData(e);
-                    if (!colE)
+                    if (!colE || ids.Serial(e) != serialE)
                         break;
                 }
                 else if (rbE && colE->EntityType != colL->EntityType)
                 {
                     if (contactPairs.insert({e, l}).second)
-                        hitQueue.push({e, l});
+                        hitQueue.push({e, l, serialE, prototype.serialB});
                 }
             }
         }
 
-        // A hit goes out while both sides still have the collider and body
-        // they were found with; one that lost either (destroyed, or the
-        // component removed by a listener) drops the hit, and the pair meets
-        // anew if it comes back.
+        // A hit goes out while both sides are still the entities it was
+        // found for, with their collider and body; one destroyed (its id
+        // given out again or not) or whose component a listener removed
+        // drops the hit. A pair whose side lacks either meets anew if it
+        // comes back; the pairs of an id given out again were forgotten with
+        // its release, and any it holds now are the new entity's.
         KeepFoundContacts(false);
         while (!hitQueue.empty())
         {
-            const auto [e, l] = hitQueue.front();
+            const QueuedHit hit = hitQueue.front();
             hitQueue.pop();
-            if (HasColliderAndBody(e) && HasColliderAndBody(l))
-                Send(CollisionHit::StaticType, CollisionHit(e, l, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}));
-            else
-                contactPairs.erase({e, l});
+            if (IsAsFound(hit.Entity, hit.EntitySerial) && IsAsFound(hit.Other, hit.OtherSerial))
+                Send(CollisionHit::StaticType,
+                     CollisionHit(hit.Entity, hit.Other, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}));
+            else if (!HasColliderAndBody(hit.Entity) || !HasColliderAndBody(hit.Other))
+                contactPairs.erase({hit.Entity, hit.Other});
         }
         // No listener runs from here to the end of the step: the contacts
         // take their bodies' records now.
@@ -366,17 +375,26 @@ namespace Vantor::ECS
         return components.ReadComponent<Collision>(entity) && components.ReadComponent<RigidBody>(entity);
     }
 
+    bool PhysicsEngine::IsAsFound(EntityID entity, uint32_t serial)
+    {
+        return g_ECSManager->GetEntityManager().Serial(entity) == serial && HasColliderAndBody(entity);
+    }
+
     void PhysicsEngine::KeepFoundContacts(bool bind)
     {
         ComponentManager& components = g_ECSManager->GetComponentManager();
         ComponentArray<Collision>& collisions = *components.GetComponentArray<Collision>();
         ComponentArray<RigidBody>& bodies = *components.GetComponentArray<RigidBody>();
+        const EntityManager& ids = g_ECSManager->GetEntityManager();
         uint32_t kept = 0;
         for (uint32_t i = 0; i < contactCount; ++i)
         {
             const Contact& contact = contacts[i];
-            RigidBody* a = collisions.Read(contact.entityA) ? bodies.GetData(contact.entityA) : nullptr;
-            RigidBody* b = collisions.Read(contact.entityB) ? bodies.GetData(contact.entityB) : nullptr;
+            const auto asFound = [&](EntityID entity, uint32_t serial) {
+                return ids.Serial(entity) == serial && collisions.Read(entity) ? bodies.GetData(entity) : nullptr;
+            };
+            RigidBody* a = asFound(contact.entityA, contact.serialA);
+            RigidBody* b = asFound(contact.entityB, contact.serialB);
             if (!a || !b)
                 continue;
             if (kept != i)

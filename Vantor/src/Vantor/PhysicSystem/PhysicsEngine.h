@@ -41,6 +41,10 @@ namespace Vantor::ECS
         // a contact the resolution gets.
         RigidBody* bodyA = nullptr;
         RigidBody* bodyB = nullptr;
+        // The serials of the two ids when the contact was found: an entity
+        // that got an id back during the pass is not the one it names.
+        uint32_t serialA = 0;
+        uint32_t serialB = 0;
         vek::Vector2<float> normal{0.0f, 0.0f}; // unit direction from B toward A, in the plane
         vek::Vector2<float> point{0.0f, 0.0f};  // in the plane
         float penetration = 0.0f;               // overlap depth along the normal
@@ -146,13 +150,16 @@ namespace Vantor::ECS
         // each looked up by id when its turn comes: one that lost its
         // collider or body meanwhile is skipped, one that moved is tested
         // where it stands then (the walking collider where it stood when its
-        // walk began). An event is sent only while its sides still have what
-        // the pass found them with (the stay after a first contact whose
-        // listeners took a side away, a hit whose side lost its collider or
-        // body, is dropped; such a hit's pair meets anew if it comes back),
-        // and a contact is kept only while both entities have their collider
-        // and body, so a destroyed entity's contacts push nothing. The
-        // contacts take their bodies' records after the hits' listeners ran.
+        // walk began; a walk whose own entity was destroyed ends). An event
+        // is sent only while its sides are still the entities the pass found
+        // and have what it found them with (the stay after a first contact
+        // whose listeners took a side away, a hit whose side was destroyed
+        // or lost its collider or body, is dropped; such a hit's pair meets
+        // anew if it comes back), and a contact is kept only while both
+        // entities are as found, so a destroyed entity's contacts push
+        // nothing, also when a listener made another entity that got its id
+        // back. The contacts take their bodies' records after the hits'
+        // listeners ran.
         void DetectCollisions(const EntitySet& entities);
 
         // The entities whose colliders (at their global positions plus their
@@ -297,8 +304,11 @@ namespace Vantor::ECS
         // collision pass pushes apart count, each box where its collider
         // stands now (the entity's place plus the offset, by the size of its
         // extents): among more walls than it meets with every body it asks
-        // the tree, refreshed first. A body moved by anything but the step
-        // (a script, a placement) is never stopped for that move.
+        // the tree, refreshed first. A body's move runs from PrevPosition to
+        // Position (the physics step sets PrevPosition where the move begins,
+        // the place a listener of the pass put it or where the step began);
+        // a body moved by anything but the step (a script, a placement, a
+        // listener) is never stopped for that move.
         void StopAtStaticBoxes(const EntitySet& entities);
 
         QuadTree root{0, Rect{-100.0f, -350.0f, 1200.0f, 1200.0f}};
@@ -309,7 +319,16 @@ namespace Vantor::ECS
         std::array<Contact, MaxContacts> contacts{};
         uint32_t contactCount = 0;
         std::set<std::pair<EntityID, EntityID>> contactPairs;
-        std::queue<std::pair<EntityID, EntityID>> hitQueue;
+        // A hit waiting for its event: the ordered pair, with the serials of
+        // its ids when the pass found it.
+        struct QueuedHit
+        {
+            EntityID Entity = NULL_ENTITY;
+            EntityID Other = NULL_ENTITY;
+            uint32_t EntitySerial = 0;
+            uint32_t OtherSerial = 0;
+        };
+        std::queue<QueuedHit> hitQueue;
         int32_t projectionMode = 1;
         // The frame's debug line batch that the outlines go to (the render
         // controller's); not owned. Without one nothing is drawn.
@@ -351,9 +370,14 @@ namespace Vantor::ECS
         // Whether the entity has a Collision and a RigidBody, as the second
         // side of a pair must.
         static bool HasColliderAndBody(EntityID entity);
-        // Drops the contacts of an entity that no longer has its Collision
-        // or its RigidBody, keeping the others in order; with bind, points
-        // each kept contact at its bodies' records.
+        // Whether the id still names the entity the pass found with the
+        // serial, and that entity still has its Collision and RigidBody:
+        // false once it was destroyed, whether or not its id was given out
+        // again since.
+        static bool IsAsFound(EntityID entity, uint32_t serial);
+        // Drops the contacts of an entity that no longer is as found
+        // (IsAsFound), keeping the others in order; with bind, points each
+        // kept contact at its bodies' records.
         void KeepFoundContacts(bool bind);
         // Groups the first count contacts by body, for the positional pass.
         void LinkContacts(uint32_t count);

@@ -592,7 +592,8 @@ namespace Vantor::ECS
             if (!body || !collision || body->disabled || collision->disabled || body->IsStatic ||
                 !(body->InvMass > 0.0f) || collision->IsTrigger || collision->isInvulnerable)
                 continue;
-            // The step began at PrevPosition (the integration set it there).
+            // The move began at PrevPosition: where the integration began
+            // it, or where a listener of the collision pass put the body.
             const Vec2 from = ToPlane(body->PrevPosition + collision->Offset);
             const Vec2 to = ToPlane(body->Position + collision->Offset);
             Vec2 half;

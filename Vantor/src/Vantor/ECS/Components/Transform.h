@@ -24,6 +24,11 @@ namespace Vantor::ECS
         void UpdateModelMatrix();
         // World position: the parent's position plus Translation turned by the parent's rotation.
         vek::Vector3<float> GetGlobalPosition() const;
+        // Moves the world position by a world displacement: Translation
+        // changes by it turned back by the parent's rotation (the parent's
+        // scale scales no translation), by it as it is without a parent's
+        // turn. dirty is left as it is.
+        void MoveInWorld(const vek::Vector3<float>& displacement);
         // World rotation as Euler angles (x pitch, y yaw, z roll).
         vek::Vector3<float> GetGlobalRotation() const;
     };
