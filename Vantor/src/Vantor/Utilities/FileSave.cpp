@@ -234,18 +234,9 @@ namespace Vantor::Utilities::FileSteps
                          const std::filesystem::path& file, const char* caller, std::error_code* reason,
                          bool flushFolder)
     {
-        // Only a regular file is opened: a pipe would wait for a writer.
         Descriptor input;
-        std::error_code error;
         struct stat status = {};
-        if (::fstatat(from.Descriptor, source.c_str(), &status, 0) != 0)
-            error = LastError();
-        else if (!S_ISREG(status.st_mode))
-            error =
-                std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
-        else if ((input.Value = ::openat(from.Descriptor, source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
-            error = LastError();
-        if (error)
+        if (const std::error_code error = OpenRegularFile(from.Descriptor, source, input, status))
         {
             if (reason)
                 *reason = error;
@@ -257,12 +248,48 @@ namespace Vantor::Utilities::FileSteps
         });
     }
 
-    std::error_code ReadToEnd(int input, std::string& content)
+    std::error_code OpenRegularFile(int folder, const std::filesystem::path& file, Descriptor& opened,
+                                    struct stat& status)
     {
-        return ReadPieces(input, [&content](std::string_view read) {
+        opened.Close();
+        opened.Value = ::openat(folder, file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (opened.Value < 0)
+            return LastError();
+        if (::fstat(opened.Value, &status) != 0)
+        {
+            const std::error_code error = LastError();
+            opened.Close();
+            return error;
+        }
+        if (S_ISREG(status.st_mode))
+            return {};
+        opened.Close();
+        return std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
+    }
+
+    FileRead ReadFileAt(int folder, const std::filesystem::path& file, std::string& content)
+    {
+        content.clear();
+        Descriptor input;
+        struct stat status = {};
+        if (const std::error_code error = OpenRegularFile(folder, file, input, status))
+        {
+            // A regular file that did not open is one the user may mend;
+            // anything else at the name (or nothing) is no file to read.
+            const bool other = error == std::errc::is_a_directory || error == std::errc::invalid_argument;
+            return !other && IsRegularFileAt(folder, file) ? FileRead::CannotOpen : FileRead::NotAFile;
+        }
+        // Room for the size the file has now; what it has grown by since is
+        // read all the same.
+        content.reserve(static_cast<size_t>(status.st_size));
+        const std::error_code error = ReadPieces(input.Value, [&content](std::string_view read) {
             content.append(read);
             return std::error_code();
         });
+        if (!error)
+            return FileRead::Done;
+        content.clear();
+        return FileRead::Failed;
     }
 
     namespace
