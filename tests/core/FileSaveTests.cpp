@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -256,6 +258,116 @@ TEST_F(FileSaves, WhatCannotBeOpenedIsLeftAsItIsWithoutAWarning)
     EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
 }
 
+// A read, the look at a file's type and the look for an entry give the same
+// answer by path and in a held folder, whatever is at the name: they are one
+// step. Only a regular file (or a link to one) is read; a socket, like a
+// folder or nothing, is no file to read.
+TEST_F(FileSaves, EachStepAnswersAlikeByPathAndInAHeldFolder)
+{
+    namespace U = Vantor::Utilities;
+    WriteFile(m_Dir / "Target.json", "text");
+    fs::create_directory(m_Dir / "Folder");
+    struct EntryCase
+    {
+        const char* Name;
+        std::function<void(const fs::path& entry)> Make;
+        U::FileRead Read;
+        std::string Text = {};
+        bool Regular = false;
+        bool Entry = true;
+    };
+    const EntryCase cases[] = {
+        {.Name = "a file",
+         .Make = [](const fs::path& entry) { WriteFile(entry, "text"); },
+         .Read = U::FileRead::Done,
+         .Text = "text",
+         .Regular = true},
+        {.Name = "a link to a file",
+         .Make = [](const fs::path& entry) { fs::create_symlink("Target.json", entry); },
+         .Read = U::FileRead::Done,
+         .Text = "text",
+         .Regular = true},
+        {.Name = "an empty file",
+         .Make = [](const fs::path& entry) { WriteFile(entry, ""); },
+         .Read = U::FileRead::Done,
+         .Regular = true},
+        {.Name = "nothing", .Make = [](const fs::path&) {}, .Read = U::FileRead::NotAFile, .Entry = false},
+        {.Name = "a folder",
+         .Make = [](const fs::path& entry) { fs::create_directory(entry); },
+         .Read = U::FileRead::NotAFile},
+        {.Name = "a link to a folder",
+         .Make = [](const fs::path& entry) { fs::create_directory_symlink("Folder", entry); },
+         .Read = U::FileRead::NotAFile},
+        {.Name = "a link to nothing",
+         .Make = [](const fs::path& entry) { fs::create_symlink("Missing.json", entry); },
+         .Read = U::FileRead::NotAFile},
+        {.Name = "a link to itself",
+         .Make = [](const fs::path& entry) { fs::create_symlink(entry.filename(), entry); },
+         .Read = U::FileRead::NotAFile},
+        {.Name = "a socket",
+         .Make =
+             [](const fs::path& entry) {
+                 const int bound = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                 sockaddr_un address = {};
+                 address.sun_family = AF_UNIX;
+                 const std::string text = entry.string();
+                 ASSERT_LT(text.size(), sizeof(address.sun_path));
+                 std::copy(text.begin(), text.end(), address.sun_path);
+                 ASSERT_EQ(::bind(bound, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+                 ::close(bound);
+             },
+         .Read = U::FileRead::NotAFile},
+        {.Name = "a pipe",
+         .Make = [](const fs::path& entry) { ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0); },
+         .Read = U::FileRead::NotAFile},
+        {.Name = "a link to a pipe",
+         .Make =
+             [](const fs::path& entry) {
+                 const fs::path pipe = entry.string() + ".pipe";
+                 ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+                 fs::create_symlink(pipe.filename(), entry);
+             },
+         .Read = U::FileRead::NotAFile},
+    };
+    U::HeldFolder held;
+    ASSERT_TRUE(held.HoldFollowingLinks(m_Dir));
+    int n = 0;
+    for (const EntryCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string name = "E" + std::to_string(n++);
+        const fs::path path = m_Dir / name;
+        c.Make(path);
+        // A read that waited on the pipe would fail here, not hang.
+        const auto read = [&] {
+            std::string byPath = "stale";
+            std::string inHeld = "stale";
+            return U::ReadWholeFile(path, byPath) == c.Read && byPath == c.Text &&
+                   U::ReadWholeFile(held, name, inHeld) == c.Read && inHeld == c.Text;
+        };
+        EXPECT_TRUE(VantorTest::InChildBesidePipe(path, read));
+        EXPECT_EQ(U::IsRegularFile(path), c.Regular);
+        EXPECT_EQ(U::IsRegularFile(held, name), c.Regular);
+        EXPECT_EQ(U::HasEntry(path), c.Entry);
+        EXPECT_EQ(U::HasEntry(held, name), c.Entry);
+    }
+}
+
+// A copy takes only a regular file: a pipe at the source's name gives
+// CannotOpen at once, and nothing is written.
+TEST_F(FileSaves, APipeAsACopysSourceIsRefusedAtOnce)
+{
+    const fs::path pipe = m_Dir / "Source.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path file = m_Dir / "Copy.json";
+    EXPECT_TRUE(VantorTest::InChildBesidePipe(pipe, [&] {
+        std::error_code reason;
+        return CopyWholeFile(pipe, file, "Caller", &reason) == FileSave::CannotOpen &&
+               reason == std::errc::invalid_argument && !Vantor::Utilities::HasEntry(file);
+    }));
+    EXPECT_FALSE(fs::exists(file));
+}
+
 // A file reached through a link is replaced where the link leads, the link
 // stays; a replaced file keeps its permissions.
 TEST_F(FileSaves, ALinkIsFollowedAndPermissionsAreKept)
@@ -373,12 +485,28 @@ TEST_F(FileSaves, ALeftOverTemporaryIsNotListed)
     WriteFile(m_Dir / ("Ground.json.other%2Ehost.4026531836.1.0.saving"), std::string(kNew, 0, 9));
     WriteFile(m_Dir / "Ground.saving.json", kOld);
 
-    std::vector<fs::directory_entry> entries;
-    ASSERT_TRUE(Vantor::Utilities::ListFolder(m_Dir, entries, "Test"));
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : entries)
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, (std::vector<std::string>{"Ground.json", "Ground.saving.json"}));
+    // Every form of the listing, by path and in a held folder, with and
+    // without the removal of leftovers.
+    const std::vector<std::string> expected{"Ground.json", "Ground.saving.json"};
+    for (const bool quiet : {true, false})
+    {
+        SCOPED_TRACE(quiet ? "quietly" : "as a load lists");
+        std::vector<fs::directory_entry> entries;
+        ASSERT_TRUE(quiet ? Vantor::Utilities::ListFolderQuietly(m_Dir, entries)
+                          : Vantor::Utilities::ListFolder(m_Dir, entries, "Test"));
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : entries)
+        {
+            EXPECT_EQ(entry.path(), m_Dir / entry.path().filename());
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, expected);
+        Vantor::Utilities::HeldFolder held;
+        ASSERT_TRUE(held.HoldFollowingLinks(m_Dir));
+        ASSERT_TRUE(quiet ? Vantor::Utilities::ListFolderQuietly(held, names)
+                          : Vantor::Utilities::ListFolder(held, names, "Test"));
+        EXPECT_EQ(names, expected);
+    }
 }
 
 // A temporary of this host and process-id namespace whose process has ended

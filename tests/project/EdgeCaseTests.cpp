@@ -200,41 +200,65 @@ namespace ProjectTest
         EXPECT_EQ(project.NextScene, a);
     }
 
-    // Rewriting an imported scene's descriptor changes its name and folder
-    // and keeps every other value exactly.
+    // A descriptor that follows a scene's new name, in a rename and in an
+    // import under a taken name, changes its name and folder and keeps every
+    // other value exactly.
     TEST_F(EdgeCases, TheDescriptorRewriteKeepsOtherNumbersExactly)
     {
-        ASSERT_TRUE(Manager().LoadProject(WriteProject(m_Dir / "P", "P", {"A"}, "A", "A")));
         const char* numbers[] = {"1.3927926388013963e-143", "1.8088101387491814e-140", "9.5998012756364456e-283"};
         std::string text = R"({"Scene": {"SceneName": "X", "ScenePath": "Scenes\\X", "Values": [)";
         for (size_t i = 0; i < std::size(numbers); ++i)
             text += std::string(i ? ", " : "") + numbers[i];
         text += "]}}";
-        const fs::path folder = m_Dir / "P" / "Scenes" / "Y";
-        WriteFile(folder / "X.json", text);
-
-        ASSERT_TRUE(Current().UpdateSceneFile(folder / "X.json", folder, "Y"));
-        const std::string rewritten = ReadFile(folder / "X.json");
-        Vantor::JsonReader written(rewritten.c_str());
-        std::string sceneName;
-        std::string scenePath;
-        std::vector<double> values;
-        written.StartObject();
-        written.Member("Scene");
-        written.StartObject();
-        written.Member("SceneName", sceneName);
-        written.Member("ScenePath", scenePath);
-        written.Vector("Values", values);
-        written.EndObject();
-        written.EndObject();
-        ASSERT_FALSE(written.HasError()) << rewritten;
-        EXPECT_EQ(sceneName, "Y");
-        EXPECT_EQ(scenePath, "Scenes/Y");
-        ASSERT_EQ(values.size(), std::size(numbers));
-        for (size_t i = 0; i < values.size(); ++i)
+        struct FollowingCase
         {
-            SCOPED_TRACE(numbers[i]);
-            EXPECT_EQ(values[i], std::strtod(numbers[i], nullptr));
+            const char* Name;
+            std::string NewName;
+            std::function<void(const fs::path& projectFile)> Act; // scene X, with X.json, becomes NewName
+        };
+        const FollowingCase cases[] = {
+            {.Name = "rename",
+             .NewName = "Y",
+             .Act = [this](const fs::path& projectFile) {
+                 ASSERT_TRUE(Current().RenameScene(projectFile.parent_path() / "Scenes" / "X", "Y"));
+             }},
+            {.Name = "import",
+             .NewName = "X1",
+             .Act = [this](const fs::path& projectFile) {
+                 Current().ImportScene(projectFile.parent_path() / "Scenes" / "X");
+                 ASSERT_TRUE(Current().HasScene("X1"));
+             }},
+        };
+        for (const FollowingCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const fs::path projectFile = WriteProject(m_Dir / c.Name / "P", "P", {"X"}, "X", "X");
+            WriteFile(projectFile.parent_path() / "Scenes" / "X" / "X.json", text);
+            ASSERT_TRUE(Manager().LoadProject(projectFile));
+            c.Act(projectFile);
+            const std::string rewritten =
+                ReadFile(projectFile.parent_path() / "Scenes" / c.NewName / (c.NewName + ".json"));
+            Vantor::JsonReader written(rewritten.c_str());
+            std::string sceneName;
+            std::string scenePath;
+            std::vector<double> values;
+            written.StartObject();
+            written.Member("Scene");
+            written.StartObject();
+            written.Member("SceneName", sceneName);
+            written.Member("ScenePath", scenePath);
+            written.Vector("Values", values);
+            written.EndObject();
+            written.EndObject();
+            ASSERT_FALSE(written.HasError()) << rewritten;
+            EXPECT_EQ(sceneName, c.NewName);
+            EXPECT_EQ(scenePath, "Scenes/" + c.NewName);
+            ASSERT_EQ(values.size(), std::size(numbers));
+            for (size_t i = 0; i < values.size(); ++i)
+            {
+                SCOPED_TRACE(numbers[i]);
+                EXPECT_EQ(values[i], std::strtod(numbers[i], nullptr));
+            }
         }
     }
 }

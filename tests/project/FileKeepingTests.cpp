@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -317,9 +318,6 @@ namespace ProjectTest
             {.Name = "no SceneName",
              .Descriptor = R"({"Scene": {"ScenePath": "Scenes/A"}})",
              .Why = "A.json has no \"SceneName\" to take the name A1"},
-            {.Name = "no scene",
-             .Descriptor = R"({"Other": {"SceneName": "A", "ScenePath": "Scenes/A"}})",
-             .Why = "A.json has no \"Scene\" to take the name A1"},
             // The copy, its rewrite, the copy again, then Scenes.
             {.Name = "a flush after the last file",
              .Descriptor = named,
@@ -329,7 +327,7 @@ namespace ProjectTest
             // descriptor.
             {.Name = "a file of the new name in the folder",
              .Descriptor = named,
-             .Why = "A.json cannot be renamed to A1.json: File exists",
+             .Why = "A1.json already exists",
              .Beside = "A1.json"},
         };
         for (const TakenNameCase& c : cases)
@@ -565,6 +563,9 @@ namespace ProjectTest
              .Other = [&] { WriteFile(place / "Kept.txt", "kept"); },
              .Why = place.string() + " already exists",
              .Left = {{"Kept.txt", "kept"}}},
+            // Made in the copy by another program as the descriptor is
+            // rewritten, before its rename (one found there before is
+            // refused earlier, as a rename's is).
             {.Name = "a file of the new name in the folder",
              .Other = [] {},
              .Beside = "A1.json",
@@ -576,8 +577,6 @@ namespace ProjectTest
             const fs::path outside = m_Dir / "Outside" / c.Name / "A";
             WriteFile(outside / "A.json", descriptor);
             WriteFile(outside / "L0.json", layer);
-            if (c.Beside)
-                WriteFile(outside / c.Beside, layer);
             otherMade = false;
             auto expected = Tree(m_Dir / "P");
             for (const auto& [path, content] : c.Left)
@@ -587,9 +586,20 @@ namespace ProjectTest
             VantorTest::Log().Clear();
             int refused = 0;
             {
-                const RenameFallbackScope fallback(place, c.Other);
+                fs::path beside;
+                int renames = 0; // to A.json: its copy, then its rewrite
+                std::optional<RenameFallbackScope> fallback;
+                if (c.Beside)
+                    fallback.emplace(
+                        [&](const fs::path& to) {
+                            beside = to.parent_path() / c.Beside;
+                            return to.filename() == "A.json" && ++renames == 2;
+                        },
+                        [&] { WriteFile(beside, layer); }, true);
+                else
+                    fallback.emplace(place, c.Other);
                 Current().ImportScene(outside);
-                refused = fallback.Refused();
+                refused = fallback->Refused();
             }
             EXPECT_GE(refused, 1);
             EXPECT_FALSE(otherMade);

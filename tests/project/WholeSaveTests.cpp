@@ -50,7 +50,6 @@ namespace ProjectTest
         const VantorTest::WorkingDirectory work(m_Dir / "Editor");
         ASSERT_TRUE(work.Ok);
         const fs::path project = m_Dir / "P";
-        const fs::path descriptor = m_Dir / "Imported" / "D" / "D.json";
         const std::string old = R"({"Old": [1, 2, 3]})";
         const WholeSaveCase cases[] = {
             {.Name = "Layer",
@@ -77,13 +76,6 @@ namespace ProjectTest
                  Current().SerializePrefabs();
                  return Count(VantorTest::Log().Messages(spdlog::level::info),
                               "Prefabs saved to " + Current().Folder.string() + "Prefabs") == 1;
-             }},
-            {.Name = "SceneDescriptor",
-             .File = descriptor,
-             .OldText = R"({"Scene": {"SceneName": "Old", "ScenePath": "Elsewhere", "Value": 1.5}})",
-             .Caller = "Project::RenameScene",
-             .Save = [&]() -> std::optional<bool> {
-                 return Current().UpdateSceneFile(descriptor, project / "Scenes" / "D", "D");
              }},
             {.Name = "DefaultMaterial",
              .File = m_Dir / "Editor" / "data" / "Materials" / "DEFAULT.json",

@@ -1,5 +1,9 @@
 #include "support/TestSupport.h"
 
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,6 +167,51 @@ namespace VantorTest
         if (child < 0 || ::waitpid(child, nullptr, 0) != child)
             return 0;
         return child;
+    }
+
+    bool InChildBesidePipe(const std::filesystem::path& pipe, const std::function<bool()>& act)
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            bool passed = false;
+            try
+            {
+                passed = act();
+            }
+            catch (...)
+            {
+            }
+            ::_exit(passed ? 0 : 1);
+        }
+        if (child < 0)
+            return false;
+        // A reader that lets go as the writer writes ends the write, not
+        // this process.
+        struct sigaction ignore = {};
+        struct sigaction previous = {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &ignore, &previous);
+        int status = 0;
+        for (;;)
+        {
+            const pid_t ended = ::waitpid(child, &status, WNOHANG);
+            if (ended == child || ended < 0)
+            {
+                ::sigaction(SIGPIPE, &previous, nullptr);
+                return ended == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            }
+            // A writer opens without waiting only while a reader has the
+            // pipe open, or waits to; anything else at the name is never
+            // written.
+            const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            struct stat status = {};
+            if (writer >= 0 && ::fstat(writer, &status) == 0 && S_ISFIFO(status.st_mode))
+                static_cast<void>(::write(writer, kPipeText.data(), kPipeText.size()));
+            if (writer >= 0)
+                ::close(writer);
+            ::sched_yield();
+        }
     }
 
     SaveFaultScope::SaveFaultScope(const Vantor::Utilities::SaveFaults& faults)

@@ -4,6 +4,7 @@
 // an assertion handler that throws, and paths of the source tree.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -77,6 +78,17 @@ namespace VantorTest
     // The id of a process that has ended: a child of this one, waited for
     // (0 when none could be started).
     int EndedProcessId();
+
+    // Runs act in a child process of this one, with a pipe (FIFO) at pipe,
+    // and gives whether act returned true there. Should act wait on the pipe
+    // (an open for reading that waits for a writer, or a read that waits for
+    // data), a writer comes, gives it kPipeText and goes, so that the wait
+    // ends and act goes on with that text: a read that waits fails the test
+    // instead of hanging it. No time bounds it: the writer comes whenever
+    // the child waits. The child has no logging worker: act must not wait
+    // for the log (Log().Messages()).
+    inline const std::string kPipeText = "{}";
+    bool InChildBesidePipe(const std::filesystem::path& pipe, const std::function<bool()>& act);
 
     // Every save of the program meets the faults while this lives.
     class SaveFaultScope

@@ -136,75 +136,6 @@ namespace Vantor::System
             }
             return true;
         }
-
-        // The descriptor of a scene folder being imported ("<Orig>.json"),
-        // named after the scene it becomes in the whole copy before the copy
-        // is put in place: its two names rewritten and, under a taken name,
-        // the file renamed to match. A failure of either fails the import as
-        // a failed copy does, and Failure says why, naming the descriptor as
-        // it is in the folder imported.
-        struct ImportedDescriptor
-        {
-            fs::path ProjectFolder;
-            fs::path Source;       // the folder imported
-            fs::path Dest;         // where its copy goes
-            std::string Orig;      // the folder's own name
-            std::string Name;      // the scene's
-            std::string Failure{}; // empty unless naming failed
-            bool IsScene = false;  // the descriptor holds "Scene"
-
-            // Names the descriptor in the copy, through the copy's descriptor.
-            std::error_code NameIn(const Utilities::HeldFolder& copy)
-            {
-                const fs::path descriptor = Orig + ".json";
-                const fs::path shown = Source / (Orig + ".json");
-                std::string text;
-                switch (Utilities::ReadWholeFile(copy, descriptor, text))
-                {
-                case Utilities::FileRead::Done: break;
-                case Utilities::FileRead::NotAFile:
-                    // A folder without a descriptor is copied and made nothing of.
-                    VANTOR_CORE_INFO("Project::RenameScene - Unable to open {0}", (Dest / (Orig + ".json")).string());
-                    return {};
-                default:
-                    Failure = shown.string() + " cannot be read";
-                    return std::make_error_code(std::errc::io_error);
-                }
-                {
-                    JsonReader reader{std::string(text)};
-                    reader.StartObject();
-                    IsScene = reader.HasMember("Scene");
-                }
-                std::string rewritten;
-                if (const char* missing = RewriteSceneDescriptor(std::move(text), ProjectFolder, Dest, Name, rewritten))
-                {
-                    // Under its own name the descriptor may stay as it is.
-                    if (Orig == Name)
-                        return {};
-                    Failure = fmt::format("{0} has no \"{1}\" to take the name {2}", shown.string(), missing, Name);
-                    return std::make_error_code(std::errc::invalid_argument);
-                }
-                std::error_code step;
-                if (Utilities::SaveWholeFile(copy, descriptor, rewritten, nullptr, &step) != Utilities::FileSave::Done)
-                {
-                    Failure = fmt::format("{0} cannot be rewritten: {1}", shown.string(), step.message());
-                    return step;
-                }
-                if (Orig != Name)
-                {
-                    // A file of the folder may have the name already; it is
-                    // kept and the import refused.
-                    step = Utilities::RenameToFreePlace(copy, descriptor, Name + ".json");
-                    if (step)
-                    {
-                        Failure = fmt::format("{0} cannot be renamed to {1}.json: {2}", shown.string(), Name,
-                                              step.message());
-                        return step;
-                    }
-                }
-                return {};
-            }
-        };
     }
 
     Project::Project(std::string name) : Name(std::move(name)) {}
@@ -772,8 +703,21 @@ namespace Vantor::System
         // It is made in the "Scenes" folder held, and held itself from the
         // moment it is made: every step of the copy, the naming and the move
         // into place act through its descriptor.
-        ImportedDescriptor descriptor{.ProjectFolder = Folder, .Source = source, .Dest = dest, .Orig = orig,
-                                      .Name = name};
+        // The descriptor follows the scene's name in the copy, as a rename's
+        // does; Failure says why it could not, naming it in the folder
+        // imported.
+        SceneDescriptor descriptor;
+        std::string failure;
+        const auto nameDescriptor = [&](const Utilities::HeldFolder& made) {
+            failure = descriptor.Ready(
+                made, {.ProjectFolder = Folder, .Folder = dest, .Shown = source, .OldName = orig, .NewName = name});
+            if (!failure.empty())
+                return std::make_error_code(std::errc::invalid_argument);
+            // A folder without a descriptor is copied and made nothing of.
+            if (descriptor.IsMissing())
+                VANTOR_CORE_INFO("Project::ImportScene - Unable to open {0}", (dest / (orig + ".json")).string());
+            return descriptor.Follow(made, failure);
+        };
         std::error_code error;
         fs::path failed;
         Utilities::HeldFolder scenes;
@@ -782,9 +726,7 @@ namespace Vantor::System
         if (!scenes.HoldFollowingLinks(ScenesFolder()))
             error = std::error_code(errno, std::generic_category());
         else
-            copy = Utilities::CopyWholeFolder(
-                source, scenes, name, copied, nullptr, &error, &failed,
-                [&descriptor](const Utilities::HeldFolder& made) { return descriptor.NameIn(made); });
+            copy = Utilities::CopyWholeFolder(source, scenes, name, copied, nullptr, &error, &failed, nameDescriptor);
         if (copy == Utilities::FileSave::CannotOpen)
         {
             VANTOR_CORE_WARN("Project::ImportScene - Unable to create {0}: {1}", dest.string(), error.message());
@@ -792,9 +734,8 @@ namespace Vantor::System
         }
         if (copy == Utilities::FileSave::Failed)
         {
-            if (!descriptor.Failure.empty())
-                VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1}", path.string(),
-                                 descriptor.Failure);
+            if (!failure.empty())
+                VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1}", path.string(), failure);
             else if (error == std::errc::file_exists && failed == source)
                 VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: {1} already exists", path.string(),
                                  dest.string());
@@ -808,38 +749,13 @@ namespace Vantor::System
         }
 
         // The scene holds the folder the copy made.
-        if (descriptor.IsScene)
+        if (descriptor.IsScene())
         {
             std::string why;
             if (Scene* added = AddScene(name, "Project::ImportScene", nullptr, &why))
                 added->Folder().Take(std::move(copied));
             else
                 VANTOR_CORE_WARN("Project::ImportScene - Unable to list scene {0}: {1}", dest.string(), why);
-        }
-    }
-
-    bool Project::UpdateSceneFile(const fs::path& file, const fs::path& folder, const std::string& name)
-    {
-        std::string text;
-        if (Utilities::ReadWholeFile(file, text) != Utilities::FileRead::Done)
-        {
-            VANTOR_CORE_INFO("Project::RenameScene - Unable to open {0}", file.string());
-            return false;
-        }
-        // The engine's reader keeps every number as exactly as it was written
-        // (its text, or the integer or short decimal it stands for), so the
-        // rewrite changes the two names and nothing else.
-        std::string rewritten;
-        if (RewriteSceneDescriptor(std::move(text), Folder, folder, name, rewritten))
-            return false;
-
-        switch (Utilities::SaveWholeFile(file, rewritten, "Project::RenameScene"))
-        {
-        case Utilities::FileSave::Done: return true;
-        case Utilities::FileSave::CannotOpen:
-            VANTOR_CORE_INFO("Project::RenameScene - Unable to write to {0}", file.string());
-            return false;
-        default: return false;
         }
     }
 

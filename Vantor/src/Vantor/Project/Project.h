@@ -112,23 +112,19 @@ namespace Vantor::System
         // only where it ends inside the folder; one that leads out of it
         // refuses the import, naming the link, and nothing it names is read.
         // The copy is made whole in a temporary folder, made in the held
-        // "Scenes" folder and held from then on, its descriptor rewritten to
-        // name the scene and its folder and, under a taken name, renamed to
-        // match, and only then put in place, never over an entry that took
+        // "Scenes" folder and held from then on, its descriptor made to
+        // follow the scene's name as a rename's does (SceneDescriptor: one
+        // that cannot refuses the import), and only then put in place, never over an entry that took
         // its place meanwhile; every step acts through the temporary's
         // descriptor (Utilities::CopyWholeFolder), and the scene holds the
         // folder made. A failure of any step leaves the project's folders as
         // they were, with the one warning "Project::ImportScene - Unable to
         // import {folder}: {why}".
         void ImportScene(const std::filesystem::path& path);
-        // Rewrites a scene descriptor to name the scene and its folder.
-        bool UpdateSceneFile(const std::filesystem::path& file, const std::filesystem::path& folder,
-                             const std::string& name);
         // Gives the scene of that folder a new name, and moves its folder to
         // the new name at once, never over an entry that is there. A
-        // descriptor in the folder named after the scene ("<name>.json",
-        // holding "Scene") is rewritten to name the scene and its folder and
-        // renamed to match, as an import does, and what the scene keeps about
+        // descriptor in the folder named after the scene follows the name
+        // (SceneDescriptor), as an import's does, and what the scene keeps about
         // its files follows them. False, with one warning and nothing
         // changed, when the name is refused (IsSceneName) or taken by a scene
         // or an entry on disk, when the descriptor cannot follow or when the

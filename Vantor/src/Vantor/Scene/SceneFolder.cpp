@@ -89,6 +89,65 @@ namespace Vantor::System
         return nullptr;
     }
 
+    std::string SceneDescriptor::Ready(const Utilities::HeldFolder& folder, Names names)
+    {
+        m_Names = std::move(names);
+        m_Rewritten.clear();
+        m_IsScene = false;
+        m_Missing = false;
+        const fs::path file = m_Names.OldName + ".json";
+        const fs::path shown = m_Names.Shown / file;
+        std::string text;
+        switch (Utilities::ReadWholeFile(folder, file, text))
+        {
+        case Utilities::FileRead::Done: break;
+        case Utilities::FileRead::NotAFile: m_Missing = true; return {};
+        default: return shown.string() + " cannot be read";
+        }
+        {
+            JsonReader reader{std::string(text)};
+            reader.StartObject();
+            if (!reader.HasMember("Scene"))
+                return {};
+        }
+        m_IsScene = true;
+        if (const char* missing = RewriteSceneDescriptor(std::move(text), m_Names.ProjectFolder, m_Names.Folder,
+                                                         m_Names.NewName, m_Rewritten))
+        {
+            // Under the scene's own name there is no name to take: the
+            // descriptor is kept as it is.
+            if (m_Names.NewName == m_Names.OldName)
+                return {};
+            return fmt::format("{0} has no \"{1}\" to take the name {2}", shown.string(), missing, m_Names.NewName);
+        }
+        const fs::path renamed = m_Names.NewName + ".json";
+        if (m_Names.NewName != m_Names.OldName && Utilities::HasEntry(folder, renamed))
+            return (m_Names.Shown / renamed).string() + " already exists";
+        return {};
+    }
+
+    std::error_code SceneDescriptor::Follow(const Utilities::HeldFolder& folder, std::string& why) const
+    {
+        if (m_Rewritten.empty())
+            return {};
+        const fs::path file = m_Names.OldName + ".json";
+        const fs::path shown = m_Names.Shown / file;
+        std::error_code error;
+        if (Utilities::SaveWholeFile(folder, file, m_Rewritten, nullptr, &error) != Utilities::FileSave::Done)
+        {
+            why = fmt::format("{0} cannot be rewritten: {1}", shown.string(), error.message());
+            return error;
+        }
+        if (m_Names.NewName == m_Names.OldName)
+            return {};
+        // A file of the new name made since the look is kept, and the
+        // descriptor keeps its name.
+        if ((error = Utilities::RenameToFreePlace(folder, file, m_Names.NewName + ".json")))
+            why = fmt::format("{0} cannot be renamed to {1}.json: {2}", shown.string(), m_Names.NewName,
+                              error.message());
+        return error;
+    }
+
     bool SceneFolder::HoldListed(const Utilities::HeldFolder& scenes, const std::string& name,
                                  std::error_code* reason)
     {
@@ -229,32 +288,15 @@ namespace Vantor::System
 
         // The descriptor is ready to follow before anything moves: a
         // descriptor that cannot take the name refuses the rename.
-        const std::string descriptorName = rename.OldName + ".json";
-        const std::string renamedDescriptor = rename.NewName + ".json";
-        std::string descriptor;
-        std::string rewritten;
-        switch (moved ? Read(descriptorName, descriptor) : Utilities::FileRead::NotAFile)
-        {
-        case Utilities::FileRead::Done: break;
-        case Utilities::FileRead::NotAFile: descriptor.clear(); break;
-        default: return refuse((from / descriptorName).string() + " cannot be read");
-        }
-        bool isDescriptor = false;
-        if (!descriptor.empty())
-        {
-            JsonReader reader{std::string(descriptor)};
-            reader.StartObject();
-            isDescriptor = reader.HasMember("Scene");
-        }
-        if (isDescriptor)
-        {
-            if (const char* missing =
-                    RewriteSceneDescriptor(std::move(descriptor), rename.ProjectFolder, to, rename.NewName, rewritten))
-                return refuse(fmt::format("{0} has no \"{1}\" to take the name {2}", (from / descriptorName).string(),
-                                          missing, rename.NewName));
-            if (HasEntry(renamedDescriptor))
-                return refuse((from / renamedDescriptor).string() + " already exists");
-        }
+        SceneDescriptor descriptor;
+        const std::string unready = moved ? descriptor.Ready(m_Held, {.ProjectFolder = rename.ProjectFolder,
+                                                                      .Folder = to,
+                                                                      .Shown = from,
+                                                                      .OldName = rename.OldName,
+                                                                      .NewName = rename.NewName})
+                                          : std::string();
+        if (!unready.empty())
+            return refuse(unready);
 
         // The folder moves at once, never over an entry that took the name
         // meanwhile, and never another program's folder that took its place
@@ -267,19 +309,18 @@ namespace Vantor::System
                     return refuse(fmt::format("{0}; the scene's folder is now {1}", unmoved(error), Path().string()));
                 return refuse(unmoved(error));
             }
-        if (!moved || !isDescriptor)
+        if (!descriptor.IsScene())
             return FolderRenamed::Moved;
 
         // The descriptor follows in the folder held. Should that fail, the
         // scene is renamed all the same: nothing reads the descriptor but an
         // import, which names it again.
-        std::error_code error;
-        if (Save(descriptorName, rewritten, nullptr, &error) == Utilities::FileSave::Done)
-            error = RenameEntry(descriptorName, renamedDescriptor);
+        std::string why;
+        const std::error_code error = descriptor.Follow(m_Held, why);
         if (!error)
             return FolderRenamed::WithDescriptor;
         VANTOR_CORE_WARN("{0} - The descriptor {1} does not follow the name {2}: {3}", rename.Caller,
-                         (to / descriptorName).string(), rename.NewName, error.message());
+                         (to / (rename.OldName + ".json")).string(), rename.NewName, error.message());
         return FolderRenamed::Moved;
     }
 }

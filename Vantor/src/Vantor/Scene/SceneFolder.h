@@ -19,6 +19,56 @@ namespace Vantor::System
                                        const std::filesystem::path& folder, const std::string& name,
                                        std::string& rewritten);
 
+    // A scene's descriptor following the scene's name, as a rename of the
+    // scene and an import of a scene folder both take it: the file
+    // "<OldName>.json" of the scene's folder, when it holds "Scene", is
+    // rewritten to name the scene NewName and its folder Folder
+    // (RewriteSceneDescriptor, relative to ProjectFolder) and, under a new
+    // name, renamed "<NewName>.json". A file of that name that does not hold
+    // "Scene" (a layer named as the scene, say) is no descriptor, and stays
+    // as it is. A descriptor that lacks "SceneName" or "ScenePath" cannot
+    // take a new name: the act is refused before anything is written, so
+    // that no scene is renamed while its descriptor names the old one, and
+    // the user's file is never changed in part. Under the scene's own name
+    // (an import that keeps the folder's name) there is no name to take,
+    // and it is kept as it is.
+    class SceneDescriptor
+    {
+    public:
+        struct Names
+        {
+            std::filesystem::path ProjectFolder;
+            std::filesystem::path Folder; // where the scene's folder is, or goes
+            std::filesystem::path Shown;  // the folder as refusals name it
+            std::string OldName;
+            std::string NewName;
+        };
+
+        // Reads the descriptor in folder and readies its rewrite; nothing is
+        // written. Empty when it can follow, or when there is none to follow;
+        // else why it cannot: "{file} cannot be read", "{file} has no
+        // "{member}" to take the name {NewName}" or "{new file} already
+        // exists" (a file of the folder has the new name), the files named
+        // under Shown.
+        std::string Ready(const Utilities::HeldFolder& folder, Names names);
+        // Whether no file "<OldName>.json" (or no regular file) is there.
+        bool IsMissing() const { return m_Missing; }
+        // Whether a descriptor (a file holding "Scene") is there.
+        bool IsScene() const { return m_IsScene; }
+        // Writes the descriptor made ready in folder, and renames it to
+        // match, never over an entry of the new name; nothing without a
+        // descriptor, or with one kept as it is. The error of the step that failed, which why names:
+        // "{file} cannot be rewritten: {reason}" or "{file} cannot be renamed
+        // to {NewName}.json: {reason}".
+        std::error_code Follow(const Utilities::HeldFolder& folder, std::string& why) const;
+
+    private:
+        Names m_Names;
+        std::string m_Rewritten; // empty: nothing to write
+        bool m_IsScene = false;
+        bool m_Missing = false;
+    };
+
     // A scene's rename, as its folder takes it.
     struct SceneFolderRename
     {
@@ -103,11 +153,10 @@ namespace Vantor::System
         // (Utilities::MoveHeldFolder): from must be the folder held.
         std::error_code Move(const std::filesystem::path& from, const std::filesystem::path& to);
         // Moves the folder held from rename.From to rename.To as its scene
-        // takes the new name, never over an entry there. A descriptor named
-        // after the scene ("<OldName>.json", holding "Scene") is read and
-        // made ready before anything moves, and once the folder has moved is
-        // rewritten to name the scene and its folder and renamed to match,
-        // all in the folder held; should that last step fail the folder stays
+        // takes the new name, never over an entry there. Its descriptor
+        // (SceneDescriptor) is read and made ready before anything moves, and
+        // once the folder has moved follows the name, all in the folder
+        // held; should that last step fail the folder stays
         // moved, with the warning "{Caller} - The descriptor {file} does not
         // follow the name {NewName}: {why}". Nothing at From is no folder to
         // move. Refused, with the one warning "{Caller} - Unable to rename

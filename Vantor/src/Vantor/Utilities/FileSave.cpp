@@ -242,18 +242,9 @@ namespace Vantor::Utilities::FileSteps
                          const std::filesystem::path& file, const char* caller, std::error_code* reason,
                          bool flushFolder)
     {
-        // Only a regular file is opened: a pipe would wait for a writer.
         Descriptor input;
-        std::error_code error;
         struct stat status = {};
-        if (::fstatat(from.Descriptor, source.c_str(), &status, 0) != 0)
-            error = LastError();
-        else if (!S_ISREG(status.st_mode))
-            error =
-                std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
-        else if ((input.Value = ::openat(from.Descriptor, source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
-            error = LastError();
-        if (error)
+        if (const std::error_code error = OpenRegularFile(from.Descriptor, source, input, status))
         {
             if (reason)
                 *reason = error;
@@ -265,47 +256,88 @@ namespace Vantor::Utilities::FileSteps
         });
     }
 
-    std::error_code ReadToEnd(int input, std::string& content)
+    namespace
     {
-        // A regular file is read into room of the size it has now, in as
-        // few reads as the system needs; only what it has grown by since
-        // follows in pieces. Grown piece by piece, the text of a large file
-        // would be copied again and laid on fresh memory at each growth,
-        // which costs more than the read itself.
-        struct stat status = {};
-        if (::fstat(input, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        // Reads the rest of the regular file input, whose status was taken
+        // when it was opened, onto content: into room of the size it had
+        // then, in as few reads as the system needs; only what it has grown
+        // by since follows in pieces. Grown piece by piece, the text of a
+        // large file would be copied again and laid on fresh memory at each
+        // growth, which costs more than the read itself.
+        std::error_code ReadToEnd(int input, const struct stat& status, std::string& content)
         {
-            const size_t start = content.size();
-            const size_t size = static_cast<size_t>(status.st_size);
-            // A size beyond what memory can hold is a failed read.
-            try
+            if (status.st_size > 0)
             {
-                content.resize(start + size);
-            }
-            catch (const std::exception&)
-            {
-                return std::make_error_code(std::errc::not_enough_memory);
-            }
-            size_t filled = 0;
-            while (filled < size)
-            {
-                const ssize_t count = ::read(input, content.data() + start + filled, size - filled);
-                if (count < 0 && errno == EINTR)
-                    continue;
-                if (count <= 0)
+                const size_t start = content.size();
+                const size_t size = static_cast<size_t>(status.st_size);
+                // A size beyond what memory can hold is a failed read.
+                try
                 {
-                    // An error, or a file shorter than it was: its end.
-                    const std::error_code error = count < 0 ? LastError() : std::error_code();
-                    content.resize(start + filled);
-                    return error;
+                    content.resize(start + size);
                 }
-                filled += static_cast<size_t>(count);
+                catch (const std::exception&)
+                {
+                    return std::make_error_code(std::errc::not_enough_memory);
+                }
+                size_t filled = 0;
+                while (filled < size)
+                {
+                    const ssize_t count = ::read(input, content.data() + start + filled, size - filled);
+                    if (count < 0 && errno == EINTR)
+                        continue;
+                    if (count <= 0)
+                    {
+                        // An error, or a file shorter than it was: its end.
+                        const std::error_code error = count < 0 ? LastError() : std::error_code();
+                        content.resize(start + filled);
+                        return error;
+                    }
+                    filled += static_cast<size_t>(count);
+                }
             }
+            return ReadPieces(input, [&content](std::string_view read) {
+                content.append(read);
+                return std::error_code();
+            });
         }
-        return ReadPieces(input, [&content](std::string_view read) {
-            content.append(read);
-            return std::error_code();
-        });
+    } // namespace
+
+    std::error_code OpenRegularFile(int folder, const std::filesystem::path& file, Descriptor& opened,
+                                    struct stat& status)
+    {
+        opened.Close();
+        opened.Value = ::openat(folder, file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (opened.Value < 0)
+            return LastError();
+        if (::fstat(opened.Value, &status) != 0)
+        {
+            const std::error_code error = LastError();
+            opened.Close();
+            return error;
+        }
+        if (S_ISREG(status.st_mode))
+            return {};
+        opened.Close();
+        return std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
+    }
+
+    FileRead ReadFileAt(int folder, const std::filesystem::path& file, std::string& content)
+    {
+        content.clear();
+        Descriptor input;
+        struct stat status = {};
+        if (const std::error_code error = OpenRegularFile(folder, file, input, status))
+        {
+            // A regular file that did not open is one the user may mend;
+            // anything else at the name (or nothing) is no file to read.
+            const bool other = error == std::errc::is_a_directory || error == std::errc::invalid_argument;
+            return !other && IsRegularFileAt(folder, file) ? FileRead::CannotOpen : FileRead::NotAFile;
+        }
+        const std::error_code error = ReadToEnd(input.Value, status, content);
+        if (!error)
+            return FileRead::Done;
+        content.clear();
+        return FileRead::Failed;
     }
 
     namespace

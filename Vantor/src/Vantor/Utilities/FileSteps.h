@@ -51,7 +51,11 @@ namespace Vantor::Utilities::FileSteps
         int Descriptor = AT_FDCWD;
         std::filesystem::path Shown{};
 
-        std::filesystem::path ShownEntry(const std::filesystem::path& entry) const { return Shown / entry; }
+        // The entry as messages name it; "." is the folder itself.
+        std::filesystem::path ShownEntry(const std::filesystem::path& entry) const
+        {
+            return entry == "." && !Shown.empty() ? Shown : Shown / entry;
+        }
     };
 
     // Where a chain of links from path (in folder) ends: path itself when it
@@ -85,11 +89,16 @@ namespace Vantor::Utilities::FileSteps
     std::error_code RenameAt(int fromFolder, const std::filesystem::path& from, int toFolder,
                              const std::filesystem::path& to);
 
-    // The entries of a folder by path, sorted by file name (byte order),
-    // without the temporaries of saves; those go to temporaries when given.
-    std::error_code ListEntries(const std::filesystem::path& folder,
-                                std::vector<std::filesystem::directory_entry>& entries,
-                                std::vector<std::filesystem::path>* temporaries);
+    // The names of the entries of the folder entry (relative to folder's
+    // descriptor; "." for that folder itself), links followed, sorted by
+    // byte order and without the temporaries of saves: the one listing every
+    // ListFolder form gives. With a caller it is the listing of a load: a
+    // folder that cannot be listed is warned of as "{caller} - Unable to open
+    // folder {path}", and the temporaries that ended processes left are
+    // removed from the very folder listed (RemoveLeftTemporaries); without
+    // one it warns of nothing and removes nothing.
+    std::error_code ListNames(const FolderAt& folder, const std::filesystem::path& entry,
+                              std::vector<std::string>& names, const char* caller);
 
     // The names of the entries of the folder entry (relative to the
     // descriptor folder), unsorted, without "." and ".."; a link at entry is
@@ -136,8 +145,20 @@ namespace Vantor::Utilities::FileSteps
     // is done whatever the flush gives, and it is no save's flush
     // (SaveFaults::FolderSyncLimit does not count it).
     void SyncChanged(int folder);
-    // Reads the open file to its end into content; the error of a read.
-    std::error_code ReadToEnd(int input, std::string& content);
+    // Opens the file (in folder) for reading, links followed, and takes it
+    // only when what was opened is a regular file: its type is looked at on
+    // the open descriptor, so nothing put at the name after a look is ever
+    // read, and the open never waits on a pipe (O_NONBLOCK). The error: the
+    // open's, or is_a_directory (a folder) or invalid_argument (any other
+    // entry that is no regular file); status is the opened file's.
+    std::error_code OpenRegularFile(int folder, const std::filesystem::path& file, Descriptor& opened,
+                                    struct stat& status);
+    // ReadWholeFile of file (in folder): the one body of both its forms.
+    FileRead ReadFileAt(int folder, const std::filesystem::path& file, std::string& content);
+    // IsRegularFile and HasEntry of the entry (in folder): the one body of
+    // both forms of each.
+    bool IsRegularFileAt(int folder, const std::filesystem::path& entry);
+    bool HasEntryAt(int folder, const std::filesystem::path& entry);
     // KeepOriginal of file in folder, its backup beside it there.
     bool KeepOriginalAt(const FolderAt& folder, const std::filesystem::path& file, const char* caller);
 } // namespace Vantor::Utilities::FileSteps

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <string>
 
 #include "Vantor/Utilities/FileSteps.h"
@@ -97,6 +96,18 @@ namespace Vantor::Utilities::FileSteps
         return error;
     }
 
+    bool IsRegularFileAt(int folder, const std::filesystem::path& entry)
+    {
+        struct stat status = {};
+        return ::fstatat(folder, entry.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode);
+    }
+
+    bool HasEntryAt(int folder, const std::filesystem::path& entry)
+    {
+        struct stat status = {};
+        return ::fstatat(folder, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
     std::error_code RenameAt(int fromFolder, const std::filesystem::path& from, int toFolder,
                              const std::filesystem::path& to)
     {
@@ -164,39 +175,7 @@ namespace Vantor::Utilities
 
     FileRead ReadWholeFile(const std::filesystem::path& path, std::string& content)
     {
-        content.clear();
-        try
-        {
-            // A folder opens as a stream on this platform but fails, or
-            // throws, on the first read, and a pipe would wait for a writer.
-            std::error_code error;
-            if (!std::filesystem::is_regular_file(path, error) || error)
-                return FileRead::NotAFile;
-            std::ifstream stream(path, std::ios::in | std::ios::binary);
-            if (!stream.good())
-                return FileRead::CannotOpen;
-
-            // One read of the size the file has now; whatever it has grown by
-            // since (or all of it, when its size is unknown) follows.
-            const std::uintmax_t size = std::filesystem::file_size(path, error);
-            content.resize(error ? 0 : static_cast<size_t>(size));
-            stream.read(content.data(), static_cast<std::streamsize>(content.size()));
-            content.resize(static_cast<size_t>(stream.gcount()));
-            char rest[4096];
-            while (stream.good() && (stream.read(rest, sizeof(rest)), stream.gcount() > 0))
-                content.append(rest, static_cast<size_t>(stream.gcount()));
-            if (stream.bad())
-            {
-                content.clear();
-                return FileRead::Failed;
-            }
-            return FileRead::Done;
-        }
-        catch (const std::exception&)
-        {
-            content.clear();
-            return FileRead::Failed;
-        }
+        return ReadFileAt(AT_FDCWD, path, content);
     }
 
     bool IsDirectory(const std::filesystem::path& path)
@@ -207,8 +186,7 @@ namespace Vantor::Utilities
 
     bool IsRegularFile(const std::filesystem::path& path)
     {
-        std::error_code ec;
-        return std::filesystem::is_regular_file(path, ec);
+        return IsRegularFileAt(AT_FDCWD, path);
     }
 
     bool Exists(const std::filesystem::path& path)
@@ -219,9 +197,7 @@ namespace Vantor::Utilities
 
     bool HasEntry(const std::filesystem::path& path)
     {
-        std::error_code ec;
-        const std::filesystem::file_type type = std::filesystem::symlink_status(path, ec).type();
-        return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
+        return HasEntryAt(AT_FDCWD, path);
     }
 
     bool IsSameOrInside(const std::filesystem::path& inner, const std::filesystem::path& outer)

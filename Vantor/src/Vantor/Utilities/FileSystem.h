@@ -32,7 +32,10 @@ namespace Vantor::Utilities
     };
 
     // The whole content of a file in one string; content is empty unless the
-    // result is Done. Never throws, never blocks on a pipe.
+    // result is Done. Never throws, never blocks on a pipe: the file is
+    // opened without waiting (O_NONBLOCK) and its type is the type of what
+    // was opened, so a pipe or anything else put at the name after a look
+    // is refused with NotAFile at once.
     FileRead ReadWholeFile(const std::filesystem::path& path, std::string& content);
 
     // How saving a whole file went.
@@ -141,7 +144,8 @@ namespace Vantor::Utilities
     void SetSaveFaults(const SaveFaults& faults);
 
     // The entries of a folder, sorted by file name (byte order), without the
-    // temporaries of saves. A missing or unreadable folder logs
+    // temporaries of saves (one filter, every listing's, the held form's
+    // too). A missing or unreadable folder logs
     // "{caller} - Unable to open folder {path}" as a warning and gives false
     // with an empty list. This is the listing of a folder the program loads:
     // a temporary of this host and process-id namespace whose process has
@@ -209,7 +213,8 @@ namespace Vantor::Utilities
     // folder itself, through its descriptor: wherever it has moved, and
     // whatever another program put at its path before or meanwhile. Their
     // files are names in it, and their messages name them under the path
-    // the folder was held at or moved to (Path). Every rename, move and
+    // the folder was held at or moved to (Path). Each step has one body:
+    // its form by path is that body acting at the working directory. Every rename, move and
     // removal through a held folder flushes the folders whose entries it
     // changed (as well as the file system can: a failed flush fails no step).
     class HeldFolder

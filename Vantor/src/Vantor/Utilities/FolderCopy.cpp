@@ -60,16 +60,15 @@ namespace Vantor::Utilities
             const std::pair<dev_t, ino_t> identity(status.st_dev, status.st_ino);
             if (std::find(copying.Chain.begin(), copying.Chain.end(), identity) != copying.Chain.end())
                 return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-            std::vector<std::filesystem::directory_entry> entries;
-            if (std::error_code error = ListEntries(from, entries, nullptr))
+            std::vector<std::string> names;
+            if (std::error_code error = ListNames({}, from, names, nullptr))
                 return error;
 
             copying.Chain.push_back(identity);
             const FolderAt into{to.Descriptor(), to.Path()};
-            for (const std::filesystem::directory_entry& entry : entries)
+            for (const std::string& name : names)
             {
-                const std::filesystem::path source = entry.path();
-                const std::filesystem::path name = source.filename();
+                const std::filesystem::path source = from / name;
                 copying.Failed = source;
                 std::error_code error;
                 if (std::filesystem::is_symlink(source, error) && (error = CheckLink(source, copying.Root)))

@@ -15,28 +15,34 @@
 
 namespace Vantor::Utilities::FileSteps
 {
-    std::error_code ListEntries(const std::filesystem::path& folder,
-                                std::vector<std::filesystem::directory_entry>& entries,
-                                std::vector<std::filesystem::path>* temporaries)
+    std::error_code ListNames(const FolderAt& folder, const std::filesystem::path& entry,
+                              std::vector<std::string>& names, const char* caller)
     {
-        entries.clear();
-        std::error_code ec;
-        std::filesystem::directory_iterator it(folder, ec);
-        for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec))
+        names.clear();
+        const std::filesystem::path shown = folder.ShownEntry(entry);
+        // The folder listed is held while it is listed: the temporaries go
+        // from that very folder, whatever is put at its path meanwhile.
+        Descriptor listed(::openat(folder.Descriptor, entry.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        std::vector<std::string> all;
+        std::error_code error = listed.Value < 0 ? LastError() : NamesIn(listed.Value, ".", all);
+        if (error)
         {
-            if (!IsSaveTemporary(it->path()))
-                entries.push_back(*it);
-            else if (temporaries)
-                temporaries->push_back(it->path());
+            if (caller)
+                VANTOR_CORE_WARN("{0} - Unable to open folder {1}", caller, shown.string());
+            return error;
         }
-        if (ec)
+        std::vector<std::filesystem::path> temporaries;
+        for (std::string& name : all)
         {
-            entries.clear();
-            return ec;
+            if (!IsSaveTemporary(name))
+                names.push_back(std::move(name));
+            else if (caller)
+                temporaries.emplace_back(std::move(name));
         }
-        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-            return a.path().filename().string() < b.path().filename().string();
-        });
+        // A folder a move left aside is put back among the names listed.
+        if (caller)
+            RemoveLeftTemporaries(temporaries, caller, {listed.Value, shown}, &names);
+        std::sort(names.begin(), names.end());
         return {};
     }
 
@@ -96,27 +102,35 @@ namespace Vantor::Utilities
 {
     using namespace FileSteps;
 
+    namespace
+    {
+        // The entries of the names listed in folder, as a listing by path
+        // gives them.
+        void EntriesOf(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                       std::vector<std::filesystem::directory_entry>& entries)
+        {
+            entries.clear();
+            entries.reserve(names.size());
+            std::error_code ignored; // an entry gone since the listing is listed all the same
+            for (const std::string& name : names)
+                entries.emplace_back(folder / name, ignored);
+        }
+    } // namespace
+
     bool ListFolderQuietly(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries)
     {
-        return !ListEntries(folder, entries, nullptr);
+        std::vector<std::string> names;
+        const bool listed = !ListNames({}, folder, names, nullptr);
+        EntriesOf(folder, names, entries);
+        return listed;
     }
 
     bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries,
                     const char* caller)
     {
-        std::vector<std::filesystem::path> temporaries;
-        if (ListEntries(folder, entries, &temporaries))
-        {
-            VANTOR_CORE_WARN("{0} - Unable to open folder {1}", caller, folder.string());
-            return false;
-        }
-        std::vector<std::string> putBack;
-        RemoveLeftTemporaries(temporaries, caller, {}, &putBack);
-        for (const std::string& name : putBack)
-            entries.emplace_back(folder / name);
-        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-            return a.path().filename().string() < b.path().filename().string();
-        });
-        return true;
+        std::vector<std::string> names;
+        const bool listed = !ListNames({}, folder, names, caller);
+        EntriesOf(folder, names, entries);
+        return listed;
     }
 } // namespace Vantor::Utilities

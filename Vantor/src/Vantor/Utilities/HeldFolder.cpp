@@ -336,20 +336,7 @@ namespace Vantor::Utilities
 
     FileRead ReadWholeFile(const HeldFolder& folder, const std::filesystem::path& file, std::string& content)
     {
-        content.clear();
-        // Only a regular file is read: a pipe would wait for a writer.
-        Descriptor input;
-        input.Value = ::openat(FolderOf(folder), file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        struct stat status = {};
-        if (input.Value < 0)
-            return errno == ENOENT || errno == ENOTDIR ? FileRead::NotAFile : FileRead::CannotOpen;
-        if (::fstat(input.Value, &status) != 0 || !S_ISREG(status.st_mode))
-            return FileRead::NotAFile;
-        const std::error_code error = ReadToEnd(input.Value, content);
-        if (!error)
-            return FileRead::Done;
-        content.clear();
-        return FileRead::Failed;
+        return ReadFileAt(FolderOf(folder), file, content);
     }
 
     bool KeepOriginal(const HeldFolder& folder, const std::filesystem::path& file, const char* caller)
@@ -360,27 +347,10 @@ namespace Vantor::Utilities
     bool ListFolder(const HeldFolder& folder, std::vector<std::string>& names, const char* caller,
                     std::error_code* reason)
     {
-        std::vector<std::string> all;
-        if (const std::error_code error = NamesIn(FolderOf(folder), ".", all))
-        {
-            if (reason)
-                *reason = error;
-            names.clear();
-            VANTOR_CORE_WARN("{0} - Unable to open folder {1}", caller, folder.Path().string());
-            return false;
-        }
-        names.clear();
-        std::vector<std::filesystem::path> temporaries;
-        for (std::string& name : all)
-        {
-            if (!IsSaveTemporary(name))
-                names.push_back(std::move(name));
-            else
-                temporaries.emplace_back(std::move(name));
-        }
-        RemoveLeftTemporaries(temporaries, caller, At(folder), &names);
-        std::sort(names.begin(), names.end());
-        return true;
+        const std::error_code error = ListNames(At(folder), ".", names, caller);
+        if (error && reason)
+            *reason = error;
+        return !error;
     }
 
     std::error_code RemoveEntry(const HeldFolder& folder, const std::filesystem::path& entry)
@@ -393,23 +363,17 @@ namespace Vantor::Utilities
 
     bool IsRegularFile(const HeldFolder& folder, const std::filesystem::path& name)
     {
-        struct stat status = {};
-        return ::fstatat(FolderOf(folder), name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode);
+        return IsRegularFileAt(FolderOf(folder), name);
     }
 
     bool ListFolderQuietly(const HeldFolder& folder, std::vector<std::string>& names)
     {
-        if (NamesIn(FolderOf(folder), ".", names))
-            return false;
-        std::erase_if(names, [](const std::string& name) { return IsSaveTemporary(name); });
-        std::sort(names.begin(), names.end());
-        return true;
+        return !ListNames(At(folder), ".", names, nullptr);
     }
 
     bool HasEntry(const HeldFolder& folder, const std::filesystem::path& entry)
     {
-        struct stat status = {};
-        return ::fstatat(FolderOf(folder), entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+        return HasEntryAt(FolderOf(folder), entry);
     }
 
     std::error_code RenameToFreePlace(const HeldFolder& folder, const std::filesystem::path& from,
