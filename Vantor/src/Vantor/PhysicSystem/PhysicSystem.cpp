@@ -127,7 +127,7 @@ namespace Vantor::ECS
             {
                 const EntityID entity = integrated.Entity;
                 const RigidBody* body = bodies.GetData(entity);
-                Transform* transform = transforms.GetData(entity);
+                Transform* transform = transforms.Edit(entity);
                 if (!body || body->disabled || !transform || !Entities.contains(entity))
                     continue;
                 // The record is the one this step integrated only while it

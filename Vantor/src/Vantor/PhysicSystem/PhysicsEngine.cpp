@@ -135,9 +135,14 @@ namespace Vantor::ECS
             m_RefreshedMembers = colliders;
         }
         else
+        {
             for (EntityID id : writes.Written())
                 if (colliders.contains(id))
                     file(id);
+            for (EntityID id : writes.Held())
+                if (colliders.contains(id) && !writes.Written().contains(id))
+                    file(id);
+        }
         writes.Take();
         m_Refreshed = {&components, &colliders, ToPlane, root.Edits(), writes.Takes()};
         return refiled;
@@ -199,7 +204,7 @@ namespace Vantor::ECS
             if (!colE || !transformE)
                 continue;
             if (colE->contact)
-                collisions.GetData(e)->contact = false;
+                collisions.Edit(e)->contact = false;
             RigidBody* rbE = bodies.GetData(e);
             if (colE->disabled || (rbE && rbE->disabled))
                 continue;
@@ -254,8 +259,8 @@ namespace Vantor::ECS
                 if (!hit)
                     continue;
 
-                collisions.GetData(e)->otherEntity = l;
-                collisions.GetData(l)->otherEntity = e;
+                collisions.Edit(e)->otherEntity = l;
+                collisions.Edit(l)->otherEntity = e;
                 if (colE->IsTrigger || colL->IsTrigger)
                 {
                     // The listeners may move colliders into this one's reach,
@@ -276,6 +281,11 @@ namespace Vantor::ECS
                     // The first contact's listeners may have taken either side away.
                     if (!first || (collisions.Read(e) && HasColliderAndBody(l)))
                         Send(CollisionStayEventType, CollisionTrigger(e, l));
+                    // A record held from before may have been written through
+                    // meanwhile: a refresh that files any collider again
+                    // edits the tree.
+                    if (writes.Marks() == marks && !writes.Held().empty())
+                        RefreshTree(entities);
                     // The listeners' scripts may have changed components and
                     // moved entities. Where they took no Transform or
                     // Collision for writing, added or removed no record and
@@ -456,8 +466,13 @@ namespace Vantor::ECS
         query.IsTrigger = true;
 
         std::unordered_set<EntityID> found;
+        ++queriesAsked;
         if (colliders)
+        {
+            const uint64_t looked = collidersLookedAt;
             RefreshTree(*colliders);
+            collidersLookedAtByQueries += collidersLookedAt - looked;
+        }
         m_QueryCandidates.clear();
         root.Retrieve(m_QueryCandidates, area);
         const ComponentArray<Collision>& collisions = *components.GetComponentArray<Collision>();
