@@ -94,6 +94,25 @@ namespace Vantor::ECS
             return b.x > a.x + a.width + margin || a.x > b.x + b.width + margin ||
                    b.y > a.y + a.height + margin || a.y > b.y + b.height + margin;
         }
+
+        // Whether a collider of the set whose records are held for writing
+        // stands elsewhere than the tree filed it: written through a record
+        // held from before, which the log cannot see.
+        bool AHeldColliderMoved(const QuadTree& root, const EntitySet& colliders, const WriteLog& writes,
+                                const ComponentArray<Collision>& collisions,
+                                const ComponentArray<Transform>& transforms)
+        {
+            for (EntityID id : writes.Held())
+            {
+                const Collision* collision = colliders.contains(id) ? collisions.Read(id) : nullptr;
+                const Transform* transform = collision ? transforms.Read(id) : nullptr;
+                if (transform &&
+                    !root.IsFiledAt(id, QuadTree::BoundsAt(*collision, ToPlane(transform->GetGlobalPosition() +
+                                                                                collision->Offset))))
+                    return true;
+            }
+            return false;
+        }
     }
 
     bool PhysicsEngine::RefreshTree(const EntitySet& colliders, bool everyCollider)
@@ -136,12 +155,24 @@ namespace Vantor::ECS
         }
         else
         {
-            for (EntityID id : writes.Written())
+            // The written and the held, in ascending id order as one set.
+            auto written = writes.Written().begin(), held = writes.Held().begin();
+            const auto writtenEnd = writes.Written().end(), heldEnd = writes.Held().end();
+            while (written != writtenEnd || held != heldEnd)
+            {
+                EntityID id;
+                if (held == heldEnd || (written != writtenEnd && *written <= *held))
+                {
+                    id = *written;
+                    if (held != heldEnd && *held == id)
+                        ++held;
+                    ++written;
+                }
+                else
+                    id = *held++;
                 if (colliders.contains(id))
                     file(id);
-            for (EntityID id : writes.Held())
-                if (colliders.contains(id) && !writes.Written().contains(id))
-                    file(id);
+            }
         }
         writes.Take();
         m_Refreshed = {&components, &colliders, ToPlane, root.Edits(), writes.Takes()};
@@ -282,16 +313,16 @@ namespace Vantor::ECS
                     if (!first || (collisions.Read(e) && HasColliderAndBody(l)))
                         Send(CollisionStayEventType, CollisionTrigger(e, l));
                     // A record held from before may have been written through
-                    // meanwhile: a refresh that files any collider again
-                    // edits the tree.
-                    if (writes.Marks() == marks && !writes.Held().empty())
-                        RefreshTree(entities);
+                    // meanwhile.
+                    const bool heldMoved = writes.Marks() == marks && !writes.Held().empty() &&
+                                           AHeldColliderMoved(root, entities, writes, collisions, transforms);
                     // The listeners' scripts may have changed components and
                     // moved entities. Where they took no Transform or
                     // Collision for writing, added or removed no record and
-                    // changed neither the tree nor the plane, nothing moved
-                    // and the filings still hold.
-                    if (writes.Marks() != marks || components.RecordChanges() != recordChanges ||
+                    // changed neither the tree nor the plane, and no collider
+                    // held from before moved, nothing moved and the filings
+                    // still hold.
+                    if (writes.Marks() != marks || heldMoved || components.RecordChanges() != recordChanges ||
                         root.Edits() != treeEdits || ToPlane != plane)
                     {
                         NewStamp();
