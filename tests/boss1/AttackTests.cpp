@@ -425,6 +425,45 @@ namespace Boss1Test
         EXPECT_TRUE(Bosses().chargeHit);
     }
 
+    // The charge asks for what its hit box touches and then places the boss
+    // at the arena's wall through the records it took before the query: the
+    // next query finds the boss where it was placed, not where it stood.
+    TEST_F(Attacks, TheNextQueryFindsTheBossWhereTheChargePlacedIt)
+    {
+        const EntityID child = MakeEntity("HitBox", {}, boss);
+        Collision hitBox;
+        hitBox.Collider = AABBShape{ShapeID::SID_AABB, {1.0f, 1.0f}};
+        hitBox.Shape = ShapeID::SID_AABB;
+        hitBox.EntityType = EntityType::ENEMIES;
+        Add(child, hitBox);
+        Get<Collision>(boss)->Collider = AABBShape{ShapeID::SID_AABB, {0.5f, 0.5f}};
+        Get<Collision>(boss)->Shape = ShapeID::SID_AABB;
+        PlacePlayer({0.0f, 0.0f, -30.0f});
+        const Vec3 stood{40.0f, 0.0f, -10.0f};
+        const Vec3 placed{26.5f, 0.0f, -10.0f};
+        Get<Transform>(boss)->Translation = stood;
+        Bosses().chargeHit = false;
+        Bosses().chargeOrigin = {0.0f, 0.0f, -10.0f};
+        Bosses().targetPosition = {1.0f, 0.0f, -10.0f};
+
+        EntitySet playing{player, boss};
+        g_PhysicsEngine->colliders = &playing;
+        const auto found = [](Vec3 at, EntityID entity) {
+            return g_PhysicsEngine->OverlapCircle(NULL_ENTITY, CircleShape{ShapeID::SID_CIRCLE, 0.25f}, at)
+                .contains(entity);
+        };
+        EXPECT_TRUE(found(stood, boss));
+        // A new frame: nothing is held from the set-up.
+        Components().Writes().EndHold();
+        EXPECT_TRUE(found(stood, boss));
+
+        EXPECT_TRUE(Bosses().Charge(Record(), boss, Components()));
+        ExpectNear(Get<Transform>(boss)->Translation, placed);
+        EXPECT_TRUE(found(placed, boss));
+        EXPECT_FALSE(found(stood, boss));
+        g_PhysicsEngine->colliders = nullptr;
+    }
+
     TEST_F(Attacks, TheRingProjectilesFlyOutFromTheBoss)
     {
         MakeShotPrefab("Boss1Projectile");

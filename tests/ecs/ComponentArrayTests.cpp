@@ -271,30 +271,42 @@ TEST(ComponentManager, OwnAddAndRemoveLeaveSignatureAndSystemsAlone)
     EXPECT_TRUE(world->GetEntityManager().GetMask(e).test(0));
 }
 
-// Every way an array hands out a record for writing marks its entity in the
-// write log; reading marks nothing, and an array that keeps no log marks
-// nothing anywhere.
+// Every way an array hands out a record for writing marks its entity held in
+// the write log, and every change made at once (Edit, an add, a removal)
+// marks it written; reading marks nothing, and an array that keeps no log
+// marks nothing anywhere. A held record stays held through the reader's
+// takes until its hold ends, and is written until the next take after that.
 TEST(ComponentArray, EveryRecordHandedOutForWritingIsMarkedInTheWriteLog)
 {
     struct AccessCase
     {
         const char* Name;
         std::function<void(ComponentArray<Probe>&)> Access;
-        std::vector<EntityID> Marked;
+        std::vector<EntityID> Held = {};
+        std::vector<EntityID> Changed = {};
     };
     const AccessCase cases[] = {
-        {.Name = "GetData", .Access = [](auto& array) { array.GetData(7)->Value = 1; }, .Marked = {7}},
-        {.Name = "GetDataWithoutRecord", .Access = [](auto& array) { array.GetData(8); }, .Marked = {}},
-        {.Name = "Slot", .Access = [](auto& array) { array.Slot(1).Value = 1; }, .Marked = {9}},
-        {.Name = "SlotOutOfUse", .Access = [](auto& array) { array.Slot(100); }, .Marked = {}},
+        {.Name = "GetData", .Access = [](auto& array) { array.GetData(7)->Value = 1; }, .Held = {7}},
+        {.Name = "GetDataWithoutRecord", .Access = [](auto& array) { array.GetData(8); }},
+        {.Name = "Edit", .Access = [](auto& array) { array.Edit(7)->Value = 1; }, .Changed = {7}},
+        {.Name = "EditWithoutRecord", .Access = [](auto& array) { EXPECT_EQ(array.Edit(8), nullptr); }},
+        {.Name = "Slot", .Access = [](auto& array) { array.Slot(1).Value = 1; }, .Held = {9}},
+        {.Name = "SlotOutOfUse", .Access = [](auto& array) { array.Slot(100); }},
         {.Name = "ViewRecord",
-         .Access = [](auto& array) { array.View().At(9, array.View().SlotOf(9)).Value = 1; },
-         .Marked = {9}},
-        {.Name = "Add", .Access = [](auto& array) { array.AddData(12, MakeProbe(12)); }, .Marked = {12}},
-        {.Name = "Remove", .Access = [](auto& array) { array.RemoveData(3); }, .Marked = {3}},
-        {.Name = "RemoveAbsent", .Access = [](auto& array) { array.RemoveData(4); }, .Marked = {}},
-        {.Name = "Read", .Access = [](auto& array) { EXPECT_EQ(array.Read(7)->Value, 7); }, .Marked = {}},
+         .Access =
+             [](auto& array) {
+                 array.View().Hold(9);
+                 array.View().At(array.View().SlotOf(9)).Value = 1;
+             },
+         .Held = {9}},
+        {.Name = "ReadViewRecord",
+         .Access = [](auto& array) { EXPECT_EQ(array.ReadView().At(array.ReadView().SlotOf(9)).Value, 9); }},
+        {.Name = "Add", .Access = [](auto& array) { array.AddData(12, MakeProbe(12)); }, .Changed = {12}},
+        {.Name = "Remove", .Access = [](auto& array) { array.RemoveData(3); }, .Changed = {3}},
+        {.Name = "RemoveAbsent", .Access = [](auto& array) { array.RemoveData(4); }},
+        {.Name = "Read", .Access = [](auto& array) { EXPECT_EQ(array.Read(7)->Value, 7); }},
     };
+    const auto members = [](const EntitySet& set) { return std::vector<EntityID>(set.begin(), set.end()); };
     for (const AccessCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
@@ -307,13 +319,21 @@ TEST(ComponentArray, EveryRecordHandedOutForWritingIsMarkedInTheWriteLog)
             if (logged)
                 array.TrackWrites(&log);
             c.Access(array);
-            const std::vector<EntityID> marked(log.Written().begin(), log.Written().end());
-            EXPECT_EQ(marked, logged ? c.Marked : std::vector<EntityID>{});
-            EXPECT_EQ(log.Marks(), logged ? c.Marked.size() : 0u);
+            const std::vector<EntityID> none;
+            EXPECT_EQ(members(log.Held()), logged ? c.Held : none);
+            EXPECT_EQ(members(log.Written()), logged ? c.Changed : none);
+            EXPECT_EQ(log.Marks(), logged ? c.Held.size() + c.Changed.size() : 0u);
             const uint64_t takes = log.Takes();
             log.Take();
-            EXPECT_TRUE(log.Empty());
             EXPECT_EQ(log.Takes(), takes + 1);
+            // What is held stays held through a take: it may still be written.
+            EXPECT_EQ(members(log.Held()), logged ? c.Held : none);
+            EXPECT_EQ(log.Empty(), !logged || c.Held.empty());
+            log.EndHold();
+            EXPECT_TRUE(log.Held().empty());
+            EXPECT_EQ(members(log.Written()), logged ? c.Held : none);
+            log.Take();
+            EXPECT_TRUE(log.Empty());
         }
     }
 }
@@ -336,5 +356,5 @@ TEST(ComponentManager, TrackedTypesMarkTheirWritesInTheManagersLog)
     EXPECT_EQ(components.ReadComponent<Probe>(4)->Value, 4);
     EXPECT_TRUE(components.Writes().Empty());
     components.GetComponent<Probe>(4)->Value = 3;
-    EXPECT_TRUE(components.Writes().Written().contains(4));
+    EXPECT_TRUE(components.Writes().Held().contains(4));
 }

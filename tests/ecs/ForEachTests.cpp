@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,4 +109,77 @@ TEST_F(ForEachTest, AnUnregisteredTypeIsReportedOnceAndNothingIsVisited)
     EXPECT_NE(criticals[0].find("Unlisted"), std::string::npos) << criticals[0];
     EXPECT_NE(criticals[0].find("is not registered"), std::string::npos) << criticals[0];
     VantorTest::ThrowOnStop();
+}
+
+// A walk's records of a type listed const are read and marked nowhere; the
+// others are held in the write log while their visit runs and written once
+// it returns, unless the visitor took a record for writing meanwhile or the
+// entity was held before the walk: then it stays held.
+TEST_F(ForEachTest, AWalkHoldsItsRecordsForTheVisitAndAReadWalkMarksNothing)
+{
+    struct WalkCase
+    {
+        const char* Name;
+        std::function<void(ComponentManager&, const EntitySet&)> Walk;
+        std::vector<EntityID> Held = {};
+        std::vector<EntityID> Written = {};
+    };
+    const auto heldInItsVisit = [](ComponentManager& c, EntityID entity) {
+        EXPECT_TRUE(c.Writes().Held().contains(entity)) << entity;
+    };
+    const WalkCase cases[] = {
+        {.Name = "Read",
+         .Walk =
+             [](ComponentManager& c, const EntitySet& set) {
+                 ForEach<const Body, Mark>(set, c, [&](EntityID e, const Body& body, Mark&) {
+                     EXPECT_EQ(&body, c.ReadComponent<Body>(e));
+                 });
+             }},
+        {.Name = "Write",
+         .Walk =
+             [&](ComponentManager& c, const EntitySet& set) {
+                 ForEach<Body>(set, c, [&](EntityID e, Body& body) {
+                     heldInItsVisit(c, e);
+                     body.Value = 1;
+                 });
+             },
+         .Written = {0, 2, 4, 6, 8}},
+        {.Name = "VisitorTakesARecord",
+         .Walk =
+             [&](ComponentManager& c, const EntitySet& set) {
+                 ForEach<Body>(set, c, [&](EntityID e, Body&) {
+                     if (e == 4)
+                         c.GetComponent<Body>(4);
+                 });
+             },
+         .Held = {4},
+         .Written = {0, 2, 6, 8}},
+        {.Name = "HeldBefore",
+         .Walk =
+             [&](ComponentManager& c, const EntitySet& set) {
+                 c.GetComponent<Body>(2);
+                 ForEach<Body, Mark>(set, c, [&](EntityID e, Body&, Mark&) { heldInItsVisit(c, e); });
+             },
+         .Held = {2},
+         .Written = {0, 6}},
+    };
+    const auto members = [](const EntitySet& set) { return std::vector<EntityID>(set.begin(), set.end()); };
+    for (const WalkCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        ComponentManager world;
+        world.RegisterComponent<Body>();
+        world.RegisterComponent<Mark>();
+        for (EntityID entity = 0; entity < 10; ++entity)
+        {
+            if (entity % 2 == 0)
+                world.AddComponent<Body>(entity, Body{});
+            if (entity % 3 == 0)
+                world.AddComponent<Mark>(entity, Mark{});
+        }
+        world.TrackWrites<Body>();
+        c.Walk(world, entities);
+        EXPECT_EQ(members(world.Writes().Held()), c.Held);
+        EXPECT_EQ(members(world.Writes().Written()), c.Written);
+    }
 }

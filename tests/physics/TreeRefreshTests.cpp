@@ -3,6 +3,7 @@
 #include <set>
 
 #include "Vantor/ECS/ForEach.h"
+#include "Vantor/Systems/Scripting/GameplayCommon.h"
 
 using namespace PhysicsTest;
 
@@ -23,6 +24,40 @@ namespace
         }
 
         static Found Ask(Vec3 centre) { return Engine().OverlapCircle(NULL_ENTITY, Circle(0.25f), centre); }
+
+        // A collider of the shape under a parent at `from`, in a tree whose
+        // root has split, played from its first step (in the system's set
+        // when inSystem).
+        struct Scene
+        {
+            EntityID Parent = NULL_ENTITY;
+            EntityID Target = NULL_ENTITY;
+            std::set<EntityID> Others;
+        };
+        Scene Play(Vec3 from, const Collider& shape, bool inSystem)
+        {
+            Engine().root.Clear();
+            Scene scene;
+            scene.Others = SplitTheRoot();
+            scene.Parent = Pool().CreateEntity(Layer(), VantorTest::kEnd, "Parent");
+            scene.Target = Pool().CreateEntity(scene.Parent, VantorTest::kEnd, "Target");
+            Pool().GetEntity(scene.Target).AddComponent(MakeCollision(shape));
+            Pool().GetEntity(scene.Target).AddComponent(RigidBody{});
+            Get<Transform>(scene.Target)->Translation = from;
+            Pool().UpdateTransform(scene.Parent);
+            std::set<EntityID> playing = scene.Others;
+            if (inSystem)
+                playing.insert(scene.Target);
+            BeginPlay(playing);
+            SubSteps(1);
+            return scene;
+        }
+        void Remove(const Scene& scene)
+        {
+            Pool().RemoveEntity(scene.Parent);
+            for (EntityID id : scene.Others)
+                Pool().RemoveEntity(id);
+        }
     };
 }
 
@@ -33,11 +68,6 @@ TEST_F(TreeRefreshTest, EveryKindOfWriteIsFoundByTheNextQuery)
 {
     const Vec3 from{105.0f, 0.0f, 100.0f};
     const Vec3 to{105.0f, 0.0f, 300.0f};
-    struct Scene
-    {
-        EntityID Parent = NULL_ENTITY;
-        EntityID Target = NULL_ENTITY;
-    };
     struct WriteCase
     {
         const char* Name;
@@ -92,37 +122,124 @@ TEST_F(TreeRefreshTest, EveryKindOfWriteIsFoundByTheNextQuery)
     for (const WriteCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        Engine().root.Clear();
-        std::set<EntityID> entities = SplitTheRoot();
-        Scene scene;
-        scene.Parent = Pool().CreateEntity(Layer(), VantorTest::kEnd, "Parent");
-        scene.Target = Pool().CreateEntity(scene.Parent, VantorTest::kEnd, "Target");
-        Pool().GetEntity(scene.Target).AddComponent(MakeCollision(c.Box ? Collider{Box(0.5f, 0.5f)} : Circle(0.5f)));
-        Pool().GetEntity(scene.Target).AddComponent(RigidBody{});
-        Get<Transform>(scene.Target)->Translation = from;
-        Pool().UpdateTransform(scene.Parent);
-        std::set<EntityID> playing = entities;
-        if (c.InSystem)
-            playing.insert(scene.Target);
-        BeginPlay(playing);
-        SubSteps(1);
+        const Scene scene = Play(from, c.Box ? Collider{Box(0.5f, 0.5f)} : Circle(0.5f), c.InSystem);
         ASSERT_NE(Engine().root.children[0], nullptr);
         EXPECT_EQ(Ask(from), c.InSystem ? Found{scene.Target} : Found{});
 
         c.Write(scene);
         EXPECT_EQ(Ask(to), Found{scene.Target});
         EXPECT_EQ(Ask(from), c.FoundFrom ? Found{scene.Target} : Found{});
-
-        Pool().RemoveEntity(scene.Parent);
-        for (EntityID id : entities)
-            Pool().RemoveEntity(id);
+        Remove(scene);
     }
 }
 
-// A record taken for writing before a query and written after it is a write
-// the log has already given to that query; the next step looks at every
-// collider and files it where it stands.
-TEST_F(TreeRefreshTest, AWriteThroughARecordTakenBeforeAQueryReachesTheTreeByTheNextStep)
+// A record taken for writing before a query and written after it, in every
+// way a system or a script keeps one: the next query finds the collider where
+// it stands and not where it stood, in a tree whose root has split.
+TEST_F(TreeRefreshTest, AWriteThroughARecordTakenBeforeAQueryIsFoundByTheNextQuery)
+{
+    const Vec3 from{105.0f, 0.0f, 100.0f};
+    const Vec3 to{105.0f, 0.0f, 300.0f};
+    struct HeldCase
+    {
+        const char* Name;
+        std::function<void(const Scene&)> Write; // takes, asks where it stands, writes
+    };
+    const HeldCase cases[] = {
+        {.Name = "HandleKept",
+         .Write =
+             [&](const Scene& s) {
+                 Transform* held = Get<Transform>(s.Target);
+                 EXPECT_EQ(Ask(from), Found{s.Target});
+                 held->Translation = to;
+             }},
+        {.Name = "HandleKeptThroughItsEntity",
+         .Write =
+             [&](const Scene& s) {
+                 Transform* held = Pool().GetEntity(s.Target).GetComponent<Transform>();
+                 EXPECT_EQ(Ask(from), Found{s.Target});
+                 held->Translation = to;
+             }},
+        {.Name = "ColliderHandleKept",
+         .Write =
+             [&](const Scene& s) {
+                 Collision* held = Get<Collision>(s.Target);
+                 EXPECT_EQ(Ask(from), Found{s.Target});
+                 held->Offset = to - from;
+             }},
+        {.Name = "SlotKept",
+         .Write =
+             [&](const Scene& s) {
+                 ComponentArray<Transform>& array = *Components().GetComponentArray<Transform>();
+                 Transform* held = nullptr;
+                 for (uint32_t slot = 0; slot < array.Size(); ++slot)
+                     if (array.EntityAt(slot) == s.Target)
+                         held = &array.Slot(slot);
+                 EXPECT_EQ(Ask(from), Found{s.Target});
+                 held->Translation = to;
+             }},
+        {.Name = "WalkRecordWrittenAfterAQueryInItsVisit",
+         .Write =
+             [&](const Scene& s) {
+                 ForEach<Transform>(System.Entities, Components(), [&](EntityID e, Transform& transform) {
+                     if (e != s.Target)
+                         return;
+                     EXPECT_EQ(Ask(from), Found{s.Target});
+                     transform.Translation = to;
+                     EXPECT_EQ(Ask(to), Found{s.Target});
+                     EXPECT_EQ(Ask(from), Found{});
+                 });
+             }},
+        {.Name = "HandleKeptFromBeforeTheStep",
+         .Write =
+             [&](const Scene& s) {
+                 Transform* held = Get<Transform>(s.Target);
+                 SubSteps(1);
+                 EXPECT_EQ(Ask(from), Found{s.Target});
+                 held->Translation = to;
+             }},
+        {.Name = "ParentHandleKept",
+         .Write =
+             [&](const Scene& s) {
+                 Transform* held = Get<Transform>(s.Parent);
+                 EXPECT_EQ(Ask(from), Found{s.Target});
+                 held->Translation = to - from;
+                 held->dirty = true;
+                 Pool().UpdateTransform(s.Parent);
+             }},
+        // A charge: the hit box asks where the mover stands, then the mover
+        // is placed through the records taken before the query.
+        {.Name = "QueryThenPlaceThroughTheRecordsTaken",
+         .Write =
+             [&](const Scene& s) {
+                 Transform* transform = Get<Transform>(s.Target);
+                 const Found hit = Engine().OverlapBox(NULL_ENTITY, Box(1.0f, 1.0f), transform->GetGlobalPosition());
+                 EXPECT_EQ(hit, Found{s.Target});
+                 Vantor::ECS::PlaceAt(*transform, to);
+             }},
+    };
+    for (const HeldCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const Scene scene = Play(from, Circle(0.5f), true);
+        // The systems' pass ended: nothing is held from the set-up.
+        Components().Writes().EndHold();
+        ASSERT_NE(Engine().root.children[0], nullptr);
+
+        c.Write(scene);
+        EXPECT_EQ(Ask(to), Found{scene.Target});
+        EXPECT_EQ(Ask(from), Found{});
+        // And after the hold ends, by the first query and the ones after it.
+        Components().Writes().EndHold();
+        EXPECT_EQ(Ask(to), Found{scene.Target});
+        EXPECT_EQ(Ask(from), Found{});
+        Remove(scene);
+    }
+}
+
+// A record kept past the end of its hold, against the rule, is still filed
+// where it stands by the next step, which looks at every collider.
+TEST_F(TreeRefreshTest, AWriteThroughARecordKeptPastItsHoldReachesTheTreeByTheNextStep)
 {
     std::set<EntityID> entities = SplitTheRoot();
     const EntityID door = Make({.Shape = Box(0.5f, 0.5f), .At = {105.0f, 0.0f, 100.0f}, .HasBody = false});
@@ -130,6 +247,7 @@ TEST_F(TreeRefreshTest, AWriteThroughARecordTakenBeforeAQueryReachesTheTreeByThe
     BeginPlay(entities);
     SubSteps(1);
     Transform* held = Get<Transform>(door);
+    Components().Writes().EndHold();
     EXPECT_EQ(Ask({105.0f, 0.0f, 100.0f}), Found{door});
     held->Translation = {105.0f, 0.0f, 300.0f};
     SubSteps(1);
@@ -138,8 +256,11 @@ TEST_F(TreeRefreshTest, AWriteThroughARecordTakenBeforeAQueryReachesTheTreeByThe
 }
 
 // Queries cost nothing per collider while nothing was written: a refresh
-// looks only at the colliders written since the last one, and at every
-// collider only when the tree, the plane or the set changed otherwise.
+// looks only at the colliders held and those written since the last one, and
+// at every collider only when the tree, the plane or the set changed
+// otherwise. A record held is looked at by every query until its hold ends,
+// and by the first one after; one changed at once or let go by a walk's
+// visit, by the next query only.
 TEST_F(TreeRefreshTest, AQueryLooksOnlyAtTheCollidersWrittenSinceTheLastRefresh)
 {
     std::set<EntityID> entities;
@@ -153,27 +274,50 @@ TEST_F(TreeRefreshTest, AQueryLooksOnlyAtTheCollidersWrittenSinceTheLastRefresh)
     }
     BeginPlay(entities);
     SubSteps(1);
+    Components().Writes().EndHold();
     Ask({0.0f, 0.0f, 0.0f});
 
     struct WorkCase
     {
         const char* Name;
         std::function<void()> Change;
-        uint64_t Looked; // by the next query
+        uint64_t Looked;     // by the next query
+        uint64_t Held = 0;   // by each query after it until the hold ends, and the first one after
     };
     const WorkCase cases[] = {
         {.Name = "NothingWritten", .Change = [] {}, .Looked = 0},
         {.Name = "ReadOnly",
          .Change = [&] { EXPECT_NE(Components().ReadComponent<Transform>(ids[3]), nullptr); },
          .Looked = 0},
-        {.Name = "OneWritten", .Change = [&] { Get<Transform>(ids[3])->Translation.x += 0.5f; }, .Looked = 1},
+        {.Name = "ReadThroughItsEntity",
+         .Change = [&] { EXPECT_NE(Pool().GetEntity(ids[3]).ReadComponent<Transform>(), nullptr); },
+         .Looked = 0},
+        {.Name = "ReadWalk",
+         .Change =
+             [&] {
+                 ForEach<const Transform, const Collision>(System.Entities, Components(),
+                                                           [](EntityID, const Transform&, const Collision&) {});
+             },
+         .Looked = 0},
+        {.Name = "OneWritten", .Change = [&] { Get<Transform>(ids[3])->Translation.x += 0.5f; }, .Looked = 1, .Held = 1},
         {.Name = "OneWrittenTwice",
          .Change =
              [&] {
                  Get<Transform>(ids[4])->Translation.x += 0.5f;
                  Get<Collision>(ids[4])->Offset.z = 0.25f;
              },
+         .Looked = 1,
+         .Held = 1},
+        {.Name = "OneChangedAtOnce",
+         .Change = [&] { Components().GetComponentArray<Transform>()->Edit(ids[7])->Translation.x += 0.5f; },
          .Looked = 1},
+        {.Name = "WritingWalk",
+         .Change =
+             [&] {
+                 ForEach<Transform>(System.Entities, Components(),
+                                    [](EntityID, Transform& transform) { transform.Translation.y += 0.0f; });
+             },
+         .Looked = 200},
         {.Name = "AnotherEntityWritten",
          .Change = [&] { Get<Transform>(Layer())->Translation.x += 0.0f; },
          .Looked = 0},
@@ -193,12 +337,23 @@ TEST_F(TreeRefreshTest, AQueryLooksOnlyAtTheCollidersWrittenSinceTheLastRefresh)
     {
         SCOPED_TRACE(c.Name);
         c.Change();
-        const uint64_t before = Engine().collidersLookedAt;
+        uint64_t before = Engine().collidersLookedAt;
         Ask({0.0f, 0.0f, 0.0f});
         EXPECT_EQ(Engine().collidersLookedAt - before, c.Looked);
+        for (int query = 0; query < 2; ++query)
+        {
+            before = Engine().collidersLookedAt;
+            Ask({0.0f, 0.0f, 0.0f});
+            EXPECT_EQ(Engine().collidersLookedAt - before, c.Held) << query;
+        }
+        Components().Writes().EndHold();
+        before = Engine().collidersLookedAt;
+        Ask({0.0f, 0.0f, 0.0f});
+        EXPECT_EQ(Engine().collidersLookedAt - before, c.Held);
         // And the query after it looks at none.
+        before = Engine().collidersLookedAt;
         Ask({0.0f, 0.0f, 0.0f});
-        EXPECT_EQ(Engine().collidersLookedAt - before, c.Looked);
+        EXPECT_EQ(Engine().collidersLookedAt - before, 0u);
     }
 }
 

@@ -63,7 +63,7 @@ namespace Vantor::AI
 
         const vek::Vector3<float>* TranslationOf(ECS::ComponentManager& components, ECS::EntityID entity)
         {
-            const ECS::Transform* transform = components.GetComponent<ECS::Transform>(entity);
+            const ECS::Transform* transform = components.ReadComponent<ECS::Transform>(entity);
             return transform ? &transform->Translation : nullptr;
         }
     }
@@ -149,7 +149,7 @@ namespace Vantor::AI
     {
         for (ECS::EntityID obstacle : obstacles)
         {
-            if (!components.GetComponent<ECS::Collision>(obstacle))
+            if (!components.ReadComponent<ECS::Collision>(obstacle))
                 continue;
             // Plane coordinates of the collider; the grid lies in x and z.
             const ECS::Rect area = ECS::QuadTree::GetBounds(obstacle);
@@ -170,7 +170,7 @@ namespace Vantor::AI
         for (ECS::EntityID entity : agents)
         {
             const ECS::NavAgent* agent = components.GetComponent<ECS::NavAgent>(entity);
-            const ECS::Transform* transform = components.GetComponent<ECS::Transform>(entity);
+            const ECS::Transform* transform = components.ReadComponent<ECS::Transform>(entity);
             if (!agent || !transform)
                 continue;
             const float x = transform->Translation.x + agent->Offset.x;

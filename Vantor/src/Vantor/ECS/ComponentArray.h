@@ -11,26 +11,58 @@
 
 namespace Vantor::ECS
 {
-    // The entities whose records of the arrays that keep it were handed out
-    // for writing (GetData, Slot, a view's record, an added or removed
-    // record) since its reader last took them. A record can only be written
-    // through what its array hands out, so a record whose entity is not in
-    // the log holds what it held at the last take, as long as no one writes
-    // through a pointer taken before it. Reading through Read marks nothing.
+    // The entities whose records of the arrays that keep it may have been
+    // written since its reader last looked. A record can only be written
+    // through what its array hands out, and a record handed out for writing
+    // (GetData, Slot, a view's record) may be written through until the end
+    // of the hold it was taken in (EndHold: the world's systems pass ends
+    // one), so it stays held, looked at by every reader, until then; from
+    // the end of its hold until the reader next takes the log it is written.
+    // A change made at once (Edit, an added or removed record) is written
+    // only. Reading through Read marks nothing. Empty() is true exactly when
+    // no record can differ from what the reader last saw.
     class WriteLog
     {
     public:
+        // A record handed out for writing: held until the hold ends.
         void Mark(EntityID entity)
+        {
+            m_Held.insert(entity);
+            ++m_Marks;
+        }
+        // A record changed at once, written through nothing kept.
+        void MarkChanged(EntityID entity)
         {
             m_Written.insert(entity);
             ++m_Marks;
         }
-        // How many times a record was handed out for writing so far.
+        // A held record that its only holder let go (a walk's visit that
+        // took nothing else for writing): written from now on, not held.
+        void LetGo(EntityID entity)
+        {
+            if (m_Held.erase(entity))
+                m_Written.insert(entity);
+        }
+        // How many times a record was handed out for writing or changed so far.
         uint64_t Marks() const { return m_Marks; }
-        bool Empty() const { return m_Written.empty(); }
+        bool Empty() const { return m_Written.empty() && m_Held.empty(); }
+        // Written since the last take and no longer held.
         const EntitySet& Written() const { return m_Written; }
-        // Forgets the marks; Takes counts the takes, so that a reader can
-        // tell whether another one took the marks since it last did.
+        // Handed out for writing in the current hold.
+        const EntitySet& Held() const { return m_Held; }
+        // Ends the hold: nothing handed out before is written through from
+        // now on, and the reader's next take looks at each of those once.
+        void EndHold()
+        {
+            if (m_Held.empty())
+                return;
+            for (EntityID entity : m_Held)
+                m_Written.insert(entity);
+            m_Held.clear();
+        }
+        // Forgets the written marks (held ones stay); Takes counts the takes,
+        // so that a reader can tell whether another one took the marks since
+        // it last did.
         void Take()
         {
             if (!m_Written.empty())
@@ -41,6 +73,7 @@ namespace Vantor::ECS
 
     private:
         EntitySet m_Written;
+        EntitySet m_Held;
         uint64_t m_Marks = 0;
         uint64_t m_Takes = 0;
     };
@@ -64,7 +97,7 @@ namespace Vantor::ECS
             m_Changes = changes;
         }
         // Makes the array mark in the log every entity whose record it hands
-        // out for writing, adds or removes; null stops it.
+        // out for writing, changes, adds or removes; null stops it.
         void TrackWrites(WriteLog* log) { m_Writes = log; }
         bool TracksWrites() const { return m_Writes != nullptr; }
 
@@ -80,10 +113,15 @@ namespace Vantor::ECS
             else
                 m_Holders[entity] &= ~m_HolderBit;
         }
-        void MarkWritten(EntityID entity)
+        void MarkHeld(EntityID entity)
         {
             if (m_Writes)
                 m_Writes->Mark(entity);
+        }
+        void MarkChanged(EntityID entity)
+        {
+            if (m_Writes)
+                m_Writes->MarkChanged(entity);
         }
         WriteLog* Writes() const { return m_Writes; }
 
@@ -99,7 +137,8 @@ namespace Vantor::ECS
     // a load from the entity-to-slot table and a compare. The tables never
     // move, and each look-up reads them afresh, so records added or removed
     // during the walk are seen as GetData would see them. Ids must lie below
-    // MAX_ENTITIES, as every member of an entity set does.
+    // MAX_ENTITIES, as every member of an entity set does. A view of const T
+    // reads: it has no log and marks nothing.
     template <typename T>
     class RecordView
     {
@@ -110,14 +149,16 @@ namespace Vantor::ECS
         }
 
         // The slot of the entity's record, or NoRecordSlot; and the entity's
-        // record in its slot, handed out for writing.
+        // record in its slot, for writing once Hold marked it.
         uint32_t SlotOf(EntityID entity) const { return m_EntityToSlot[entity]; }
-        T& At(EntityID entity, uint32_t slot) const
+        T& At(uint32_t slot) const { return m_Records[slot]; }
+        // Marks the entity's record held in the log, if the array keeps one.
+        void Hold(EntityID entity) const
         {
             if (m_Writes)
                 m_Writes->Mark(entity);
-            return m_Records[slot];
         }
+        WriteLog* Log() const { return m_Writes; }
 
         static constexpr uint32_t NoRecordSlot = 0xFFFFFFFFu;
 
@@ -173,7 +214,7 @@ namespace Vantor::ECS
             m_EntityToSlot[entity] = m_Size;
             ++m_Size;
             MarkHolder(entity, true);
-            MarkWritten(entity);
+            MarkChanged(entity);
         }
 
         // Removes the entity's record: the last record moves into its slot and
@@ -199,11 +240,11 @@ namespace Vantor::ECS
             m_SlotToEntity[last] = NULL_ENTITY;
             --m_Size;
             MarkHolder(entity, false);
-            MarkWritten(entity);
+            MarkChanged(entity);
         }
 
         // The entity's record for writing, or null when it has none (also
-        // for NULL_ENTITY).
+        // for NULL_ENTITY). It may be written through until its hold ends.
         T* GetData(EntityID entity)
         {
             if (entity >= MAX_ENTITIES)
@@ -211,7 +252,19 @@ namespace Vantor::ECS
             const uint32_t slot = m_EntityToSlot[entity];
             if (slot == NoSlot)
                 return nullptr;
-            MarkWritten(entity);
+            MarkHeld(entity);
+            return &m_Records[slot];
+        }
+        // The entity's record for a change made at once, or null: written
+        // before any query, listener or other code runs, and not kept.
+        T* Edit(EntityID entity)
+        {
+            if (entity >= MAX_ENTITIES)
+                return nullptr;
+            const uint32_t slot = m_EntityToSlot[entity];
+            if (slot == NoSlot)
+                return nullptr;
+            MarkChanged(entity);
             return &m_Records[slot];
         }
         // The entity's record for reading, or null when it has none.
@@ -225,7 +278,9 @@ namespace Vantor::ECS
 
         void EntityDestroyed(EntityID entity) override { RemoveData(entity); }
 
+        // The records for a walk that writes them, and for one that reads.
         RecordView<T> View() { return {m_Records.get(), m_EntityToSlot.get(), Writes()}; }
+        RecordView<const T> ReadView() const { return {m_Records.get(), m_EntityToSlot.get(), nullptr}; }
 
         uint32_t Size() const { return m_Size; }
 
@@ -234,7 +289,7 @@ namespace Vantor::ECS
         {
             VANTOR_ASSERT(index < MAX_ENTITIES, "ComponentArray slot {0} out of range", index);
             if (index < m_Size)
-                MarkWritten(m_SlotToEntity[index]);
+                MarkHeld(m_SlotToEntity[index]);
             return m_Records[index < MAX_ENTITIES ? index : MAX_ENTITIES - 1];
         }
 

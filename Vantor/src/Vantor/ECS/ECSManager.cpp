@@ -41,5 +41,7 @@ namespace Vantor::ECS
     {
         for (System* system : m_Systems)
             system->OnUpdate(dt, m_ComponentManager);
+        // No record handed out for writing is kept past the systems' pass.
+        m_ComponentManager.Writes().EndHold();
     }
 }

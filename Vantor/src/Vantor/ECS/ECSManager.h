@@ -33,7 +33,8 @@ namespace Vantor::ECS
         // Announces the empty signature: the entity leaves every system that
         // needs a component; its signature and records are kept.
         void DisableEntity(EntityID entity);
-        // Every system's OnUpdate, in registration order.
+        // Every system's OnUpdate, in registration order; then ends the hold
+        // of the records handed out for writing (WriteLog::EndHold).
         void UpdateSystems(float dt);
 
         template <typename T>

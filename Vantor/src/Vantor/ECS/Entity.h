@@ -69,10 +69,17 @@ namespace Vantor::ECS
             return *this;
         }
 
+        // The entity's record for writing, or null.
         template <typename T>
         T* GetComponent() const
         {
             return g_ECSManager->GetComponentManager().GetComponent<T>(ID);
+        }
+        // The entity's record for reading, or null.
+        template <typename T>
+        const T* ReadComponent() const
+        {
+            return g_ECSManager->GetComponentManager().ReadComponent<T>(ID);
         }
 
         // Reads T's member of the entity object (the reader is inside it) into

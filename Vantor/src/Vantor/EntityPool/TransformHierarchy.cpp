@@ -113,7 +113,7 @@ namespace Vantor::System
 
             if (transforms.Read(id)->dirty)
             {
-                ECS::Transform* transform = transforms.GetData(id);
+                ECS::Transform* transform = transforms.Edit(id);
                 transform->UpdateModelMatrix();
                 if (!meta->children.empty())
                 {
@@ -124,7 +124,7 @@ namespace Vantor::System
                                                     transform->Scale.z * transform->parentScale.z};
                     for (EntityID child : meta->children)
                     {
-                        ECS::Transform* childTransform = transforms.GetData(child);
+                        ECS::Transform* childTransform = transforms.Edit(child);
                         if (!childTransform)
                             continue;
                         childTransform->dirty = true;

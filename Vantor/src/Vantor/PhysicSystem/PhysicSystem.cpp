@@ -158,7 +158,7 @@ namespace Vantor::ECS
             {
                 const RigidBody* body =
                     integrated.Entity == NULL_ENTITY ? nullptr : bodies.Read(integrated.Entity);
-                Transform* transform = body ? transforms.GetData(integrated.Entity) : nullptr;
+                Transform* transform = body ? transforms.Edit(integrated.Entity) : nullptr;
                 if (!transform)
                     continue;
                 // Where the body ends, decided from where its move began,

@@ -127,6 +127,40 @@ namespace Vantor::ECS
         {
             return filed.width > rect.width + 4.0f * kFilingMargin || filed.height > rect.height + 4.0f * kFilingMargin;
         }
+
+        // Whether the tree's filing of id serves a collider standing in rect:
+        // a filing that holds it and is not too loose, or one by rect itself
+        // (not finite, or filed by another hand). An id the tree does not
+        // hold reads as filed by (0, 0, 0, 0), which holds only a rectangle
+        // of no size at the origin.
+        bool IsFiledFor(const QuadTree& root, EntityID id, const Rect& rect)
+        {
+            const Rect filed = root.FiledBy(id);
+            if (Holds(filed, rect) && !IsLooseFiling(filed, rect) &&
+                (filed.width > 0.0f || filed.height > 0.0f || root.IsFiledAt(id, filed)))
+                return true;
+            return root.IsFiledAt(id, rect);
+        }
+
+        // Whether a collider of the set whose records are held for writing
+        // stands elsewhere than the tree filed it: written through a record
+        // held from before, which the log cannot see.
+        bool AHeldColliderMoved(const QuadTree& root, const EntitySet& colliders, const WriteLog& writes,
+                                const ComponentArray<Collision>& collisions,
+                                const ComponentArray<Transform>& transforms)
+        {
+            for (EntityID id : writes.Held())
+            {
+                const Collision* collision = colliders.contains(id) ? collisions.Read(id) : nullptr;
+                const Transform* transform = collision ? transforms.Read(id) : nullptr;
+                if (transform &&
+                    !IsFiledFor(root, id,
+                                QuadTree::BoundsAt(*collision, ToPlane(transform->GetGlobalPosition() +
+                                                                       collision->Offset))))
+                    return true;
+            }
+            return false;
+        }
     }
 
     bool PhysicsEngine::RefreshTree(const EntitySet& colliders, bool everyCollider)
@@ -153,14 +187,7 @@ namespace Vantor::ECS
             ++collidersLookedAt;
             const Vec3 centre = GlobalPosition(id, *transform) + collision->Offset;
             const Rect rect = QuadTree::BoundsAt(*collision, ToPlane(centre));
-            // An id the tree does not hold reads as filed by (0, 0, 0, 0),
-            // which holds only a rectangle of no size at the origin.
-            const Rect filed = root.FiledBy(id);
-            if (Holds(filed, rect) && !IsLooseFiling(filed, rect) &&
-                (filed.width > 0.0f || filed.height > 0.0f || root.IsFiledAt(id, filed)))
-                return;
-            // One filed as it stands (not finite, or by another hand).
-            if (root.IsFiledAt(id, rect))
+            if (IsFiledFor(root, id, rect))
                 return;
             root.Insert(id, FilingOf(rect));
             refiled = true;
@@ -174,9 +201,26 @@ namespace Vantor::ECS
             m_RefreshedMembers = colliders;
         }
         else
-            for (EntityID id : writes.Written())
+        {
+            // The written and the held, in ascending id order as one set.
+            auto written = writes.Written().begin(), held = writes.Held().begin();
+            const auto writtenEnd = writes.Written().end(), heldEnd = writes.Held().end();
+            while (written != writtenEnd || held != heldEnd)
+            {
+                EntityID id;
+                if (held == heldEnd || (written != writtenEnd && *written <= *held))
+                {
+                    id = *written;
+                    if (held != heldEnd && *held == id)
+                        ++held;
+                    ++written;
+                }
+                else
+                    id = *held++;
                 if (colliders.contains(id))
                     file(id);
+            }
+        }
         writes.Take();
         m_Refreshed = {&components, &colliders, ToPlane, root.Edits(), writes.Takes()};
         return refiled;
@@ -239,7 +283,7 @@ namespace Vantor::ECS
             if (!colE || !transformE)
                 continue;
             if (colE->contact)
-                collisions.GetData(e)->contact = false;
+                collisions.Edit(e)->contact = false;
             RigidBody* rbE = bodies.GetData(e);
             if (colE->disabled || (rbE && rbE->disabled))
                 continue;
@@ -297,8 +341,8 @@ namespace Vantor::ECS
                 if (!hit)
                     continue;
 
-                collisions.GetData(e)->otherEntity = l;
-                collisions.GetData(l)->otherEntity = e;
+                collisions.Edit(e)->otherEntity = l;
+                collisions.Edit(l)->otherEntity = e;
                 if (colE->IsTrigger || colL->IsTrigger)
                 {
                     // The listeners may move colliders into this one's reach,
@@ -321,12 +365,17 @@ namespace Vantor::ECS
                     if (!first || (ids.Serial(e) == serialE && collisions.Read(e) &&
                                    IsAsFound(l, prototype.serialB)))
                         Send(CollisionStayEventType, CollisionTrigger(e, l));
+                    // A record held from before may have been written through
+                    // meanwhile.
+                    const bool heldMoved = writes.Marks() == marks && !writes.Held().empty() &&
+                                           AHeldColliderMoved(root, entities, writes, collisions, transforms);
                     // The listeners' scripts may have changed components and
                     // moved entities. Where they took no Transform or
                     // Collision for writing, added or removed no record and
-                    // changed neither the tree nor the plane, nothing moved
-                    // and the filings still hold.
-                    if (writes.Marks() != marks || components.RecordChanges() != recordChanges ||
+                    // changed neither the tree nor the plane, and no collider
+                    // held from before moved, nothing moved and the filings
+                    // still hold.
+                    if (writes.Marks() != marks || heldMoved || components.RecordChanges() != recordChanges ||
                         root.Edits() != treeEdits || ToPlane != plane)
                     {
                         NewStamp();
@@ -513,8 +562,13 @@ namespace Vantor::ECS
         query.IsTrigger = true;
 
         std::unordered_set<EntityID> found;
+        ++queriesAsked;
         if (colliders)
+        {
+            const uint64_t looked = collidersLookedAt;
             RefreshTree(*colliders);
+            collidersLookedAtByQueries += collidersLookedAt - looked;
+        }
         m_QueryCandidates.clear();
         root.Retrieve(m_QueryCandidates, area);
         const ComponentArray<Collision>& collisions = *components.GetComponentArray<Collision>();

@@ -115,21 +115,25 @@ namespace Vantor::ECS
         // filed any entity again.
         //
         // A collider can only move or change when its Transform or Collision
-        // record is handed out for writing (or added or removed), and the
-        // arrays of both mark each such entity in the world's write log
-        // (a parent's move reaches its children's records the same way, when
-        // the transform update writes their parent values). So a refresh
-        // looks only at the colliders marked since the last one, and at none
-        // when nothing was marked; it looks at every collider when the set,
-        // the world, the plane or the tree changed otherwise (a clear, an
-        // insert or removal by another hand) or another reader took the log,
-        // or when asked to (everyCollider): the collision pass asks so once a
-        // step, so that a write through a record taken for writing before
-        // the last refresh, which no log can see, reaches the tree by the
-        // next step.
+        // record is handed out for writing or changed (or added or removed),
+        // and the arrays of both mark each such entity in the world's write
+        // log (a parent's move reaches its children's records the same way,
+        // when the transform update writes their parent values). A record
+        // handed out for writing may be written through until its hold ends
+        // (the end of the systems' pass), so the log keeps it held till then.
+        // So a refresh looks at the colliders held now and at those changed
+        // or let go since the last one, and at none when the log is empty;
+        // it looks at every collider when the set, the world, the plane or
+        // the tree changed otherwise (a clear, an insert or removal by
+        // another hand) or another reader took the log, or when asked to
+        // (everyCollider): the collision pass asks so once a step, so that
+        // even a record kept past its hold reaches the tree by the next step.
         bool RefreshTree(const EntitySet& colliders, bool everyCollider = false);
-        // How many colliders the refreshes looked at so far.
+        // How many colliders the refreshes looked at so far; how many overlap
+        // queries were asked, and how many colliders their refreshes looked at.
         uint64_t collidersLookedAt = 0;
+        uint64_t queriesAsked = 0;
+        uint64_t collidersLookedAtByQueries = 0;
 
         // The collision pass of one sub-step over the physics system's
         // entities (ascending): records contacts, dispatches the trigger
@@ -139,8 +143,9 @@ namespace Vantor::ECS
         // collider stands at its entity's global position plus its offset,
         // and takes its candidates from the tree by its rectangle there; the
         // tree is refreshed first, and again at the next collider after a
-        // trigger's listeners took a Transform or Collision for writing or
-        // added or removed a record (a few times per pass at most: then the
+        // trigger's listeners took a Transform or Collision for writing,
+        // wrote one held from before (as a refresh finds it) or added or
+        // removed a record (a few times per pass at most: then the
         // rest of the pass asks the tree as last refreshed).
         //
         // Listeners may destroy entities, add or remove components, move

@@ -168,7 +168,7 @@ namespace Vantor::ECS
             if (!IsEntityActive(entity, components))
                 continue;
             Animator* animator = components.GetComponent<Animator>(entity);
-            const Transform* transform = components.GetComponent<Transform>(entity);
+            const Transform* transform = components.ReadComponent<Transform>(entity);
             if (!animator || !transform)
                 continue;
             const AnimationGroup* group = GroupOf(*animator);

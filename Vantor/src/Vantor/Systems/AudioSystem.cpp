@@ -72,7 +72,7 @@ namespace Vantor::ECS
                     source->IsActive = false;
                     source->channelId = -1;
                 }
-                else if (const Transform* transform = components.GetComponent<Transform>(entity))
+                else if (const Transform* transform = components.ReadComponent<Transform>(entity))
                 {
                     channel->Definition.Position = transform->GetGlobalPosition();
                 }

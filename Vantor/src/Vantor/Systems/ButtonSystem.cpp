@@ -54,7 +54,7 @@ namespace Vantor::ECS
         for (EntityID entity : Entities)
         {
             const Meta* meta = components.GetComponent<Meta>(entity);
-            const Transform* transform = components.GetComponent<Transform>(entity);
+            const Transform* transform = components.ReadComponent<Transform>(entity);
             Button* button = components.GetComponent<Button>(entity);
             if (!meta || !meta->Active || !transform || !transform->InScreenSpace || !button)
                 continue;

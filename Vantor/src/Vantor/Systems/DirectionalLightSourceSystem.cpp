@@ -23,7 +23,7 @@ namespace Vantor::ECS
         // Lights of inactive entities light the scene too.
         for (EntityID entity : Entities)
         {
-            const Transform* transform = components.GetComponent<Transform>(entity);
+            const Transform* transform = components.ReadComponent<Transform>(entity);
             const DirectionalLightSource* light = components.GetComponent<DirectionalLightSource>(entity);
             if (transform && light)
                 frame->SubmitDirectionalLight(*transform, *light);

@@ -126,7 +126,7 @@ namespace Vantor::ECS
             const Health* health = components.GetComponent<Health>(entity);
             if (!health || !health->ShowHealthBar)
                 continue;
-            const Transform* transform = components.GetComponent<Transform>(entity);
+            const Transform* transform = components.ReadComponent<Transform>(entity);
             Transform bar;
             bar.Translation = health->barTransform.Translation;
             if (transform)

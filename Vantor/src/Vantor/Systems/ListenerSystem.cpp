@@ -18,7 +18,7 @@ namespace Vantor::ECS
             return;
         // The listener is the entity with the lowest id; the others are ignored.
         const EntityID first = *Entities.begin();
-        const Transform* transform = components.GetComponent<Transform>(first);
+        const Transform* transform = components.ReadComponent<Transform>(first);
         if (!transform || !components.GetComponent<AudioListener>(first))
             return;
         const vek::Vector3<float> global = transform->GetGlobalPosition();

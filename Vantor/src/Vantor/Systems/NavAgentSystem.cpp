@@ -63,7 +63,7 @@ namespace Vantor::ECS
                    RigidBody& body)
         {
             // A target that is gone, or never had a place, leaves nothing to chase.
-            if (!components.GetComponent<Transform>(agent.target))
+            if (!components.ReadComponent<Transform>(agent.target))
             {
                 body.Velocity = {0.0f, 0.0f, 0.0f};
                 return;
@@ -102,7 +102,7 @@ namespace Vantor::ECS
         for (EntityID entity : Entities)
         {
             NavAgent* agent = components.GetComponent<NavAgent>(entity);
-            const Transform* transform = components.GetComponent<Transform>(entity);
+            const Transform* transform = components.ReadComponent<Transform>(entity);
             if (!agent || !transform)
                 continue;
             agent->homePosition = transform->GetGlobalPosition() + agent->Offset;
@@ -137,7 +137,7 @@ namespace Vantor::ECS
         for (EntityID entity : Entities)
         {
             NavAgent* agent = components.GetComponent<NavAgent>(entity);
-            const Transform* transform = components.GetComponent<Transform>(entity);
+            const Transform* transform = components.ReadComponent<Transform>(entity);
             RigidBody* body = components.GetComponent<RigidBody>(entity);
             if (!agent || !transform || !body)
                 continue;
@@ -170,7 +170,7 @@ namespace Vantor::ECS
         for (EntityID entity : Entities)
         {
             const NavAgent* agent = components.GetComponent<NavAgent>(entity);
-            const Transform* transform = components.GetComponent<Transform>(entity);
+            const Transform* transform = components.ReadComponent<Transform>(entity);
             if (!agent || !transform)
                 continue;
             const vek::Vector3<float> c = transform->Translation + agent->Offset;

@@ -130,7 +130,7 @@ namespace Vantor::ECS
             if (!IsEntityActive(entity, components))
                 continue;
             ParticleEmitter* emitter = components.GetComponent<ParticleEmitter>(entity);
-            const Transform* transform = components.GetComponent<Transform>(entity);
+            const Transform* transform = components.ReadComponent<Transform>(entity);
             if (!emitter || !transform || emitter->Paused)
                 continue;
 

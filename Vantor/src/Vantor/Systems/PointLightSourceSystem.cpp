@@ -21,7 +21,7 @@ namespace Vantor::ECS
         gv::FrameState* frame = gv::SubmissionFrame();
         if (!frame)
             return;
-        ForEachActive<Transform, PointLightSource>(
+        ForEachActive<const Transform, const PointLightSource>(
             Entities, components,
             [frame](const Transform& transform, const PointLightSource& light) { frame->SubmitLightSource(transform, light); });
     }

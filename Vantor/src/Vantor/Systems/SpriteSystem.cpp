@@ -51,7 +51,7 @@ namespace Vantor::ECS
         gv::FrameState* frame = gv::SubmissionFrame();
         if (!frame)
             return;
-        ForEachActive<Transform, Sprite>(Entities, components, [frame](const Transform& transform, const Sprite& sprite) {
+        ForEachActive<const Transform, const Sprite>(Entities, components, [frame](const Transform& transform, const Sprite& sprite) {
             frame->SubmitSprite(transform, sprite, sprite.Material);
         });
     }

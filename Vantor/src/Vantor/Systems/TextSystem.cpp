@@ -22,7 +22,7 @@ namespace Vantor::ECS
         if (!renderer)
             return;
         // The text sits at its offset from the entity, at its own scale.
-        ForEachActive<Transform, Text>(Entities, components, [renderer](const Transform& transform, const Text& text) {
+        ForEachActive<const Transform, const Text>(Entities, components, [renderer](const Transform& transform, const Text& text) {
             if (text.String.empty())
                 return;
             Transform placed = transform;

@@ -58,8 +58,8 @@ namespace Vantor
             const NavAgent* agent = FindComponent<NavAgent>(entity);
             if (!agent)
                 return 0.0f;
-            const ECS::Transform* own = FindComponent<ECS::Transform>(entity);
-            const ECS::Transform* target = FindComponent<ECS::Transform>(agent->target);
+            const ECS::Transform* own = FindComponent<const ECS::Transform>(entity);
+            const ECS::Transform* target = FindComponent<const ECS::Transform>(agent->target);
             if (!own || !target)
                 return 0.0f;
             const vek::Vector3<float> d = own->Translation - target->Translation;

@@ -20,7 +20,7 @@ namespace Vantor
         OverlapResult Overlap(uint32_t owner)
         {
             const ECS::Collision* collision =
-                ECS::g_ECSManager ? ECS::g_ECSManager->GetComponentManager().GetComponent<ECS::Collision>(owner)
+                ECS::g_ECSManager ? ECS::g_ECSManager->GetComponentManager().ReadComponent<ECS::Collision>(owner)
                                   : nullptr;
             if (!collision)
             {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "Vantor/Blueprint/Node/KindTable.h"
@@ -48,13 +49,17 @@ namespace Vantor
     }
 
     // The entity's component of type T in the main world; null when it has
-    // none (also for an id that names no entity, or without a world).
+    // none (also for an id that names no entity, or without a world). Read
+    // where T is const.
     template <typename T>
     T* FindComponent(uint32_t entity)
     {
         if (!ECS::g_ECSManager)
             return nullptr;
-        return ECS::g_ECSManager->GetComponentManager().GetComponent<T>(entity);
+        if constexpr (std::is_const_v<T>)
+            return ECS::g_ECSManager->GetComponentManager().ReadComponent<std::remove_const_t<T>>(entity);
+        else
+            return ECS::g_ECSManager->GetComponentManager().GetComponent<T>(entity);
     }
 
     // Scripts of kinds that act on one component T of their target. A target

@@ -111,7 +111,7 @@ namespace Vantor
             case Kind::IsActive:
                 return MakeConstexprScript<std::tuple<bool>(uint32_t)>([world](uint32_t entity) {
                     const ECS::Meta* meta = ComponentOfEntity<ECS::Meta>(world, entity);
-                    const bool placed = ComponentOfEntity<ECS::Transform>(world, entity) != nullptr;
+                    const bool placed = ComponentOfEntity<const ECS::Transform>(world, entity) != nullptr;
                     return std::tuple<bool>(placed && meta && meta->Active);
                 });
             case Kind::END:
@@ -121,7 +121,7 @@ namespace Vantor
             }
             const TransformRead read = ReadOf(kind);
             return MakeConstexprScript<std::tuple<Vec3>(uint32_t)>([world, read](uint32_t entity) {
-                const ECS::Transform* transform = ComponentOfEntity<ECS::Transform>(world, entity);
+                const ECS::Transform* transform = ComponentOfEntity<const ECS::Transform>(world, entity);
                 return std::tuple<Vec3>(transform ? read(*transform) : Vec3{});
             });
         }

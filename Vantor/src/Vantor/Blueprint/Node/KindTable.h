@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Vantor/Blueprint/Node/Node.h"
@@ -72,10 +73,16 @@ namespace Vantor
         return ECS::g_ECSManager ? &ECS::g_ECSManager->GetComponentManager() : nullptr;
     }
 
-    // The entity's record of type T in the given records, or null.
+    // The entity's record of type T in the given records, or null; read
+    // where T is const.
     template <typename T>
     T* ComponentOfEntity(ECS::ComponentManager* components, uint32_t entity)
     {
-        return components ? components->GetComponent<T>(entity) : nullptr;
+        if (!components)
+            return nullptr;
+        if constexpr (std::is_const_v<T>)
+            return components->ReadComponent<std::remove_const_t<T>>(entity);
+        else
+            return components->GetComponent<T>(entity);
     }
 }

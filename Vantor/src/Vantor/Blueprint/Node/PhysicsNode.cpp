@@ -84,7 +84,7 @@ namespace Vantor
         // entity has no translation.
         Vec3 QueryCentre(uint32_t querier, const Vec3& offset)
         {
-            const ECS::Transform* transform = FindComponent<ECS::Transform>(querier);
+            const ECS::Transform* transform = FindComponent<const ECS::Transform>(querier);
             return transform ? offset + transform->Translation : offset;
         }
 

@@ -146,7 +146,7 @@ namespace Vantor::ECS
         if (records.agent && IsLive(records.agent->target))
         {
             records.targetId = records.agent->target;
-            records.target = components.GetComponent<Transform>(records.targetId);
+            records.target = components.ReadComponent<Transform>(records.targetId);
         }
         return records;
     }
@@ -461,7 +461,7 @@ namespace Vantor::ECS
         // The hit box is the first child's box collider; without one the
         // charge hits nothing.
         const EntityID child = FirstChild(entity, components);
-        const Collision* box = child != NULL_ENTITY ? components.GetComponent<Collision>(child) : nullptr;
+        const Collision* box = child != NULL_ENTITY ? components.ReadComponent<Collision>(child) : nullptr;
         const AABBShape* shape = box ? std::get_if<AABBShape>(&box->Collider) : nullptr;
         if (!chargeHit && shape && records.transform && records.target && g_PhysicsEngine)
             chargeHit = HurtIfFound(

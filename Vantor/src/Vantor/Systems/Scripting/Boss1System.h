@@ -127,7 +127,7 @@ namespace Vantor::ECS
             RigidBody* body;
             Health* health;
             EntityID targetId;
-            Transform* target;
+            const Transform* target;
         };
         static Records RecordsOf(EntityID entity, ComponentManager& components);
 

@@ -328,7 +328,7 @@ namespace Vantor::ECS
         targetPosition = records.target->GetGlobalPosition();
         for (EntityID clone : boss.clones)
         {
-            const vek::Vector3<float> at = Position(components.GetComponent<Transform>(clone));
+            const vek::Vector3<float> at = Position(components.ReadComponent<Transform>(clone));
             PlayCue("BossFire", 0.5f);
             LaunchEnergyBall(at + Unit(targetPosition - at) * 2.0f, targetPosition);
         }

@@ -115,7 +115,7 @@ namespace Vantor::ECS
                         components.GetComponent<RigidBody>(entity),
                         nullptr};
         if (records.agent && IsLive(records.agent->target))
-            records.target = components.GetComponent<Transform>(records.agent->target);
+            records.target = components.ReadComponent<Transform>(records.agent->target);
         return records;
     }
 
@@ -406,7 +406,7 @@ namespace Vantor::ECS
             return;
         if (set < 0)
             set = std::uniform_int_distribution<int32_t>(0, 1)(Engine());
-        const float height = Position(components.GetComponent<Transform>(entity)).y;
+        const float height = Position(components.ReadComponent<Transform>(entity)).y;
         const uint64_t first = set == 0 ? 0 : 4;
         for (uint64_t index = first; index < first + 4; ++index)
         {

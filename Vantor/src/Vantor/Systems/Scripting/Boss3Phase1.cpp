@@ -74,7 +74,7 @@ namespace Vantor::ECS
             if (blast == NULL_ENTITY)
                 return;
             PlayCue("BigBossExplosion", 1.0f);
-            const Transform* at = components.GetComponent<Transform>(blast);
+            const Transform* at = components.ReadComponent<Transform>(blast);
             if (!g_PhysicsEngine || !parts.collision || !at || parts.target == NULL_ENTITY)
                 return;
             const auto hit = g_PhysicsEngine->OverlapCircle(parts.entity, CircleShape{ShapeID::SID_CIRCLE, radius},
@@ -634,7 +634,7 @@ namespace Vantor::ECS
                     projectile->LifeSpan = 1.0f;
                     projectile->homing = true;
                 }
-                const Transform* transform = components.GetComponent<Transform>(orb);
+                const Transform* transform = components.ReadComponent<Transform>(orb);
                 if (RigidBody* body = components.GetComponent<RigidBody>(orb); body && transform)
                 {
                     body->Velocity = Unit(targetPosition - transform->GetGlobalPosition()) * 2.0f;

@@ -332,7 +332,7 @@ namespace Vantor::ECS
         {
             for (EntityID minion : boss.minions)
             {
-                const Transform* from = minion % 2 == 1 ? components.GetComponent<Transform>(minion) : nullptr;
+                const Transform* from = minion % 2 == 1 ? components.ReadComponent<Transform>(minion) : nullptr;
                 if (!from)
                     continue;
                 const vek::Vector3<float> start = from->GetGlobalPosition();
@@ -376,7 +376,7 @@ namespace Vantor::ECS
             for (EntityID minion : boss.minions)
             {
                 PlayCue("BossFire", 0.5f);
-                const Transform* from = minion % 2 == 0 ? components.GetComponent<Transform>(minion) : nullptr;
+                const Transform* from = minion % 2 == 0 ? components.ReadComponent<Transform>(minion) : nullptr;
                 if (!from)
                     continue;
                 const vek::Vector3<float> start = from->GetGlobalPosition();
@@ -467,7 +467,7 @@ namespace Vantor::ECS
         void SpawnBossFireball(EntityID boss, ComponentManager& components, const vek::Vector3<float>& direction,
                                float angle, const vek::Vector3<float>& offset, float speed)
         {
-            const Transform* from = components.GetComponent<Transform>(boss);
+            const Transform* from = components.ReadComponent<Transform>(boss);
             const NavAgent* agent = components.GetComponent<NavAgent>(boss);
             if (!from)
                 return;
@@ -640,7 +640,7 @@ namespace Vantor::ECS
     void OrbBurstCallback(EntityID orb, float dt)
     {
         ComponentManager& components = g_ECSManager->GetComponentManager();
-        const Transform* from = components.GetComponent<Transform>(orb);
+        const Transform* from = components.ReadComponent<Transform>(orb);
         if (!from)
             return;
         const Transform origin = *from;
@@ -661,7 +661,7 @@ namespace Vantor::ECS
     void BombSplitCallback(EntityID bomb, float dt)
     {
         ComponentManager& components = g_ECSManager->GetComponentManager();
-        const Transform* from = components.GetComponent<Transform>(bomb);
+        const Transform* from = components.ReadComponent<Transform>(bomb);
         if (!from)
             return;
         const Transform origin = *from;

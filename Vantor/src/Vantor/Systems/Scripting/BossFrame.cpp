@@ -54,7 +54,7 @@ namespace Vantor::ECS
             agent.target = PlayerAgent(components);
             world.AddComponent(entity, std::move(agent));
         }
-        if (!components.GetComponent<Collision>(entity))
+        if (!components.ReadComponent<Collision>(entity))
         {
             Collision collision;
             collision.Collider = CircleShape{ShapeID::SID_CIRCLE, 0.5f};

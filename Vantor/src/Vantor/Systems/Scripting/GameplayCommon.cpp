@@ -152,7 +152,7 @@ namespace Vantor::ECS
 
     void EnsurePrefabCollision(Entity& prefab)
     {
-        if (prefab.ID == NULL_ENTITY || prefab.GetComponent<Collision>())
+        if (prefab.ID == NULL_ENTITY || prefab.ReadComponent<Collision>())
             return;
         Collision collision;
         collision.Collider = CircleShape{ShapeID::SID_CIRCLE, 0.5f};

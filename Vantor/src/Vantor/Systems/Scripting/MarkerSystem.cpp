@@ -106,7 +106,7 @@ namespace Vantor::ECS
             const Boss2* boss2 = components.GetComponent<Boss2>(boss);
             if (!components.GetComponent<Boss1>(boss) && !boss2 && !components.GetComponent<Boss3>(boss))
                 continue;
-            const Transform* bossTransform = components.GetComponent<Transform>(boss);
+            const Transform* bossTransform = components.ReadComponent<Transform>(boss);
             if (!bossTransform)
                 continue;
 
@@ -115,7 +115,7 @@ namespace Vantor::ECS
             {
                 for (EntityID clone : boss2->clones)
                 {
-                    const Transform* transform = IsLive(clone) ? components.GetComponent<Transform>(clone) : nullptr;
+                    const Transform* transform = IsLive(clone) ? components.ReadComponent<Transform>(clone) : nullptr;
                     if (transform)
                         AddMarker(*marker, transform->GetGlobalPosition());
                 }

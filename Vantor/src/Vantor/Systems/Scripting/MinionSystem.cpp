@@ -40,9 +40,9 @@ namespace Vantor::ECS
         MinionRecords RecordsOf(ComponentManager& components, EntityID entity)
         {
             MinionRecords records{components.GetComponent<Animator>(entity), components.GetComponent<NavAgent>(entity),
-                                  components.GetComponent<Transform>(entity), nullptr};
+                                  components.ReadComponent<Transform>(entity), nullptr};
             if (records.agent && IsLive(records.agent->target))
-                records.target = components.GetComponent<Transform>(records.agent->target);
+                records.target = components.ReadComponent<Transform>(records.agent->target);
             return records;
         }
 

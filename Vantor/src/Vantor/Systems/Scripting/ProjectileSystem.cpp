@@ -35,7 +35,7 @@ namespace Vantor::ECS
                   float dt)
         {
             const Transform* target =
-                IsLive(projectile.target) ? components.GetComponent<Transform>(projectile.target) : nullptr;
+                IsLive(projectile.target) ? components.ReadComponent<Transform>(projectile.target) : nullptr;
             const vek::Vector3<float> p = transform.GetGlobalPosition();
             if (!target)
             {
