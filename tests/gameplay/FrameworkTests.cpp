@@ -23,6 +23,7 @@
 #include "Vantor/Systems/Scripting/Boss2System.h"
 #include "Vantor/Systems/Scripting/Boss3System.h"
 #include "Vantor/Systems/Scripting/BossFrame.h"
+#include "Vantor/Systems/Scripting/GameplayCommon.h"
 #include "Vantor/Systems/Scripting/MinionSystem.h"
 #include "Vantor/Systems/Scripting/ProjectileSystem.h"
 #include "Vantor/Systems/Scripting/SkillsSystem.h"
@@ -362,5 +363,26 @@ namespace GameplayTest
         SeedGameplayRandom(20261215);
         EXPECT_EQ(&GameplayRandom(), &GameplayRandom(RandomSource::Common));
         EXPECT_EQ(GameplayRandom()(), first[0][0]);
+    }
+
+    // A gameplay placement lands the entity on its target in the world under
+    // a turned parent too: the world move is taken into the parent's frame
+    // (added unturned, a quarter turn would leave it at (11, 3, 3)).
+    TEST(Placement, PlaceAtLandsTheWorldPositionOnTheTargetUnderAnyParentTurn)
+    {
+        for (const float turn : {0.0f, 0.78539816f, 1.5707964f, 3.1415927f})
+        {
+            SCOPED_TRACE(turn);
+            Transform transform;
+            transform.parentTranslation = {10, 0, 5};
+            transform.parentRotation = {0, turn, 0};
+            transform.Translation = {1, 0, 0};
+            PlaceAt(transform, {12, 3, 5});
+            const vek::Vector3<float> at = transform.GetGlobalPosition();
+            EXPECT_NEAR(at.x, 12.0f, 1e-4f);
+            EXPECT_NEAR(at.y, 3.0f, 1e-4f);
+            EXPECT_NEAR(at.z, 5.0f, 1e-4f);
+            EXPECT_TRUE(transform.dirty);
+        }
     }
 }

@@ -69,7 +69,7 @@ namespace
     };
 }
 
-TEST_F(ActionNodes, SettingAChildsWorldLocationMovesItsTranslationByTheDifference)
+TEST_F(ActionNodes, SettingAChildsWorldLocationLandsItThereInItsParentsFrame)
 {
     struct Case
     {
@@ -80,13 +80,14 @@ TEST_F(ActionNodes, SettingAChildsWorldLocationMovesItsTranslationByTheDifferenc
     };
     // Parent at (10, 0, 5), child at (1, 0, 0) below it, asked to be at (12, 3, 5).
     // Unrotated parent: the child's world position was (11, 0, 5), so it moves
-    // by (1, 3, 0). A quarter turn about y puts it at (10, 0, 4) instead: it
-    // moves by (2, 3, 1) in its parent's frame, which does not land it there.
+    // by (1, 3, 0). A quarter turn about y puts it at (10, 0, 4) instead: the
+    // world move (2, 3, 1) is (-1, 3, 2) in its parent's frame, where adding
+    // it unturned would leave the child at (11, 3, 3).
     const Case cases[] = {
         {"SetEntityLocation", 1, {0, 0, 0}, {2, 3, 0}},
         {"SetGlobalPosition", 0, {0, 0, 0}, {2, 3, 0}},
-        {"SetEntityLocation", 1, {0, kHalfPi, 0}, {3, 3, 1}},
-        {"SetGlobalPosition", 0, {0, kHalfPi, 0}, {3, 3, 1}},
+        {"SetEntityLocation", 1, {0, kHalfPi, 0}, {0, 3, 2}},
+        {"SetGlobalPosition", 0, {0, kHalfPi, 0}, {0, 3, 2}},
     };
     for (const Case& row : cases)
     {
@@ -104,11 +105,8 @@ TEST_F(ActionNodes, SettingAChildsWorldLocationMovesItsTranslationByTheDifferenc
 
         EXPECT_TRUE(Near(Get<Transform>(child)->Translation, row.Expected));
         EXPECT_TRUE(Get<Transform>(child)->dirty);
-        if (row.ParentRotation.y == 0)
-        {
-            UpdateTransforms();
-            EXPECT_TRUE(Near(Get<Transform>(child)->GetGlobalPosition(), {12, 3, 5}));
-        }
+        UpdateTransforms();
+        EXPECT_TRUE(Near(Get<Transform>(child)->GetGlobalPosition(), {12, 3, 5}));
     }
     EXPECT_EQ(next.Runs, 4);
 }

@@ -116,12 +116,12 @@ namespace Vantor
             {
             case Kind::SetEntityLocation:
             case Kind::SetGlobalPosition:
-                // The local translation changes by the difference of the world
-                // positions, which lands the target on the position exactly
-                // while its parent is not rotated.
+                // The world position moves by its difference to the position,
+                // taken into the parent's frame, which lands the target on
+                // the position under a turned parent too.
                 return MakeTransformScript(world, kind == Kind::SetEntityLocation,
                                            [](ECS::Transform& t, const Vec3& position) {
-                                               t.Translation += position - t.GetGlobalPosition();
+                                               t.MoveInWorld(position - t.GetGlobalPosition());
                                            });
             case Kind::SetEntityRotation:
             case Kind::SetLocalRotation:

@@ -261,7 +261,7 @@ namespace Vantor::ECS
     void PlaceAt(Transform& transform, const vek::Vector3<float>& target)
     {
         transform.dirty = true;
-        transform.Translation += target - transform.GetGlobalPosition();
+        transform.MoveInWorld(target - transform.GetGlobalPosition());
     }
 
     EntityID PlayerAgent(ComponentManager& components)
