@@ -252,6 +252,16 @@ namespace
 
     // The runs of a scene of range(0) bodies and range(1) still boxes; with
     // moveBoxes the boxes are moved before every sub-step.
+    // Ends the holds of the records handed out for writing, as the program's
+    // frame ends them once its systems have run: the benchmarks' frames do
+    // not run the systems, and without it every record a frame took would
+    // stay held, and be looked at by every refresh, for the whole run.
+    void EndFrame()
+    {
+        if (g_ECSManager)
+            g_ECSManager->GetComponentManager().Writes().EndHold();
+    }
+
     void RunSteps(benchmark::State& state, bool moveBoxes)
     {
         Arena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -261,6 +271,7 @@ namespace
         {
             state.PauseTiming();
             arena.Restart();
+            EndFrame();
             state.ResumeTiming();
             for (int i = 0; i < kStepsPerRun; ++i)
             {
@@ -268,6 +279,7 @@ namespace
                     arena.MoveBoxes(i);
                 arena.System.Step(kStep, components);
                 contacts += g_PhysicsEngine->contactCount;
+                EndFrame();
             }
         }
         SetCounters(state, contacts);
@@ -293,6 +305,7 @@ namespace
         Arena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         ComponentManager& components = g_ECSManager->GetComponentManager();
         arena.System.Step(kStep, components);
+        EndFrame();
         CircleShape circle;
         circle.Radius = 2.0f;
         size_t found = 0;
@@ -417,6 +430,7 @@ namespace
         size_t found = 0;
         for (auto _ : state)
         {
+            EndFrame();
             const auto start = Clock::now();
             step();
             const auto stepped = Clock::now();
@@ -711,6 +725,7 @@ namespace
         for (auto _ : state)
         {
             state.PauseTiming();
+            EndFrame();
             steer(frame++);
             state.ResumeTiming();
             const double start = ThreadSeconds();

@@ -349,7 +349,8 @@ namespace Vantor::ECS
                     // which the narrowed list leaves out: the rest of the walk
                     // takes the tree's whole list, as it stands before they run.
                     // Where no listener would run, nothing can move.
-                    if (narrowed && (Heard(CollisionTrigger::StaticType) || Heard(CollisionStayEventType)))
+                    const bool heard = Heard(CollisionTrigger::StaticType) || Heard(CollisionStayEventType);
+                    if (narrowed && heard)
                     {
                         ContinueInFullList(treeRect, i);
                         narrowed = false;
@@ -366,8 +367,9 @@ namespace Vantor::ECS
                                    IsAsFound(l, prototype.serialB)))
                         Send(CollisionStayEventType, CollisionTrigger(e, l));
                     // A record held from before may have been written through
-                    // meanwhile.
-                    const bool heldMoved = writes.Marks() == marks && !writes.Held().empty() &&
+                    // meanwhile, by a listener: where none heard the events,
+                    // nothing wrote.
+                    const bool heldMoved = heard && writes.Marks() == marks && !writes.Held().empty() &&
                                            AHeldColliderMoved(root, entities, writes, collisions, transforms);
                     // The listeners' scripts may have changed components and
                     // moved entities. Where they took no Transform or
