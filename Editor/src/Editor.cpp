@@ -1,6 +1,9 @@
 #include "Editor.h"
 
 #include <array>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -55,21 +58,17 @@ namespace
 
     // Whether the interface library can take the font file: it stops the
     // program on a file it cannot read and on an empty one.
-    bool IsUsableFontFile(const char* path)
-    {
-        if (!Vantor::Utilities::IsRegularFile(path))
-            return false;
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(path, error);
-        return !error && size > 0 && std::ifstream(path, std::ios::binary).is_open();
-    }
-
     // Adds a font file to the atlas. A missing, unreadable or empty file is
     // reported and skipped instead of stopping in the interface library; a
-    // merge with no font to merge into adds the font on its own.
+    // merge with no font to merge into adds the font on its own. The file is
+    // read once, by the read that opens before it looks and never waits on
+    // a pipe, and the atlas takes the bytes read: nothing opens the name a
+    // second time, where another entry may stand by then.
     ImFont* AddFont(ImFontAtlas& atlas, const char* path, float size, const ImFontConfig* config = nullptr)
     {
-        if (!IsUsableFontFile(path))
+        std::string bytes;
+        if (Vantor::Utilities::ReadWholeFile(path, bytes) != Vantor::Utilities::FileRead::Done || bytes.empty() ||
+            bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
         {
             VANTOR_CORE_ERROR("Unable to load font {0}", path);
             return nullptr;
@@ -77,7 +76,18 @@ namespace
         ImFontConfig fontConfig = config ? *config : ImFontConfig();
         if (fontConfig.MergeMode && atlas.Fonts.empty())
             fontConfig.MergeMode = false;
-        return atlas.AddFontFromFileTTF(path, size, &fontConfig, fontConfig.GlyphRanges);
+        // The name the atlas gives a font it reads by name itself: the file's
+        // name and the size.
+        if (fontConfig.Name[0] == '\0')
+        {
+            const std::string file = std::filesystem::path(path).filename().string();
+            std::snprintf(fontConfig.Name, sizeof(fontConfig.Name), "%s, %.0fpx", file.c_str(), size);
+        }
+        // The atlas owns the copy and frees it with its own allocator.
+        void* data = IM_ALLOC(bytes.size());
+        std::memcpy(data, bytes.data(), bytes.size());
+        return atlas.AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), size, &fontConfig,
+                                          fontConfig.GlyphRanges);
     }
 
     struct ThemeColour
