@@ -133,16 +133,8 @@ namespace Vantor::Utilities::FileSteps
         void PutBackLeftMove(const std::filesystem::path& temporary, const std::string& name, const char* caller,
                              const FolderAt& folder, std::vector<std::string>* putBack)
         {
-            // The folder that holds it, opened once: the steps below act in it.
-            const std::filesystem::path holding = temporary.parent_path();
-            Descriptor opened;
-            int at = folder.Descriptor;
-            if (!holding.empty())
-            {
-                opened.Value = ::openat(folder.Descriptor, holding.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-                at = opened.Value;
-            }
-            const std::filesystem::path left = temporary.filename();
+            const int at = folder.Descriptor;
+            const std::filesystem::path& left = temporary;
             const std::string shown = folder.ShownEntry(temporary).string();
             std::string place = name;
             std::error_code error = RenameAt(at, left, at, place);
@@ -160,7 +152,7 @@ namespace Vantor::Utilities::FileSteps
                 place = name + ".kept" + (n == 0 ? std::string() : std::to_string(n));
                 error = RenameAt(at, left, at, place);
             }
-            const std::string shownPlace = folder.ShownEntry(holding / place).string();
+            const std::string shownPlace = folder.ShownEntry(place).string();
             if (error)
             {
                 VANTOR_CORE_WARN("{0} - Unable to put back {1} at {2}: {3}", caller, shown, shownPlace,
