@@ -36,6 +36,11 @@
 // small moves of every collider ("move_query_us" is one move of all circles
 // and the query after it, "frame_ms" the whole frame).
 //
+// The trigger zones scene is the wanderers scene of 1,000 circles whose 100
+// triggers are zones of 40 by 40, heard by a stay listener that only counts,
+// without queries; in its held form every circle's Transform is taken for
+// writing before each step, as a script that moves it takes it, and held
+// until the frame ends.//
 // Every figure of a step or a frame, of both engines alike, is a steady-state
 // median (SteadyTimes): the thread's CPU time of each step or frame, the 10
 // first after the scene starts left out, the median of the rest.
@@ -56,6 +61,7 @@
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/ECS/ECSManager.h"
 #include "Vantor/Events/EventManager.h"
+#include "Vantor/Events/Events.h"
 #include "Vantor/PhysicSystem/PhysicSystem.h"
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
 #include "support/EngineFixtures.h"
@@ -551,13 +557,14 @@ namespace
     }
 
     // The world of a scene on the ground plane: four walls and the still
-    // trigger boxes of half size 1 first, then the circles of one kind that
-    // pass each other, that a scene adds; Begin adds the entity without a
-    // collider that asks the queries, so that they find colliders of every
-    // kind, and begins play.
+    // trigger boxes (of half size 1 unless told) first, then the circles of
+    // one kind that pass each other, that a scene adds; Begin adds the
+    // entity without a collider that asks the queries, so that they find
+    // colliders of every kind, and begins play.
     struct GroundArena
     {
-        GroundArena(const std::array<Wall, 4>& walls, const std::vector<vek::Vector2<float>>& triggers)
+        GroundArena(const std::array<Wall, 4>& walls, const std::vector<vek::Vector2<float>>& triggers,
+                    float triggerHalf = 1.0f)
         {
             VantorTest::MakeMainWorld();
             Vantor::g_EventManager = Vantor::CreateScope<Vantor::EventManager>();
@@ -575,7 +582,7 @@ namespace
             for (const Wall& wall : walls)
                 Add(wall.Centre, box(wall.Extents, false), still);
             for (const vek::Vector2<float>& centre : triggers)
-                Add(centre, box({1.0f, 1.0f}, true), still);
+                Add(centre, box({triggerHalf, triggerHalf}, true), still);
         }
 
         ~GroundArena()
@@ -804,13 +811,14 @@ namespace
         std::array<Wall, 4> Walls;
         std::vector<vek::Vector2<float>> Circles;
         std::vector<float> Headings;
-        std::vector<vek::Vector2<float>> Triggers; // half extents 1 by 1
+        std::vector<vek::Vector2<float>> Triggers; // the trigger boxes' centres
         std::vector<vek::Vector2<float>> Queries;
     };
 
     struct WanderArena
     {
-        WanderArena(int circles, int queries) : Field(circles, queries), Ground(Field.Walls, Field.Triggers)
+        WanderArena(int circles, int queries, float triggerHalf = 1.0f)
+            : Field(circles, queries), Ground(Field.Walls, Field.Triggers, triggerHalf)
         {
             RigidBody body;
             body.Mass = 1.0f;
@@ -870,6 +878,51 @@ namespace
     BENCHMARK(BM_WanderersFrame)
         ->ArgsProduct({{10000}, {0, 1}})
         ->Iterations(kWandererFrames / 4)
+        ->Unit(benchmark::kMillisecond);
+
+    // A listener that only counts the events it hears.
+    class CountingHandler : public Vantor::IEventHandler
+    {
+    public:
+        void AddListener(const Vantor::IEventListener&) override {}
+        void RemoveListener(uint32_t) override {}
+        void Dispatch(const Vantor::Event&) override { ++Heard; }
+        bool IsEmpty() const override { return false; }
+
+        uint64_t Heard = 0;
+    };
+
+    constexpr float kZoneHalf = 20.0f;
+
+    // The wanderers scene of range(0) circles whose triggers are zones of 40
+    // by 40, without queries, with a stay listener that only counts. With
+    // range(1) != 0 every circle's Transform is taken for writing before each
+    // step, as a tick script that moves it takes it, and held until the
+    // frame ends, as the systems' pass holds it.
+    void BM_TriggerZonesStep(benchmark::State& state)
+    {
+        const bool held = state.range(1) != 0;
+        WanderArena arena(static_cast<int>(state.range(0)), 0, kZoneHalf);
+        auto handler = Vantor::CreateScope<CountingHandler>();
+        const CountingHandler& stays = *handler;
+        Vantor::g_EventManager->Handlers[Vantor::CollisionStayEventType] = std::move(handler);
+        ComponentManager& components = g_ECSManager->GetComponentManager();
+        RunFrames(
+            state, arena.Field.Queries,
+            [&](int frame) {
+                arena.Steer(frame);
+                if (held)
+                    for (EntityID id : arena.Circles)
+                        components.GetComponent<Transform>(id);
+            },
+            [&] { arena.Ground.System.Step(kStep, components); }, [] {}, [](vek::Vector2<float>) { return size_t{0}; },
+            false);
+        state.counters["stays/step"] =
+            static_cast<double>(stays.Heard) / static_cast<double>(state.iterations() + kWarmUpFrames);
+    }
+    BENCHMARK(BM_TriggerZonesStep)
+        ->ArgsProduct({{1000}, {0, 1}})
+        ->Iterations(kWandererFrames)
         ->Unit(benchmark::kMillisecond);
 
     // The wanderers scene in Box2D, its plane the Box2D world's.
