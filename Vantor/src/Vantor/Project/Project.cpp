@@ -226,9 +226,10 @@ namespace Vantor::System
         // what a name holds after a dot is part of it.
         const auto list = [&](const std::string& name) {
             std::string why;
-            if (AddScene(name, "Project::Load()", &scenes, &why))
+            if (AddScene(name, &scenes, &why))
                 return true;
-            VANTOR_CORE_WARN("Project::Load() - Unable to list scene {0}: {1}", (ScenesFolder() / name).string(), why);
+            VANTOR_CORE_WARN("Project::Load() - Unable to create scene from path : {0}: {1}",
+                             (ScenesFolder() / name).string(), why);
             return false;
         };
         const auto found = [&names](const std::string& name) {
@@ -418,16 +419,20 @@ namespace Vantor::System
                                  error.message());
                 return nullptr;
             }
-            Scene* made = scene.get();
-            Scenes.emplace(name, std::move(scene));
-            SceneNames.push_back(name);
-            VANTOR_CORE_INFO("Project::CreateScene - Added scene {0}", name);
-            return made;
+            return Enlist(std::move(scene));
         }
     }
 
-    Scene* Project::AddScene(const std::string& name, const char* caller, const Utilities::HeldFolder* scenes,
-                             std::string* why)
+    Scene* Project::Enlist(Scope<Scene> scene)
+    {
+        Scene* added = scene.get();
+        SceneNames.push_back(added->Name);
+        Scenes.emplace(added->Name, std::move(scene));
+        VANTOR_CORE_INFO("Project::CreateScene - Added scene {0}", added->Name);
+        return added;
+    }
+
+    Scene* Project::AddScene(const std::string& name, const Utilities::HeldFolder* scenes, std::string* why)
     {
         const auto refuse = [why](std::string reason) -> Scene* {
             if (why)
@@ -437,17 +442,16 @@ namespace Vantor::System
         if (!IsSceneName(name))
             return refuse(fmt::format("a scene cannot be named \"{0}\"", name));
         if (!IsNameFree(name, FreeOf::Scenes))
+        {
+            VANTOR_CORE_INFO("Project::CreateScene - Failed to add scene {0}", name);
             return refuse("a scene has its name");
+        }
         Scope<Scene> scene = CreateScope<Scene>(name, g_EntityPool.get());
         scene->SetPath(Folder);
         std::error_code error;
         if (scenes && !scene->Folder().HoldListed(*scenes, name, &error))
             return refuse(error.message());
-        Scene* added = scene.get();
-        Scenes.emplace(name, std::move(scene));
-        SceneNames.push_back(name);
-        VANTOR_CORE_INFO("{0} - Added scene {1}", caller, name);
-        return added;
+        return Enlist(std::move(scene));
     }
 
     std::string Project::GetUniqueSceneName(const std::string& name) const
@@ -747,7 +751,7 @@ namespace Vantor::System
                 return std::make_error_code(std::errc::invalid_argument);
             // A folder without a descriptor is copied and made nothing of.
             if (descriptor.IsMissing())
-                VANTOR_CORE_INFO("Project::ImportScene - Unable to open {0}", (dest / (orig + ".json")).string());
+                VANTOR_CORE_INFO("Project::RenameScene - Unable to open {0}", (dest / (orig + ".json")).string());
             return descriptor.Follow(made, failure);
         };
         std::error_code error;
@@ -784,7 +788,7 @@ namespace Vantor::System
         if (descriptor.IsScene())
         {
             std::string why;
-            if (Scene* added = AddScene(name, "Project::ImportScene", nullptr, &why))
+            if (Scene* added = AddScene(name, nullptr, &why))
                 added->Folder().Take(std::move(copied));
             else
                 VANTOR_CORE_WARN("Project::ImportScene - Unable to list scene {0}: {1}", dest.string(), why);

@@ -228,21 +228,25 @@ namespace Vantor::System
         // ("{name}", ...): a project lists at most {B} scenes, each holding
         // its folder open, while this process may open {L} files", naming
         // them in name order (the first kMostScenesNamed, then "and {M}
-        // more"), L being the files free when the load counted. A folder
-        // that cannot be listed is named with the reason: "Project::Load() -
-        // Unable to list scene {path}: {why}".
+        // more"), L being the files free when the load counted. An entry
+        // that gives no scene is named with the reason: "Project::Load() -
+        // Unable to create scene from path : {path}: {why}".
         void LoadScenes(const std::string& currentScene, const std::string& beginScene);
         // How many scenes the load's warning names of those it leaves out.
         static constexpr size_t kMostScenesNamed = 32;
         // Lists a scene for the folder of that name that is there already (a
         // load's, an import's); null when the name is refused (IsSceneName)
-        // or a scene has it, why (when given) saying so. Given the held
-        // "Scenes" folder, the scene holds the folder of that name in it, as
-        // its listing found it, and is not listed when none is there or it
-        // cannot be opened, why giving the system's error. The info line is
-        // the caller's.
-        Scene* AddScene(const std::string& name, const char* caller, const Utilities::HeldFolder* scenes = nullptr,
+        // or a scene has it (with the info line "Project::CreateScene -
+        // Failed to add scene {name}"), why (when given) saying so. Given the
+        // held "Scenes" folder, the scene holds the folder of that name in
+        // it, as its listing found it, and is not listed when none is there
+        // or it cannot be opened, why giving the system's error.
+        Scene* AddScene(const std::string& name, const Utilities::HeldFolder* scenes = nullptr,
                         std::string* why = nullptr);
+        // Puts a scene made for its name into Scenes and SceneNames, with
+        // the info line "Project::CreateScene - Added scene {name}" that
+        // every scene added logs, by a create, a load or an import alike.
+        Scene* Enlist(Scope<Scene> scene);
         // The scenes' budget: how many scenes the project may hold, each
         // holding its folder open. Counted from the files this process may
         // still open (the soft RLIMIT_NOFILE less the descriptors open), by

@@ -743,7 +743,7 @@ namespace Vantor::System
         {
         case Utilities::FileSave::Done: return true;
         case Utilities::FileSave::CannotOpen:
-            VANTOR_CORE_WARN("Scene::SaveLayer - Unable to write {0}: {1}", (Path / file).string(), error.message());
+            VANTOR_CORE_WARN("NEVER SAVE: {0}: {1}", (Path / file).string(), error.message());
             return false;
         default: return false;
         }
