@@ -29,8 +29,8 @@ namespace ProjectTest
             // Done to the project folder before the load, and to the project
             // after it; the messages looked at are those from the last of
             // the two given on.
-            std::function<void(const fs::path& folder)> BeforeLoad;
-            std::function<void(Vantor::System::Project& project, const fs::path& outside)> AfterLoad;
+            std::function<void(const fs::path& folder)> BeforeLoad = {};
+            std::function<void(Vantor::System::Project& project, const fs::path& outside)> AfterLoad = {};
             spdlog::level::level_enum Level = spdlog::level::info;
             // The messages of that level holding Marker, all of them, in
             // order; "{S}" is the project's "Scenes" folder, "{O}" the folder

@@ -252,7 +252,7 @@ namespace ProjectTest
             size_t Scenes = 0;
             size_t Current = 0;
             // The start scene; the current one when not given.
-            std::optional<size_t> Begin;
+            std::optional<size_t> Begin = std::nullopt;
         };
     }
 
