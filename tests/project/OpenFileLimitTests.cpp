@@ -154,6 +154,18 @@ namespace ProjectTest
             return Budget{std::stoul(match[1].str()), std::stoul(match[2].str())};
         }
 
+        // The scenes a load's warning names as left out: each in double
+        // quotes, in name order, the first 32 of them and then how many more.
+        std::string LeftOut(const std::vector<std::string>& names)
+        {
+            std::string text;
+            for (size_t i = 0; i < names.size() && i < 32; ++i)
+                text += (i > 0 ? ", \"" : "\"") + names[i] + "\"";
+            if (names.size() > 32)
+                text += fmt::format(" and {0} more", names.size() - 32);
+            return text;
+        }
+
         std::string Lower(std::string text)
         {
             std::transform(text.begin(), text.end(), text.begin(),
@@ -166,10 +178,12 @@ namespace ProjectTest
         protected:
             fs::path Scenes() const { return m_Project / "Scenes"; }
 
-            // A project of scenes S000, S001, ... written and not loaded; the
-            // project open before is closed, so that the files its scenes
-            // held are free before the limit is lowered.
-            std::vector<std::string> WriteScenes(const std::string& project, size_t count, size_t current)
+            // A project of scenes S000, S001, ... written and not loaded, its
+            // start scene the current one unless begin is given; the project
+            // open before is closed, so that the files its scenes held are
+            // free before the limit is lowered.
+            std::vector<std::string> WriteScenes(const std::string& project, size_t count, size_t current,
+                                                 std::optional<size_t> begin = std::nullopt)
             {
                 if (Manager().CurrentProject && Current().CurrentScene)
                     Current().CurrentScene->Reset();
@@ -178,7 +192,7 @@ namespace ProjectTest
                 for (size_t i = 0; i < count; ++i)
                     names.push_back(fmt::format("S{0:03}", i));
                 m_Project = m_Dir / project;
-                m_ProjectFile = WriteProject(m_Project, project, names, names[current], names[current]);
+                m_ProjectFile = WriteProject(m_Project, project, names, names[current], names[begin.value_or(current)]);
                 return names;
             }
 
@@ -237,14 +251,16 @@ namespace ProjectTest
             size_t Held = 0;
             size_t Scenes = 0;
             size_t Current = 0;
+            // The start scene; the current one when not given.
+            std::optional<size_t> Begin = std::nullopt;
         };
     }
 
     // A load counts what is free, whatever is already open: it lists the
     // current scene (wherever it falls by name) and, by name, as many others
     // as half the files free beyond the reserve; says once how many it left
-    // out, naming the budget and the files free; and leaves the reserve
-    // free. The current scene reads and saves under the limit.
+    // out, naming each and the budget and the files free; and leaves the
+    // reserve free. The current scene reads and saves under the limit.
     TEST_F(OpenFileLimit, ALoadListsTheCurrentSceneAndAsManyOthersAsTheFilesFreeAllow)
     {
         const size_t reserve = Vantor::System::Project::FilesKeptFree();
@@ -272,16 +288,17 @@ namespace ProjectTest
             EXPECT_GE(budget->Free + ReadAheadFiles(), c.Free);
             EXPECT_EQ(budget->Scenes, BudgetFor(budget->Free));
             ASSERT_LT(budget->Scenes, c.Scenes);
-            EXPECT_EQ(warnings[1], fmt::format("Project::Load() - {0} scenes of {1} are not listed: a project lists at "
-                                               "most {2} scenes, each holding its folder open, while this process "
-                                               "may open {3} files",
-                                               c.Scenes - budget->Scenes, Scenes().string(), budget->Scenes,
-                                               budget->Free));
 
             std::vector<std::string> listed;
+            std::vector<std::string> leftOut;
             for (const std::string& name : names)
-                if (name != current && listed.size() + 1 < budget->Scenes)
-                    listed.push_back(name);
+                if (name != current)
+                    (listed.size() + 1 < budget->Scenes ? listed : leftOut).push_back(name);
+            EXPECT_EQ(warnings[1], fmt::format("Project::Load() - {0} scenes of {1} are not listed ({2}): a project "
+                                               "lists at most {3} scenes, each holding its folder open, while this "
+                                               "process may open {4} files",
+                                               leftOut.size(), Scenes().string(), LeftOut(leftOut), budget->Scenes,
+                                               budget->Free));
             listed.push_back(current);
             std::sort(listed.begin(), listed.end());
             EXPECT_EQ(Current().SceneNames, listed);
@@ -482,5 +499,113 @@ namespace ProjectTest
         const auto after = Tree(folder);
         ASSERT_EQ(after.size(), 1u);
         EXPECT_EQ(after.begin()->first, "LS000.json");
+    }
+
+    // The start scene is listed right after the current one, whatever the
+    // budget and wherever it falls by name: the load warns of no start scene
+    // not found, and play begins with it. The one warning names the scenes
+    // left out in name order, the first 32 of them when there are more.
+    TEST_F(OpenFileLimit, TheStartSceneIsListedAndEverySceneLeftOutIsNamed)
+    {
+        const size_t reserve = Vantor::System::Project::FilesKeptFree();
+        const LoadCase cases[] = {
+            {.Name = "StartLastByName", .Free = reserve + 40, .Held = 100, .Scenes = 30, .Current = 0, .Begin = 29},
+            {.Name = "BothLastByName", .Free = reserve + 40, .Held = 100, .Scenes = 30, .Current = 29, .Begin = 28},
+            // Fewer files free than the reserve: the two alone.
+            {.Name = "FewFilesFree", .Free = 24, .Held = 100, .Scenes = 12, .Current = 5, .Begin = 11},
+            // More scenes left out than the warning names.
+            {.Name = "ManyLeftOut", .Free = reserve + 40, .Held = 100, .Scenes = 90, .Current = 3, .Begin = 89},
+        };
+        for (const LoadCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const std::vector<std::string> names = WriteScenes(c.Name, c.Scenes, c.Current, c.Begin);
+            const std::string& current = names[c.Current];
+            const std::string& begin = names[*c.Begin];
+            VantorTest::Log().Clear();
+            FilesNearTheLimit limit(c.Free, c.Held);
+            ASSERT_TRUE(Manager().LoadProject(m_ProjectFile));
+
+            const std::vector<std::string> warnings = Warnings();
+            ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
+            EXPECT_EQ(warnings[0], SceneRead);
+            const std::optional<Budget> budget = BudgetIn(warnings[1]);
+            ASSERT_TRUE(budget);
+            EXPECT_EQ(budget->Scenes, BudgetFor(budget->Free));
+            std::vector<std::string> listed = {current, begin};
+            std::vector<std::string> leftOut;
+            for (const std::string& name : names)
+                if (name != current && name != begin)
+                    (listed.size() < budget->Scenes ? listed : leftOut).push_back(name);
+            ASSERT_FALSE(leftOut.empty());
+            EXPECT_EQ(warnings[1], fmt::format("Project::Load() - {0} scenes of {1} are not listed ({2}): a project "
+                                               "lists at most {3} scenes, each holding its folder open, while this "
+                                               "process may open {4} files",
+                                               leftOut.size(), Scenes().string(), LeftOut(leftOut), budget->Scenes,
+                                               budget->Free));
+            std::sort(listed.begin(), listed.end());
+            EXPECT_EQ(Current().SceneNames, listed);
+
+            Vantor::System::Project& project = Current();
+            ASSERT_NE(project.CurrentScene, nullptr);
+            EXPECT_EQ(project.CurrentScene->Name, current);
+            ASSERT_NE(project.BeginScene, nullptr);
+            EXPECT_EQ(project.BeginScene->Name, begin);
+            EXPECT_TRUE(project.BeginScene->IsOwnFolder(Scenes() / begin));
+            VantorTest::Log().Clear();
+            project.StartPlay();
+            project.OnUpdate(0.016f);
+            ASSERT_NE(project.CurrentScene, nullptr);
+            EXPECT_EQ(project.CurrentScene->Name, begin);
+            // Begin play puts its own layer beside the scene's.
+            const std::vector<std::string> layers = LayerNames();
+            EXPECT_EQ(std::count(layers.begin(), layers.end(), "L" + begin), 1) << ::testing::PrintToString(layers);
+            EXPECT_EQ(std::count(layers.begin(), layers.end(), "L" + current), 0) << ::testing::PrintToString(layers);
+            EXPECT_NE(FindEntity(Lower(begin)), nullptr);
+        }
+    }
+
+    // The reserve grows with the threads that read a scene up to their cap,
+    // and no further: under the default limit of 1024 files, with a quarter
+    // of them open elsewhere, a project of four times the game's scenes is
+    // listed whole on any machine; and a load of the game under that limit
+    // lists every scene of it, as it would with 512 hardware threads.
+    TEST_F(OpenFileLimit, TheGameListsAllItsScenesUnderTheDefaultLimitWhateverTheThreads)
+    {
+        using Vantor::System::Project;
+        const size_t kDefaultLimit = 1024;
+        const fs::path file = CopyOrlinde("Game");
+        std::vector<std::string> game;
+        for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path() / "Scenes"))
+            game.push_back(entry.path().filename().string());
+        std::sort(game.begin(), game.end());
+        ASSERT_GE(game.size(), 10u);
+
+        const size_t capped = Project::FilesKeptFree(Vantor::System::kMostSceneReadingThreads);
+        EXPECT_LT(Project::FilesKeptFree(8), capped);
+        for (const size_t threads : {size_t{1}, size_t{8}, size_t{64}, size_t{512}, size_t{4096}})
+        {
+            SCOPED_TRACE(threads);
+            EXPECT_LE(Project::FilesKeptFree(threads), capped);
+            EXPECT_GE(Project::SceneBudgetFor(kDefaultLimit * 3 / 4, 0, threads), 4 * game.size());
+        }
+        EXPECT_EQ(Project::FilesKeptFree(512), capped);
+
+        struct rlimit before = {};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+        if (before.rlim_max < kDefaultLimit)
+            GTEST_SKIP() << "the hard open-file limit is below " << kDefaultLimit;
+        struct rlimit lowered = before;
+        lowered.rlim_cur = kDefaultLimit;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        const size_t free = FreeNow();
+        EXPECT_GE(Project::SceneBudgetFor(free, 0, 512), game.size());
+        VantorTest::Log().Clear();
+        const bool loaded = Manager().LoadProject(file);
+        ::setrlimit(RLIMIT_NOFILE, &before);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(Current().SceneNames, game);
+        for (const std::string& warning : Warnings())
+            EXPECT_EQ(warning.find("are not listed"), std::string::npos) << warning;
     }
 }

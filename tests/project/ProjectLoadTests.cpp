@@ -271,9 +271,11 @@ namespace ProjectTest
             // stem too, is reported with the reason and passed over (after
             // the current scene is read), and no folder is made for it.
             {"FolderAndFile", {"A"}, "A", "A", [](const fs::path& f) { WriteFile(f / "Scenes" / "A.json", "{}"); },
-             {SceneRead, "Project::Load() - Unable to list scene {F}Scenes/A.json: Not a directory"}, {"A"}, "A", "A"},
+             {SceneRead, "Project::Load() - Unable to create scene from path : {F}Scenes/A.json: Not a directory"},
+             {"A"}, "A", "A"},
             {"UnusableStem", {"A"}, "A", "A", [](const fs::path& f) { WriteFile(f / "Scenes" / "..x", "{}"); },
-             {SceneRead, "Project::Load() - Unable to list scene {F}Scenes/..x: Not a directory"}, {"A"}, "A", "A"},
+             {SceneRead, "Project::Load() - Unable to create scene from path : {F}Scenes/..x: Not a directory"},
+             {"A"}, "A", "A"},
             // A folder is read by its whole name, dots and all.
             {"DottedNames", {"A", "Level.2", "v1.0-final"}, "Level.2", "v1.0-final", none, {SceneRead},
              {"A", "Level.2", "v1.0-final"}, "Level.2", "v1.0-final"},
@@ -284,8 +286,10 @@ namespace ProjectTest
                  fs::create_directories(f / "Scenes" / "*A");
                  fs::create_directories(f / "Scenes" / ".saving");
              },
-             {SceneRead, "Project::Load() - Unable to list scene {F}Scenes/*A: a scene cannot be named \"*A\"",
-              "Project::Load() - Unable to list scene {F}Scenes/.saving: a scene cannot be named \".saving\""},
+             {SceneRead,
+              "Project::Load() - Unable to create scene from path : {F}Scenes/*A: a scene cannot be named \"*A\"",
+              "Project::Load() - Unable to create scene from path : {F}Scenes/.saving: a scene cannot be named "
+              "\".saving\""},
              {"A"}, "A", "A"},
             // Without its "Scenes" folder a project has nothing to play.
             {"NoScenesFolder", {}, "A", "A", [](const fs::path& f) { fs::remove_all(f / "Scenes"); },

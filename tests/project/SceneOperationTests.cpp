@@ -265,7 +265,8 @@ namespace ProjectTest
         EXPECT_FALSE(project.HasScene("E"));
         EXPECT_TRUE(fs::is_directory(Scenes() / "E"));
         EXPECT_EQ(VantorTest::Log().Messages(spdlog::level::info),
-                  std::vector<std::string>{"Project::ImportScene - Unable to open " + (Scenes() / "E" / "E.json").string()});
+                  std::vector<std::string>{"Project::RenameScene - Unable to open " +
+                                           (Scenes() / "E" / "E.json").string()});
         EXPECT_EQ(project.SceneNames, (std::vector<std::string>{"A", "B", "C", "A1", "D"}));
     }
 

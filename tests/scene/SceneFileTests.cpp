@@ -477,8 +477,7 @@ TEST_F(SceneFiles, ALayerFileThatCannotBeOpenedIsKeptAndTheOthersAreWritten)
     EXPECT_FALSE(scene->Save());
 
     EXPECT_EQ(Warnings(), (std::vector<std::string>{
-                              "Scene::SaveLayer - Unable to write " + (Folder() / "Blocked.json").string() +
-                                  ": Is a directory",
+                              "NEVER SAVE: " + (Folder() / "Blocked.json").string() + ": Is a directory",
                               "Scene::SaveLayers - Scene folder " + Folder().string() +
                                   " not cleaned: a layer was not written (Blocked.json); kept: stale.txt"}));
     EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Blocked.json", "Free.json", "stale.txt"}));

@@ -89,6 +89,20 @@ namespace Vantor::System
             return limit > open ? limit - open : 0;
         }
 
+        // The first most of the names, in the order given, each in double
+        // quotes, then how many more there are ("and 3 more"): a message
+        // stays readable when thousands are left out.
+        std::string NamedInPart(const std::vector<std::string_view>& names, size_t most)
+        {
+            std::string text;
+            const size_t shown = std::min(names.size(), most);
+            for (size_t i = 0; i < shown; ++i)
+                fmt::format_to(std::back_inserter(text), "{0}\"{1}\"", i > 0 ? ", " : "", names[i]);
+            if (names.size() > shown)
+                fmt::format_to(std::back_inserter(text), " and {0} more", names.size() - shown);
+            return text;
+        }
+
         // The last component of a folder path given with or without a
         // trailing separator, in either separator style.
         std::string LastComponent(const fs::path& folder)
@@ -212,38 +226,46 @@ namespace Vantor::System
         // what a name holds after a dot is part of it.
         const auto list = [&](const std::string& name) {
             std::string why;
-            if (AddScene(name, "Project::Load()", &scenes, &why))
+            if (AddScene(name, &scenes, &why))
                 return true;
-            VANTOR_CORE_WARN("Project::Load() - Unable to list scene {0}: {1}", (ScenesFolder() / name).string(), why);
+            VANTOR_CORE_WARN("Project::Load() - Unable to create scene from path : {0}: {1}",
+                             (ScenesFolder() / name).string(), why);
             return false;
+        };
+        const auto found = [&names](const std::string& name) {
+            return std::binary_search(names.begin(), names.end(), name);
         };
 
         // The current scene is listed and read before any other scene holds
         // a descriptor, so that it is never the one left out and its reader
-        // finds the descriptors it needs.
-        const bool currentFound = std::binary_search(names.begin(), names.end(), currentScene);
+        // finds the descriptors it needs. The start scene, which play begins
+        // with, is listed next: neither is left out, whatever the budget.
+        const bool currentFound = found(currentScene);
         if (currentFound && list(currentScene))
         {
             CurrentScene = Scenes.at(currentScene).get();
             NextScene = CurrentScene;
             ReadScene(*CurrentScene);
         }
+        const bool beginFound = beginScene != currentScene && found(beginScene);
+        if (beginFound)
+            list(beginScene);
 
-        size_t unlisted = 0;
+        std::vector<std::string_view> unlisted;
         for (const std::string& name : names)
         {
-            if (currentFound && name == currentScene)
+            if ((currentFound && name == currentScene) || (beginFound && name == beginScene))
                 continue;
             if (SceneNames.size() >= m_SceneBudget)
-                ++unlisted;
+                unlisted.push_back(name);
             else
                 list(name);
         }
         // Listed in name order, the current scene among them.
         std::sort(SceneNames.begin(), SceneNames.end());
-        if (unlisted > 0)
-            VANTOR_CORE_WARN("Project::Load() - {0} scenes of {1} are not listed: {2}", unlisted,
-                             ScenesFolder().string(), SceneBudgetText());
+        if (!unlisted.empty())
+            VANTOR_CORE_WARN("Project::Load() - {0} scenes of {1} are not listed ({2}): {3}", unlisted.size(),
+                             ScenesFolder().string(), NamedInPart(unlisted, kMostScenesNamed), SceneBudgetText());
 
         if (!CurrentScene)
         {
@@ -279,33 +301,44 @@ namespace Vantor::System
         }
     }
 
-    size_t Project::FilesKeptFree()
+    size_t Project::FilesKeptFree(size_t hardwareThreads)
     {
         // Beside the scenes' folders, while a scene is read or saved:
         // - the scene reader: the folder listed, then a descriptor of the
-        //   folder read and one file open for each of its helper threads and
-        //   the calling thread; twice, for the load's reading ahead and a
-        //   reading of another folder (threads + 2, twice);
+        //   folder read and one file open for each of its threads, which are
+        //   capped (SceneReadingThreads), so that a machine of hundreds of
+        //   threads leaves room for the scenes; twice, for the load's reading
+        //   ahead and a reading of another folder (threads + 2, twice);
         // - a save: the folder's listing, the temporary written, the folder
         //   flushed, and a backup's source, temporary and flush (8 with room);
         // - what the process opens for a moment meanwhile: the GL driver's
         //   device and cache files, the audio device, textures and sounds as
         //   they load, the helper threads' own (32).
-        const size_t threads = std::max<size_t>(1, std::thread::hardware_concurrency());
+        const size_t threads = SceneReadingThreads(hardwareThreads);
         return 2 * (threads + 2) + 8 + 32;
     }
 
-    void Project::CountSceneBudget()
+    size_t Project::FilesKeptFree()
+    {
+        return FilesKeptFree(std::thread::hardware_concurrency());
+    }
+
+    size_t Project::SceneBudgetFor(size_t freeFiles, size_t heldFolders, size_t hardwareThreads)
     {
         // Half of what is free beyond the reserve goes to the scenes' folders;
         // the other half stays for what the editor opens while the project
         // is open: an import's copy holds a descriptor at each level of the
         // folder it copies, and the settings, assets and prefabs are read
-        // and written again. The current scene is always listed.
+        // and written again.
+        const size_t reserve = FilesKeptFree(hardwareThreads);
+        const size_t spare = freeFiles > reserve ? (freeFiles - reserve) / 2 : 0;
+        return std::max<size_t>(1, heldFolders + spare);
+    }
+
+    void Project::CountSceneBudget()
+    {
         m_FreeFiles = FreeFileCount();
-        const size_t reserve = FilesKeptFree();
-        const size_t spare = m_FreeFiles > reserve ? (m_FreeFiles - reserve) / 2 : 0;
-        m_SceneBudget = std::max<size_t>(1, HeldSceneFolders() + spare);
+        m_SceneBudget = SceneBudgetFor(m_FreeFiles, HeldSceneFolders(), std::thread::hardware_concurrency());
         m_BudgetCounted = true;
     }
 
@@ -386,16 +419,20 @@ namespace Vantor::System
                                  error.message());
                 return nullptr;
             }
-            Scene* made = scene.get();
-            Scenes.emplace(name, std::move(scene));
-            SceneNames.push_back(name);
-            VANTOR_CORE_INFO("Project::CreateScene - Added scene {0}", name);
-            return made;
+            return Enlist(std::move(scene));
         }
     }
 
-    Scene* Project::AddScene(const std::string& name, const char* caller, const Utilities::HeldFolder* scenes,
-                             std::string* why)
+    Scene* Project::Enlist(Scope<Scene> scene)
+    {
+        Scene* added = scene.get();
+        SceneNames.push_back(added->Name);
+        Scenes.emplace(added->Name, std::move(scene));
+        VANTOR_CORE_INFO("Project::CreateScene - Added scene {0}", added->Name);
+        return added;
+    }
+
+    Scene* Project::AddScene(const std::string& name, const Utilities::HeldFolder* scenes, std::string* why)
     {
         const auto refuse = [why](std::string reason) -> Scene* {
             if (why)
@@ -405,17 +442,16 @@ namespace Vantor::System
         if (!IsSceneName(name))
             return refuse(fmt::format("a scene cannot be named \"{0}\"", name));
         if (!IsNameFree(name, FreeOf::Scenes))
+        {
+            VANTOR_CORE_INFO("Project::CreateScene - Failed to add scene {0}", name);
             return refuse("a scene has its name");
+        }
         Scope<Scene> scene = CreateScope<Scene>(name, g_EntityPool.get());
         scene->SetPath(Folder);
         std::error_code error;
         if (scenes && !scene->Folder().HoldListed(*scenes, name, &error))
             return refuse(error.message());
-        Scene* added = scene.get();
-        Scenes.emplace(name, std::move(scene));
-        SceneNames.push_back(name);
-        VANTOR_CORE_INFO("{0} - Added scene {1}", caller, name);
-        return added;
+        return Enlist(std::move(scene));
     }
 
     std::string Project::GetUniqueSceneName(const std::string& name) const
@@ -715,7 +751,7 @@ namespace Vantor::System
                 return std::make_error_code(std::errc::invalid_argument);
             // A folder without a descriptor is copied and made nothing of.
             if (descriptor.IsMissing())
-                VANTOR_CORE_INFO("Project::ImportScene - Unable to open {0}", (dest / (orig + ".json")).string());
+                VANTOR_CORE_INFO("Project::RenameScene - Unable to open {0}", (dest / (orig + ".json")).string());
             return descriptor.Follow(made, failure);
         };
         std::error_code error;
@@ -752,7 +788,7 @@ namespace Vantor::System
         if (descriptor.IsScene())
         {
             std::string why;
-            if (Scene* added = AddScene(name, "Project::ImportScene", nullptr, &why))
+            if (Scene* added = AddScene(name, nullptr, &why))
                 added->Folder().Take(std::move(copied));
             else
                 VANTOR_CORE_WARN("Project::ImportScene - Unable to list scene {0}: {1}", dest.string(), why);

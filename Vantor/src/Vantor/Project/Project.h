@@ -170,8 +170,17 @@ namespace Vantor::System
         // How many files a load keeps free beside the scenes' folders, for
         // the scene reader, a save and what the process opens meanwhile;
         // half of what is free beyond that goes to the scenes
-        // (CountSceneBudget).
+        // (CountSceneBudget). It grows with the threads that read a scene
+        // (SceneReadingThreads), which are capped, and so is it: under the
+        // default limit of 1024 files a project lists hundreds of scenes
+        // whatever the machine.
         static size_t FilesKeptFree();
+        static size_t FilesKeptFree(size_t hardwareThreads);
+        // The scenes' budget for the files free, the scenes that hold their
+        // folders already and the machine's hardware threads: those held and
+        // half of the files free beyond FilesKeptFree(hardwareThreads); at
+        // least 1.
+        static size_t SceneBudgetFor(size_t freeFiles, size_t heldFolders, size_t hardwareThreads);
 
         void AddTexture(std::string name);
         bool IsNewTexture(const std::string& name) const;
@@ -212,31 +221,38 @@ namespace Vantor::System
         // one, named by the folder's whole name, each holding its folder from
         // then on) and the choice of the current and start scenes. The
         // budget is counted first (CountSceneBudget); the current scene is
-        // listed and read before any other, and then the others by name
-        // until the budget is reached; the rest are left out with the one
-        // warning "Project::Load() - {N} scenes of {Scenes folder} are not
-        // listed: a project lists at most {B} scenes, each holding its folder
-        // open, while this process may open {L} files", L being the files
-        // free when the load counted. A folder that cannot be listed is
-        // named with the reason: "Project::Load() - Unable to list scene
-        // {path}: {why}".
+        // listed and read before any other, the start scene is listed next,
+        // both whatever the budget, and then the others by name until the
+        // budget is reached; the rest are left out with the one warning
+        // "Project::Load() - {N} scenes of {Scenes folder} are not listed
+        // ("{name}", ...): a project lists at most {B} scenes, each holding
+        // its folder open, while this process may open {L} files", naming
+        // them in name order (the first kMostScenesNamed, then "and {M}
+        // more"), L being the files free when the load counted. An entry
+        // that gives no scene is named with the reason: "Project::Load() -
+        // Unable to create scene from path : {path}: {why}".
         void LoadScenes(const std::string& currentScene, const std::string& beginScene);
+        // How many scenes the load's warning names of those it leaves out.
+        static constexpr size_t kMostScenesNamed = 32;
         // Lists a scene for the folder of that name that is there already (a
         // load's, an import's); null when the name is refused (IsSceneName)
-        // or a scene has it, why (when given) saying so. Given the held
-        // "Scenes" folder, the scene holds the folder of that name in it, as
-        // its listing found it, and is not listed when none is there or it
-        // cannot be opened, why giving the system's error. The info line is
-        // the caller's.
-        Scene* AddScene(const std::string& name, const char* caller, const Utilities::HeldFolder* scenes = nullptr,
+        // or a scene has it (with the info line "Project::CreateScene -
+        // Failed to add scene {name}"), why (when given) saying so. Given the
+        // held "Scenes" folder, the scene holds the folder of that name in
+        // it, as its listing found it, and is not listed when none is there
+        // or it cannot be opened, why giving the system's error.
+        Scene* AddScene(const std::string& name, const Utilities::HeldFolder* scenes = nullptr,
                         std::string* why = nullptr);
+        // Puts a scene made for its name into Scenes and SceneNames, with
+        // the info line "Project::CreateScene - Added scene {name}" that
+        // every scene added logs, by a create, a load or an import alike.
+        Scene* Enlist(Scope<Scene> scene);
         // The scenes' budget: how many scenes the project may hold, each
         // holding its folder open. Counted from the files this process may
-        // still open (the soft RLIMIT_NOFILE less the descriptors open),
-        // less FilesKeptFree(), halved, plus the scenes that hold their
-        // folders already; at least 1, so that the current scene is always
-        // listed. A load counts it as it starts; a project never loaded, at
-        // its first create or import.
+        // still open (the soft RLIMIT_NOFILE less the descriptors open), by
+        // SceneBudgetFor with the machine's hardware threads. A load counts
+        // it as it starts; a project never loaded, at its first create or
+        // import.
         void CountSceneBudget();
         // Whether one more scene may hold its folder.
         bool HasRoomForScene();

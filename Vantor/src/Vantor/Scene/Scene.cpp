@@ -198,7 +198,7 @@ namespace Vantor::System
             Stages = std::make_unique<std::atomic<uint8_t>[]>(count);
             AheadDone = std::make_unique<std::atomic<bool>[]>(count);
             Cancel = std::make_unique<std::atomic<bool>[]>(count);
-            Shares = std::max<size_t>(1, std::min<size_t>(count, std::thread::hardware_concurrency()));
+            Shares = std::max<size_t>(1, std::min(count, SceneReadingThreads(std::thread::hardware_concurrency())));
             MayReadAhead.store(CallerShare, std::memory_order_relaxed);
             try
             {
@@ -368,6 +368,11 @@ namespace Vantor::System
             reading->Begin();
             return *reading;
         }
+    }
+
+    size_t SceneReadingThreads(size_t hardwareThreads)
+    {
+        return std::clamp<size_t>(hardwareThreads, 1, kMostSceneReadingThreads);
     }
 
     SceneFilesAhead::SceneFilesAhead(const fs::path& sceneFolder)
@@ -738,7 +743,7 @@ namespace Vantor::System
         {
         case Utilities::FileSave::Done: return true;
         case Utilities::FileSave::CannotOpen:
-            VANTOR_CORE_WARN("Scene::SaveLayer - Unable to write {0}: {1}", (Path / file).string(), error.message());
+            VANTOR_CORE_WARN("NEVER SAVE: {0}: {1}", (Path / file).string(), error.message());
             return false;
         default: return false;
         }

@@ -204,6 +204,15 @@ namespace Vantor::System
     // the scene folder, in the order of their "Index".
     JsonReader& operator&(JsonReader& reader, Scene& scene);
 
+    // The most threads that read one scene's files at once.
+    inline constexpr size_t kMostSceneReadingThreads = 64;
+    // How many threads read one scene's files at once, the calling thread
+    // among them: one for each hardware thread, at least 1 and at most
+    // kMostSceneReadingThreads, each holding one file open at a time. A
+    // project keeps that many files free for a reading
+    // (Project::FilesKeptFree), whatever the machine.
+    size_t SceneReadingThreads(size_t hardwareThreads);
+
     // The files of a scene folder, read and parsed on helper threads from the
     // moment this is made, so that the reading overlaps whatever the loading
     // thread does before it reads that scene (a project load: the previous

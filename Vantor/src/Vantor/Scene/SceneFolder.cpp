@@ -102,7 +102,9 @@ namespace Vantor::System
         {
         case Utilities::FileRead::Done: break;
         case Utilities::FileRead::NotAFile: m_Missing = true; return {};
-        default: return shown.string() + " cannot be read";
+        default:
+            VANTOR_CORE_INFO("Project::RenameScene - Unable to open {0}", shown.string());
+            return shown.string() + " cannot be read";
         }
         {
             JsonReader reader{std::string(text)};
@@ -135,6 +137,7 @@ namespace Vantor::System
         std::error_code error;
         if (Utilities::SaveWholeFile(folder, file, m_Rewritten, nullptr, &error) != Utilities::FileSave::Done)
         {
+            VANTOR_CORE_INFO("Project::RenameScene - Unable to write to {0}: {1}", shown.string(), error.message());
             why = fmt::format("{0} cannot be rewritten: {1}", shown.string(), error.message());
             return error;
         }

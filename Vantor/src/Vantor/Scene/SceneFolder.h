@@ -46,7 +46,8 @@ namespace Vantor::System
 
         // Reads the descriptor in folder and readies its rewrite; nothing is
         // written. Empty when it can follow, or when there is none to follow;
-        // else why it cannot: "{file} cannot be read", "{file} has no
+        // else why it cannot: "{file} cannot be read" (after the info line
+        // "Project::RenameScene - Unable to open {file}"), "{file} has no
         // "{member}" to take the name {NewName}" or "{new file} already
         // exists" (a file of the folder has the new name), the files named
         // under Shown.
@@ -58,8 +59,9 @@ namespace Vantor::System
         // Writes the descriptor made ready in folder, and renames it to
         // match, never over an entry of the new name; nothing without a
         // descriptor, or with one kept as it is. The error of the step that failed, which why names:
-        // "{file} cannot be rewritten: {reason}" or "{file} cannot be renamed
-        // to {NewName}.json: {reason}".
+        // "{file} cannot be rewritten: {reason}" (after the info line
+        // "Project::RenameScene - Unable to write to {file}: {reason}") or
+        // "{file} cannot be renamed to {NewName}.json: {reason}".
         std::error_code Follow(const Utilities::HeldFolder& folder, std::string& why) const;
 
     private:
