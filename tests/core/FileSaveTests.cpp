@@ -593,6 +593,53 @@ TEST_F(FileSaves, ATemporaryOfAnEndedProcessIsRemovedByTheNextLoad)
 // A host's name becomes a mark that is safe in a file name and keeps the
 // temporary's parts apart: no '.' or '/', at most 40 characters, and two
 // names give two marks.
+// A save's temporary holds as much of the file's name as leaves room for
+// its marks, cut before a letter, never inside one (a name that is no UTF-8
+// is refused by some file systems): its whole name fits in 255 bytes.
+TEST_F(FileSaves, ATemporaryHoldsTheFileNameCutOnlyBetweenLetters)
+{
+    const std::string euro = "\xe2\x82\xac";
+    const auto letters = [&euro](size_t count) {
+        std::string text;
+        for (size_t n = 0; n < count; ++n)
+            text += euro;
+        return text;
+    };
+    struct CutCase
+    {
+        const char* Name;
+        std::string File;
+        std::string Kept; // what its temporary's name begins with
+    };
+    const size_t room = Vantor::Utilities::kTemporaryNameRoom;
+    const CutCase cases[] = {
+        {.Name = "Short", .File = "Ground.json", .Kept = "Ground.json"},
+        {.Name = "Longest", .File = std::string(room, 'x'), .Kept = std::string(room, 'x')},
+        {.Name = "Long", .File = std::string(200, 's'), .Kept = std::string(room, 's')},
+        {.Name = "LettersEndingAtTheRoom", .File = letters(room / 3) + ".json", .Kept = letters(room / 3)},
+        // The room ends inside a letter: the cut comes before it.
+        {.Name = "LettersAcrossTheRoom", .File = "a" + letters(60) + ".json", .Kept = "a" + letters((room - 1) / 3)},
+    };
+    const std::string marks = "." + Vantor::Utilities::TemporaryMarks() + "." + std::to_string(::getpid()) + ".";
+    for (const CutCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> temporaries;
+        Vantor::Utilities::SetSaveFaults({.BeforeReplace = [&](const fs::path&) {
+            for (const auto& entry : fs::directory_iterator(m_Dir))
+                if (entry.path().extension() == ".saving")
+                    temporaries.push_back(entry.path().filename().string());
+        }});
+        const FileSave saved = SaveWholeFile(m_Dir / c.File, "{}", "Caller");
+        Vantor::Utilities::SetSaveFaults({});
+        EXPECT_EQ(saved, FileSave::Done);
+        EXPECT_EQ(ReadFile(m_Dir / c.File), "{}");
+        ASSERT_EQ(temporaries.size(), 1u);
+        EXPECT_TRUE(temporaries.front().starts_with(c.Kept + marks)) << temporaries.front();
+        EXPECT_LE(temporaries.front().size(), 255u);
+    }
+}
+
 TEST_F(FileSaves, AHostNameIsMarkedSafelyInATemporarysName)
 {
     using Vantor::Utilities::TemporaryHostMark;

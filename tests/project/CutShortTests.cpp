@@ -10,16 +10,24 @@
 
 #include "support/ProjectTestSupport.h"
 
+#include <linux/sched.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FileCallSwap.h"
@@ -73,7 +81,19 @@ namespace ProjectTest
             std::string Holder{};
             // The warnings of the act done whole.
             std::vector<std::string> Warned{};
+            // When given, the names the scene may be listed under after the
+            // act (or a ".kept" name of one): never one cut short.
+            std::vector<std::string> Named{};
         };
+
+        // The longest name a scene is given, of 3-byte letters.
+        std::string LongestLetters()
+        {
+            std::string name;
+            while (name.size() + 3 <= Vantor::System::Project::kMaxSceneNameBytes)
+                name += "\xe2\x82\xac"; // €
+            return name;
+        }
 
         class CutShort : public ProjectFixture
         {
@@ -198,6 +218,12 @@ namespace ProjectTest
                     ASSERT_EQ(whole.size(), 1u) << ::testing::PrintToString(holders) << " of "
                                                 << ::testing::PrintToString(Current().SceneNames);
                     EXPECT_EQ(holders, whole);
+                    if (!c.Named.empty())
+                    {
+                        EXPECT_TRUE(std::any_of(c.Named.begin(), c.Named.end(), [&whole](const std::string& name) {
+                            return whole.front().starts_with(name);
+                        })) << whole.front();
+                    }
                     if (whole.front().find(".kept") != std::string::npos)
                     {
                         EXPECT_TRUE(Mentions(warnings, "Scenes/" + whole.front()))
@@ -220,6 +246,7 @@ namespace ProjectTest
                     return Current().CurrentScene->Name.front() != '*';
                 };
                 const auto deleteCurrent = [this] { Current().DeleteScene(Scenes() / "A"); };
+                const std::string longest = LongestLetters();
                 return {
                     {.Name = "Rename", .Watched = "B", .Act = rename, .Holder = "B"},
                     {.Name = "RenameWithoutNoReplace", .Watched = "B", .Act = rename, .Fallback = true, .Holder = "B"},
@@ -231,6 +258,14 @@ namespace ProjectTest
                      .Fallback = true,
                      .Holder = "B"},
                     {.Name = "Restore", .Watched = "A", .Prepare = deleteCurrent, .Act = restore, .Holder = "*A"},
+                    // The longest name, of 3-byte letters: a move's temporary
+                    // holds it whole, and the folder comes back under it.
+                    {.Name = "RenameOfTheLongestName",
+                     .Watched = longest,
+                     .Prepare = [this, longest] { EXPECT_TRUE(Current().RenameScene(Scenes() / "B", longest)); },
+                     .Act = [this, longest] { return Current().RenameScene(Scenes() / longest, "Bee"); },
+                     .Holder = longest,
+                     .Named = {longest, "Bee"}},
                     // Another program moved the deleted scene's folder and put
                     // a file at its name: the scene is listed again under
                     // another name.
@@ -337,42 +372,179 @@ namespace ProjectTest
 
 namespace ProjectTest
 {
-    // A folder that a move left between its two names when its process ended
+    namespace
+    {
+        // A process that waits until it is let go (its pipe closed), under
+        // the id given when one is (clone3's set_tid, which needs
+        // CAP_SYS_ADMIN or CAP_CHECKPOINT_RESTORE: Id is 0 when it is
+        // refused), else under the next free one.
+        class WaitingProcess
+        {
+        public:
+            explicit WaitingProcess(pid_t id = 0)
+            {
+                int ends[2] = {-1, -1};
+                if (::pipe(ends) != 0)
+                    return;
+                clone_args args = {};
+                args.exit_signal = SIGCHLD;
+                if (id > 0)
+                {
+                    args.set_tid = reinterpret_cast<uint64_t>(&id);
+                    args.set_tid_size = 1;
+                }
+                const long child = ::syscall(SYS_clone3, &args, sizeof(args));
+                if (child == 0)
+                {
+                    ::close(ends[1]);
+                    char byte = 0;
+                    while (::read(ends[0], &byte, 1) > 0)
+                    {
+                    }
+                    ::_exit(0);
+                }
+                ::close(ends[0]);
+                if (child < 0)
+                {
+                    Error = errno;
+                    ::close(ends[1]);
+                    return;
+                }
+                Id = static_cast<pid_t>(child);
+                m_LetGo = ends[1];
+            }
+            ~WaitingProcess()
+            {
+                if (Id <= 0)
+                    return;
+                ::close(m_LetGo);
+                ::waitpid(Id, nullptr, 0);
+            }
+            WaitingProcess(const WaitingProcess&) = delete;
+            WaitingProcess& operator=(const WaitingProcess&) = delete;
+
+            pid_t Id = 0;
+            int Error = 0;
+
+        private:
+            int m_LetGo = -1;
+        };
+
+        // An id no process has now, near the top of the range the system
+        // gives ids from, where none is given soon.
+        pid_t FreeProcessId()
+        {
+            pid_t top = 32768;
+            std::ifstream("/proc/sys/kernel/pid_max") >> top;
+            for (pid_t id = top - 1; id > top - 1000; --id)
+                if (::kill(id, 0) != 0 && errno == ESRCH)
+                    return id;
+            return 0;
+        }
+
+        // Waits until the clock is clearly past the entry's last change: a
+        // process started then is no longer taken for its mover.
+        void WaitPastChange(const fs::path& entry)
+        {
+            struct stat status = {};
+            ASSERT_EQ(::stat(entry.c_str(), &status), 0);
+            const auto changed = std::chrono::system_clock::time_point(
+                std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                    std::chrono::seconds(status.st_ctim.tv_sec) + std::chrono::nanoseconds(status.st_ctim.tv_nsec)));
+            while (std::chrono::system_clock::now() < changed + std::chrono::milliseconds(2500))
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    // A folder that a move left between its two names when its mover ended
     // (or this process's own, left by a move that failed) is never removed:
     // the next load puts it back at the name it was moved from, or at a
     // ".kept" name beside it, and lists it there, with a warning naming
-    // where; an empty one whose name is taken (a claim) goes. One of a
-    // running process stays.
+    // where; an empty one whose name is taken (a claim) goes. A process of
+    // the mover's id that started after the folder was moved aside is not
+    // its mover. One that stays aside (its mover still running, another
+    // host's or namespace's, a name that does not say who moved it) is
+    // named, with why, at each load.
     TEST_F(CutShort, ALoadPutsBackTheFolderAMoveCutShortLeftAside)
     {
+        enum class Mover
+        {
+            Ended,
+            Own,
+            First,          // the process 1, running since the start
+            StartedBefore,  // running, started before the folder was moved
+            StartedAfter,   // running under the id, started after
+        };
         struct LeftMoveCase
         {
             const char* Name;
-            std::string Process; // whose move it was
-            bool Taken = false;  // an entry at its name
+            Mover By = Mover::Ended;
+            // The temporary's marks between "B." and ".<process>"; this
+            // process's host and namespace when empty. Unmarked: the name
+            // holds no marks.
+            std::string Marks{};
+            bool Unmarked = false;
+            bool Taken = false; // an entry at its name
             bool Empty = false;
             std::vector<std::string> Listed;
             std::string Place{}; // where it is put back; none: it stays or goes
-            bool Stays = false;
+            // Why it stays aside ({P}: the mover's id); none: it does not.
+            std::string Stays{};
         };
-        const std::string ended = std::to_string(VantorTest::EndedProcessId());
-        const std::string own = std::to_string(::getpid());
+        const std::string ownMarks = Vantor::Utilities::TemporaryMarks();
+        const std::string ownHost = ownMarks.substr(0, ownMarks.find('.'));
+        const std::string ownSpace = ownMarks.substr(ownMarks.find('.') + 1);
+        const std::string otherSpace = ownSpace == "1" ? "2" : "1";
         const LeftMoveCase cases[] = {
-            {.Name = "Ended", .Process = ended, .Listed = {"A", "B"}, .Place = "B"},
-            {.Name = "Own", .Process = own, .Listed = {"A", "B"}, .Place = "B"},
-            {.Name = "Taken", .Process = ended, .Taken = true, .Listed = {"A", "B", "B.kept"}, .Place = "B.kept"},
-            {.Name = "EmptyWhereTaken", .Process = ended, .Taken = true, .Empty = true, .Listed = {"A", "B"}},
-            {.Name = "EmptyWhereFree", .Process = ended, .Empty = true, .Listed = {"A", "B"}, .Place = "B"},
-            {.Name = "Running", .Process = "1", .Listed = {"A"}, .Stays = true},
+            {.Name = "Ended", .Listed = {"A", "B"}, .Place = "B"},
+            {.Name = "Own", .By = Mover::Own, .Listed = {"A", "B"}, .Place = "B"},
+            {.Name = "Taken", .Taken = true, .Listed = {"A", "B", "B.kept"}, .Place = "B.kept"},
+            {.Name = "EmptyWhereTaken", .Taken = true, .Empty = true, .Listed = {"A", "B"}},
+            {.Name = "EmptyWhereFree", .Empty = true, .Listed = {"A", "B"}, .Place = "B"},
+            {.Name = "RunningSinceTheStart",
+             .By = Mover::First,
+             .Listed = {"A"},
+             .Stays = "the process {P} that moved it is still running"},
+            {.Name = "RunningStartedBefore",
+             .By = Mover::StartedBefore,
+             .Listed = {"A"},
+             .Stays = "the process {P} that moved it is still running"},
+            {.Name = "RunningStartedAfter", .By = Mover::StartedAfter, .Listed = {"A", "B"}, .Place = "B"},
+            {.Name = "AnotherHosts",
+             .Marks = "elsewhere." + ownSpace,
+             .Listed = {"A"},
+             .Stays = "it was moved on another host (elsewhere)"},
+            {.Name = "AnotherNamespaces",
+             .Marks = ownHost + "." + otherSpace,
+             .Listed = {"A"},
+             .Stays = "it was moved in another process-id namespace (" + otherSpace + ")"},
+            {.Name = "Unmarked",
+             .Unmarked = true,
+             .Listed = {"A"},
+             .Stays = "its name does not say who moved it"},
         };
+        bool startedAfterRefused = false;
         for (const LeftMoveCase& c : cases)
         {
             SCOPED_TRACE(c.Name);
+            std::optional<WaitingProcess> running;
+            pid_t mover = VantorTest::EndedProcessId();
+            if (c.By == Mover::Own)
+                mover = ::getpid();
+            else if (c.By == Mover::First)
+                mover = 1;
+            else if (c.By == Mover::StartedBefore)
+                mover = running.emplace().Id;
+            else if (c.By == Mover::StartedAfter)
+                mover = FreeProcessId();
+            ASSERT_GT(mover, 0);
             const fs::path project = m_Dir / c.Name;
             const fs::path projectFile = WriteProject(project, "P", {"A"}, "A", "A");
             const fs::path scenes = project / "Scenes";
             const fs::path left =
-                scenes / ("B." + Vantor::Utilities::TemporaryMarks() + "." + c.Process + ".3.moving.saving");
+                scenes / (c.Unmarked ? std::string("B.moving.saving")
+                                     : "B." + (c.Marks.empty() ? ownMarks : c.Marks) + "." + std::to_string(mover) +
+                                           ".3.moving.saving");
             ASSERT_TRUE(Vantor::Utilities::IsMoveTemporary(left));
             fs::create_directories(left);
             if (!c.Empty)
@@ -383,12 +555,28 @@ namespace ProjectTest
             if (c.Taken)
                 WriteFile(scenes / "B" / "LB.json", LayerText(0, {"other"}));
             const std::map<std::string, std::string> before = Tree(left);
+            if (c.By == Mover::StartedAfter)
+            {
+                WaitPastChange(left);
+                running.emplace(mover);
+                if (running->Error == EPERM)
+                {
+                    startedAfterRefused = true;
+                    continue;
+                }
+                ASSERT_EQ(running->Id, mover) << std::strerror(running->Error);
+            }
+            // The mover's id is a running process's as the load looks.
+            if (running)
+            {
+                ASSERT_EQ(::kill(mover, 0), 0);
+            }
             VantorTest::Log().Clear();
 
             ASSERT_TRUE(Manager().LoadProject(projectFile));
 
             EXPECT_EQ(Current().SceneNames, c.Listed);
-            EXPECT_EQ(fs::exists(left), c.Stays);
+            EXPECT_EQ(fs::exists(left), !c.Stays.empty());
             std::vector<std::string> warnings = Warnings();
             std::erase(warnings, SceneRead);
             if (!c.Place.empty())
@@ -397,6 +585,17 @@ namespace ProjectTest
                 EXPECT_EQ(warnings, std::vector<std::string>{"Project::Load() - " + left.string() +
                                                              " was left by a move cut short: it is put back at " +
                                                              (scenes / c.Place).string()});
+            }
+            else if (!c.Stays.empty())
+            {
+                std::string why = c.Stays;
+                if (const size_t at = why.find("{P}"); at != std::string::npos)
+                    why.replace(at, 3, std::to_string(mover));
+                EXPECT_EQ(Tree(left), before);
+                EXPECT_EQ(warnings, std::vector<std::string>{"Project::Load() - " + left.string() +
+                                                             " is a folder a move left aside: it is not put back, "
+                                                             "since " +
+                                                             why});
             }
             else
                 EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
@@ -412,6 +611,9 @@ namespace ProjectTest
                           1u);
             }
         }
+        if (startedAfterRefused)
+            GTEST_SKIP() << "a process cannot be started under a chosen id here (clone3's set_tid is refused): "
+                            "the row of a mover's id taken by a later process did not run";
     }
 }
 
@@ -456,5 +658,81 @@ namespace ProjectTest
             ExpectKept(c, done, warnings, false);
         }
         EXPECT_GT(kept, 0u);
+    }
+}
+
+namespace ProjectTest
+{
+    // A name longer than a move's temporary holds whole is given to no scene:
+    // create, rename and import refuse it up front and say why, so that no
+    // rename cut short puts a folder back under a name cut short. A folder of
+    // such a name that a load finds (made before names were kept to that) is
+    // listed as any, and its rename is refused, saying why, with nothing
+    // moved.
+    TEST_F(CutShort, ANameLongerThanAMoveHoldsWholeIsRefusedUpFrontAndAFolderOfOneStaysListed)
+    {
+        const fs::path scenes = m_Dir / "P" / "Scenes";
+        const std::string bytes200(200, 'l');
+        std::string letters50;
+        for (int n = 0; n < 50; ++n)
+            letters50 += "\xe2\x82\xac"; // 150 bytes
+        const std::string longHad = bytes200.substr(0, 60) + letters50; // 210 bytes
+        const fs::path projectFile = WriteProject(m_Dir / "P", "P", {"A", "B", longHad}, "A", "A");
+        WriteFile(scenes / longHad / "notes.txt", "mine");
+        const fs::path outside = m_Dir / "Outside" / bytes200;
+        WriteFile(outside / "L.json", LayerText(0, {"i"}));
+        ASSERT_TRUE(Manager().LoadProject(projectFile));
+        EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "B", longHad}));
+        const auto tree = Tree(scenes);
+
+        const std::string most = ": a scene's name holds at most " +
+                                 std::to_string(Vantor::System::Project::kMaxSceneNameBytes) + " bytes";
+        struct LongNameCase
+        {
+            const char* Name;
+            std::function<bool()> Act; // whether it says it succeeded
+            std::string Warned;
+        };
+        const LongNameCase cases[] = {
+            {.Name = "Create",
+             .Act = [&] { return Current().CreateScene(bytes200) != nullptr; },
+             .Warned = "Project::CreateScene - Refused scene name \"" + bytes200 + "\"" + most},
+            {.Name = "CreateOfLetters",
+             .Act = [&] { return Current().CreateScene(letters50) != nullptr; },
+             .Warned = "Project::CreateScene - Refused scene name \"" + letters50 + "\"" + most},
+            {.Name = "RenameTo",
+             .Act = [&] { return Current().RenameScene(scenes / "B", letters50); },
+             .Warned = "Project::RenameScene - Unable to rename B to \"" + letters50 + "\"" + most},
+            {.Name = "Import",
+             .Act =
+                 [&] {
+                     Current().ImportScene(outside);
+                     return Current().SceneNames.size() == 4;
+                 },
+             .Warned = "Project::ImportScene - Unable to import " + outside.string() + ": a scene cannot be named \"" +
+                       bytes200 + "\"" + most},
+            {.Name = "RenameFrom",
+             .Act = [&] { return Current().RenameScene(scenes / longHad, "Short"); },
+             .Warned = "Project::RenameScene - Unable to rename " + longHad +
+                       " to \"Short\": a scene's folder of a name longer than " +
+                       std::to_string(Vantor::System::Project::kMaxSceneNameBytes) + " bytes cannot be moved"},
+        };
+        for (const LongNameCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            VantorTest::Log().Clear();
+            EXPECT_FALSE(c.Act());
+            EXPECT_EQ(Warnings(), std::vector<std::string>{c.Warned});
+            EXPECT_EQ(Tree(scenes), tree);
+            EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "B", longHad}));
+        }
+
+        // The scene of the longer name is read, saved and listed again.
+        Current().ChangeScene(longHad);
+        ASSERT_EQ(Current().CurrentScene, Current().Scenes.at(longHad).get());
+        Current().Save();
+        ASSERT_TRUE(Manager().LoadProject(projectFile));
+        EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "B", longHad}));
+        EXPECT_EQ(ReadFile(scenes / longHad / "notes.txt"), "mine");
     }
 }

@@ -100,6 +100,7 @@ namespace ProjectTest
     {
         const std::string longest(Vantor::System::Project::kMaxSceneNameBytes, 'm');
         const std::string tooLong(Vantor::System::Project::kMaxSceneNameBytes + 1, 'n');
+        const std::string jLongest(Vantor::System::Project::kMaxSceneNameBytes, 'j');
         const SceneFolderCase cases[] = {
             {.Name = "NamesSwappedThroughAThird",
              .Steps =
@@ -180,7 +181,7 @@ namespace ProjectTest
             // not follow the name: create, rename and import refuse it alike.
             {.Name = "NamesWhoseDescriptorCouldNotFollow",
              .Steps =
-                 [this] {
+                 [this, &jLongest] {
                      WriteFile(Scenes() / "B" / "B.json", DescriptorText("B"));
                      for (const size_t bytes : {251, 255})
                      {
@@ -190,15 +191,15 @@ namespace ProjectTest
                      const fs::path outside = m_Project / "Outside" / std::string(251, 'i');
                      WriteFile(outside / "L.json", LayerText(0, {"i"}));
                      Current().ImportScene(outside);
-                     // The second import of a name of 250 bytes would take
-                     // a numbered name of 251.
-                     const fs::path longest = m_Project / "Outside" / std::string(250, 'j');
+                     // The second import of the longest name would take a
+                     // numbered name one byte longer.
+                     const fs::path longest = m_Project / "Outside" / jLongest;
                      WriteFile(longest / "L.json", LayerText(0, {"j"}));
                      Current().ImportScene(longest);
                      Current().ImportScene(longest);
                  },
              .Refused = 6,
-             .Scenes = {{"A", {"a"}}, {"B", {"b"}}, {std::string(250, 'j'), {"j"}}},
+             .Scenes = {{"A", {"a"}}, {"B", {"b"}}, {jLongest, {"j"}}},
              .KeptAs = {{"Scenes/B/B.json", DescriptorText("B")}}},
             // Another program moves the current scene's folder aside and puts
             // its own at its path, before the rename or as it moves the

@@ -372,10 +372,25 @@ namespace Vantor::System
 
     // ----------------------------------------------------------------- scenes
 
-    bool Project::IsSceneName(std::string_view name)
+    static_assert(Project::kMaxSceneNameBytes == Utilities::kTemporaryNameRoom);
+
+    bool Project::IsSceneName(std::string_view name, SceneNameOf of)
     {
-        return Utilities::IsUsableFileName(name) && name.size() <= kMaxSceneNameBytes && !name.ends_with(".saving") &&
+        const size_t longest = of == SceneNameOf::Given ? kMaxSceneNameBytes : kMaxHadSceneNameBytes;
+        return Utilities::IsUsableFileName(name) && name.size() <= longest && !name.ends_with(".saving") &&
                !name.starts_with('*');
+    }
+
+    namespace
+    {
+        // What follows a refusal of a name given (IsSceneName) when its
+        // length is what refuses it: the longest a name may be.
+        std::string TooLong(std::string_view name)
+        {
+            return name.size() > Project::kMaxSceneNameBytes
+                       ? fmt::format(": a scene's name holds at most {0} bytes", Project::kMaxSceneNameBytes)
+                       : std::string();
+        }
     }
 
     Scene* Project::CreateScene(const std::string& requested)
@@ -384,7 +399,7 @@ namespace Vantor::System
         // "." would name the "Scenes" folder itself.
         if (!IsSceneName(requested))
         {
-            VANTOR_CORE_WARN("Project::CreateScene - Refused scene name \"{0}\"", requested);
+            VANTOR_CORE_WARN("Project::CreateScene - Refused scene name \"{0}\"{1}", requested, TooLong(requested));
             return nullptr;
         }
         if (!HasRoomForScene())
@@ -401,7 +416,7 @@ namespace Vantor::System
             const std::string name = GetUniqueSceneName(requested);
             if (!IsSceneName(name))
             {
-                VANTOR_CORE_WARN("Project::CreateScene - Refused scene name \"{0}\"", name);
+                VANTOR_CORE_WARN("Project::CreateScene - Refused scene name \"{0}\"{1}", name, TooLong(name));
                 return nullptr;
             }
             // The folder is made before the scene is listed. A folder that
@@ -439,7 +454,7 @@ namespace Vantor::System
                 *why = std::move(reason);
             return nullptr;
         };
-        if (!IsSceneName(name))
+        if (!IsSceneName(name, SceneNameOf::Had))
             return refuse(fmt::format("a scene cannot be named \"{0}\"", name));
         if (!IsNameFree(name, FreeOf::Scenes))
         {
@@ -528,7 +543,7 @@ namespace Vantor::System
                 const fs::path folder = ScenesFolder() / candidate;
                 return !IsNameFree(candidate, FreeOf::Scenes) || !scene.Folder().IsFreeAt(folder);
             });
-        if (!IsSceneName(newName))
+        if (!IsSceneName(newName, SceneNameOf::Had))
         {
             VANTOR_CORE_WARN("Project::Save - Unable to list scene {0} again: no free name", oldName.substr(1));
             return false;
@@ -657,7 +672,18 @@ namespace Vantor::System
             return true;
         if (!IsSceneName(newName) || !IsNameFree(newName, FreeOf::ScenesAndDisk))
         {
-            VANTOR_CORE_WARN("Project::RenameScene - Unable to rename {0} to \"{1}\"", oldName, newName);
+            VANTOR_CORE_WARN("Project::RenameScene - Unable to rename {0} to \"{1}\"{2}", oldName, newName,
+                             TooLong(newName));
+            return false;
+        }
+        // A rename cut short leaves the folder under a move's temporary's
+        // name, which holds the old name whole only up to the longest name
+        // given: a longer one, which a load lists all the same, stays.
+        if (oldName.size() > kMaxSceneNameBytes)
+        {
+            VANTOR_CORE_WARN("Project::RenameScene - Unable to rename {0} to \"{1}\": a scene's folder of a name "
+                             "longer than {2} bytes cannot be moved",
+                             oldName, newName, kMaxSceneNameBytes);
             return false;
         }
 
@@ -699,8 +725,8 @@ namespace Vantor::System
         // The number a taken name is given keeps it a scene name.
         if (!IsSceneName(orig))
         {
-            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: a scene cannot be named \"{1}\"",
-                             path.string(), orig);
+            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: a scene cannot be named \"{1}\"{2}",
+                             path.string(), orig, TooLong(orig));
             return;
         }
         // Each scene holds its folder open: past the budget the copy would
@@ -715,8 +741,8 @@ namespace Vantor::System
         const std::string name = GetUniqueSceneName(orig);
         if (!IsSceneName(name))
         {
-            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: a scene cannot be named \"{1}\"",
-                             path.string(), name);
+            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: a scene cannot be named \"{1}\"{2}",
+                             path.string(), name, TooLong(name));
             return;
         }
         const fs::path dest = ScenesFolder() / name;

@@ -67,17 +67,33 @@ namespace Vantor::System
         // play, run the scene, switch or restart on request.
         void OnUpdate(float dt);
 
+        // Whose name IsSceneName tells: one a scene is given (by a create, a
+        // rename or an import), or one a scene has (a folder a load lists,
+        // the project file's current scene, a deleted scene listed again).
+        enum class SceneNameOf
+        {
+            Given,
+            Had,
+        };
         // The one rule for a scene's name, which create, rename, import and
         // load all ask: a usable file name (Utilities::IsUsableFileName) of at
-        // most kMaxSceneNameBytes that neither ends in ".saving" nor begins
-        // with '*'. A folder of the first kind is taken for a save's
-        // temporary, which no listing shows, so the next load would never
-        // find the scene; the second is the mark of a deleted current scene
-        // (DeleteScene).
-        static bool IsSceneName(std::string_view name);
-        // The longest scene name: its descriptor "<name>.json" must fit in
-        // the longest name a file may have on the file system (255 bytes).
-        static constexpr size_t kMaxSceneNameBytes = 255 - 5;
+        // most kMaxSceneNameBytes (a name given) or kMaxHadSceneNameBytes (a
+        // name had) that neither ends in ".saving" nor begins with '*'. A
+        // folder of the first kind is taken for a save's temporary, which no
+        // listing shows, so the next load would never find the scene; the
+        // second is the mark of a deleted current scene (DeleteScene).
+        static bool IsSceneName(std::string_view name, SceneNameOf of = SceneNameOf::Given);
+        // The longest name a scene is given: a rename moves its folder aside
+        // under a move's temporary's name, which holds the whole name
+        // (Utilities::kTemporaryNameRoom) so that a rename cut short puts the
+        // folder back under it.
+        static constexpr size_t kMaxSceneNameBytes = 147;
+        // The longest name a scene has: its descriptor "<name>.json" must fit
+        // in the longest name a file may have on the file system (255 bytes).
+        // A folder of a name longer than a scene is given (made before names
+        // were kept to that) is listed, read, saved and deleted as any, but
+        // not renamed: its move aside would not hold its whole name.
+        static constexpr size_t kMaxHadSceneNameBytes = 255 - 5;
         // A new scene under a unique form of the name (GetUniqueSceneName),
         // with its folder, made before the scene is listed and held by it
         // (Scene::MakeFolder); null, with a warning, when the name is refused
@@ -126,8 +142,11 @@ namespace Vantor::System
         // descriptor in the folder named after the scene follows the name
         // (SceneDescriptor), as an import's does, and what the scene keeps about
         // its files follows them. False, with one warning and nothing
-        // changed, when the name is refused (IsSceneName) or taken by a scene
-        // or an entry on disk, when the descriptor cannot follow or when the
+        // changed, when the name is refused (IsSceneName; one too long with
+        // the reason "a scene's name holds at most {N} bytes") or taken by a
+        // scene or an entry on disk, when the scene's own name is longer than
+        // a name given ("a scene's folder of a name longer than {N} bytes
+        // cannot be moved"), when the descriptor cannot follow or when the
         // folder cannot be moved; false with an assertion's message when the
         // scene is not listed. Every step is the folder's own rename
         // (SceneFolder::Rename), on the folder the scene holds (the one the
@@ -235,12 +254,13 @@ namespace Vantor::System
         // How many scenes the load's warning names of those it leaves out.
         static constexpr size_t kMostScenesNamed = 32;
         // Lists a scene for the folder of that name that is there already (a
-        // load's, an import's); null when the name is refused (IsSceneName)
-        // or a scene has it (with the info line "Project::CreateScene -
-        // Failed to add scene {name}"), why (when given) saying so. Given the
-        // held "Scenes" folder, the scene holds the folder of that name in
-        // it, as its listing found it, and is not listed when none is there
-        // or it cannot be opened, why giving the system's error.
+        // load's, an import's); null when the name is refused (IsSceneName,
+        // as a name had) or a scene has it (with the info line
+        // "Project::CreateScene - Failed to add scene {name}"), why (when
+        // given) saying so. Given the held "Scenes" folder, the scene holds
+        // the folder of that name in it, as its listing found it, and is not
+        // listed when none is there or it cannot be opened, why giving the
+        // system's error.
         Scene* AddScene(const std::string& name, const Utilities::HeldFolder* scenes = nullptr,
                         std::string* why = nullptr);
         // Puts a scene made for its name into Scenes and SceneNames, with

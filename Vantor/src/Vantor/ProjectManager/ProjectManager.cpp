@@ -60,7 +60,7 @@ namespace Vantor::System
                 if (reader.HasMember("CurrentScene"))
                     reader.Member("CurrentScene", name);
             }
-            const bool usable = !reader.HasError() && Project::IsSceneName(name);
+            const bool usable = !reader.HasError() && Project::IsSceneName(name, Project::SceneNameOf::Had);
             reader.Rewind();
             ReadDocumentType(reader);
             return usable ? name : std::string();

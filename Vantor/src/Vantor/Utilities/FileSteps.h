@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -110,23 +111,36 @@ namespace Vantor::Utilities::FileSteps
     std::error_code RemoveWithoutFollowing(int folder, const std::filesystem::path& entry);
 
     // A name for a temporary beside path that no earlier one of this process
-    // had: "<name>.<host>.<namespace>.<process>.<number>.saving".
+    // had: "<name>.<host>.<namespace>.<process>.<number>.saving", the name
+    // cut to kTemporaryNameRoom bytes (never inside a letter).
     std::filesystem::path TemporaryPath(const std::filesystem::path& path);
     // The same for a held folder between two moves:
-    // "<name>.<host>.<namespace>.<process>.<number>.moving.saving".
+    // "<name>.<host>.<namespace>.<process>.<number>.moving.saving", the name
+    // whole: one longer than kTemporaryNameRoom makes a name the file system
+    // refuses, so that no folder is moved aside under a name cut short.
     std::filesystem::path MoveTemporaryPath(const std::filesystem::path& path);
+
+    // The one put-back of an entry moved aside: move takes it to the place
+    // it is given, never over an entry there (failing with file_exists where
+    // one is). Tried at name, then at the first free "<name>.kept",
+    // "<name>.kept1" and so on (kTemporaryAttempts of them); place is where
+    // it went, or the last place tried, and the error the last move's.
+    std::error_code PutBackAtFreePlace(const std::filesystem::path& name,
+                                       const std::function<std::error_code(const std::filesystem::path&)>& move,
+                                       std::filesystem::path& place);
 
     // Removes the temporaries (names in folder) that a save or an import of
     // this host and process-id namespace left when its process ended before
     // it did; a temporary of a running process, of another host or
     // namespace, or of a name without those marks, stays. A held folder
     // that a move left under its temporary's name (IsMoveTemporary) is
-    // never removed: once its process has ended (or it is this process's
-    // own, left by a move that failed) it is put back at the name it was
-    // moved from, or beside it at the first free "<name>.kept",
-    // "<name>.kept1" and so on, with a warning naming where; the names it
-    // takes go to putBack when given. Only an empty one whose name is taken
-    // goes (a claim a move left).
+    // never removed: once its mover has ended (its process is gone, or the
+    // process of its id started clearly after the folder last changed, or
+    // it is this process, no move of which is under way while it lists) it
+    // is put back at the name it was moved from (PutBackAtFreePlace), with a
+    // warning naming where; the names it takes go to putBack when given.
+    // Only an empty one whose name is taken goes (a claim a move left). One
+    // that stays is named, with why, by a warning at each listing.
     void RemoveLeftTemporaries(std::vector<std::filesystem::path>& temporaries, const char* caller,
                                const FolderAt& folder = {}, std::vector<std::string>* putBack = nullptr);
 

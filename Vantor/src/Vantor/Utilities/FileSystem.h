@@ -105,6 +105,15 @@ namespace Vantor::Utilities
     // name as TemporaryHostMark gives it, namespace the identity (inode) of
     // the process-id namespace, 0 when it cannot be read.
     bool IsSaveTemporary(const std::filesystem::path& path);
+    // The longest name a temporary's name holds whole: the marks after it
+    // (".<host>.<namespace>.<process>.<number>.moving.saving", at most
+    // 1 + 40 + 1 + 20 + 1 + 10 + 1 + 20 + 14 = 108 bytes) must fit in a name
+    // of 255 bytes as well. A save's temporary of a longer name holds its
+    // first letters (never part of a UTF-8 letter): it is only ever removed.
+    // A move's temporary always holds the whole name, since a listing puts
+    // the folder back under it: a longer name cannot be moved aside (the
+    // file system refuses the temporary's name), and nothing moves.
+    constexpr size_t kTemporaryNameRoom = 255 - 108;
     // Whether the path names a held folder's temporary between two moves
     // (MoveHeldFolder): "<name>.<host>.<namespace>.<process>.<number>.moving.saving",
     // a save temporary's name that no listing shows either, but whose folder
@@ -155,13 +164,21 @@ namespace Vantor::Utilities
     // One of a running process stays, and so does one of another host or
     // namespace, or whose name lacks those marks (made before names held
     // them, perhaps on another machine): its process id tells nothing here.
-    // A move's temporary (IsMoveTemporary) of this host and namespace whose
-    // process has ended, or that this process left, is never removed: it is
-    // put back at the name it was moved from, or, that name taken, at the
-    // first free "<name>.kept", "<name>.kept1" and so on, and listed there,
-    // with the warning "{caller} - {path} was left by a move cut short: it is
-    // put back at {place}" (or "{caller} - Unable to put back {path} at
-    // {place}: {reason}"); only an empty folder whose name is taken goes.
+    // A move's temporary (IsMoveTemporary) is never removed. One of this
+    // host and namespace whose mover has ended (no process of its id runs,
+    // or the one that does started clearly after the folder last changed,
+    // so after the move), or that this process left, is put back at the
+    // name it was moved from, or, that name taken, at the first free
+    // "<name>.kept", "<name>.kept1" and so on, and listed there, with the
+    // warning "{caller} - {path} was left by a move cut short: it is put
+    // back at {place}" (or "{caller} - Unable to put back {path} at {place}:
+    // {reason}"); only an empty folder whose name is taken goes. Any other
+    // stays where it is, named at each listing with the warning "{caller} -
+    // {path} is a folder a move left aside: it is not put back, since {why}",
+    // why being "it was moved on another host ({host})", "it was moved in
+    // another process-id namespace ({namespace})", "the process {process}
+    // that moved it is still running", "its name does not say who moved it"
+    // or "this process's host or process-id namespace cannot be read".
     // Nothing is removed or put back when this process's own marks cannot be
     // read.
     bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries,

@@ -120,20 +120,15 @@ namespace Vantor::Utilities
             return error;
         }
 
-        // Moves the held folder from the temporary's name aside back to path,
-        // never over an entry made there since; should an entry have taken
-        // path, to the first free name of "<path>.kept", "<path>.kept1" and
-        // so on instead. Path() names where it is: still aside when no move
-        // back could be made.
+        // Moves the held folder from the temporary's name aside back to path
+        // (PutBackAtFreePlace: at a ".kept" name beside it should an entry
+        // have taken path). Path() names where it is: still aside when no
+        // move back could be made.
         void PutBack(HeldFolder& held, const std::filesystem::path& aside, const std::filesystem::path& path)
         {
-            std::error_code back = MoveHeldFolder(held, aside, path);
-            for (int n = 0; back == std::errc::file_exists && n < kTemporaryAttempts; ++n)
-            {
-                std::filesystem::path kept = path;
-                kept += ".kept" + (n == 0 ? std::string() : std::to_string(n));
-                back = MoveHeldFolder(held, aside, kept);
-            }
+            std::filesystem::path place;
+            PutBackAtFreePlace(
+                path, [&](const std::filesystem::path& to) { return MoveHeldFolder(held, aside, to); }, place);
         }
 
         // MoveHeldFolder between two names that other programs may know, in

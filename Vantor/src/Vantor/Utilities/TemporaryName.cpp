@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,10 +25,6 @@ namespace Vantor::Utilities::FileSteps
         // What marks a held folder's temporary name between two moves, before
         // the extension.
         constexpr std::string_view kMoveMark = ".moving";
-        // How much of the file's name a temporary's name takes: the rest of
-        // it (host, namespace, process, number, extension: at most 105
-        // characters) must fit in a name of 255 as well.
-        constexpr size_t kNameRoom = 150;
         // The longest host mark; a longer host name is cut and hashed.
         constexpr size_t kHostMarkRoom = 40;
         constexpr size_t kHostMarkCut = 31;
@@ -121,37 +119,134 @@ namespace Vantor::Utilities::FileSteps
             return ::kill(process, 0) != 0 && errno == ESRCH;
         }
 
+        // How far apart a process's start and a change of an entry must be
+        // for the start to count as after it: a file system may keep change
+        // times to 2 seconds (FAT), and a start read from the tick count may
+        // be a tick early, never late.
+        constexpr int64_t kClearlyAfterNanoseconds = 2'000'000'000;
+        constexpr int64_t kNanoseconds = 1'000'000'000;
+
+        int64_t NanosecondsOf(const timespec& time)
+        {
+            return static_cast<int64_t>(time.tv_sec) * kNanoseconds + time.tv_nsec;
+        }
+
+        // When the process of that id started, in the clock's time
+        // (CLOCK_REALTIME, as file systems stamp changes): its start in
+        // ticks since boot, from /proc/<process>/stat, after the boot's time
+        // (the clock now less the time since boot). False when it cannot be
+        // read.
+        bool ProcessStart(pid_t process, int64_t& start)
+        {
+            const std::string file = "/proc/" + std::to_string(process) + "/stat";
+            Descriptor opened(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+            if (opened.Value < 0)
+                return false;
+            char text[1024];
+            size_t size = 0;
+            while (size < sizeof(text))
+            {
+                const ssize_t got = ::read(opened.Value, text + size, sizeof(text) - size);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0)
+                    return false;
+                if (got == 0)
+                    break;
+                size += static_cast<size_t>(got);
+            }
+            // The fields after the command's name, which is in parentheses
+            // and may hold spaces and parentheses itself: the state is the
+            // first of them (field 3), the start the 20th (field 22).
+            std::string_view fields(text, size);
+            const size_t close = fields.rfind(')');
+            if (close == std::string_view::npos)
+                return false;
+            fields.remove_prefix(close + 1);
+            std::string_view field;
+            for (int n = 0; n < 20; ++n)
+            {
+                const size_t begin = fields.find_first_not_of(' ');
+                if (begin == std::string_view::npos)
+                    return false;
+                fields.remove_prefix(begin);
+                field = fields.substr(0, fields.find(' '));
+                fields.remove_prefix(field.size());
+            }
+            uint64_t ticks = 0;
+            const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), ticks);
+            const long perSecond = ::sysconf(_SC_CLK_TCK);
+            timespec now = {};
+            timespec sinceBoot = {};
+            if (error != std::errc() || end != field.data() + field.size() || perSecond <= 0 ||
+                ::clock_gettime(CLOCK_REALTIME, &now) != 0 || ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0)
+                return false;
+            const auto hz = static_cast<uint64_t>(perSecond);
+            start = NanosecondsOf(now) - NanosecondsOf(sinceBoot) + static_cast<int64_t>(ticks / hz) * kNanoseconds +
+                    static_cast<int64_t>((ticks % hz) * kNanoseconds / hz);
+            return true;
+        }
+
+        // Whether the process of that id started clearly after the entry
+        // (in folder) last changed. A move's temporary changed as it was
+        // moved aside (or later, should something have changed in it), so
+        // a process started after that cannot be its mover: the mover's id
+        // was free again when it started, its mover had ended.
+        bool StartedAfterChange(pid_t process, int folder, const std::filesystem::path& entry)
+        {
+            struct stat status = {};
+            int64_t start = 0;
+            return ::fstatat(folder, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   ProcessStart(process, start) &&
+                   start > NanosecondsOf(status.st_ctim) + kClearlyAfterNanoseconds;
+        }
+
+        // Why a move's temporary (in folder) is not put back, its owner read
+        // from its name: empty when its mover has ended, or is this process,
+        // no move of which is under way while it lists (one of its own was
+        // left by a move that failed).
+        std::string WhyLeftAside(const TemporaryOwner& owner, const ProcessMarks& marks, const FolderAt& folder,
+                                 const std::filesystem::path& temporary)
+        {
+            if (owner.Process == 0)
+                return "its name does not say who moved it";
+            if (!marks.Known)
+                return "this process's host or process-id namespace cannot be read";
+            if (owner.Host != marks.Host)
+                return "it was moved on another host (" + owner.Host + ")";
+            if (owner.Namespace != marks.Namespace)
+                return "it was moved in another process-id namespace (" + owner.Namespace + ")";
+            if (owner.Process == ::getpid() || ProcessIsGone(owner.Process) ||
+                StartedAfterChange(owner.Process, folder.Descriptor, temporary))
+                return {};
+            return "the process " + std::to_string(owner.Process) + " that moved it is still running";
+        }
+
         // Puts a held folder that a move left under its temporary's name back
-        // at name, the name it was moved from, never over an entry there;
-        // should one be there, at the first free name of "<name>.kept",
-        // "<name>.kept1" and so on. Warned either way: "{caller} - {temporary}
-        // was left by a move cut short: it is put back at {place}"; one that
-        // does not move stays where it is, with the warning "{caller} - Unable
-        // to put back {temporary} at {place}: {reason}". An empty folder
-        // whose name is taken goes instead, with the info "{caller} - Removed
-        // {temporary}: an empty folder left by a move cut short".
+        // at name, the name it was moved from (PutBackAtFreePlace). Warned
+        // either way: "{caller} - {temporary} was left by a move cut short:
+        // it is put back at {place}"; one that does not move stays where it
+        // is, with the warning "{caller} - Unable to put back {temporary} at
+        // {place}: {reason}". An empty folder whose name is taken goes
+        // instead, with the info "{caller} - Removed {temporary}: an empty
+        // folder left by a move cut short".
         void PutBackLeftMove(const std::filesystem::path& temporary, const std::string& name, const char* caller,
                              const FolderAt& folder, std::vector<std::string>* putBack)
         {
             const int at = folder.Descriptor;
-            const std::filesystem::path& left = temporary;
             const std::string shown = folder.ShownEntry(temporary).string();
-            std::string place = name;
-            std::error_code error = RenameAt(at, left, at, place);
             // An empty folder holds nothing to keep: one that a move cut
             // short left beside its folder (a place claimed on a file system
             // that cannot rename without replacing) goes.
-            if (error == std::errc::file_exists && ::unlinkat(at, left.c_str(), AT_REMOVEDIR) == 0)
+            if (HasEntryAt(at, name) && ::unlinkat(at, temporary.c_str(), AT_REMOVEDIR) == 0)
             {
                 SyncChanged(at);
                 VANTOR_CORE_INFO("{0} - Removed {1}: an empty folder left by a move cut short", caller, shown);
                 return;
             }
-            for (int n = 0; error == std::errc::file_exists && n < kTemporaryAttempts; ++n)
-            {
-                place = name + ".kept" + (n == 0 ? std::string() : std::to_string(n));
-                error = RenameAt(at, left, at, place);
-            }
+            std::filesystem::path place;
+            const std::error_code error = PutBackAtFreePlace(
+                name, [&](const std::filesystem::path& to) { return RenameAt(at, temporary, at, to); }, place);
             const std::string shownPlace = folder.ShownEntry(place).string();
             if (error)
             {
@@ -163,48 +258,87 @@ namespace Vantor::Utilities::FileSteps
             VANTOR_CORE_WARN("{0} - {1} was left by a move cut short: it is put back at {2}", caller, shown,
                              shownPlace);
             if (putBack)
-                putBack->push_back(place);
+                putBack->push_back(place.string());
+        }
+
+        // The first bytes of name that fit in room, never part of a UTF-8
+        // letter: a cut before a continuation byte (10xxxxxx) moves back to
+        // the letter's first byte.
+        std::string_view LettersWithin(std::string_view name, size_t room)
+        {
+            if (name.size() <= room)
+                return name;
+            size_t end = room;
+            while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+                --end;
+            return name.substr(0, end);
+        }
+
+        // "<name>.<host>.<namespace>.<process>.<number><extension>" beside
+        // path.
+        std::filesystem::path TemporaryBeside(const std::filesystem::path& path, std::string_view name,
+                                              std::string_view extension)
+        {
+            const ProcessMarks& marks = OwnMarks();
+            return path.parent_path() / (std::string(name) + "." + marks.Host + "." + marks.Namespace + "." +
+                                         std::to_string(::getpid()) + "." + std::to_string(s_TemporaryCount++) +
+                                         std::string(extension));
         }
     } // namespace
 
+    std::error_code PutBackAtFreePlace(const std::filesystem::path& name,
+                                       const std::function<std::error_code(const std::filesystem::path&)>& move,
+                                       std::filesystem::path& place)
+    {
+        place = name;
+        std::error_code error = move(place);
+        for (int n = 0; error == std::errc::file_exists && n < kTemporaryAttempts; ++n)
+        {
+            place = name;
+            place += ".kept" + (n == 0 ? std::string() : std::to_string(n));
+            error = move(place);
+        }
+        return error;
+    }
+
     std::filesystem::path TemporaryPath(const std::filesystem::path& path)
     {
-        const ProcessMarks& marks = OwnMarks();
-        return path.parent_path() / (path.filename().string().substr(0, kNameRoom) + "." + marks.Host + "." +
-                                     marks.Namespace + "." + std::to_string(::getpid()) + "." +
-                                     std::to_string(s_TemporaryCount++) + std::string(kTemporaryExtension));
+        const std::string name = path.filename().string();
+        return TemporaryBeside(path, LettersWithin(name, kTemporaryNameRoom), kTemporaryExtension);
     }
 
     std::filesystem::path MoveTemporaryPath(const std::filesystem::path& path)
     {
-        std::filesystem::path temporary = TemporaryPath(path);
-        return temporary.replace_extension(std::string(kMoveMark) + std::string(kTemporaryExtension));
+        // The whole name, whatever its length: the listing puts the folder
+        // back under the name its temporary holds.
+        return TemporaryBeside(path, path.filename().string(),
+                               std::string(kMoveMark) + std::string(kTemporaryExtension));
     }
 
     void RemoveLeftTemporaries(std::vector<std::filesystem::path>& temporaries, const char* caller,
                                const FolderAt& folder, std::vector<std::string>* putBack)
     {
         const ProcessMarks& marks = OwnMarks();
-        if (!marks.Known)
-            return;
         std::sort(temporaries.begin(), temporaries.end());
         for (const std::filesystem::path& temporary : temporaries)
         {
             const TemporaryOwner owner = OwnerOf(temporary);
-            if (owner.Process == 0 || owner.Host != marks.Host || owner.Namespace != marks.Namespace)
-                continue;
             const std::filesystem::path shown = folder.ShownEntry(temporary);
             if (IsMoveTemporary(temporary))
             {
                 // A folder between two names holds all it held, a scene
                 // perhaps: it is never removed, but put back where a listing
-                // finds it. No move of this process is under way while it
-                // lists, so one of its own was left by a move that failed.
-                if (owner.Process == ::getpid() || ProcessIsGone(owner.Process))
+                // finds it; one that stays aside is named at each listing.
+                const std::string why = WhyLeftAside(owner, marks, folder, temporary);
+                if (why.empty())
                     PutBackLeftMove(temporary, owner.Name, caller, folder, putBack);
+                else
+                    VANTOR_CORE_WARN("{0} - {1} is a folder a move left aside: it is not put back, since {2}",
+                                     caller, shown.string(), why);
                 continue;
             }
-            if (!ProcessIsGone(owner.Process))
+            if (!marks.Known || owner.Process == 0 || owner.Host != marks.Host ||
+                owner.Namespace != marks.Namespace || !ProcessIsGone(owner.Process))
                 continue;
             if (const std::error_code ec = RemoveWithoutFollowing(folder.Descriptor, temporary))
                 VANTOR_CORE_WARN("{0} - Unable to remove {1}: {2}", caller, shown.string(), ec.message());
