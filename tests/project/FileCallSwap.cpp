@@ -29,6 +29,8 @@ namespace
         bool Swapped = false;
         size_t FailFrom = ProjectTest::FileCallSwap::kNever;
         int FailError = 0;
+        std::set<std::string> Unremovable;
+        int RemovalError = 0;
     };
     SwapState s_Swap;
     // Set while a call is being passed on or the swap runs: the calls made
@@ -67,6 +69,18 @@ namespace
         if (!changes || call < s_Swap.FailFrom || s_Swap.FailFrom == ProjectTest::FileCallSwap::kNever)
             return false;
         errno = s_Swap.FailError;
+        return true;
+    }
+
+    // Counts a removal, and refuses it (errno set) when its entry's name is
+    // among those that cannot be removed.
+    bool BeforeRemoval(int folder, const char* path)
+    {
+        if (Before(folder, path, true))
+            return true;
+        if (!Counts(folder, path) || !s_Swap.Unremovable.count(std::filesystem::path(path).filename().string()))
+            return false;
+        errno = s_Swap.RemovalError;
         return true;
     }
 
@@ -169,7 +183,7 @@ extern "C"
 
     int unlinkat(int folder, const char* path, int flags)
     {
-        if (Before(folder, path, true))
+        if (BeforeRemoval(folder, path))
             return -1;
         static const auto next = Next<int (*)(int, const char*, int)>("unlinkat");
         return PassOn([&] { return next(folder, path, flags); });
@@ -177,7 +191,7 @@ extern "C"
 
     int unlink(const char* path)
     {
-        if (Before(AT_FDCWD, path, true))
+        if (BeforeRemoval(AT_FDCWD, path))
             return -1;
         static const auto next = Next<int (*)(const char*)>("unlink");
         return PassOn([&] { return next(path); });
@@ -185,7 +199,7 @@ extern "C"
 
     int rmdir(const char* path)
     {
-        if (Before(AT_FDCWD, path, true))
+        if (BeforeRemoval(AT_FDCWD, path))
             return -1;
         static const auto next = Next<int (*)(const char*)>("rmdir");
         return PassOn([&] { return next(path); });
@@ -282,6 +296,12 @@ namespace ProjectTest
     {
         s_Swap.FailFrom = call;
         s_Swap.FailError = error;
+    }
+
+    void FileCallSwap::RefuseRemovalOf(const std::string& name, int error)
+    {
+        s_Swap.Unremovable.insert(name);
+        s_Swap.RemovalError = error;
     }
 
     size_t FileCallSwap::Calls() const

@@ -48,6 +48,10 @@ namespace ProjectTest
         // renames or removes an entry, or opens one to make or write it,
         // fails with error, and is not passed on.
         void FailChangesFrom(size_t call, int error);
+        // Every counted removal (unlink, unlinkat, rmdir) of an entry of
+        // that name, in whichever folder, fails with error and is not passed
+        // on, as for a file another user owns in a folder of the sticky bit.
+        void RefuseRemovalOf(const std::string& name, int error);
         // How many calls were counted so far.
         size_t Calls() const;
         // Whether swap has run.

@@ -207,7 +207,7 @@ namespace ProjectTest
                 EXPECT_EQ(LayerNames(), std::vector<std::string>{"L" + current});
                 EXPECT_NE(FindEntity(Lower(current)), nullptr);
                 VantorTest::Log().Clear();
-                EXPECT_TRUE(project.CurrentScene->Save());
+                EXPECT_EQ(project.CurrentScene->Save(), Vantor::System::SceneSave::Done);
 
                 const auto other = std::find_if(project.SceneNames.begin(), project.SceneNames.end(),
                                                 [&](const std::string& name) { return name != current; });
@@ -220,7 +220,7 @@ namespace ProjectTest
                     EXPECT_EQ(LayerNames(), std::vector<std::string>{"L" + current});
                     EXPECT_NE(FindEntity(Lower(current)), nullptr);
                 }
-                EXPECT_TRUE(project.CurrentScene->Save());
+                EXPECT_EQ(project.CurrentScene->Save(), Vantor::System::SceneSave::Done);
                 std::vector<std::string> warnings = Warnings();
                 std::erase(warnings, SceneRead);
                 EXPECT_EQ(warnings, std::vector<std::string>{});
@@ -483,7 +483,7 @@ namespace ProjectTest
         EXPECT_EQ(LayerNames(), std::vector<std::string>{});
 
         VantorTest::Log().Clear();
-        EXPECT_FALSE(scene.Save());
+        EXPECT_EQ(scene.Save(), Vantor::System::SceneSave::Unsaved);
         EXPECT_EQ(Warnings(), std::vector<std::string>{"Scene::SaveLayers - Refused to save scene S000: its folder " +
                                                        folder.string() + " could not be read: Too many open files"});
         EXPECT_EQ(Tree(folder), before);
@@ -494,7 +494,7 @@ namespace ProjectTest
         }
         EXPECT_EQ(LayerNames(), std::vector<std::string>{"LS000"});
         VantorTest::Log().Clear();
-        EXPECT_TRUE(scene.Save());
+        EXPECT_EQ(scene.Save(), Vantor::System::SceneSave::Done);
         EXPECT_EQ(Warnings(), std::vector<std::string>{});
         const auto after = Tree(folder);
         ASSERT_EQ(after.size(), 1u);

@@ -186,7 +186,7 @@ namespace ProjectTest
                  }},
             {.Name = "SaveThatMakesItsFolder",
              .Prepare = [](const fs::path& project) { fs::remove_all(project / "Scenes" / "A"); },
-             .Act = [this] { return Current().CurrentScene->Save(); },
+             .Act = [this] { return Current().CurrentScene->Save() == Vantor::System::SceneSave::Done; },
              .Target = scene("A"),
              .ExpectDone =
                  [this](const fs::path& project) {

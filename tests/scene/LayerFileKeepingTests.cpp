@@ -347,31 +347,50 @@ TEST_F(LayerFileKeeping, LayersTheEntityLimitKeptFromBeingMadeAreLeftAsTheyAre)
 }
 
 // The same stale file while a save cannot finish: a layer not written leaves
-// it as it is, without a backup; a failed flush of the folder leaves it after
-// its backup is made; the next save removes it without a second backup.
+// it as it is, without a backup, and the edits unsaved; a backup that cannot
+// be made, or a failed flush of the folder after it is made, leaves it, the
+// edits saved and the folder not cleaned; the next save removes it without a
+// second backup.
 TEST_F(LayerFileKeeping, AStaleLayerFileReadInPartStaysUntilASaveWritesAndFlushesEveryLayer)
 {
     const std::string text = Layer(R"({"Name": "A", "Children": 5})");
     auto scene = ReadAndRenameToArmy(text);
     AddEntity(AddLayer("Extra"), "E");
     const std::string notCleaned = "Scene::SaveLayers - Scene folder " + Folder().string() + " not cleaned: ";
+    const std::string readAsLayer = " (the next load reads it as a layer)";
     VantorTest::Log().Clear();
 
     // Army.json is the first file saved, Extra.json the second.
     {
         const VantorTest::SaveFaultScope fault({.WriteLimit = 0, .FaultedSave = 2});
-        EXPECT_FALSE(scene->Save());
+        EXPECT_EQ(scene->Save(), SceneSave::Unsaved);
     }
     EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Army.json", "Units.json"}));
     EXPECT_EQ(ReadFile(File()), text);
-    EXPECT_TRUE(Logged(notCleaned + "a layer was not written (Extra.json); kept: Units.json"));
+    EXPECT_TRUE(Logged(notCleaned + "a layer was not written (Extra.json); kept: Units.json" + readAsLayer));
+
+    // Two files saved, and no space for the backup: the file stays, named
+    // as a layer the next load reads, and the edits are saved.
+    VantorTest::Log().Clear();
+    {
+        const VantorTest::SaveFaultScope fault({.WriteLimit = 0, .FaultedSave = 3});
+        EXPECT_EQ(scene->Save(), SceneSave::NotCleaned);
+    }
+    EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Army.json", "Extra.json", "Units.json"}));
+    EXPECT_EQ(ReadFile(File()), text);
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{
+                              "Scene::SaveLayers - Unable to write " + File().string() +
+                                  ".bak: No space left on device",
+                              "Scene::SaveLayers - " + File().string() + " was not read whole and cannot be kept as " +
+                                  File().string() + ".bak (No space left on device): it is not replaced",
+                              notCleaned + "not every entry could be removed; kept: Units.json" + readAsLayer}));
 
     // Two files saved, the backup copied: the fourth flush of the folder is
     // the clean-up's.
     VantorTest::Log().Clear();
     {
         const VantorTest::SaveFaultScope fault({.FolderSyncLimit = 3});
-        EXPECT_FALSE(scene->Save());
+        EXPECT_EQ(scene->Save(), SceneSave::NotCleaned);
     }
     EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Army.json", "Extra.json", "Units.json",
                                                            "Units.json.bak"}));
@@ -379,10 +398,11 @@ TEST_F(LayerFileKeeping, AStaleLayerFileReadInPartStaysUntilASaveWritesAndFlushe
     EXPECT_EQ(Warnings(), (std::vector<std::string>{
                               "Scene::SaveLayers - " + File().string() + " was not read whole: the original is kept "
                                                                          "as " + File().string() + ".bak",
-                              notCleaned + "its flush failed (Input/output error); kept: Units.json"}));
+                              notCleaned + "its flush failed (Input/output error); kept: Units.json" +
+                                  readAsLayer}));
 
     VantorTest::Log().Clear();
-    EXPECT_TRUE(scene->Save());
+    EXPECT_EQ(scene->Save(), SceneSave::Done);
     EXPECT_EQ(Entries(Folder()), (std::vector<std::string>{"Army.json", "Extra.json", "Units.json.bak"}));
     EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
 }

@@ -42,6 +42,9 @@ namespace
         // of the folder fails, each file being written.
         const char* Unwritten = nullptr;
         const char* Reason = "Input/output error";
+        // Unsaved while a layer's file is not written; NotCleaned when every
+        // file is, and the stale ones stay for want of the flush.
+        SceneSave Saved = SceneSave::Unsaved;
     };
 }
 
@@ -51,8 +54,10 @@ namespace
 // want of space, at the flush of its file or at its rename; or the folder's
 // flush fails, from a file's on or at the clean-up alone. Whatever fails,
 // LA.json and LB.json keep the last saved content of the layers they held,
-// every file written holds its layer's new content, the warning names what is
-// kept and the save returns false; the next save removes the two.
+// every file written holds its layer's new content, and the warning names
+// what is kept, each as a file the next load reads as a layer. The save is
+// Unsaved while a layer is not written, NotCleaned when only the flush
+// failed; the next save removes the two.
 TEST_F(LayerSaveFaults, EveryLayersLastSavedContentStaysOnDiskWhateverStepOfTheSaveFails)
 {
     using Faults = Vantor::Utilities::SaveFaults;
@@ -70,10 +75,10 @@ TEST_F(LayerSaveFaults, EveryLayersLastSavedContentStaysOnDiskWhateverStepOfTheS
         {.Name = "RenameOfLA2", .Faults = Faults{.FailRename = true, .FaultedSave = 1}, .Unwritten = "LA2.json"},
         {.Name = "RenameOfLD", .Faults = Faults{.FailRename = true, .FaultedSave = 2}, .Unwritten = "LD.json"},
         {.Name = "RenameOfLC", .Faults = Faults{.FailRename = true, .FaultedSave = 3}, .Unwritten = "LC.json"},
-        {.Name = "FolderFlushFromLA2On", .Faults = Faults{.FolderSyncLimit = 0}},
-        {.Name = "FolderFlushFromLDOn", .Faults = Faults{.FolderSyncLimit = 1}},
-        {.Name = "FolderFlushFromLCOn", .Faults = Faults{.FolderSyncLimit = 2}},
-        {.Name = "FolderFlushOfTheCleanUp", .Faults = Faults{.FolderSyncLimit = 3}},
+        {.Name = "FolderFlushFromLA2On", .Faults = Faults{.FolderSyncLimit = 0}, .Saved = SceneSave::NotCleaned},
+        {.Name = "FolderFlushFromLDOn", .Faults = Faults{.FolderSyncLimit = 1}, .Saved = SceneSave::NotCleaned},
+        {.Name = "FolderFlushFromLCOn", .Faults = Faults{.FolderSyncLimit = 2}, .Saved = SceneSave::NotCleaned},
+        {.Name = "FolderFlushOfTheCleanUp", .Faults = Faults{.FolderSyncLimit = 3}, .Saved = SceneSave::NotCleaned},
     };
     const std::vector<std::string> a = {"a"};
     const std::vector<std::string> b = {"b"};
@@ -94,7 +99,7 @@ TEST_F(LayerSaveFaults, EveryLayersLastSavedContentStaysOnDiskWhateverStepOfTheS
         AddEntity(lb, "b");
         const EntityID ld = AddLayer("LD");
         AddEntity(ld, "d");
-        ASSERT_TRUE(scene->Save());
+        ASSERT_EQ(scene->Save(), SceneSave::Done);
         ASSERT_EQ(Saved(), (std::map<std::string, std::vector<std::string>>{{"LA.json", a}, {"LB.json", b},
                                                                              {"LD.json", d}}));
 
@@ -104,13 +109,13 @@ TEST_F(LayerSaveFaults, EveryLayersLastSavedContentStaysOnDiskWhateverStepOfTheS
         AddEntity(ld, "d2");
         AddEntity(AddLayer("LC"), "c");
         VantorTest::Log().Clear();
-        bool saved = true;
+        SceneSave saved = SceneSave::Done;
         {
             const VantorTest::SaveFaultScope faults(c.Faults);
             saved = scene->Save();
         }
 
-        EXPECT_FALSE(saved);
+        EXPECT_EQ(saved, c.Saved);
         const std::string unwritten = c.Unwritten ? c.Unwritten : "";
         std::map<std::string, std::vector<std::string>> expected = {{"LA.json", a}, {"LB.json", b}};
         expected["LD.json"] = unwritten == "LD.json" ? d : edited;
@@ -122,7 +127,8 @@ TEST_F(LayerSaveFaults, EveryLayersLastSavedContentStaysOnDiskWhateverStepOfTheS
         const std::string why = c.Unwritten ? "a layer was not written (" + unwritten + ")"
                                             : std::string("its flush failed (Input/output error)");
         EXPECT_TRUE(Logged("Scene::SaveLayers - Scene folder " + Folder().string() + " not cleaned: " + why +
-                           "; kept: LA.json, LB.json"))
+                           "; kept: LA.json (the next load reads it as a layer), LB.json (the next load reads it "
+                           "as a layer)"))
             << ::testing::PrintToString(Warnings());
         if (c.Unwritten)
         {
@@ -132,7 +138,7 @@ TEST_F(LayerSaveFaults, EveryLayersLastSavedContentStaysOnDiskWhateverStepOfTheS
         }
 
         VantorTest::Log().Clear();
-        EXPECT_TRUE(scene->Save());
+        EXPECT_EQ(scene->Save(), SceneSave::Done);
         EXPECT_EQ(Saved(), (std::map<std::string, std::vector<std::string>>{
                                {"LA2.json", renamed}, {"LC.json", added}, {"LD.json", edited}}));
         EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());

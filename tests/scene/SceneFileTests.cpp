@@ -238,13 +238,13 @@ TEST_F(SceneFiles, ASaveActsOnlyInItsFolderWhateverTakesItsPathMeanwhile)
             if (c.Link)
                 fs::create_directory_symlink(other, Folder());
         };
-        bool saved = true;
+        SceneSave saved = SceneSave::Done;
         {
             const VantorTest::SaveFaultScope scope(faults);
             saved = scene->Save();
         }
 
-        EXPECT_FALSE(saved);
+        EXPECT_EQ(saved, SceneSave::Unsaved);
         EXPECT_EQ(Warnings(), std::vector<std::string>{"Scene::SaveLayers - Scene Level is saved in the folder it "
                                                        "read or made, which is no longer at " +
                                                        Folder().string()});
@@ -474,7 +474,7 @@ TEST_F(SceneFiles, ALayerFileThatCannotBeOpenedIsKeptAndTheOthersAreWritten)
     AddEntity(AddLayer("Blocked"), "X");
     AddEntity(AddLayer("Free"), "Y");
 
-    EXPECT_FALSE(scene->Save());
+    EXPECT_EQ(scene->Save(), SceneSave::Unsaved);
 
     EXPECT_EQ(Warnings(), (std::vector<std::string>{
                               "NEVER SAVE: " + (Folder() / "Blocked.json").string() + ": Is a directory",

@@ -40,6 +40,7 @@ namespace SceneTest
     using Vantor::ECS::NULL_ENTITY;
     using Vantor::System::EntityPool;
     using Vantor::System::Scene;
+    using Vantor::System::SceneSave;
 
     using VantorTest::kEnd;
 

@@ -499,8 +499,9 @@ namespace Vantor::System
         if (CurrentScene)
         {
             // Edits that are not on disk where the next read looks are never
-            // dropped: the scene stays open with them.
-            if (!CurrentScene->Save())
+            // dropped: the scene stays open with them. Entries its save could
+            // not remove stay, named by its warning, and hold no edit.
+            if (CurrentScene->Save() == SceneSave::Unsaved)
             {
                 VANTOR_CORE_WARN("Project::ChangeScene - Scene {0} stays open with its edits, since they could not "
                                  "be saved: {1} is not opened",
@@ -513,21 +514,21 @@ namespace Vantor::System
         ReadScene(*CurrentScene);
     }
 
-    void Project::Save()
+    SceneSave Project::Save()
     {
         if (!CheckCurrentScene())
-            return;
+            return SceneSave::Unsaved;
 
         auto listed = std::find(SceneNames.begin(), SceneNames.end(), CurrentScene->Name);
         const bool found = listed != SceneNames.end();
 
         if (!CurrentScene->Name.empty() && CurrentScene->Name.front() == '*' && !RestoreDeletedScene())
-            return;
+            return SceneSave::Unsaved;
         if (!found)
             SceneNames.push_back(CurrentScene->Name);
 
         SerializePrefabs();
-        CurrentScene->Save();
+        return CurrentScene->Save();
     }
 
     bool Project::RestoreDeletedScene()

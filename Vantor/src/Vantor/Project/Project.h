@@ -28,6 +28,7 @@ namespace Vantor::Utilities
 namespace Vantor::System
 {
     class Scene;
+    enum class SceneSave;
 
     // The project format version: 1.0 until a project file is read, then the
     // file's "Version".
@@ -109,15 +110,21 @@ namespace Vantor::System
         std::string GetUniqueSceneName(const std::string& name) const;
         bool HasScene(const std::string& name) const;
         // Saves and resets the current scene, then reads the named one. A
-        // scene whose save is refused or fails stays open with its edits,
-        // and the named one is not read, with a warning that says so (only
-        // the editor changes scenes this way; play switches scenes itself).
+        // scene whose edits may not be on disk (its save refused or failed:
+        // SceneSave::Unsaved) stays open with them, and the named one is not
+        // read, with a warning that says so (only the editor changes scenes
+        // this way; play switches scenes itself). A save that leaves only
+        // entries it could not remove (NotCleaned) changes the scene all the
+        // same: its warning names each entry that stays, and those the next
+        // read takes for layers.
         void ChangeScene(const std::string& name);
         // Saves the current scene (and lists it again after it was deleted,
         // under its name where neither a scene nor an entry on disk other
         // than its own folder has it, else under the first free numbered
-        // form, its folder made before it is listed).
-        void Save();
+        // form, its folder made before it is listed). The scene's save
+        // (Scene::Save); Unsaved when there is no current scene to save or
+        // it cannot be listed again.
+        SceneSave Save();
         // Copies a scene folder into the project's "Scenes" and creates it,
         // under a name free among the scenes and on disk (GetUniqueSceneName).
         // A folder whose own name is no scene name (IsSceneName), or whose

@@ -47,6 +47,23 @@ namespace Vantor::System
             uint64_t Index = kNoIndex;
             size_t Entry = 0; // its file's place in the folder's listing
         };
+
+        // The "Type" of a layer file's "Metadata" (empty when it has none),
+        // its "Index" into index, read from the reader at the file's start.
+        // A file is read as a layer when its type is kLayerType.
+        constexpr std::string_view kLayerType = "Layer";
+
+        std::string ReadMetadata(JsonReader& file, uint64_t& index)
+        {
+            std::string type;
+            file.StartObject();
+            file.Member("Metadata");
+            file.StartObject();
+            file.Member("Type", type);
+            file.Member("Index", index);
+            file.EndObject();
+            return type;
+        }
     }
 
     namespace
@@ -470,10 +487,10 @@ namespace Vantor::System
         return false;
     }
 
-    bool Scene::Save()
+    SceneSave Scene::Save()
     {
         if (!IsWritableSceneFolder("Scene::Save"))
-            return false;
+            return SceneSave::Unsaved;
 
         // A missing folder is made, and is the scene's own; one that another
         // program makes meanwhile is not taken for it.
@@ -482,13 +499,13 @@ namespace Vantor::System
             if (const std::error_code error = MakeFolder())
             {
                 VANTOR_CORE_WARN("Scene::Save - Unable to create scene folder {0}: {1}", Path.string(), error.message());
-                return false;
+                return SceneSave::Unsaved;
             }
         }
         if (!Utilities::IsDirectory(Path))
         {
             VANTOR_CORE_WARN("Scene::Save - {0} is not a folder", Path.string());
-            return false;
+            return SceneSave::Unsaved;
         }
         return WriteLayers();
     }
@@ -510,15 +527,15 @@ namespace Vantor::System
         });
     }
 
-    bool Scene::WriteLayers()
+    SceneSave Scene::WriteLayers()
     {
         if (!EntityPool)
-            return true;
+            return SceneSave::Done;
         // The one check of the folder: every step after it acts in the folder
         // held, never by the path, so that a folder another program puts at
         // the path meanwhile is neither written nor emptied.
         if (!IsWritableSceneFolder("Scene::SaveLayers") || !IsOwnFolderOrWarn("Scene::SaveLayers"))
-            return false;
+            return SceneSave::Unsaved;
 
         // Names of all layers, so that a file name chosen for a second layer of
         // the same name does not take the name of a later layer.
@@ -569,14 +586,14 @@ namespace Vantor::System
             written.push_back(std::move(file));
         }
 
-        bool clean = false;
+        SceneSave saved = refused || !unwritten.empty() ? SceneSave::Unsaved : SceneSave::Done;
         if (refused)
         {
             // The refused layers' files cannot be told apart from stale ones.
             VANTOR_CORE_WARN("Scene::SaveLayers - Scene folder {0} not cleaned: a layer was not saved", Path.string());
         }
-        else
-            clean = RemoveStaleEntries(written, unwritten);
+        else if (!RemoveStaleEntries(written, unwritten) && saved == SceneSave::Done)
+            saved = SceneSave::NotCleaned;
 
         // Another program may have moved the folder away meanwhile: the
         // layers are in it all the same, but a load of the path would not
@@ -586,9 +603,9 @@ namespace Vantor::System
             VANTOR_CORE_WARN("Scene::SaveLayers - Scene {0} is saved in the folder it read or made, which is no "
                              "longer at {1}",
                              Name, Path.string());
-            return false;
+            return SceneSave::Unsaved;
         }
-        return unwritten.empty() && clean;
+        return saved;
     }
 
     bool Scene::RemoveStaleEntries(const std::vector<fs::path>& written, const std::vector<fs::path>& unwritten)
@@ -617,28 +634,23 @@ namespace Vantor::System
         // once every layer is written and flushed under its new name. A
         // stale layer file read only in part keeps its original as its
         // backup first, flushed with the layers.
-        const auto keep = [this, &stale](const std::string& why) {
-            std::string kept;
-            for (const std::string& name : stale)
-                kept += (kept.empty() ? "" : ", ") + name;
-            VANTOR_CORE_WARN("Scene::SaveLayers - Scene folder {0} not cleaned: {1}; kept: {2}", Path.string(), why,
-                             kept);
-            return false;
-        };
         if (!unwritten.empty())
         {
             std::string files;
             for (const fs::path& file : unwritten)
                 files += (files.empty() ? "" : ", ") + file.string();
-            return keep("a layer was not written (" + files + ")");
+            WarnKept("a layer was not written (" + files + ")", stale);
+            return false;
         }
-        bool clean = true;
-        std::erase_if(stale, [this, &clean](const std::string& name) {
+        // What stays: a file whose original could not be kept, and what
+        // could not be removed.
+        std::vector<std::string> left;
+        std::erase_if(stale, [this, &left](const std::string& name) {
             if (!IsAmongOwn(name, m_StoppedEarly))
                 return false;
             if (!m_Folder.KeepOriginal(name, "Scene::SaveLayers"))
             {
-                clean = false;
+                left.push_back(name);
                 return true;
             }
             // Kept once: a save after a failed flush does not keep it again.
@@ -646,18 +658,50 @@ namespace Vantor::System
                           [this, &name](const fs::path& file) { return m_Folder.IsSameEntry(file.filename(), name); });
             return false;
         });
-        if (stale.empty())
-            return clean;
-        if (const std::error_code error = m_Folder.Flush())
-            return keep("its flush failed (" + error.message() + ")");
-        for (const std::string& name : stale)
-            if (const std::error_code error = m_Folder.RemoveEntry(name))
-            {
-                VANTOR_CORE_WARN("Scene::SaveLayers - Unable to remove {0}: {1}", (Path / name).string(),
-                                 error.message());
-                clean = false;
-            }
-        return clean;
+        std::string why = "not every entry could be removed";
+        if (const std::error_code error = stale.empty() ? std::error_code() : m_Folder.Flush())
+        {
+            why = "its flush failed (" + error.message() + ")";
+            left.insert(left.end(), stale.begin(), stale.end());
+        }
+        else
+            for (const std::string& name : stale)
+                if (const std::error_code removal = m_Folder.RemoveEntry(name))
+                {
+                    VANTOR_CORE_WARN("Scene::SaveLayers - Unable to remove {0}: {1}", (Path / name).string(),
+                                     removal.message());
+                    left.push_back(name);
+                }
+        if (left.empty())
+            return true;
+        std::sort(left.begin(), left.end());
+        WarnKept(why, left);
+        return false;
+    }
+
+    void Scene::WarnKept(const std::string& why, const std::vector<std::string>& names) const
+    {
+        std::string kept;
+        for (const std::string& name : names)
+        {
+            kept += (kept.empty() ? "" : ", ") + name;
+            if (IsReadAsLayer(name))
+                kept += " (the next load reads it as a layer)";
+        }
+        VANTOR_CORE_WARN("Scene::SaveLayers - Scene folder {0} not cleaned: {1}; kept: {2}", Path.string(), why, kept);
+    }
+
+    bool Scene::IsReadAsLayer(const std::string& name) const
+    {
+        std::string content;
+        if (m_Folder.Read(name, content) != Utilities::FileRead::Done)
+            return false;
+        // The look says nothing: what the read of the file would say, it
+        // says when it reads it.
+        LogCapture quiet;
+        JsonReader file(std::move(content));
+        uint64_t index = kNoIndex;
+        return ReadMetadata(file, index) == kLayerType;
     }
 
     void Scene::WarnLeftAsItIs(const fs::path& file)
@@ -832,16 +876,10 @@ namespace Vantor::System
             if (files.Unread[i])
                 files.Readers[i] = CreateScope<JsonReader>(JsonSerializer::GetJson(folder.Held(), entries[i]));
             JsonReader* file = files.Readers[i].get();
-            std::string type;
             uint64_t index = kNoIndex;
-            file->StartObject();
-            file->Member("Metadata");
-            file->StartObject();
-            file->Member("Type", type);
-            file->Member("Index", index);
-            file->EndObject();
+            const std::string type = ReadMetadata(*file, index);
 
-            if (type == "Layer")
+            if (type == kLayerType)
             {
                 layers.push_back(LayerEntry{index, i});
             }
@@ -914,14 +952,8 @@ namespace Vantor::System
         if (!EntityPool)
             return false;
 
-        std::string type;
         uint64_t index = 0;
-        reader.StartObject();
-        reader.Member("Metadata");
-        reader.StartObject();
-        reader.Member("Type", type);
-        reader.Member("Index", index);
-        reader.EndObject();
+        ReadMetadata(reader, index);
 
         ECS::Entity root(layerName);
         const ECS::EntityID rootID = root.ID;

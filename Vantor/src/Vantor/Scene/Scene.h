@@ -26,6 +26,17 @@ namespace Vantor::System
 {
     class EntityPool;
 
+    // How a scene's save went (Scene::Save).
+    enum class SceneSave
+    {
+        Done,       // every layer is in its file where the next read looks, and nothing else is left
+                    // but what is kept on purpose
+        NotCleaned, // every layer is in its file where the next read looks, but entries the save
+                    // meant to remove stay, named in its warning: the next read reads them too
+        Unsaved,    // an edit may not be on disk where the next read looks: refused, a layer file
+                    // not written, or the folder moved away
+    };
+
     // One scene of the open project. On disk a scene is a folder of layer files
     // ("<layer>.json", one per layer, holding the layer's entity trees); in
     // memory its entities live in the one entity pool, whose Layers list holds
@@ -76,21 +87,27 @@ namespace Vantor::System
         // The removal comes only after every layer's file is written and the
         // folder flushed: a file of a layer's former name, or of a removed
         // layer, holds its last saved content until then. When a layer's
-        // file could not be written, or the flush failed, nothing is removed
-        // and the warning "Scene::SaveLayers - Scene folder {Path} not
-        // cleaned: {why}; kept: {names}" names what stays, for the next
-        // save to remove.
+        // file could not be written, or the flush failed, nothing is removed;
+        // when an entry could not be removed, it stays. Either way the
+        // warning "Scene::SaveLayers - Scene folder {Path} not cleaned:
+        // {why}; kept: {names}" names each entry that stays, for the next
+        // save to remove, and marks each that a read of the folder takes for
+        // a layer (its "Metadata" "Type" is "Layer"), as "{name} (the next
+        // load reads it as a layer)".
         // A layer file that the last read could not make whole because the
         // world ran out of entities is neither written nor removed. Only the
         // scene's own folder (IsOwnFolder) is written: a folder that it did
         // not read or make is left as it is, and the save refused with a
         // warning. After that one check every write and removal acts in the
         // folder held, never by Path: a folder that another program puts at
-        // Path meanwhile is never written or emptied. True when every layer
+        // Path meanwhile is never written or emptied. Done when every layer
         // is in its file, no other entry is left but those kept on purpose
-        // and the folder is still at Path; false, warned, when an edit may
-        // not be on disk where the next read looks.
-        virtual bool Save();
+        // and the folder is still at Path; NotCleaned when only entries the
+        // save meant to remove stay (the flush before the removal failed, as
+        // a file's save whose folder flush failed is done, or an entry could
+        // not be removed); Unsaved, warned, when an edit may not be on disk
+        // where the next read looks.
+        virtual SceneSave Save();
 
         // The scene writer: "SceneName" into the writer; the layer files go to
         // the disk, into the scene's own folder only. Returns the writer.
@@ -139,7 +156,7 @@ namespace Vantor::System
         bool IsOwnFolderOrWarn(const char* caller) const;
         // The layers' save, Save's result: the layer files and the clean-up,
         // in the folder held.
-        bool WriteLayers();
+        SceneSave WriteLayers();
         // Writes one layer file, named file in the folder held; false when
         // the file could not be written (one the last read could not make
         // whole for want of entities is left as it is). A file the last
@@ -148,10 +165,17 @@ namespace Vantor::System
         // Removes the entries of the folder held that are neither layer files
         // now (written, names in it), nor left unread or unmade by the last
         // read, nor backups; only once no layer file is unwritten and the
-        // folder is flushed, else they are kept with a warning naming them.
-        // Whether no such entry is left.
+        // folder is flushed, else they are kept. Those that stay are named
+        // in one warning (WarnKept). Whether no such entry is left.
         bool RemoveStaleEntries(const std::vector<std::filesystem::path>& written,
                                 const std::vector<std::filesystem::path>& unwritten);
+        // The warning "Scene::SaveLayers - Scene folder {Path} not cleaned:
+        // {why}; kept: {names}", each of the entries named in the folder held
+        // that a read takes for a layer marked so.
+        void WarnKept(const std::string& why, const std::vector<std::string>& names) const;
+        // Whether a read of the scene's folder takes the entry named name
+        // of the folder held for a layer.
+        bool IsReadAsLayer(const std::string& name) const;
         // Whether the entry named name of the folder held is one of files
         // (entries of the scene's folder).
         bool IsAmongOwn(const std::filesystem::path& name, const std::vector<std::filesystem::path>& files) const;
