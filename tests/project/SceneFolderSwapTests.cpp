@@ -4,12 +4,15 @@
 // is never written, emptied or moved, and every file of the scene's own
 // folder is kept; or the act is refused with one warning and the scene list
 // is as it was. Each act is run once to count its calls, then once for each
-// call with the swap before it.
+// call with the swap before it. The acts that make a folder run again on a
+// file system that gives every folder made another owner: the folder made is
+// taken all the same.
 
 #include "support/ProjectTestSupport.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -112,9 +115,13 @@ namespace ProjectTest
             std::optional<std::pair<dev_t, ino_t>> m_Other;
         };
 
+        // The owner a file system that gives every folder made one owner
+        // gives them here: "nobody".
+        constexpr uid_t kOtherOwner = 65534;
+
         struct SceneSwapCase
         {
-            const char* Name;
+            std::string Name;
             // Loads the project before the act; else the act is the load.
             bool Loaded = true;
             // Done to the loaded project before the act.
@@ -136,6 +143,8 @@ namespace ProjectTest
             std::pair<std::string, std::string> Followed{};
             // The act's success, as the disk and the project show it.
             std::function<void(const fs::path& project)> ExpectDone;
+            // Every folder made is given another owner (MadeFolderOwner).
+            bool OtherOwner = false;
         };
     }
 
@@ -257,7 +266,20 @@ namespace ProjectTest
              .ExpectDone =
                  [this](const fs::path&) { EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"}); }},
         };
-        for (const SceneSwapCase& c : cases)
+        // The acts that make a folder, again on a file system that gives
+        // every folder made another owner: the folder the act made is taken
+        // all the same, and another program's is still never touched.
+        std::vector<SceneSwapCase> all(std::begin(cases), std::end(cases));
+        if (MadeFolderOwner::Works())
+            for (const SceneSwapCase& c : cases)
+                if (c.Own.empty())
+                {
+                    SceneSwapCase other = c;
+                    other.Name += "UnderAnotherOwner";
+                    other.OtherOwner = true;
+                    all.push_back(std::move(other));
+                }
+        for (const SceneSwapCase& c : all)
         {
             SCOPED_TRACE(c.Name);
             // Every run starts from the same project: A current, with its
@@ -280,8 +302,19 @@ namespace ProjectTest
             {
                 begin("Counted");
                 const FileCallSwap counting(m_Project / "Scenes");
+                std::optional<MadeFolderOwner> owner;
+                if (c.OtherOwner)
+                    owner.emplace(kOtherOwner);
                 EXPECT_TRUE(c.Act());
                 calls = counting.Calls();
+            }
+            if (c.OtherOwner)
+            {
+                const std::set<std::string> names = EntryNames(Scenes());
+                EXPECT_TRUE(std::any_of(names.begin(), names.end(), [this](const std::string& name) {
+                    struct stat status = {};
+                    return ::lstat((Scenes() / name).c_str(), &status) == 0 && status.st_uid == kOtherOwner;
+                })) << "no folder made was given another owner";
             }
             EXPECT_GT(calls, 0u);
             for (const Deed deed : {Deed::Folder, Deed::Link})
@@ -302,6 +335,9 @@ namespace ProjectTest
                     bool done = false;
                     {
                         const FileCallSwap swap(m_Project / "Scenes", call, [&] { Put(deed, c.Target(m_Project)); });
+                        std::optional<MadeFolderOwner> owner;
+                        if (c.OtherOwner)
+                            owner.emplace(kOtherOwner);
                         done = c.Act();
                     }
 
@@ -318,7 +354,7 @@ namespace ProjectTest
                         // The scene's own folder keeps its files, unless a
                         // delete removed it with them.
                         const fs::path now = Find(*own);
-                        if (done && std::string(c.Name) == "Delete")
+                        if (done && c.Name == "Delete")
                             EXPECT_TRUE(now.empty()) << now;
                         else
                         {

@@ -356,16 +356,20 @@ namespace Vantor::Utilities
 
     // Makes the folder named name in the held folder parent, which must not
     // exist, and holds it: it is opened without following a link and taken
-    // only while it is the empty folder of this user at name that the make
-    // found there. An entry at name before (an empty folder or a link too)
-    // fails with file_exists and is never taken; anything else there after
-    // the make fails with NotTheHeldFolder() naming it, and is left as it
-    // is. An open or listing of the folder made that fails for the
-    // system's own reason (no descriptor left: "Too many open files")
-    // removes the empty folder made and fails with that error. The parent
-    // is flushed. (A program that removes the folder made and puts an empty
-    // one of its own in the instant between the make and the open cannot be
-    // told apart: that folder holds nothing to lose.)
+    // only while it is the folder the make made (its identity just after
+    // the make), still at name and empty, whatever owner the file system
+    // gave it. An entry at name before (an empty folder or a link too)
+    // fails with file_exists and is never taken; anything else at name
+    // after the make fails with NotTheHeldFolder() naming it, and the folder
+    // made that another program put entries into with "another program put
+    // entries into the folder made"; either is left as it is. An open or
+    // listing of the folder made that fails for the system's own reason
+    // (no descriptor left: "Too many open files") removes the folder made,
+    // while it is still at name and empty, and fails with that error. The
+    // parent is flushed. (A program that removes the folder made and puts
+    // an empty one of its own in the instant between the make and the look
+    // at its identity cannot be told apart: that folder holds nothing to
+    // lose.)
     std::error_code MakeFolder(const HeldFolder& parent, const std::filesystem::path& name, HeldFolder& held);
     // The same for the folder at path, in its parent held as the path names
     // it.
