@@ -387,10 +387,12 @@ namespace ProjectTest
 
     // A delete whose removal cannot finish (another program puts a file into
     // the scene's folder as it is emptied, and its own folder at the scene's
-    // path) leaves no folder under a temporary's name, which a later listing
-    // would remove: whatever call it comes before, the scene's folder goes,
-    // or it stays listed with one warning that says where its folder is, with
-    // what the removal had not reached.
+    // path) is decided once anything of the folder has gone: whatever call
+    // the other program comes before, the scene's folder goes, or it stays
+    // aside, holding only the other program's late file, under the removal
+    // temporary's name that one warning names, and the scene is dropped. It
+    // is never put back without what went. The next load removes it, and
+    // lists the other program's folder at the scene's path as it is.
     TEST_F(SceneFolderSwaps, ADeleteThatCannotFinishSaysWhereTheFolderIs)
     {
         const auto begin = [this](const std::string& run) {
@@ -416,7 +418,7 @@ namespace ProjectTest
             EXPECT_TRUE(Current().DeleteSceneAndFolder(Scenes() / "B"));
             calls = counting.Calls();
         }
-        size_t refused = 0;
+        size_t decided = 0;
         for (size_t call = 0; call < calls; ++call)
         {
             SCOPED_TRACE(call);
@@ -426,24 +428,32 @@ namespace ProjectTest
                 const FileCallSwap swap(Scenes(), call, interfere);
                 deleted = Current().DeleteSceneAndFolder(Scenes() / "B");
             }
+            EXPECT_TRUE(deleted);
+            EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
+            std::vector<fs::path> aside;
             for (const std::string& name : EntryNames(Scenes()))
-                EXPECT_FALSE(name.ends_with(".saving")) << name;
-            if (deleted)
+                if (name.ends_with(".saving"))
+                    aside.push_back(Scenes() / name);
+            if (Warnings().empty())
             {
-                EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+                EXPECT_TRUE(aside.empty()) << ::testing::PrintToString(aside);
                 continue;
             }
-            ++refused;
-            const fs::path kept = Scenes() / "B.kept";
-            EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::DeleteScene - Unable to delete " +
-                                                           (Scenes() / "B").string() +
-                                                           ": Directory not empty; the scene's folder is now " +
-                                                           kept.string()});
-            ASSERT_TRUE(fs::is_directory(kept));
-            EXPECT_EQ(Tree(kept).count("late.txt"), 1u);
+            ++decided;
+            ASSERT_EQ(aside.size(), 1u) << ::testing::PrintToString(aside);
+            EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::DeleteScene - " + (Scenes() / "B").string() +
+                                                           " is deleted, but its folder, now " +
+                                                           aside.front().string() +
+                                                           ", could not be removed: Directory not empty; the next "
+                                                           "load removes it"});
+            EXPECT_EQ(Tree(aside.front()), (std::map<std::string, std::string>{{"late.txt", "late"}}));
             EXPECT_EQ(Tree(Scenes() / "B"), (std::map<std::string, std::string>{{"todo.txt", "milk"}}));
+
+            ASSERT_TRUE(Manager().LoadProject(m_ProjectFile));
+            EXPECT_FALSE(fs::exists(aside.front()));
             EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "B"}));
+            EXPECT_EQ(Tree(Scenes() / "B"), (std::map<std::string, std::string>{{"todo.txt", "milk"}}));
         }
-        EXPECT_GT(refused, 0u);
+        EXPECT_GT(decided, 0u);
     }
 }

@@ -107,7 +107,10 @@ namespace Vantor::Utilities::FileSteps
 
     // Removes the entry (relative to the descriptor folder) with all it
     // holds; a link is removed, never followed. A missing entry is no error.
-    std::error_code RemoveWithoutFollowing(int folder, const std::filesystem::path& entry);
+    // When given, removedAny is set once anything, the entry or one below
+    // it, has been removed (and is left as it is otherwise).
+    std::error_code RemoveWithoutFollowing(int folder, const std::filesystem::path& entry,
+                                           bool* removedAny = nullptr);
 
     // A name for a temporary beside path that no earlier one of this process
     // had: "<name>.<host>.<namespace>.<process>.<number>.saving".
@@ -115,6 +118,9 @@ namespace Vantor::Utilities::FileSteps
     // The same for a held folder between two moves:
     // "<name>.<host>.<namespace>.<process>.<number>.moving.saving".
     std::filesystem::path MoveTemporaryPath(const std::filesystem::path& path);
+    // The same for a held folder its removal moved aside:
+    // "<name>.<host>.<namespace>.<process>.<number>.removing.saving".
+    std::filesystem::path RemovalTemporaryPath(const std::filesystem::path& path);
 
     // Removes the temporaries (names in folder) that a save or an import of
     // this host and process-id namespace left when its process ended before
@@ -126,7 +132,9 @@ namespace Vantor::Utilities::FileSteps
     // moved from, or beside it at the first free "<name>.kept",
     // "<name>.kept1" and so on, with a warning naming where; the names it
     // takes go to putBack when given. Only an empty one whose name is taken
-    // goes (a claim a move left).
+    // goes (a claim a move left). A folder a removal moved aside
+    // (RemovalTemporaryPath) was decided to go: it is removed once its
+    // process has ended, and at once when it is this process's own.
     void RemoveLeftTemporaries(std::vector<std::filesystem::path>& temporaries, const char* caller,
                                const FolderAt& folder = {}, std::vector<std::string>* putBack = nullptr);
 

@@ -471,20 +471,24 @@ namespace Vantor::Utilities
         return NotTheHeldFolder();
     }
 
-    std::error_code RemoveHeldFolder(HeldFolder& held, const std::filesystem::path& path)
+    std::error_code RemoveHeldFolder(HeldFolder& held, const std::filesystem::path& at)
     {
-        // The folder goes aside under a save's temporary's name before
+        // The path as the call names it: a caller may name it by
+        // held.Path(), which the move aside changes.
+        const std::filesystem::path path = at;
+        // The folder goes aside under a removal's temporary's name before
         // anything in it is removed: from then on whatever is put at path is
         // out of reach of the removal, and a folder half emptied is never
         // listed; should the process end from here on, the next listing
         // removes what is left, as this removal would have. The move itself
         // refuses another folder at path, and puts back one swapped in as it
         // moves.
-        std::error_code error = MoveAside(held, path, TemporaryPath);
+        std::error_code error = MoveAside(held, path, RemovalTemporaryPath);
         if (error)
             return error;
         const std::filesystem::path aside = held.Path();
         const std::filesystem::path name = aside.filename();
+        bool removedAny = false;
         Descriptor parent(OpenParent(aside));
         struct stat moved = {};
         if (parent.Value < 0 || ::fstatat(parent.Value, name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0)
@@ -506,7 +510,7 @@ namespace Vantor::Utilities
             std::vector<std::string> names;
             error = NamesIn(held.Descriptor(), ".", names);
             for (auto entry = names.begin(); !error && entry != names.end(); ++entry)
-                error = RemoveWithoutFollowing(held.Descriptor(), *entry);
+                error = RemoveWithoutFollowing(held.Descriptor(), *entry, &removedAny);
             if (!error && !LeadsToHeld(held, parent.Value, name))
                 error = WhatIsAt(parent.Value, name);
             if (!error && ::unlinkat(parent.Value, name.c_str(), AT_REMOVEDIR) != 0)
@@ -519,10 +523,13 @@ namespace Vantor::Utilities
             held.Release();
             return {};
         }
-        // Back where it was, or where Path() names: still aside when no move
-        // back could be made, where a listing removes it once this process
-        // has ended.
-        PutBack(held, aside, path);
+        // Once anything in it has gone, the removal is decided: the folder
+        // stays aside, where a listing removes the rest, and is never put
+        // back without what went. One from which nothing went goes back
+        // where it was, or where Path() names; it too stays aside when no
+        // move back could be made.
+        if (!removedAny)
+            PutBack(held, aside, path);
         return error;
     }
 } // namespace Vantor::Utilities
