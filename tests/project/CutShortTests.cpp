@@ -372,6 +372,133 @@ namespace ProjectTest
 
 namespace ProjectTest
 {
+    // A delete is whole or not at all, whichever removal in the scene's
+    // folder fails (an entry that cannot be removed: a read-only folder,
+    // another user's file, an I/O error). At the first nothing has gone: the
+    // folder is put back whole at its name and the scene stays listed, with
+    // one warning saying why. At any later one the delete is decided: the
+    // scene is dropped, its folder stays aside under a removal's temporary's
+    // name that one warning names, and the next load removes it, in this
+    // process too, without listing it.
+    TEST_F(CutShort, ADeleteWhoseRemovalFailsIsWholeOrNotAtAll)
+    {
+        const CutShortCase c = Cases()[2];
+        ASSERT_EQ(std::string(c.Name), "Delete");
+        size_t removals = 0;
+        {
+            Begin(c, "Counted");
+            const FileCallSwap counting(Scenes());
+            EXPECT_TRUE(c.Act());
+            removals = counting.Removals();
+        }
+        // Each entry of the folder (B.json, LB.json, notes.txt, Sub and
+        // Sub/deep.txt), then the folder itself.
+        EXPECT_EQ(removals, 6u);
+        const int errors[] = {EPERM, EACCES, EIO, EROFS};
+        for (size_t removal = 0; removal < removals; ++removal)
+        {
+            SCOPED_TRACE(removal);
+            Begin(c, std::to_string(removal));
+            const std::error_code why(errors[removal % std::size(errors)], std::generic_category());
+            bool deleted = false;
+            {
+                FileCallSwap refuse(Scenes());
+                refuse.FailRemovalAt(removal, why.value());
+                deleted = c.Act();
+            }
+            std::vector<fs::path> aside;
+            for (const std::string& name : EntryNames(Scenes()))
+                if (name.ends_with(".saving"))
+                    aside.push_back(Scenes() / name);
+            if (removal == 0)
+            {
+                EXPECT_FALSE(deleted);
+                EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::DeleteScene - Unable to delete " +
+                                                               m_Watched.string() + ": " + why.message()});
+                EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "B"}));
+                EXPECT_EQ(Identity(m_Watched), m_Identity);
+                EXPECT_EQ(TreeOf(m_Watched), m_Before);
+                EXPECT_TRUE(aside.empty()) << ::testing::PrintToString(aside);
+            }
+            else
+            {
+                EXPECT_TRUE(deleted);
+                ASSERT_EQ(aside.size(), 1u) << ::testing::PrintToString(EntryNames(Scenes()));
+                EXPECT_EQ(Identity(aside.front()), m_Identity);
+                EXPECT_FALSE(Identity(m_Watched));
+                EXPECT_LT(TreeOf(aside.front()).size(), m_Before.size());
+                EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::DeleteScene - " + m_Watched.string() +
+                                                               " is deleted, but its folder, now " +
+                                                               aside.front().string() + ", could not be removed: " +
+                                                               why.message() + "; the next load removes it"});
+                EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
+            }
+
+            VantorTest::Log().Clear();
+            ASSERT_TRUE(Manager().LoadProject(m_ProjectFile));
+            EXPECT_EQ(Current().SceneNames,
+                      (removal == 0 ? std::vector<std::string>{"A", "B"} : std::vector<std::string>{"A"}));
+            for (const std::string& name : EntryNames(Scenes()))
+                EXPECT_FALSE(name.ends_with(".saving")) << name;
+            if (removal == 0)
+            {
+                EXPECT_EQ(TreeOf(m_Watched), m_Before);
+            }
+            else
+            {
+                EXPECT_EQ(Count(VantorTest::Log().Messages(spdlog::level::info),
+                                "Project::Load() - Removed " + aside.front().string() +
+                                    ": left by a removal cut short"),
+                          1u);
+            }
+        }
+    }
+
+    // What a removal left aside was decided to go: a load removes it, never
+    // listing it, once its process has ended, or at once when this process
+    // left it; one of another running process stays.
+    TEST_F(CutShort, ALoadRemovesWhatADecidedRemovalLeftAside)
+    {
+        struct LeftRemovalCase
+        {
+            const char* Name;
+            std::string Process; // whose removal it was
+            bool Stays = false;
+        };
+        const LeftRemovalCase cases[] = {
+            {.Name = "Ended", .Process = std::to_string(VantorTest::EndedProcessId())},
+            {.Name = "Own", .Process = std::to_string(::getpid())},
+            {.Name = "Running", .Process = "1", .Stays = true},
+        };
+        for (const LeftRemovalCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const fs::path project = m_Dir / c.Name;
+            const fs::path projectFile = WriteProject(project, "P", {"A"}, "A", "A");
+            const fs::path left =
+                project / "Scenes" /
+                ("B." + Vantor::Utilities::TemporaryMarks() + "." + c.Process + ".3.removing.saving");
+            ASSERT_TRUE(Vantor::Utilities::IsSaveTemporary(left));
+            ASSERT_FALSE(Vantor::Utilities::IsMoveTemporary(left));
+            WriteFile(left / "notes.txt", "half removed");
+            VantorTest::Log().Clear();
+
+            ASSERT_TRUE(Manager().LoadProject(projectFile));
+
+            EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
+            EXPECT_EQ(fs::exists(left), c.Stays);
+            std::vector<std::string> warnings = Warnings();
+            std::erase(warnings, SceneRead);
+            EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
+            EXPECT_EQ(Count(VantorTest::Log().Messages(spdlog::level::info),
+                            "Project::Load() - Removed " + left.string() + ": left by a removal cut short"),
+                      c.Stays ? 0u : 1u);
+        }
+    }
+}
+
+namespace ProjectTest
+{
     namespace
     {
         // A process that waits until it is let go (its pipe closed), under

@@ -31,8 +31,19 @@ namespace
         int FailError = 0;
         std::set<std::string> Unremovable;
         int RemovalError = 0;
+        size_t Removals = 0;
+        size_t FailRemoval = ProjectTest::FileCallSwap::kNever;
+        int FailRemovalError = 0;
     };
     SwapState s_Swap;
+    // The owner MadeFolderOwner gives folders made, and on which thread.
+    struct MadeOwner
+    {
+        bool Set = false;
+        pthread_t Thread{};
+        uid_t Owner = 0;
+    };
+    MadeOwner s_MadeOwner;
     // Set while a call is being passed on or the swap runs: the calls made
     // meanwhile are not the engine's own.
     thread_local bool t_Inside = false;
@@ -54,7 +65,7 @@ namespace
 
     // Counts the call, and does the other program's deed before the one due.
     // True, with errno set, when the call changes an entry and is refused.
-    bool Before(int folder, const char* path, bool changes = false)
+    bool Before(int folder, const char* path, bool changes = false, bool removes = false)
     {
         if (!Counts(folder, path))
             return false;
@@ -66,22 +77,35 @@ namespace
             std::exchange(s_Swap.Swap, {})();
             t_Inside = false;
         }
+        if (removes && s_Swap.Removals++ == s_Swap.FailRemoval)
+        {
+            errno = s_Swap.FailRemovalError;
+            return true;
+        }
         if (!changes || call < s_Swap.FailFrom || s_Swap.FailFrom == ProjectTest::FileCallSwap::kNever)
             return false;
         errno = s_Swap.FailError;
         return true;
     }
 
-    // Counts a removal, and refuses it (errno set) when its entry's name is
-    // among those that cannot be removed.
+    // Counts a removal, and refuses it (errno set) when it is the one
+    // FailRemovalAt names or its entry's name is among those that cannot be
+    // removed.
     bool BeforeRemoval(int folder, const char* path)
     {
-        if (Before(folder, path, true))
+        if (Before(folder, path, true, true))
             return true;
         if (!Counts(folder, path) || !s_Swap.Unremovable.count(std::filesystem::path(path).filename().string()))
             return false;
         errno = s_Swap.RemovalError;
         return true;
+    }
+
+    // Gives the folder just made (in folder) the owner MadeFolderOwner set.
+    void GiveMadeFolder(int folder, const char* path)
+    {
+        if (s_MadeOwner.Set && !t_Inside && pthread_equal(s_MadeOwner.Thread, pthread_self()))
+            ::fchownat(folder, path, s_MadeOwner.Owner, static_cast<gid_t>(s_MadeOwner.Owner), AT_SYMLINK_NOFOLLOW);
     }
 
     // Whether an open of those flags may make or change a file.
@@ -140,7 +164,10 @@ extern "C"
         if (Before(AT_FDCWD, path, true))
             return -1;
         static const auto next = Next<int (*)(const char*, mode_t)>("mkdir");
-        return PassOn([&] { return next(path, mode); });
+        const int made = PassOn([&] { return next(path, mode); });
+        if (made == 0)
+            GiveMadeFolder(AT_FDCWD, path);
+        return made;
     }
 
     int mkdirat(int folder, const char* path, mode_t mode)
@@ -148,7 +175,10 @@ extern "C"
         if (Before(folder, path, true))
             return -1;
         static const auto next = Next<int (*)(int, const char*, mode_t)>("mkdirat");
-        return PassOn([&] { return next(folder, path, mode); });
+        const int made = PassOn([&] { return next(folder, path, mode); });
+        if (made == 0)
+            GiveMadeFolder(folder, path);
+        return made;
     }
 
     int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags)
@@ -304,13 +334,42 @@ namespace ProjectTest
         s_Swap.RemovalError = error;
     }
 
+    void FileCallSwap::FailRemovalAt(size_t removal, int error)
+    {
+        s_Swap.FailRemoval = removal;
+        s_Swap.FailRemovalError = error;
+    }
+
     size_t FileCallSwap::Calls() const
     {
         return s_Swap.Calls;
     }
 
+    size_t FileCallSwap::Removals() const
+    {
+        return s_Swap.Removals;
+    }
+
     bool FileCallSwap::Swapped() const
     {
         return s_Swap.Swapped;
+    }
+}
+
+namespace ProjectTest
+{
+    MadeFolderOwner::MadeFolderOwner(uid_t owner)
+    {
+        s_MadeOwner = {.Set = true, .Thread = pthread_self(), .Owner = owner};
+    }
+
+    MadeFolderOwner::~MadeFolderOwner()
+    {
+        s_MadeOwner = {};
+    }
+
+    bool MadeFolderOwner::Works()
+    {
+        return ::geteuid() == 0;
     }
 }

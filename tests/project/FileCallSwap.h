@@ -52,9 +52,33 @@ namespace ProjectTest
         // that name, in whichever folder, fails with error and is not passed
         // on, as for a file another user owns in a folder of the sticky bit.
         void RefuseRemovalOf(const std::string& name, int error);
+        // The counted removal (unlink, unlinkat or rmdir) of index removal,
+        // counted from 0 among removals only, fails with error and is not
+        // passed on: an entry that cannot be removed (a read-only folder,
+        // another user's file, an I/O error).
+        void FailRemovalAt(size_t removal, int error);
         // How many calls were counted so far.
         size_t Calls() const;
+        // How many of them were removals.
+        size_t Removals() const;
         // Whether swap has run.
         bool Swapped() const;
+    };
+
+    // While this lives, every folder made on this thread (mkdir, mkdirat) is
+    // given owner as its user and group just after it is made, as a file
+    // system that gives every folder made one owner does (sshfs without id
+    // mapping, NFS with root squashed, a CIFS or FAT mount of a fixed
+    // owner). Needs the right to give files away: Works() says whether it
+    // has it.
+    class MadeFolderOwner
+    {
+    public:
+        explicit MadeFolderOwner(uid_t owner);
+        ~MadeFolderOwner();
+        MadeFolderOwner(const MadeFolderOwner&) = delete;
+        MadeFolderOwner& operator=(const MadeFolderOwner&) = delete;
+
+        static bool Works();
     };
 }

@@ -12,12 +12,14 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileCallSwap.h"
 #include "RenameFallback.h"
 #include "support/ProjectTestSupport.h"
 
@@ -268,6 +270,73 @@ namespace ProjectTest
         EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "Big"}));
         ASSERT_TRUE(Manager().LoadProject(projectFile));
         EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "Big"}));
+    }
+
+    // A copy that the import takes away again (the flush of "Scenes" after
+    // its rename into place failed) and whose removal then meets an entry it
+    // cannot remove is never left in part where a load lists it: at the
+    // first removal nothing has gone and the copy stays whole; at any later
+    // one it stays aside, and the next load, in this process too, removes
+    // it. Either way the one warning is the import's.
+    TEST_F(FileKeeping, AnImportsCopyTakenAwayAgainIsWholeOrGone)
+    {
+        const fs::path projectFile = WriteProject(m_Dir / "P", "P", {"A"}, "A", "A");
+        const fs::path outside = m_Dir / "Outside" / "Big";
+        WriteFile(outside / "Big.json", R"({"Scene": {"SceneName": "Big"}})");
+        WriteFile(outside / "L0.json", LayerText(0, {"a"}));
+        WriteFile(outside / "Notes" / "Read.txt", "notes");
+        // Notes, the copy, the copy again once its descriptor is named: the
+        // flush of "Scenes" after the rename fails.
+        const Vantor::Utilities::SaveFaults lastFlush = {.FolderSyncLimit = 3};
+        const std::string warning = "Project::ImportScene - Unable to import " + outside.string() + ": " +
+                                    outside.string() + " cannot be copied: Input/output error";
+        size_t removals = 0;
+        {
+            ASSERT_TRUE(Manager().LoadProject(projectFile));
+            VantorTest::Log().Clear();
+            const VantorTest::SaveFaultScope faults(lastFlush);
+            const FileCallSwap counting(Scenes());
+            Current().ImportScene(outside);
+            removals = counting.Removals();
+            EXPECT_EQ(Warnings(), std::vector<std::string>{warning});
+        }
+        // Big.json, L0.json, Notes/Read.txt, Notes, then the copy itself.
+        ASSERT_EQ(removals, 5u);
+        for (size_t removal = 0; removal < removals; ++removal)
+        {
+            SCOPED_TRACE(removal);
+            ASSERT_TRUE(Manager().LoadProject(projectFile));
+            ASSERT_EQ(EntryNames(Scenes()), std::set<std::string>{"A"});
+            VantorTest::Log().Clear();
+            {
+                const VantorTest::SaveFaultScope faults(lastFlush);
+                FileCallSwap refuse(Scenes());
+                refuse.FailRemovalAt(removal, EIO);
+                Current().ImportScene(outside);
+            }
+            EXPECT_EQ(Warnings(), std::vector<std::string>{warning});
+            EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
+            std::set<std::string> left = EntryNames(Scenes());
+            left.erase("A");
+            ASSERT_EQ(left.size(), 1u) << ::testing::PrintToString(left);
+            const fs::path copy = Scenes() / *left.begin();
+            if (removal == 0)
+            {
+                EXPECT_EQ(copy, Scenes() / "Big");
+                EXPECT_EQ(Tree(copy), Tree(outside));
+            }
+            else
+            {
+                EXPECT_TRUE(Vantor::Utilities::IsSaveTemporary(copy)) << copy;
+            }
+
+            ASSERT_TRUE(Manager().LoadProject(projectFile));
+            EXPECT_EQ(Current().SceneNames,
+                      (removal == 0 ? std::vector<std::string>{"A", "Big"} : std::vector<std::string>{"A"}));
+            EXPECT_EQ(EntryNames(Scenes()),
+                      (removal == 0 ? std::set<std::string>{"A", "Big"} : std::set<std::string>{"A"}));
+            fs::remove_all(Scenes() / "Big");
+        }
     }
 
     // Under a taken name the descriptor is rewritten and renamed in the copy

@@ -21,6 +21,7 @@
 
 #include <fmt/format.h>
 
+#include "FileCallSwap.h"
 #include "Vantor/Scene/Scene.h"
 #include "Vantor/Serializer/Public/JsonReader.h"
 
@@ -420,21 +421,33 @@ namespace ProjectTest
 
     // A create whose make runs out of descriptors (the "Scenes" folder's
     // open, the new folder's open, its listing) is refused with the system's
-    // error and leaves no folder; with one descriptor more it is made.
+    // error and leaves no folder; with one descriptor more it is made. The
+    // same on a file system that gives every folder made another owner.
     TEST_F(OpenFileLimit, AMakeStoppedForWantOfADescriptorLeavesNoFolderAndSaysWhy)
     {
         const size_t reserve = Vantor::System::Project::FilesKeptFree();
         WriteScenes("P", 2, 0);
-        for (size_t free = 0; free <= 3; ++free)
+        // Each of 0 to 3 descriptors free, with the folder's own owner, then
+        // another.
+        for (size_t run = 0; run < 8; ++run)
         {
-            SCOPED_TRACE(free);
+            const size_t free = run % 4;
+            const bool otherOwner = run >= 4;
+            SCOPED_TRACE(::testing::Message() << free << (otherOwner ? " under another owner" : ""));
+            if (otherOwner && !MadeFolderOwner::Works())
+                continue;
+            fs::remove_all(Scenes() / "New");
             FilesNearTheLimit limit(reserve + 40, 0);
             ASSERT_TRUE(Manager().LoadProject(m_ProjectFile));
             Vantor::System::Project& project = Current();
             VantorTest::Log().Clear();
+            std::optional<MadeFolderOwner> owner;
+            if (otherOwner)
+                owner.emplace(65534);
             limit.Fill(free);
             Vantor::System::Scene* made = project.CreateScene("New");
             limit.Release();
+            owner.reset();
 
             if (free < 3)
             {

@@ -4,12 +4,15 @@
 // is never written, emptied or moved, and every file of the scene's own
 // folder is kept; or the act is refused with one warning and the scene list
 // is as it was. Each act is run once to count its calls, then once for each
-// call with the swap before it.
+// call with the swap before it. The acts that make a folder run again on a
+// file system that gives every folder made another owner: the folder made is
+// taken all the same.
 
 #include "support/ProjectTestSupport.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -112,9 +115,13 @@ namespace ProjectTest
             std::optional<std::pair<dev_t, ino_t>> m_Other;
         };
 
+        // The owner a file system that gives every folder made one owner
+        // gives them here: "nobody".
+        constexpr uid_t kOtherOwner = 65534;
+
         struct SceneSwapCase
         {
-            const char* Name;
+            std::string Name;
             // Loads the project before the act; else the act is the load.
             bool Loaded = true;
             // Done to the loaded project before the act.
@@ -136,6 +143,8 @@ namespace ProjectTest
             std::pair<std::string, std::string> Followed{};
             // The act's success, as the disk and the project show it.
             std::function<void(const fs::path& project)> ExpectDone;
+            // Every folder made is given another owner (MadeFolderOwner).
+            bool OtherOwner = false;
         };
     }
 
@@ -257,7 +266,20 @@ namespace ProjectTest
              .ExpectDone =
                  [this](const fs::path&) { EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"}); }},
         };
-        for (const SceneSwapCase& c : cases)
+        // The acts that make a folder, again on a file system that gives
+        // every folder made another owner: the folder the act made is taken
+        // all the same, and another program's is still never touched.
+        std::vector<SceneSwapCase> all(std::begin(cases), std::end(cases));
+        if (MadeFolderOwner::Works())
+            for (const SceneSwapCase& c : cases)
+                if (c.Own.empty())
+                {
+                    SceneSwapCase other = c;
+                    other.Name += "UnderAnotherOwner";
+                    other.OtherOwner = true;
+                    all.push_back(std::move(other));
+                }
+        for (const SceneSwapCase& c : all)
         {
             SCOPED_TRACE(c.Name);
             // Every run starts from the same project: A current, with its
@@ -280,8 +302,19 @@ namespace ProjectTest
             {
                 begin("Counted");
                 const FileCallSwap counting(m_Project / "Scenes");
+                std::optional<MadeFolderOwner> owner;
+                if (c.OtherOwner)
+                    owner.emplace(kOtherOwner);
                 EXPECT_TRUE(c.Act());
                 calls = counting.Calls();
+            }
+            if (c.OtherOwner)
+            {
+                const std::set<std::string> names = EntryNames(Scenes());
+                EXPECT_TRUE(std::any_of(names.begin(), names.end(), [this](const std::string& name) {
+                    struct stat status = {};
+                    return ::lstat((Scenes() / name).c_str(), &status) == 0 && status.st_uid == kOtherOwner;
+                })) << "no folder made was given another owner";
             }
             EXPECT_GT(calls, 0u);
             for (const Deed deed : {Deed::Folder, Deed::Link})
@@ -302,6 +335,9 @@ namespace ProjectTest
                     bool done = false;
                     {
                         const FileCallSwap swap(m_Project / "Scenes", call, [&] { Put(deed, c.Target(m_Project)); });
+                        std::optional<MadeFolderOwner> owner;
+                        if (c.OtherOwner)
+                            owner.emplace(kOtherOwner);
                         done = c.Act();
                     }
 
@@ -318,7 +354,7 @@ namespace ProjectTest
                         // The scene's own folder keeps its files, unless a
                         // delete removed it with them.
                         const fs::path now = Find(*own);
-                        if (done && std::string(c.Name) == "Delete")
+                        if (done && c.Name == "Delete")
                             EXPECT_TRUE(now.empty()) << now;
                         else
                         {
@@ -351,10 +387,12 @@ namespace ProjectTest
 
     // A delete whose removal cannot finish (another program puts a file into
     // the scene's folder as it is emptied, and its own folder at the scene's
-    // path) leaves no folder under a temporary's name, which a later listing
-    // would remove: whatever call it comes before, the scene's folder goes,
-    // or it stays listed with one warning that says where its folder is, with
-    // what the removal had not reached.
+    // path) is decided once anything of the folder has gone: whatever call
+    // the other program comes before, the scene's folder goes, or it stays
+    // aside, holding only the other program's late file, under the removal
+    // temporary's name that one warning names, and the scene is dropped. It
+    // is never put back without what went. The next load removes it, and
+    // lists the other program's folder at the scene's path as it is.
     TEST_F(SceneFolderSwaps, ADeleteThatCannotFinishSaysWhereTheFolderIs)
     {
         const auto begin = [this](const std::string& run) {
@@ -380,7 +418,7 @@ namespace ProjectTest
             EXPECT_TRUE(Current().DeleteSceneAndFolder(Scenes() / "B"));
             calls = counting.Calls();
         }
-        size_t refused = 0;
+        size_t decided = 0;
         for (size_t call = 0; call < calls; ++call)
         {
             SCOPED_TRACE(call);
@@ -390,24 +428,32 @@ namespace ProjectTest
                 const FileCallSwap swap(Scenes(), call, interfere);
                 deleted = Current().DeleteSceneAndFolder(Scenes() / "B");
             }
+            EXPECT_TRUE(deleted);
+            EXPECT_EQ(Current().SceneNames, std::vector<std::string>{"A"});
+            std::vector<fs::path> aside;
             for (const std::string& name : EntryNames(Scenes()))
-                EXPECT_FALSE(name.ends_with(".saving")) << name;
-            if (deleted)
+                if (name.ends_with(".saving"))
+                    aside.push_back(Scenes() / name);
+            if (Warnings().empty())
             {
-                EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+                EXPECT_TRUE(aside.empty()) << ::testing::PrintToString(aside);
                 continue;
             }
-            ++refused;
-            const fs::path kept = Scenes() / "B.kept";
-            EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::DeleteScene - Unable to delete " +
-                                                           (Scenes() / "B").string() +
-                                                           ": Directory not empty; the scene's folder is now " +
-                                                           kept.string()});
-            ASSERT_TRUE(fs::is_directory(kept));
-            EXPECT_EQ(Tree(kept).count("late.txt"), 1u);
+            ++decided;
+            ASSERT_EQ(aside.size(), 1u) << ::testing::PrintToString(aside);
+            EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::DeleteScene - " + (Scenes() / "B").string() +
+                                                           " is deleted, but its folder, now " +
+                                                           aside.front().string() +
+                                                           ", could not be removed: Directory not empty; the next "
+                                                           "load removes it"});
+            EXPECT_EQ(Tree(aside.front()), (std::map<std::string, std::string>{{"late.txt", "late"}}));
             EXPECT_EQ(Tree(Scenes() / "B"), (std::map<std::string, std::string>{{"todo.txt", "milk"}}));
+
+            ASSERT_TRUE(Manager().LoadProject(m_ProjectFile));
+            EXPECT_FALSE(fs::exists(aside.front()));
             EXPECT_EQ(Current().SceneNames, (std::vector<std::string>{"A", "B"}));
+            EXPECT_EQ(Tree(Scenes() / "B"), (std::map<std::string, std::string>{{"todo.txt", "milk"}}));
         }
-        EXPECT_GT(refused, 0u);
+        EXPECT_GT(decided, 0u);
     }
 }

@@ -88,7 +88,7 @@ namespace Vantor::System
         // under a move's temporary's name, which holds the whole name
         // (Utilities::kTemporaryNameRoom) so that a rename cut short puts the
         // folder back under it.
-        static constexpr size_t kMaxSceneNameBytes = 147;
+        static constexpr size_t kMaxSceneNameBytes = 145;
         // The longest name a scene has: its descriptor "<name>.json" must fit
         // in the longest name a file may have on the file system (255 bytes).
         // A folder of a name longer than a scene is given (made before names
@@ -180,15 +180,18 @@ namespace Vantor::System
         // removed: another entry at the scene's path (another program's
         // folder, a file, a link, or nothing while the scene's folder is
         // elsewhere), put there before or during the removal, stays as it is,
-        // and why names what it is. A folder that could not go back to the
-        // path after a removal failed part-way is named where it is: "...:
-        // {why}; the scene's folder is now {place}". One that could go
-        // nowhere stays aside, where the removal decided it (the next load
-        // removes it): the scene is dropped, true, with the warning
-        // "Project::DeleteScene - {folder} is deleted, but its folder, now
-        // {place}, could not be removed: {why}; the next load removes it". A
-        // delete cut short leaves the scene's folder whole at its path, or
-        // aside, where the next load removes it.
+        // and why names what it is. A delete is whole or not at all: a
+        // removal that fails before anything of the folder went puts it back,
+        // whole, and one that could not go back to the path is named where
+        // it is: "...: {why}; the scene's folder is now {place}". Once
+        // anything went (an entry that cannot be removed, a folder filled as
+        // it is emptied), or when the folder could go nowhere, it stays
+        // aside, where the removal decided it (the next load, in this
+        // process too, removes it): the scene is dropped, true, with the
+        // warning "Project::DeleteScene - {folder} is deleted, but its
+        // folder, now {place}, could not be removed: {why}; the next load
+        // removes it". A delete cut short leaves the scene's folder whole at
+        // its path, or aside, where the next load removes it.
         bool DeleteSceneAndFolder(const std::filesystem::path& folder);
         // Writes the empty "Prefabs/Prefabs.json".
         void SerializePrefabs();

@@ -175,8 +175,10 @@ namespace Vantor::System
         // (Utilities::RemoveHeldFolder). A folder held that is no longer on
         // disk (another program removed it) is removed already. Another
         // entry at path fails the removal, naming what it is. A failure
-        // that leaves the folder aside (IsRemovalDecided) has decided the
-        // removal: the next load removes what is left.
+        // once anything in the folder was removed leaves it aside
+        // (IsRemovalDecided), as does one whose folder could not go back:
+        // the removal is decided, and the next load removes what is left.
+        // One before anything was removed puts the folder back whole.
         std::error_code Remove(const std::filesystem::path& path);
         // Whether the folder held is aside under a save's temporary's name,
         // where a failed Remove left it.

@@ -108,7 +108,10 @@ namespace Vantor::Utilities::FileSteps
 
     // Removes the entry (relative to the descriptor folder) with all it
     // holds; a link is removed, never followed. A missing entry is no error.
-    std::error_code RemoveWithoutFollowing(int folder, const std::filesystem::path& entry);
+    // When given, removedAny is set once anything, the entry or one below
+    // it, has been removed (and is left as it is otherwise).
+    std::error_code RemoveWithoutFollowing(int folder, const std::filesystem::path& entry,
+                                           bool* removedAny = nullptr);
 
     // A name for a temporary beside path that no earlier one of this process
     // had: "<name>.<host>.<namespace>.<process>.<number>.saving", the name
@@ -119,6 +122,9 @@ namespace Vantor::Utilities::FileSteps
     // whole: one longer than kTemporaryNameRoom makes a name the file system
     // refuses, so that no folder is moved aside under a name cut short.
     std::filesystem::path MoveTemporaryPath(const std::filesystem::path& path);
+    // The same for a held folder its removal moved aside:
+    // "<name>.<host>.<namespace>.<process>.<number>.removing.saving".
+    std::filesystem::path RemovalTemporaryPath(const std::filesystem::path& path);
 
     // The one put-back of an entry moved aside: move takes it to the place
     // it is given, never over an entry there (failing with file_exists where
@@ -140,7 +146,10 @@ namespace Vantor::Utilities::FileSteps
     // is put back at the name it was moved from (PutBackAtFreePlace), with a
     // warning naming where; the names it takes go to putBack when given.
     // Only an empty one whose name is taken goes (a claim a move left). One
-    // that stays is named, with why, by a warning at each listing.
+    // that stays is named, with why, by a warning at each listing. A folder
+    // a removal moved aside (RemovalTemporaryPath) was decided to go: it is
+    // removed once its process has ended, and at once when it is this
+    // process's own.
     void RemoveLeftTemporaries(std::vector<std::filesystem::path>& temporaries, const char* caller,
                                const FolderAt& folder = {}, std::vector<std::string>* putBack = nullptr);
 

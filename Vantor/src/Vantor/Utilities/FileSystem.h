@@ -106,14 +106,14 @@ namespace Vantor::Utilities
     // the process-id namespace, 0 when it cannot be read.
     bool IsSaveTemporary(const std::filesystem::path& path);
     // The longest name a temporary's name holds whole: the marks after it
-    // (".<host>.<namespace>.<process>.<number>.moving.saving", at most
-    // 1 + 40 + 1 + 20 + 1 + 10 + 1 + 20 + 14 = 108 bytes) must fit in a name
-    // of 255 bytes as well. A save's temporary of a longer name holds its
+    // (".<host>.<namespace>.<process>.<number>.removing.saving", the
+    // longest, at most 1 + 40 + 1 + 20 + 1 + 10 + 1 + 20 + 16 = 110 bytes)
+    // must fit in a name of 255 bytes as well. A save's temporary of a longer name holds its
     // first letters (never part of a UTF-8 letter): it is only ever removed.
     // A move's temporary always holds the whole name, since a listing puts
     // the folder back under it: a longer name cannot be moved aside (the
     // file system refuses the temporary's name), and nothing moves.
-    constexpr size_t kTemporaryNameRoom = 255 - 108;
+    constexpr size_t kTemporaryNameRoom = 255 - 110;
     // Whether the path names a held folder's temporary between two moves
     // (MoveHeldFolder): "<name>.<host>.<namespace>.<process>.<number>.moving.saving",
     // a save temporary's name that no listing shows either, but whose folder
@@ -161,8 +161,11 @@ namespace Vantor::Utilities
     // ended (no process of the id in its name runs) is removed, with the
     // info "{caller} - Removed {path}: left behind by a process that has
     // ended" (or the warning "{caller} - Unable to remove {path}: {reason}").
-    // One of a running process stays, and so does one of another host or
-    // namespace, or whose name lacks those marks (made before names held
+    // A folder a held folder's removal left aside (RemoveHeldFolder) goes as
+    // well when this process left it: its removal was decided; the info
+    // then says "{caller} - Removed {path}: left by a removal cut short".
+    // Any other of a running process stays, and so does one of another host
+    // or namespace, or whose name lacks those marks (made before names held
     // them, perhaps on another machine): its process id tells nothing here.
     // A move's temporary (IsMoveTemporary) is never removed. One of this
     // host and namespace whose mover has ended (no process of its id runs,
@@ -338,7 +341,7 @@ namespace Vantor::Utilities
     std::error_code MoveHeldFolder(HeldFolder& held, const std::filesystem::path& from,
                                    const std::filesystem::path& to);
     // Removes the held folder, which must be at path, with all it holds, and
-    // nothing else. It is first moved aside to a free name of a save's
+    // nothing else. It is first moved aside to a free name of a removal's
     // temporary in its parent (MoveHeldFolder, which refuses another folder
     // at path and puts back one swapped in during the move; no listing shows
     // the temporary), then emptied through its own descriptor, links removed
@@ -348,21 +351,25 @@ namespace Vantor::Utilities
     // A link at path that leads to the held folder is removed as a link, and
     // the folder stays. A folder another
     // program puts at path, before or during, is never emptied or removed.
-    // On success nothing is held; on a failure after the move the folder is
-    // put back at path, as far as it could be emptied, and stays held: should
+    // On success nothing is held. A failure once anything in the folder was
+    // removed (an entry that cannot go, a folder another program fills as it
+    // is emptied) leaves the removal decided, never undone in part: the
+    // folder stays held aside, under the removal temporary's name that
+    // Path() names, where the next listing removes the rest (at once in this
+    // process, else once it has ended). A failure before anything was
+    // removed puts the folder back at path, whole, and it stays held: should
     // an entry have taken path, it goes to the first free name of
     // "<path>.kept", "<path>.kept1" and so on (no listing removes it), and
-    // Path() names where it is. Should no move back be made (the file
-    // system refusing every change), it stays aside under the save
-    // temporary's name that Path() names, where a listing removes it once
-    // this process has ended: the removal is decided, not undone.
+    // Path() names where it is; should no move back be made (the file system
+    // refusing every change), it stays aside, the removal decided as well.
     std::error_code RemoveHeldFolder(HeldFolder& held, const std::filesystem::path& path);
     // The reasons MoveHeldFolder, RemoveHeldFolder and MakeFolder fail with
     // when the folder is not where they look: what is there instead, "another
     // folder is at its place" (NotTheHeldFolder()), "a file is at its place",
-    // "a link is at its place" or "nothing is at its place"; and "another
+    // "a link is at its place" or "nothing is at its place"; "another
     // folder took its place, and could not be put back"
-    // (ForeignFolderLeft()).
+    // (ForeignFolderLeft()); and MakeFolder's "another program put entries
+    // into the folder made".
     std::error_code NotTheHeldFolder();
     std::error_code ForeignFolderLeft();
     // None when the entry at path is the held folder, or a link that leads
@@ -373,16 +380,20 @@ namespace Vantor::Utilities
 
     // Makes the folder named name in the held folder parent, which must not
     // exist, and holds it: it is opened without following a link and taken
-    // only while it is the empty folder of this user at name that the make
-    // found there. An entry at name before (an empty folder or a link too)
-    // fails with file_exists and is never taken; anything else there after
-    // the make fails with NotTheHeldFolder() naming it, and is left as it
-    // is. An open or listing of the folder made that fails for the
-    // system's own reason (no descriptor left: "Too many open files")
-    // removes the empty folder made and fails with that error. The parent
-    // is flushed. (A program that removes the folder made and puts an empty
-    // one of its own in the instant between the make and the open cannot be
-    // told apart: that folder holds nothing to lose.)
+    // only while it is the folder the make made (its identity just after
+    // the make), still at name and empty, whatever owner the file system
+    // gave it. An entry at name before (an empty folder or a link too)
+    // fails with file_exists and is never taken; anything else at name
+    // after the make fails with NotTheHeldFolder() naming it, and the folder
+    // made that another program put entries into with "another program put
+    // entries into the folder made"; either is left as it is. An open or
+    // listing of the folder made that fails for the system's own reason
+    // (no descriptor left: "Too many open files") removes the folder made,
+    // while it is still at name and empty, and fails with that error. The
+    // parent is flushed. (A program that removes the folder made and puts
+    // an empty one of its own in the instant between the make and the look
+    // at its identity cannot be told apart: that folder holds nothing to
+    // lose.)
     std::error_code MakeFolder(const HeldFolder& parent, const std::filesystem::path& name, HeldFolder& held);
     // The same for the folder at path, in its parent held as the path names
     // it.
@@ -396,7 +407,9 @@ namespace Vantor::Utilities
     // temporary's name is never moved; nothing at name is ever replaced). A
     // failure removes the copy it made, from where it is held (emptied
     // through its descriptor should another program have moved it), and
-    // nothing else. On Done copy holds the folder made, at name.
+    // nothing else; a removal that fails part-way leaves it aside, decided,
+    // and one that fails before anything went leaves it whole where it was
+    // (RemoveHeldFolder). On Done copy holds the folder made, at name.
     using HeldFolderFinish = std::function<std::error_code(const HeldFolder& temporary)>;
     FileSave CopyWholeFolder(const std::filesystem::path& source, const HeldFolder& parent,
                              const std::filesystem::path& name, HeldFolder& copy, const char* caller,

@@ -90,10 +90,15 @@ namespace Vantor::Utilities
 
         // Removes the copy left by a failure: from where it is held, or,
         // should another program have moved it, emptied through its
-        // descriptor where it is.
+        // descriptor where it is. A removal that fails otherwise has left
+        // the copy aside, decided, or put it back whole: it is never emptied
+        // in part where a listing finds it.
         void RemoveCopy(HeldFolder& copy)
         {
-            if (!copy.IsHeld() || !RemoveHeldFolder(copy, copy.Path()))
+            if (!copy.IsHeld())
+                return;
+            const std::error_code error = RemoveHeldFolder(copy, copy.Path());
+            if (!IsNotTheHeldFolder(error) && error != ForeignFolderLeft())
                 return;
             std::vector<std::string> names;
             if (!NamesIn(copy.Descriptor(), ".", names))

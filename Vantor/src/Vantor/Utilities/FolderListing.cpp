@@ -74,13 +74,21 @@ namespace Vantor::Utilities::FileSteps
         return error;
     }
 
-    std::error_code RemoveWithoutFollowing(int folder, const std::filesystem::path& entry)
+    std::error_code RemoveWithoutFollowing(int folder, const std::filesystem::path& entry, bool* removedAny)
     {
+        // The entry's own unlink, which marks anything removed.
+        const auto unlink = [&](int flags) {
+            if (::unlinkat(folder, entry.c_str(), flags) != 0)
+                return errno == ENOENT ? std::error_code() : LastError();
+            if (removedAny)
+                *removedAny = true;
+            return std::error_code();
+        };
         struct stat status = {};
         if (::fstatat(folder, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return errno == ENOENT ? std::error_code() : LastError();
         if (!S_ISDIR(status.st_mode))
-            return ::unlinkat(folder, entry.c_str(), 0) == 0 || errno == ENOENT ? std::error_code() : LastError();
+            return unlink(0);
         // The folder's own descriptor: its entries are removed there even
         // should the folder be moved meanwhile.
         Descriptor inner;
@@ -91,10 +99,9 @@ namespace Vantor::Utilities::FileSteps
         if (std::error_code error = NamesIn(inner.Value, ".", names))
             return error;
         for (const std::string& name : names)
-            if (std::error_code error = RemoveWithoutFollowing(inner.Value, name))
+            if (std::error_code error = RemoveWithoutFollowing(inner.Value, name, removedAny))
                 return error;
-        return ::unlinkat(folder, entry.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT ? std::error_code()
-                                                                                       : LastError();
+        return unlink(AT_REMOVEDIR);
     }
 } // namespace Vantor::Utilities::FileSteps
 

@@ -55,6 +55,7 @@ namespace Vantor::Utilities
             LinkThere = 4,
             NothingThere = 5,
             OtherEntryThere = 6,
+            MadeFolderFilled = 7,
         };
 
         class MoveCategory : public std::error_category
@@ -70,6 +71,7 @@ namespace Vantor::Utilities
                 case FileThere: return "a file is at its place";
                 case LinkThere: return "a link is at its place";
                 case NothingThere: return "nothing is at its place";
+                case MadeFolderFilled: return "another program put entries into the folder made";
                 default: return "an entry that is no folder is at its place";
                 }
             }
@@ -108,7 +110,7 @@ namespace Vantor::Utilities
         }
 
         // MoveHeldFolder from path to a free temporary's name beside it, as
-        // temporary makes one: a save's temporary (TemporaryPath), which a
+        // temporary makes one: a removal's (RemovalTemporaryPath), which a
         // listing removes once its process has ended, or a move's
         // (MoveTemporaryPath), which a listing puts back.
         std::error_code MoveAside(HeldFolder& held, const std::filesystem::path& path,
@@ -257,25 +259,31 @@ namespace Vantor::Utilities
         const int folder = FolderOf(parent);
         if (::mkdirat(folder, name.c_str(), 0777) != 0)
             return PlaceError();
-        // The folder made, as the name holds it just after the make: a look
-        // that needs no descriptor, so that a make whose opens fail (no
-        // descriptor left, no memory) can still remove what it made.
+        // The folder made is known by its identity just after the make, never
+        // by its owner: a file system may give every folder made another
+        // owner (sshfs without id mapping, NFS with root squashed, a CIFS or
+        // FAT mount of a fixed owner). A look that needs no descriptor, so
+        // that a make whose opens fail (no descriptor left, no memory) can
+        // still remove what it made.
         struct stat made = {};
-        const bool looked = ::fstatat(folder, name.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0;
-        // Removes the folder made, while the name still holds it and it is
-        // empty, and gives the step's own error: the next listing finds no
-        // folder that no scene was made for.
+        if (::fstatat(folder, name.c_str(), &made, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? WhatIsAt(folder, name) : LastError();
+        if (!S_ISDIR(made.st_mode))
+            return WhatIsAt(folder, name);
+        // Removes the folder made, while the name still holds it (and it is
+        // empty: a removal of a folder removes no entry), and gives the
+        // step's own error: the next listing finds no folder that no scene
+        // was made for.
         const auto removeMade = [&](std::error_code error) {
             struct stat there = {};
-            if (looked && ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-                IsSameIdentity(made, there) && S_ISDIR(there.st_mode) && there.st_uid == ::geteuid() &&
-                ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0)
+            if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && IsSameIdentity(made, there) &&
+                S_ISDIR(there.st_mode) && ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0)
                 SyncChanged(folder);
             return error;
         };
-        // What is at the name now is taken only while it is what the make
-        // made: a folder (never a link's target), of this user, still at the
-        // name and empty. Anything another program put there instead is
+        // What is at the name now is taken only while it is the folder made,
+        // opened without following a link, still at the name and empty.
+        // Anything another program put there instead, or put into it, is
         // left as it is. An open or a listing that fails for the system's
         // own reason removes the folder made and names that reason.
         Descriptor opened(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -289,13 +297,14 @@ namespace Vantor::Utilities
         struct stat there = {};
         if (::fstat(opened.Value, &status) != 0)
             return removeMade(LastError());
-        std::vector<std::string> names;
-        if (status.st_uid != ::geteuid())
+        if (!IsSameIdentity(made, status))
             return WhatIsAt(folder, name);
+        std::vector<std::string> names;
         if (const std::error_code error = NamesIn(opened.Value, ".", names))
             return removeMade(error);
-        if (!names.empty() || ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !IsSameIdentity(status, there))
+        if (!names.empty())
+            return {MadeFolderFilled, s_MoveCategory};
+        if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || !IsSameIdentity(status, there))
             return WhatIsAt(folder, name);
         held.m_Descriptor = ::openat(opened.Value, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (held.m_Descriptor < 0)
@@ -457,20 +466,24 @@ namespace Vantor::Utilities
         return NotTheHeldFolder();
     }
 
-    std::error_code RemoveHeldFolder(HeldFolder& held, const std::filesystem::path& path)
+    std::error_code RemoveHeldFolder(HeldFolder& held, const std::filesystem::path& at)
     {
-        // The folder goes aside under a save's temporary's name before
+        // The path as the call names it: a caller may name it by
+        // held.Path(), which the move aside changes.
+        const std::filesystem::path path = at;
+        // The folder goes aside under a removal's temporary's name before
         // anything in it is removed: from then on whatever is put at path is
         // out of reach of the removal, and a folder half emptied is never
         // listed; should the process end from here on, the next listing
         // removes what is left, as this removal would have. The move itself
         // refuses another folder at path, and puts back one swapped in as it
         // moves.
-        std::error_code error = MoveAside(held, path, TemporaryPath);
+        std::error_code error = MoveAside(held, path, RemovalTemporaryPath);
         if (error)
             return error;
         const std::filesystem::path aside = held.Path();
         const std::filesystem::path name = aside.filename();
+        bool removedAny = false;
         Descriptor parent(OpenParent(aside));
         struct stat moved = {};
         if (parent.Value < 0 || ::fstatat(parent.Value, name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0)
@@ -492,7 +505,7 @@ namespace Vantor::Utilities
             std::vector<std::string> names;
             error = NamesIn(held.Descriptor(), ".", names);
             for (auto entry = names.begin(); !error && entry != names.end(); ++entry)
-                error = RemoveWithoutFollowing(held.Descriptor(), *entry);
+                error = RemoveWithoutFollowing(held.Descriptor(), *entry, &removedAny);
             if (!error && !LeadsToHeld(held, parent.Value, name))
                 error = WhatIsAt(parent.Value, name);
             if (!error && ::unlinkat(parent.Value, name.c_str(), AT_REMOVEDIR) != 0)
@@ -505,10 +518,13 @@ namespace Vantor::Utilities
             held.Release();
             return {};
         }
-        // Back where it was, or where Path() names: still aside when no move
-        // back could be made, where a listing removes it once this process
-        // has ended.
-        PutBack(held, aside, path);
+        // Once anything in it has gone, the removal is decided: the folder
+        // stays aside, where a listing removes the rest, and is never put
+        // back without what went. One from which nothing went goes back
+        // where it was, or where Path() names; it too stays aside when no
+        // move back could be made.
+        if (!removedAny)
+            PutBack(held, aside, path);
         return error;
     }
 } // namespace Vantor::Utilities

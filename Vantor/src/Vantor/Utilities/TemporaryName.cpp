@@ -25,6 +25,8 @@ namespace Vantor::Utilities::FileSteps
         // What marks a held folder's temporary name between two moves, before
         // the extension.
         constexpr std::string_view kMoveMark = ".moving";
+        // What marks the name a held folder's removal moves it aside to.
+        constexpr std::string_view kRemoveMark = ".removing";
         // The longest host mark; a longer host name is cut and hashed.
         constexpr size_t kHostMarkRoom = 40;
         constexpr size_t kHostMarkCut = 31;
@@ -72,9 +74,10 @@ namespace Vantor::Utilities::FileSteps
         }
 
         // Who made a temporary, read from its name
-        // "<name>.<host>.<namespace>.<process>.<number>[.moving].saving", and
-        // the name it was made beside; Process is 0 when the name has not that
-        // form (the older form "<name>.<process>.<number>.saving" among them).
+        // "<name>.<host>.<namespace>.<process>.<number>[.moving].saving" (or
+        // ".removing" in place of ".moving"), and the name it was made
+        // beside; Process is 0 when the name has not that form (the older
+        // form "<name>.<process>.<number>.saving" among them).
         struct TemporaryOwner
         {
             std::string Host;
@@ -92,6 +95,8 @@ namespace Vantor::Utilities::FileSteps
             name.remove_suffix(kTemporaryExtension.size());
             if (name.ends_with(kMoveMark))
                 name.remove_suffix(kMoveMark.size());
+            else if (name.ends_with(kRemoveMark))
+                name.remove_suffix(kRemoveMark.size());
             // The number, the process, the namespace and the host, from the
             // end: the file's own name may hold dots and digits.
             std::string_view parts[4];
@@ -110,6 +115,13 @@ namespace Vantor::Utilities::FileSteps
             if (error != std::errc() || end != parts[1].data() + parts[1].size() || process <= 0)
                 return {};
             return {std::string(parts[3]), std::string(parts[2]), process, std::string(name)};
+        }
+
+        // Whether the temporary is a held folder's that its removal moved
+        // aside (RemovalTemporaryPath).
+        bool IsRemovalTemporary(const std::filesystem::path& temporary)
+        {
+            return IsSaveTemporary(temporary) && temporary.stem().extension() == kRemoveMark;
         }
 
         // Whether no process of that id runs (one that this program may not
@@ -315,6 +327,13 @@ namespace Vantor::Utilities::FileSteps
                                std::string(kMoveMark) + std::string(kTemporaryExtension));
     }
 
+    std::filesystem::path RemovalTemporaryPath(const std::filesystem::path& path)
+    {
+        const std::string name = path.filename().string();
+        return TemporaryBeside(path, LettersWithin(name, kTemporaryNameRoom),
+                               std::string(kRemoveMark) + std::string(kTemporaryExtension));
+    }
+
     void RemoveLeftTemporaries(std::vector<std::filesystem::path>& temporaries, const char* caller,
                                const FolderAt& folder, std::vector<std::string>* putBack)
     {
@@ -337,11 +356,18 @@ namespace Vantor::Utilities::FileSteps
                                      caller, shown.string(), why);
                 continue;
             }
-            if (!marks.Known || owner.Process == 0 || owner.Host != marks.Host ||
-                owner.Namespace != marks.Namespace || !ProcessIsGone(owner.Process))
+            if (!marks.Known || owner.Process == 0 || owner.Host != marks.Host || owner.Namespace != marks.Namespace)
+                continue;
+            // What a removal left aside was decided to go: no removal of this
+            // process is under way while it lists, so one of its own goes
+            // too, not only once the process has ended.
+            const bool removal = IsRemovalTemporary(temporary);
+            if (!(removal && owner.Process == ::getpid()) && !ProcessIsGone(owner.Process))
                 continue;
             if (const std::error_code ec = RemoveWithoutFollowing(folder.Descriptor, temporary))
                 VANTOR_CORE_WARN("{0} - Unable to remove {1}: {2}", caller, shown.string(), ec.message());
+            else if (removal)
+                VANTOR_CORE_INFO("{0} - Removed {1}: left by a removal cut short", caller, shown.string());
             else
                 VANTOR_CORE_INFO("{0} - Removed {1}: left behind by a process that has ended", caller, shown.string());
         }
