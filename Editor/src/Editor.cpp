@@ -1,13 +1,11 @@
 #include "Editor.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <limits>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <limits>
 #include <vector>
 
 #include <imgui.h>
@@ -56,8 +54,6 @@ namespace
         return config;
     }
 
-    // Whether the interface library can take the font file: it stops the
-    // program on a file it cannot read and on an empty one.
     // Adds a font file to the atlas. A missing, unreadable or empty file is
     // reported and skipped instead of stopping in the interface library; a
     // merge with no font to merge into adds the font on its own. The file is

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <fstream>
+#include <functional>
+#include <iostream>
+
+#include <sys/stat.h>
 
 #include "AudioTestSupport.h"
 #include "Vantor/Application.h"
@@ -212,6 +217,49 @@ TEST_F(AudioEngineTest, AMissingFileFailsItsChannelsWarnsOnceAndAStopClearsThem)
     Engine().Update();
     EXPECT_EQ(Engine().FindChannel(first), nullptr);
     EXPECT_EQ(State(second), ChannelInstance::Failed);
+}
+
+// A sound file that is missing, empty, a folder or a pipe is refused at
+// once, with the layer's reason after the message: the file is read by the
+// read that never waits on a pipe, and decoded from the bytes read. Each load
+// runs in a child beside the pipe: a load that waited would be given the
+// writer's text and refuse that as no sound, instead of hanging the test.
+TEST_F(AudioEngineTest, ASoundFileThatCannotBeReadIsRefusedAtOnceWithItsReason)
+{
+    struct SoundFileCase
+    {
+        const char* Name;
+        std::function<void(const fs::path& path)> Make;
+        const char* Reason;
+    };
+    const SoundFileCase cases[] = {
+        {.Name = "a missing file", .Make = [](const fs::path&) {}, .Reason = "File not found."},
+        {.Name = "an empty file",
+         .Make = [](const fs::path& path) { std::ofstream(path).close(); },
+         .Reason = "Unsupported file or audio format."},
+        {.Name = "a folder", .Make = [](const fs::path& path) { fs::create_directory(path); }, .Reason = "File not found."},
+        {.Name = "a pipe",
+         .Make = [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         .Reason = "File not found."},
+    };
+    int row = 0;
+    for (const SoundFileCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string file = "sound" + std::to_string(++row) + ".wav";
+        const fs::path path = m_Dir / file;
+        c.Make(path);
+        const int64_t sound = Register(file, "SFX", false, false);
+        const std::vector<std::string> expected{"AudioEngine::LoadSound - unable to load sound " + file + " from " +
+                                                path.string() + ": " + c.Reason};
+        EXPECT_TRUE(VantorTest::InChildBesidePipe(path, [&] {
+            bool loaded = true;
+            const std::vector<std::string> logged = VantorTest::LoggedBy([&] { loaded = Engine().LoadSound(sound); });
+            if (logged != expected)
+                std::cerr << "Logged: " << ::testing::PrintToString(logged) << "\n";
+            return !loaded && logged == expected;
+        }));
+    }
 }
 
 TEST_F(AudioEngineTest, SoundsWithoutABusPlayOnTheMasterGroup)

@@ -272,6 +272,7 @@ TEST_F(FileSaves, EachStepAnswersAlikeByPathAndInAHeldFolder)
         const char* Name;
         std::function<void(const fs::path& entry)> Make;
         U::FileRead Read;
+        const char* Reason = ""; // the read's, by path; none for Done
         std::string Text = {};
         bool Regular = false;
         bool Entry = true;
@@ -291,19 +292,27 @@ TEST_F(FileSaves, EachStepAnswersAlikeByPathAndInAHeldFolder)
          .Make = [](const fs::path& entry) { WriteFile(entry, ""); },
          .Read = U::FileRead::Done,
          .Regular = true},
-        {.Name = "nothing", .Make = [](const fs::path&) {}, .Read = U::FileRead::NotAFile, .Entry = false},
+        {.Name = "nothing",
+         .Make = [](const fs::path&) {},
+         .Read = U::FileRead::NotAFile,
+         .Reason = "No such file or directory",
+         .Entry = false},
         {.Name = "a folder",
          .Make = [](const fs::path& entry) { fs::create_directory(entry); },
-         .Read = U::FileRead::NotAFile},
+         .Read = U::FileRead::NotAFile,
+         .Reason = "Is a directory"},
         {.Name = "a link to a folder",
          .Make = [](const fs::path& entry) { fs::create_directory_symlink("Folder", entry); },
-         .Read = U::FileRead::NotAFile},
+         .Read = U::FileRead::NotAFile,
+         .Reason = "Is a directory"},
         {.Name = "a link to nothing",
          .Make = [](const fs::path& entry) { fs::create_symlink("Missing.json", entry); },
-         .Read = U::FileRead::NotAFile},
+         .Read = U::FileRead::NotAFile,
+         .Reason = "No such file or directory"},
         {.Name = "a link to itself",
          .Make = [](const fs::path& entry) { fs::create_symlink(entry.filename(), entry); },
-         .Read = U::FileRead::NotAFile},
+         .Read = U::FileRead::NotAFile,
+         .Reason = "Too many levels of symbolic links"},
         {.Name = "a socket",
          .Make =
              [](const fs::path& entry) {
@@ -316,10 +325,12 @@ TEST_F(FileSaves, EachStepAnswersAlikeByPathAndInAHeldFolder)
                  ASSERT_EQ(::bind(bound, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
                  ::close(bound);
              },
-         .Read = U::FileRead::NotAFile},
+         .Read = U::FileRead::NotAFile,
+         .Reason = "No such device or address"},
         {.Name = "a pipe",
          .Make = [](const fs::path& entry) { ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0); },
-         .Read = U::FileRead::NotAFile},
+         .Read = U::FileRead::NotAFile,
+         .Reason = "Invalid argument"},
         {.Name = "a link to a pipe",
          .Make =
              [](const fs::path& entry) {
@@ -327,7 +338,8 @@ TEST_F(FileSaves, EachStepAnswersAlikeByPathAndInAHeldFolder)
                  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
                  fs::create_symlink(pipe.filename(), entry);
              },
-         .Read = U::FileRead::NotAFile},
+         .Read = U::FileRead::NotAFile,
+         .Reason = "Invalid argument"},
     };
     U::HeldFolder held;
     ASSERT_TRUE(held.HoldFollowingLinks(m_Dir));
@@ -342,7 +354,9 @@ TEST_F(FileSaves, EachStepAnswersAlikeByPathAndInAHeldFolder)
         const auto read = [&] {
             std::string byPath = "stale";
             std::string inHeld = "stale";
-            return U::ReadWholeFile(path, byPath) == c.Read && byPath == c.Text &&
+            std::error_code reason;
+            return U::ReadWholeFile(path, byPath, &reason) == c.Read && byPath == c.Text &&
+                   (reason ? reason.message() : std::string()) == c.Reason &&
                    U::ReadWholeFile(held, name, inHeld) == c.Read && inHeld == c.Text;
         };
         EXPECT_TRUE(VantorTest::InChildBesidePipe(path, read));

@@ -3,8 +3,14 @@
 #include "GraphicsTestSupport.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "support/TestSupport.h"
 #include "Vantor/ECS/Components/Text.h"
@@ -217,5 +223,58 @@ TEST_F(TextRendererTest, LoadingAgainKeepsTheGlyphsAndAFileThatIsNoFontFails)
         EXPECT_EQ(other.GetFont(path), nullptr);
         const auto errors = VantorTest::Log().Messages(spdlog::level::critical);
         EXPECT_EQ(errors, (std::vector<std::string>{"Assertion Failed: Could not load face!"}));
+    }
+}
+
+// A font file that is missing, empty, no font, a folder or a pipe is refused
+// at once, with the reason after the message: the file is read by the read
+// that never waits on a pipe, and FreeType gets the bytes read. Each load
+// runs in a child beside the pipe: a load that waited would be given the
+// writer's text and refuse that for another reason, instead of hanging the
+// test.
+TEST(TextRendererFontFiles, AFileThatIsNoFontIsRefusedAtOnceWithItsReason)
+{
+    namespace fs = std::filesystem;
+    struct FontFileCase
+    {
+        const char* Name;
+        std::function<void(const fs::path& path)> Make;
+        const char* Reason;
+    };
+    const FontFileCase cases[] = {
+        {.Name = "a missing file", .Make = [](const fs::path&) {}, .Reason = "No such file or directory"},
+        {.Name = "an empty file",
+         .Make = [](const fs::path& path) { std::ofstream(path).close(); },
+         .Reason = "invalid stream operation"},
+        {.Name = "a file that is no font",
+         .Make = [](const fs::path& path) { std::ofstream(path) << std::string(1024, 'x'); },
+         .Reason = "unknown file format"},
+        {.Name = "a folder",
+         .Make = [](const fs::path& path) { fs::create_directory(path); },
+         .Reason = "Is a directory"},
+        {.Name = "a pipe",
+         .Make = [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         .Reason = "Invalid argument"},
+    };
+    const fs::path folder = VantorTest::MakeTempDir("text_font_files");
+    int row = 0;
+    for (const FontFileCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const fs::path path = folder / ("Font" + std::to_string(++row) + ".ttf");
+        c.Make(path);
+        // (The assertion report "Could not load face!" goes to the logger
+        // itself, past any capture.)
+        const std::vector<std::string> expected{"TextRenderer: font " + path.string() + " could not be opened: " +
+                                                c.Reason};
+        EXPECT_TRUE(VantorTest::InChildBesidePipe(path, [&] {
+            TextRenderer renderer;
+            bool loaded = true;
+            const std::vector<std::string> logged =
+                VantorTest::LoggedBy([&] { loaded = renderer.LoadFont(path.string()); });
+            if (logged != expected)
+                std::cerr << "Logged: " << ::testing::PrintToString(logged) << "\n";
+            return !loaded && renderer.GetFont(path.string()) == nullptr && logged == expected;
+        }));
     }
 }

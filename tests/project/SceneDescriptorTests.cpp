@@ -167,9 +167,11 @@ namespace ProjectTest
 
     // Once a rename has moved the scene's folder, a descriptor that cannot be
     // rewritten (a full disk, a failed flush, a failed rename of its
-    // temporary) stays as it was, whole, and the warning says it does not
-    // follow the name: the scene is renamed all the same. Without a fault it
-    // follows.
+    // temporary) stays as it was, whole, and one that cannot take the new
+    // name (a file of that name made since the look) stays rewritten under
+    // the old one; the warning says it does not follow the name, and which
+    // step failed, naming the file where the folder now is: the scene is
+    // renamed all the same. Without a fault it follows.
     TEST_F(SceneDescriptors, ARenameWhoseDescriptorCannotBeRewrittenKeepsItAndSaysSo)
     {
         LoadProject();
@@ -177,14 +179,21 @@ namespace ProjectTest
         {
             const char* Name;
             Vantor::Utilities::SaveFaults Faults;
-            const char* Reason = nullptr; // none: the descriptor follows
+            bool NewNameTaken = false; // a file of the new name comes as the descriptor is written
+            const char* Why = nullptr; // after the file's name; none: the descriptor follows
         };
         const RewriteFaultCase cases[] = {
-            {.Name = "a full disk", .Faults = {.WriteLimit = 1}, .Reason = "No space left on device"},
-            {.Name = "a failed flush", .Faults = {.FailSync = true}, .Reason = "Input/output error"},
-            {.Name = "a failed rename", .Faults = {.FailRename = true}, .Reason = "Input/output error"},
+            {.Name = "a full disk",
+             .Faults = {.WriteLimit = 1},
+             .Why = " cannot be rewritten: No space left on device"},
+            {.Name = "a failed flush", .Faults = {.FailSync = true}, .Why = " cannot be rewritten: Input/output error"},
+            {.Name = "a failed rename",
+             .Faults = {.FailRename = true},
+             .Why = " cannot be rewritten: Input/output error"},
+            {.Name = "the new name taken", .Faults = {}, .NewNameTaken = true, .Why = " cannot be renamed to "},
             {.Name = "no fault", .Faults = {}},
         };
+        const std::string taken = "another program's";
         int row = 0;
         for (const RewriteFaultCase& c : cases)
         {
@@ -195,22 +204,35 @@ namespace ProjectTest
             WriteSceneFolder(Scenes() / old, old, DescriptorText);
             VantorTest::Log().Clear();
             {
-                const VantorTest::SaveFaultScope faults(c.Faults);
+                Vantor::Utilities::SaveFaults faults = c.Faults;
+                if (c.NewNameTaken)
+                    faults.BeforeReplace = [&](const fs::path& file) {
+                        if (file == old + ".json")
+                            VantorTest::WriteFile(Scenes() / name / (name + ".json"), taken);
+                    };
+                const VantorTest::SaveFaultScope scope(faults);
                 EXPECT_TRUE(Current().RenameScene(Scenes() / old, name));
             }
             EXPECT_FALSE(fs::exists(Scenes() / old));
             std::map<std::string, std::string> expected{{"L0.json", LayerText(0, {"kept"})}};
-            if (!c.Reason)
+            if (!c.Why)
             {
                 EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
                 expected[name + ".json"] = DescriptorText(name);
                 EXPECT_EQ(Tree(Scenes() / name), expected);
                 continue;
             }
-            EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::RenameScene - The descriptor " +
-                                                           (Scenes() / name / (old + ".json")).string() +
-                                                           " does not follow the name " + name + ": " + c.Reason});
-            expected[old + ".json"] = DescriptorText(old);
+            const std::string file = (Scenes() / name / (old + ".json")).string();
+            const std::string why = c.NewNameTaken ? c.Why + name + ".json: File exists" : c.Why;
+            EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::RenameScene - The descriptor " + file +
+                                                           " does not follow the name " + name + ": " + file + why});
+            if (c.NewNameTaken)
+            {
+                expected[old + ".json"] = DescriptorText(name);
+                expected[name + ".json"] = taken;
+            }
+            else
+                expected[old + ".json"] = DescriptorText(old);
             EXPECT_EQ(Tree(Scenes() / name), expected);
         }
     }

@@ -14,6 +14,8 @@
 #include <iterator>
 #include <thread>
 
+#include <spdlog/details/null_mutex.h>
+
 #include "Vantor/Assert.h"
 #include "Vantor/Log.h"
 
@@ -167,6 +169,35 @@ namespace VantorTest
         if (child < 0 || ::waitpid(child, nullptr, 0) != child)
             return 0;
         return child;
+    }
+
+    namespace
+    {
+        // Keeps the text of each message it gets.
+        class TextSink final : public spdlog::sinks::base_sink<spdlog::details::null_mutex>
+        {
+        public:
+            std::vector<std::string> Texts;
+
+        protected:
+            void sink_it_(const spdlog::details::log_msg& msg) override
+            {
+                Texts.emplace_back(msg.payload.begin(), msg.payload.end());
+            }
+            void flush_() override {}
+        };
+    }
+
+    std::vector<std::string> LoggedBy(const std::function<void()>& act)
+    {
+        // The capture takes the messages from the logging worker's queue and
+        // is never released.
+        auto sink = std::make_shared<TextSink>();
+        Vantor::LogCapture capture;
+        if (capture.CoreLogger)
+            capture.CoreLogger->sinks().push_back(sink);
+        act();
+        return sink->Texts;
     }
 
     bool InChildBesidePipe(const std::filesystem::path& pipe, const std::function<bool()>& act)

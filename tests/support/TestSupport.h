@@ -86,9 +86,14 @@ namespace VantorTest
     // ends and act goes on with that text: a read that waits fails the test
     // instead of hanging it. No time bounds it: the writer comes whenever
     // the child waits. The child has no logging worker: act must not wait
-    // for the log (Log().Messages()).
+    // for the log (Log().Messages()); LoggedBy gives what it logs.
     inline const std::string kPipeText = "{}";
     bool InChildBesidePipe(const std::filesystem::path& pipe, const std::function<bool()>& act);
+
+    // The texts act logs on the engine logger, gathered as they are logged
+    // without the logging worker (a child of InChildBesidePipe has none);
+    // they go nowhere else.
+    std::vector<std::string> LoggedBy(const std::function<void()>& act);
 
     // Every save of the program meets the faults while this lives.
     class SaveFaultScope

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <new>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include <SDL.h>
@@ -13,6 +17,7 @@
 
 #include "Platform/Time.h"
 #include "Vantor/Log.h"
+#include "Vantor/Utilities/FileSystem.h"
 
 namespace Vantor::Platform::AudioLayer
 {
@@ -154,14 +159,59 @@ namespace Vantor::Platform::AudioLayer
             return true;
         }
 
-        // Reads a whole file with libsndfile into interleaved mono or stereo floats.
+        // A file's bytes as libsndfile reads a file: read, seek and tell, and
+        // no write.
+        struct BytesRead
+        {
+            std::string_view Bytes;
+            sf_count_t Offset = 0;
+
+            static BytesRead& Of(void* user) { return *static_cast<BytesRead*>(user); }
+            static sf_count_t Length(void* user) { return static_cast<sf_count_t>(Of(user).Bytes.size()); }
+            static sf_count_t Seek(sf_count_t offset, int whence, void* user)
+            {
+                BytesRead& bytes = Of(user);
+                const sf_count_t from = whence == SEEK_CUR ? bytes.Offset : whence == SEEK_END ? Length(user) : 0;
+                bytes.Offset = std::clamp(from + offset, sf_count_t(0), Length(user));
+                return bytes.Offset;
+            }
+            static sf_count_t Read(void* to, sf_count_t count, void* user)
+            {
+                BytesRead& bytes = Of(user);
+                const sf_count_t taken = std::clamp(count, sf_count_t(0), Length(user) - bytes.Offset);
+                std::memcpy(to, bytes.Bytes.data() + bytes.Offset, static_cast<size_t>(taken));
+                bytes.Offset += taken;
+                return taken;
+            }
+            static sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
+            static sf_count_t Tell(void* user) { return Of(user).Offset; }
+        };
+
+        // Reads a whole file and decodes it with libsndfile into interleaved
+        // mono or stereo floats. The file is read whole first, by the read
+        // that never waits on a pipe; its bytes are held only while the
+        // decode runs, beside samples that take as much room or more for the
+        // sounds a game plays (16-bit or float waves, mp3).
         Result Decode(const char* path, SoundData& sound)
         {
-            std::error_code error;
-            if (!std::filesystem::is_regular_file(path, error))
-                return Result::FileNotFound;
+            std::string bytes;
+            std::error_code reason;
+            switch (Utilities::ReadWholeFile(path, bytes, &reason))
+            {
+            case Utilities::FileRead::Done: break;
+            case Utilities::FileRead::NotAFile: return Result::FileNotFound;
+            case Utilities::FileRead::CannotOpen: return Result::FileBad;
+            case Utilities::FileRead::Failed:
+                return reason == std::errc::not_enough_memory ? Result::Memory : Result::FileBad;
+            }
+            BytesRead read{.Bytes = bytes};
+            SF_VIRTUAL_IO access{.get_filelen = &BytesRead::Length,
+                                 .seek = &BytesRead::Seek,
+                                 .read = &BytesRead::Read,
+                                 .write = &BytesRead::Write,
+                                 .tell = &BytesRead::Tell};
             SF_INFO info{};
-            SNDFILE* file = sf_open(path, SFM_READ, &info);
+            SNDFILE* file = sf_open_virtual(&access, SFM_READ, &info, &read);
             if (!file)
                 return Result::Format;
             if (info.channels <= 0 || info.samplerate <= 0)
@@ -175,10 +225,10 @@ namespace Vantor::Platform::AudioLayer
                 const int32_t out = info.channels == 1 ? 1 : 2;
                 std::vector<float> block(static_cast<size_t>(4096) * info.channels);
                 std::vector<float> samples;
-                sf_count_t read = 0;
-                while ((read = sf_readf_float(file, block.data(), 4096)) > 0)
+                sf_count_t frames = 0;
+                while ((frames = sf_readf_float(file, block.data(), 4096)) > 0)
                 {
-                    for (sf_count_t f = 0; f < read; ++f)
+                    for (sf_count_t f = 0; f < frames; ++f)
                     {
                         const float* frame = block.data() + f * info.channels;
                         if (out == 1)
@@ -219,6 +269,7 @@ namespace Vantor::Platform::AudioLayer
         case Result::InvalidHandle: return "An invalid object handle was used.";
         case Result::InvalidParam: return "An invalid parameter was passed to this function.";
         case Result::FileNotFound: return "File not found.";
+        case Result::FileBad: return "Error loading file.";
         case Result::Format: return "Unsupported file or audio format.";
         case Result::Memory: return "Not enough memory or resources.";
         }

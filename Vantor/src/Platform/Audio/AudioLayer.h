@@ -10,7 +10,9 @@
 //   fewer). When every channel is busy, playSound takes the quietest one.
 // - Sounds are decoded whole into memory by libsndfile (wav, mp3 and the other
 //   formats it reads), streams included; more than two channels are folded to
-//   stereo.
+//   stereo. The file is read whole first, by the read that never waits on a
+//   pipe (Utilities::ReadWholeFile), and decoded from the bytes read: nothing
+//   opens the name a second time.
 // - Sounds, channels and channel groups are small handles that carry a
 //   generation: a handle whose object has gone (a channel that ended, was
 //   stopped or taken for another sound; a released sound or group; any handle
@@ -37,6 +39,7 @@ namespace Vantor::Platform::AudioLayer
         InvalidHandle,
         InvalidParam,
         FileNotFound,
+        FileBad,
         Format,
         Memory,
     };
@@ -175,7 +178,10 @@ namespace Vantor::Platform::AudioLayer
 
         // Opens the output and the master group. maxChannels is capped at 128.
         Result init(int32_t maxChannels, uint32_t flags, void* extraDriverData);
-        // Decodes the file. On failure *sound is the null handle.
+        // Decodes the file. On failure *sound is the null handle: FileNotFound
+        // when no regular file is at the path (nothing, a folder, a pipe),
+        // FileBad when the file does not open or its read fails, Format when
+        // its bytes are no sound libsndfile decodes (an empty file too).
         Result createSound(const char* path, Mode mode, void* extendedInfo, Sound* sound);
         // A new group under the master group.
         Result createChannelGroup(const char* name, ChannelGroup* group);

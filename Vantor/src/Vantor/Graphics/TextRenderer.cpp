@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -14,6 +15,7 @@
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/Log.h"
 #include "Vantor/ResourceManager/ResourceManager.h"
+#include "Vantor/Utilities/FileSystem.h"
 
 namespace gv
 {
@@ -25,11 +27,26 @@ namespace gv
         // World units per font pixel at scale 1.
         const float kUnitsPerPixel = 0.02f;
 
-        // The FreeType library and one face, released together.
+        // FreeType's text for an error, from its own list of them (the
+        // library is built without the call that gives it).
+        const char* FreeTypeError(FT_Error error)
+        {
+#undef FTERRORS_H_
+#define FT_ERROR_START_LIST switch (FT_ERROR_BASE(error)) {
+#define FT_ERRORDEF(e, v, s) \
+    case v: return s;
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
+            return "unknown error";
+        }
+
+        // The FreeType library and one face, released together; the face
+        // reads the font file's bytes, kept as long as it lives.
         struct FaceHandle
         {
             FT_Library library = nullptr;
             FT_Face face = nullptr;
+            std::string bytes;
             ~FaceHandle()
             {
                 if (face != nullptr)
@@ -85,12 +102,22 @@ namespace gv
             return false;
         }
         // The file comes from the run layout or a project: a missing or
-        // broken one is reported and leaves the font unloaded.
-        if (FT_New_Face(handle.library, path.c_str(), 0, &handle.face) != 0)
+        // broken one is reported and leaves the font unloaded. It is read
+        // once, by the read that never waits on a pipe, and the face is made
+        // from the bytes read: nothing opens the name a second time.
+        std::error_code error;
+        const bool read = Vantor::Utilities::ReadWholeFile(path, handle.bytes, &error) ==
+                          Vantor::Utilities::FileRead::Done;
+        const FT_Error failed = read ? FT_New_Memory_Face(handle.library,
+                                                          reinterpret_cast<const FT_Byte*>(handle.bytes.data()),
+                                                          static_cast<FT_Long>(handle.bytes.size()), 0, &handle.face)
+                                     : FT_Err_Ok;
+        if (!read || failed != FT_Err_Ok)
         {
             handle.face = nullptr;
             VANTOR_REPORT_ASSERTION("Could not load face!");
-            VANTOR_CORE_ERROR("TextRenderer: font {0} could not be opened", path);
+            VANTOR_CORE_ERROR("TextRenderer: font {0} could not be opened: {1}", path,
+                              read ? FreeTypeError(failed) : error.message());
             return false;
         }
         FT_Set_Pixel_Sizes(handle.face, kPixelSize, kPixelSize);

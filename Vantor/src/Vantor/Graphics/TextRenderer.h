@@ -82,7 +82,12 @@ namespace gv
         // fills its glyph table; the atlas texture is made by the next Upload.
         // A character FreeType cannot render warns "Could not load character!
         // {0}" and is left out. Loading a path again keeps the glyphs it has.
-        // False when the file is not a font FreeType can open.
+        // The file is read once, by the read that never waits on a pipe, and
+        // FreeType reads the bytes read. False, with the assertion report
+        // "Could not load face!" and the error "TextRenderer: font {path}
+        // could not be opened: {reason}", when no regular file is at the path
+        // (a pipe is refused at once), it cannot be read, or it is no font
+        // FreeType can open.
         bool LoadFont(const std::string& path);
 
         // Appends one string at the transform's translation, scaled by 0.02

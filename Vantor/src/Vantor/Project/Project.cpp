@@ -779,7 +779,7 @@ namespace Vantor::System
             // A folder without a descriptor is copied and made nothing of.
             if (descriptor.IsMissing())
                 VANTOR_CORE_INFO("Project::RenameScene - Unable to open {0}", (dest / (orig + ".json")).string());
-            return descriptor.Follow(made, failure);
+            return descriptor.Follow(made, source, failure);
         };
         std::error_code error;
         fs::path failed;

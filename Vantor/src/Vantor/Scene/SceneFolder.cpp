@@ -11,7 +11,6 @@
 #include "Vantor/Log.h"
 #include "Vantor/Serializer/Public/JsonReader.h"
 #include "Vantor/Serializer/Public/JsonWriter.h"
-#include "Vantor/Utilities/FileUtilities.h"
 
 namespace fs = std::filesystem;
 
@@ -128,12 +127,13 @@ namespace Vantor::System
         return {};
     }
 
-    std::error_code SceneDescriptor::Follow(const Utilities::HeldFolder& folder, std::string& why) const
+    std::error_code SceneDescriptor::Follow(const Utilities::HeldFolder& folder, const fs::path& shownFolder,
+                                            std::string& why) const
     {
         if (m_Rewritten.empty())
             return {};
         const fs::path file = m_Names.OldName + ".json";
-        const fs::path shown = m_Names.Shown / file;
+        const fs::path shown = shownFolder / file;
         std::error_code error;
         if (Utilities::SaveWholeFile(folder, file, m_Rewritten, nullptr, &error) != Utilities::FileSave::Done)
         {
@@ -319,11 +319,10 @@ namespace Vantor::System
         // scene is renamed all the same: nothing reads the descriptor but an
         // import, which names it again.
         std::string why;
-        const std::error_code error = descriptor.Follow(m_Held, why);
-        if (!error)
+        if (!descriptor.Follow(m_Held, to, why))
             return FolderRenamed::WithDescriptor;
         VANTOR_CORE_WARN("{0} - The descriptor {1} does not follow the name {2}: {3}", rename.Caller,
-                         (to / (rename.OldName + ".json")).string(), rename.NewName, error.message());
+                         (to / (rename.OldName + ".json")).string(), rename.NewName, why);
         return FolderRenamed::Moved;
     }
 }

@@ -58,11 +58,14 @@ namespace Vantor::System
         bool IsScene() const { return m_IsScene; }
         // Writes the descriptor made ready in folder, and renames it to
         // match, never over an entry of the new name; nothing without a
-        // descriptor, or with one kept as it is. The error of the step that failed, which why names:
-        // "{file} cannot be rewritten: {reason}" (after the info line
-        // "Project::RenameScene - Unable to write to {file}: {reason}") or
-        // "{file} cannot be renamed to {NewName}.json: {reason}".
-        std::error_code Follow(const Utilities::HeldFolder& folder, std::string& why) const;
+        // descriptor, or with one kept as it is. The error of the step that
+        // failed, which why names: "{file} cannot be rewritten: {reason}"
+        // (after the info line "Project::RenameScene - Unable to write to
+        // {file}: {reason}") or "{file} cannot be renamed to {NewName}.json:
+        // {reason}", the file named under shown (folder as the caller names it
+        // now: a rename's folder has moved since Ready).
+        std::error_code Follow(const Utilities::HeldFolder& folder, const std::filesystem::path& shown,
+                               std::string& why) const;
 
     private:
         Names m_Names;

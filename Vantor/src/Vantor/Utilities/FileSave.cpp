@@ -321,13 +321,16 @@ namespace Vantor::Utilities::FileSteps
         return std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
     }
 
-    FileRead ReadFileAt(int folder, const std::filesystem::path& file, std::string& content)
+    FileRead ReadFileAt(int folder, const std::filesystem::path& file, std::string& content,
+                        std::error_code* reason)
     {
         content.clear();
         Descriptor input;
         struct stat status = {};
         if (const std::error_code error = OpenRegularFile(folder, file, input, status))
         {
+            if (reason)
+                *reason = error;
             // A regular file that did not open is one the user may mend;
             // anything else at the name (or nothing) is no file to read.
             const bool other = error == std::errc::is_a_directory || error == std::errc::invalid_argument;
@@ -336,6 +339,8 @@ namespace Vantor::Utilities::FileSteps
         const std::error_code error = ReadToEnd(input.Value, status, content);
         if (!error)
             return FileRead::Done;
+        if (reason)
+            *reason = error;
         content.clear();
         return FileRead::Failed;
     }

@@ -177,7 +177,8 @@ namespace Vantor::Utilities::FileSteps
     std::error_code OpenRegularFile(int folder, const std::filesystem::path& file, Descriptor& opened,
                                     struct stat& status);
     // ReadWholeFile of file (in folder): the one body of both its forms.
-    FileRead ReadFileAt(int folder, const std::filesystem::path& file, std::string& content);
+    FileRead ReadFileAt(int folder, const std::filesystem::path& file, std::string& content,
+                        std::error_code* reason = nullptr);
     // IsRegularFile and HasEntry of the entry (in folder): the one body of
     // both forms of each.
     bool IsRegularFileAt(int folder, const std::filesystem::path& entry);

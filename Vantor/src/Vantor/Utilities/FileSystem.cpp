@@ -173,9 +173,9 @@ namespace Vantor::Utilities
         return path;
     }
 
-    FileRead ReadWholeFile(const std::filesystem::path& path, std::string& content)
+    FileRead ReadWholeFile(const std::filesystem::path& path, std::string& content, std::error_code* reason)
     {
-        return ReadFileAt(AT_FDCWD, path, content);
+        return ReadFileAt(AT_FDCWD, path, content, reason);
     }
 
     bool IsDirectory(const std::filesystem::path& path)

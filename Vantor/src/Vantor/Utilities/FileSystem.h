@@ -35,8 +35,12 @@ namespace Vantor::Utilities
     // result is Done. Never throws, never blocks on a pipe: the file is
     // opened without waiting (O_NONBLOCK) and its type is the type of what
     // was opened, so a pipe or anything else put at the name after a look
-    // is refused with NotAFile at once.
-    FileRead ReadWholeFile(const std::filesystem::path& path, std::string& content);
+    // is refused with NotAFile at once. When given, reason gets the cause of
+    // any other result: the open's error (is_a_directory for a folder,
+    // invalid_argument for a pipe or any other entry that is no regular
+    // file), or the read's.
+    FileRead ReadWholeFile(const std::filesystem::path& path, std::string& content,
+                           std::error_code* reason = nullptr);
 
     // How saving a whole file went.
     enum class FileSave
