@@ -4,8 +4,9 @@
 // between the two sides; bodies of one side pass through each other) fall
 // under gravity inside four static walls of a 200 by 200 box in the x-y plane.
 // Every benchmark iteration starts the scene afresh (untimed) and then runs
-// half a simulated second of fixed 16 ms sub-steps, so that every repetition
-// measures the same motion; the "step" counter gives the time per sub-step.
+// 10 sub-steps of warm-up and half a simulated second of fixed 16 ms
+// sub-steps, so that every repetition measures the same motion; "step_ms" is
+// the time of a sub-step.
 // A second scene puts 1,000 circles among 200 more still boxes inside the
 // walls, more than the stop at still boxes meets with every body, so that it
 // takes its walls from the tree; a third moves those 200 boxes by their
@@ -19,9 +20,9 @@
 // closed by four walls, among N/10 still trigger boxes of 2 by 2, and every
 // frame after the step Q overlap queries (circles of radius 2) ask the field.
 // Each iteration is one frame of a scene that runs on, a fixed number of
-// frames per run; "step_ms" is the step's time and "query_us" that of one
-// query. Box2D takes
-// the triggers as sensors, the shots as one group that never collides.
+// frames per run after 10 of warm-up; "step_ms" is the step's time and
+// "query_us" that of one query. Box2D takes the triggers as sensors, the
+// shots as one group that never collides.
 //
 // The wanderers scene lies on the ground plane as well: N circles of radius
 // 0.5 and mass 1 of one kind, that pass each other, at random places in a
@@ -33,15 +34,23 @@
 // field at random places. In its second form a script moves every circle by
 // 0.01 along x before each of 10 queries a frame, so that a query follows
 // small moves of every collider ("move_query_us" is one move of all circles
-// and the query after it, "frame_ms" the whole frame, all in the thread's
-// CPU time).
+// and the query after it, "frame_ms" the whole frame).
+//
+// The trigger zones scene is the wanderers scene of 1,000 circles whose 100
+// triggers are zones of 40 by 40, heard by a stay listener that only counts,
+// without queries; in its held form every circle's Transform is taken for
+// writing before each step, as a script that moves it takes it, and held
+// until the frame ends.//
+// Every figure of a step or a frame, of both engines alike, is a steady-state
+// median (SteadyTimes): the thread's CPU time of each step or frame, the 10
+// first after the scene starts left out, the median of the rest.
 
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <random>
 #include <time.h>
@@ -52,6 +61,7 @@
 #include "Vantor/ECS/Components/Transform.h"
 #include "Vantor/ECS/ECSManager.h"
 #include "Vantor/Events/EventManager.h"
+#include "Vantor/Events/Events.h"
 #include "Vantor/PhysicSystem/PhysicSystem.h"
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
 #include "support/EngineFixtures.h"
@@ -129,13 +139,88 @@ namespace
         return boxes;
     }
 
-    // The time per sub-step and the engine's own count of contacts per sub-step.
-    void SetCounters(benchmark::State& state, int64_t contacts)
+    // The CPU time of the calling thread in seconds: on a busy machine the
+    // time others take the core from the benchmark is not counted.
+    double ThreadSeconds()
     {
-        state.counters["step"] = benchmark::Counter(kStepsPerRun, benchmark::Counter::kIsIterationInvariantRate |
-                                                                      benchmark::Counter::kInvert);
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+
+    // The steps or frames run after a scene starts before any is measured:
+    // the first ones build what the rest reuse (the tree, the contacts, the
+    // memory of either engine), and at 10,000 bodies Box2D's first two take
+    // ten times its later ones.
+    constexpr int kWarmUpFrames = 10;
+
+    // The steady-state times of a scene's steps or frames, the one measure of
+    // every case of both engines: each part of a frame (Time) is taken in the
+    // thread's CPU time, the frames of the warm-up after Begin are left out,
+    // and each figure is the median of the frames measured, so that a frame
+    // the machine slowed weighs no more than any other.
+    class SteadyTimes
+    {
+    public:
+        enum Part
+        {
+            kStepPart,
+            kQueryPart,
+            kFramePart, // the whole frame: every part timed in it
+            kParts
+        };
+
+        // The scene starts (again): its next frames are the warm-up.
+        void Begin() { m_Frame = 0; }
+
+        template <typename Work>
+        void Time(Part part, Work&& work)
+        {
+            const double start = ThreadSeconds();
+            work();
+            m_Current[part] += ThreadSeconds() - start;
+        }
+
+        // A frame is over: its times are kept once the warm-up is.
+        void FrameDone()
+        {
+            if (m_Frame++ >= kWarmUpFrames)
+            {
+                m_Current[kFramePart] = m_Current[kStepPart] + m_Current[kQueryPart];
+                for (int part = 0; part < kParts; ++part)
+                    m_Kept[part].push_back(m_Current[part]);
+            }
+            m_Current = {};
+        }
+
+        size_t Measured() const { return m_Kept[kStepPart].size(); }
+
+        // The median of a part's time per frame, in seconds.
+        double Median(Part part) const
+        {
+            std::vector<double> kept = m_Kept[part];
+            if (kept.empty())
+                return 0.0;
+            const auto middle = kept.begin() + static_cast<std::ptrdiff_t>(kept.size() / 2);
+            std::nth_element(kept.begin(), middle, kept.end());
+            if (kept.size() % 2 != 0)
+                return *middle;
+            return (*middle + *std::max_element(kept.begin(), middle)) * 0.5;
+        }
+
+    private:
+        int m_Frame = 0;
+        std::array<double, kParts> m_Current{};
+        std::array<std::vector<double>, kParts> m_Kept;
+    };
+
+    // The median time of a sub-step and the engine's own count of contacts
+    // per sub-step measured.
+    void SetCounters(benchmark::State& state, const SteadyTimes& times, int64_t contacts)
+    {
+        state.counters["step_ms"] = times.Median(SteadyTimes::kStepPart) * 1e3;
         state.counters["contacts/step"] =
-            static_cast<double>(contacts) / static_cast<double>(state.iterations() * kStepsPerRun);
+            times.Measured() > 0 ? static_cast<double>(contacts) / static_cast<double>(times.Measured()) : 0.0;
     }
 
     struct Arena
@@ -250,8 +335,6 @@ namespace
         PhysicSystem System;
     };
 
-    // The runs of a scene of range(0) bodies and range(1) still boxes; with
-    // moveBoxes the boxes are moved before every sub-step.
     // Ends the holds of the records handed out for writing, as the program's
     // frame ends them once its systems have run: the benchmarks' frames do
     // not run the systems, and without it every record a frame took would
@@ -262,30 +345,51 @@ namespace
             g_ECSManager->GetComponentManager().Writes().EndHold();
     }
 
-    void RunSteps(benchmark::State& state, bool moveBoxes)
+    // Runs a scene from its start once an iteration (restart, untimed), the
+    // warm-up and then kStepsPerRun sub-steps measured; step(i) runs sub-step
+    // i (timed) and returns the engine's count of contacts.
+    template <typename Restart, typename Step>
+    void RunSteps(benchmark::State& state, Restart&& restart, Step&& step)
     {
-        Arena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-        ComponentManager& components = g_ECSManager->GetComponentManager();
+        SteadyTimes times;
         int64_t contacts = 0;
         for (auto _ : state)
         {
             state.PauseTiming();
-            arena.Restart();
+            restart();
             EndFrame();
+            times.Begin();
             state.ResumeTiming();
-            for (int i = 0; i < kStepsPerRun; ++i)
+            for (int i = 0; i < kWarmUpFrames + kStepsPerRun; ++i)
             {
-                if (moveBoxes)
-                    arena.MoveBoxes(i);
-                arena.System.Step(kStep, components);
-                contacts += g_PhysicsEngine->contactCount;
+                int64_t found = 0;
+                times.Time(SteadyTimes::kStepPart, [&] { found = step(i); });
+                if (i >= kWarmUpFrames)
+                    contacts += found;
+                times.FrameDone();
                 EndFrame();
             }
         }
-        SetCounters(state, contacts);
+        SetCounters(state, times, contacts);
     }
 
-    void BM_PhysicsStep(benchmark::State& state) { RunSteps(state, false); }
+    // The runs of a scene of range(0) bodies and range(1) still boxes; with
+    // moveBoxes the boxes are moved before every sub-step.
+    void RunArenaSteps(benchmark::State& state, bool moveBoxes)
+    {
+        Arena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        ComponentManager& components = g_ECSManager->GetComponentManager();
+        RunSteps(
+            state, [&] { arena.Restart(); },
+            [&](int i) -> int64_t {
+                if (moveBoxes)
+                    arena.MoveBoxes(i);
+                arena.System.Step(kStep, components);
+                return g_PhysicsEngine->contactCount;
+            });
+    }
+
+    void BM_PhysicsStep(benchmark::State& state) { RunArenaSteps(state, false); }
     // Bodies, still boxes beside the four walls.
     BENCHMARK(BM_PhysicsStep)
         ->Args({500, 0})
@@ -295,7 +399,7 @@ namespace
         ->Unit(benchmark::kMillisecond);
 
     // The still boxes moved by their transforms before every sub-step.
-    void BM_PhysicsStepMovingBoxes(benchmark::State& state) { RunSteps(state, true); }
+    void BM_PhysicsStepMovingBoxes(benchmark::State& state) { RunArenaSteps(state, true); }
     BENCHMARK(BM_PhysicsStepMovingBoxes)->Args({1000, 200})->Unit(benchmark::kMillisecond);
 
     // An overlap query between steps, a circle of radius 2 at the centre of
@@ -374,19 +478,12 @@ namespace
     void BM_Box2DStep(benchmark::State& state)
     {
         Box2DArena arena(static_cast<int>(state.range(0)));
-        int64_t contacts = 0;
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            arena.Restart();
-            state.ResumeTiming();
-            for (int i = 0; i < kStepsPerRun; ++i)
-            {
+        RunSteps(
+            state, [&] { arena.Restart(); },
+            [&](int) -> int64_t {
                 arena.World->Step(kStep, 8, 3);
-                contacts += arena.World->GetContactCount();
-            }
-        }
-        SetCounters(state, contacts);
+                return arena.World->GetContactCount();
+            });
     }
     BENCHMARK(BM_Box2DStep)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -419,41 +516,55 @@ namespace
         std::vector<vek::Vector2<float>> Queries;
     };
 
-    // Runs the frames of a shots benchmark: each frame steps, then asks
-    // every query (ask returns how many it found); the step's time and that
-    // of one query are measured apart within each frame.
-    template <typename Step, typename Ask>
-    void RunFrames(benchmark::State& state, const std::vector<vek::Vector2<float>>& queries, Step&& step, Ask&& ask)
+    // Runs the frames of a scene on the ground plane that runs on: each frame
+    // steers (untimed), steps, then asks the queries (ask returns how many
+    // it found), before each of them moving every circle when `moving`. The
+    // warm-up frames run first, then one frame an iteration.
+    template <typename Steer, typename Step, typename Move, typename Ask>
+    void RunFrames(benchmark::State& state, const std::vector<vek::Vector2<float>>& queries, Steer&& steer,
+                   Step&& step, Move&& move, Ask&& ask, bool moving)
     {
-        using Clock = std::chrono::steady_clock;
-        double stepSeconds = 0.0, querySeconds = 0.0;
-        size_t found = 0;
+        SteadyTimes times;
+        size_t found = 0, asked = 0;
+        int frame = 0;
+        auto run = [&] {
+            EndFrame();
+            steer(frame++);
+            times.Time(SteadyTimes::kStepPart, step);
+            times.Time(SteadyTimes::kQueryPart, [&] {
+                for (const vek::Vector2<float>& at : queries)
+                {
+                    if (moving)
+                        move();
+                    found += ask(at);
+                }
+            });
+            times.FrameDone();
+        };
+        for (int i = 0; i < kWarmUpFrames; ++i)
+            run();
+        found = 0;
         for (auto _ : state)
         {
-            EndFrame();
-            const auto start = Clock::now();
-            step();
-            const auto stepped = Clock::now();
-            for (const vek::Vector2<float>& at : queries)
-                found += ask(at);
-            stepSeconds += std::chrono::duration<double>(stepped - start).count();
-            querySeconds += std::chrono::duration<double>(Clock::now() - stepped).count();
+            run();
+            asked += queries.size();
         }
-        const double frames = static_cast<double>(state.iterations());
-        const double asked = frames * static_cast<double>(queries.size());
-        state.counters["step_ms"] = frames > 0 ? stepSeconds * 1e3 / frames : 0.0;
-        state.counters["query_us"] = asked > 0 ? querySeconds * 1e6 / asked : 0.0;
-        state.counters["found/query"] = asked > 0 ? static_cast<double>(found) / asked : 0.0;
+        const double perQuery = queries.empty() ? 0.0 : 1e6 / static_cast<double>(queries.size());
+        state.counters["step_ms"] = times.Median(SteadyTimes::kStepPart) * 1e3;
+        state.counters[moving ? "move_query_us" : "query_us"] = times.Median(SteadyTimes::kQueryPart) * perQuery;
+        state.counters["frame_ms"] = times.Median(SteadyTimes::kFramePart) * 1e3;
+        state.counters["found/query"] = asked > 0 ? static_cast<double>(found) / static_cast<double>(asked) : 0.0;
     }
 
     // The world of a scene on the ground plane: four walls and the still
-    // trigger boxes of half size 1 first, then the circles of one kind that
-    // pass each other, that a scene adds; Begin adds the entity without a
-    // collider that asks the queries, so that they find colliders of every
-    // kind, and begins play.
+    // trigger boxes (of half size 1 unless told) first, then the circles of
+    // one kind that pass each other, that a scene adds; Begin adds the
+    // entity without a collider that asks the queries, so that they find
+    // colliders of every kind, and begins play.
     struct GroundArena
     {
-        GroundArena(const std::array<Wall, 4>& walls, const std::vector<vek::Vector2<float>>& triggers)
+        GroundArena(const std::array<Wall, 4>& walls, const std::vector<vek::Vector2<float>>& triggers,
+                    float triggerHalf = 1.0f)
         {
             VantorTest::MakeMainWorld();
             Vantor::g_EventManager = Vantor::CreateScope<Vantor::EventManager>();
@@ -471,7 +582,7 @@ namespace
             for (const Wall& wall : walls)
                 Add(wall.Centre, box(wall.Extents, false), still);
             for (const vek::Vector2<float>& centre : triggers)
-                Add(centre, box({1.0f, 1.0f}, true), still);
+                Add(centre, box({triggerHalf, triggerHalf}, true), still);
         }
 
         ~GroundArena()
@@ -540,10 +651,11 @@ namespace
         ComponentManager& components = g_ECSManager->GetComponentManager();
         const CircleShape circle{ShapeID::SID_CIRCLE, kQueryRadius};
         RunFrames(
-            state, arena.Field.Queries, [&] { arena.Ground.System.Step(kStep, components); },
+            state, arena.Field.Queries, [](int) {}, [&] { arena.Ground.System.Step(kStep, components); }, [] {},
             [&](vek::Vector2<float> at) {
                 return g_PhysicsEngine->OverlapCircle(arena.Ground.Querier, circle, {at.x, 0.0f, at.y}).size();
-            });
+            },
+            false);
     }
     BENCHMARK(BM_ShotsFrame)
         ->ArgsProduct({{1000}, {0, 10, 100}})
@@ -642,12 +754,13 @@ namespace
         std::vector<b2Fixture*> found;
         Box2DShotArena::CircleQuery query(found);
         RunFrames(
-            state, arena.Field.Queries, [&] { arena.World.Step(kStep, 8, 3); },
+            state, arena.Field.Queries, [](int) {}, [&] { arena.World.Step(kStep, 8, 3); }, [] {},
             [&](vek::Vector2<float> at) {
                 found.clear();
                 query.Ask(arena.World, at);
                 return found.size();
-            });
+            },
+            false);
     }
     BENCHMARK(BM_Box2DShotsFrame)
         ->ArgsProduct({{1000}, {0, 10, 100}})
@@ -698,59 +811,14 @@ namespace
         std::array<Wall, 4> Walls;
         std::vector<vek::Vector2<float>> Circles;
         std::vector<float> Headings;
-        std::vector<vek::Vector2<float>> Triggers; // half extents 1 by 1
+        std::vector<vek::Vector2<float>> Triggers; // the trigger boxes' centres
         std::vector<vek::Vector2<float>> Queries;
     };
 
-    // The CPU time of the calling thread in seconds: on a busy machine the
-    // time others take the core from the benchmark is not counted.
-    double ThreadSeconds()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-    }
-
-    // Runs the frames of a wanderers benchmark: each frame sets the
-    // velocities (untimed), steps, then asks the queries, before each of
-    // them moving every circle when `moving`. The counters are in the
-    // thread's CPU time.
-    template <typename Steer, typename Step, typename Move, typename Ask>
-    void RunWanderFrames(benchmark::State& state, const std::vector<vek::Vector2<float>>& queries, Steer&& steer,
-                         Step&& step, Move&& move, Ask&& ask, bool moving)
-    {
-        double stepSeconds = 0.0, querySeconds = 0.0;
-        size_t found = 0;
-        int frame = 0;
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            EndFrame();
-            steer(frame++);
-            state.ResumeTiming();
-            const double start = ThreadSeconds();
-            step();
-            const double stepped = ThreadSeconds();
-            for (const vek::Vector2<float>& at : queries)
-            {
-                if (moving)
-                    move();
-                found += ask(at);
-            }
-            stepSeconds += stepped - start;
-            querySeconds += ThreadSeconds() - stepped;
-        }
-        const double frames = static_cast<double>(state.iterations());
-        const double asked = frames * static_cast<double>(queries.size());
-        state.counters["step_ms"] = frames > 0 ? stepSeconds * 1e3 / frames : 0.0;
-        state.counters[moving ? "move_query_us" : "query_us"] = asked > 0 ? querySeconds * 1e6 / asked : 0.0;
-        state.counters["frame_ms"] = frames > 0 ? (stepSeconds + querySeconds) * 1e3 / frames : 0.0;
-        state.counters["found/query"] = asked > 0 ? static_cast<double>(found) / asked : 0.0;
-    }
-
     struct WanderArena
     {
-        WanderArena(int circles, int queries) : Field(circles, queries), Ground(Field.Walls, Field.Triggers)
+        WanderArena(int circles, int queries, float triggerHalf = 1.0f)
+            : Field(circles, queries), Ground(Field.Walls, Field.Triggers, triggerHalf)
         {
             RigidBody body;
             body.Mass = 1.0f;
@@ -795,7 +863,7 @@ namespace
         WanderArena arena(static_cast<int>(state.range(0)), moving ? kMovedQueries : 100);
         ComponentManager& components = g_ECSManager->GetComponentManager();
         const CircleShape circle{ShapeID::SID_CIRCLE, kQueryRadius};
-        RunWanderFrames(
+        RunFrames(
             state, arena.Field.Queries, [&](int frame) { arena.Steer(frame); },
             [&] { arena.Ground.System.Step(kStep, components); }, [&] { arena.MoveAll(); },
             [&](vek::Vector2<float> at) {
@@ -810,6 +878,51 @@ namespace
     BENCHMARK(BM_WanderersFrame)
         ->ArgsProduct({{10000}, {0, 1}})
         ->Iterations(kWandererFrames / 4)
+        ->Unit(benchmark::kMillisecond);
+
+    // A listener that only counts the events it hears.
+    class CountingHandler : public Vantor::IEventHandler
+    {
+    public:
+        void AddListener(const Vantor::IEventListener&) override {}
+        void RemoveListener(uint32_t) override {}
+        void Dispatch(const Vantor::Event&) override { ++Heard; }
+        bool IsEmpty() const override { return false; }
+
+        uint64_t Heard = 0;
+    };
+
+    constexpr float kZoneHalf = 20.0f;
+
+    // The wanderers scene of range(0) circles whose triggers are zones of 40
+    // by 40, without queries, with a stay listener that only counts. With
+    // range(1) != 0 every circle's Transform is taken for writing before each
+    // step, as a tick script that moves it takes it, and held until the
+    // frame ends, as the systems' pass holds it.
+    void BM_TriggerZonesStep(benchmark::State& state)
+    {
+        const bool held = state.range(1) != 0;
+        WanderArena arena(static_cast<int>(state.range(0)), 0, kZoneHalf);
+        auto handler = Vantor::CreateScope<CountingHandler>();
+        const CountingHandler& stays = *handler;
+        Vantor::g_EventManager->Handlers[Vantor::CollisionStayEventType] = std::move(handler);
+        ComponentManager& components = g_ECSManager->GetComponentManager();
+        RunFrames(
+            state, arena.Field.Queries,
+            [&](int frame) {
+                arena.Steer(frame);
+                if (held)
+                    for (EntityID id : arena.Circles)
+                        components.GetComponent<Transform>(id);
+            },
+            [&] { arena.Ground.System.Step(kStep, components); }, [] {}, [](vek::Vector2<float>) { return size_t{0}; },
+            false);
+        state.counters["stays/step"] =
+            static_cast<double>(stays.Heard) / static_cast<double>(state.iterations() + kWarmUpFrames);
+    }
+    BENCHMARK(BM_TriggerZonesStep)
+        ->ArgsProduct({{1000}, {0, 1}})
+        ->Iterations(kWandererFrames)
         ->Unit(benchmark::kMillisecond);
 
     // The wanderers scene in Box2D, its plane the Box2D world's.
@@ -852,7 +965,7 @@ namespace
         Box2DWanderArena arena(static_cast<int>(state.range(0)), moving ? kMovedQueries : 100);
         std::vector<b2Fixture*> found;
         Box2DShotArena::CircleQuery query(found);
-        RunWanderFrames(
+        RunFrames(
             state, arena.Field.Queries, [&](int frame) { arena.Steer(frame); },
             [&] { arena.World.Step(kStep, 8, 3); }, [&] { arena.MoveAll(); },
             [&](vek::Vector2<float> at) {

@@ -435,3 +435,156 @@ TEST_F(TreeRefreshTest, ABodyAmongTriggersMovesAsWithNone)
         EXPECT_GT(alone[alone.size() - 4].z, 90.5f);
     }
 }
+
+namespace
+{
+    // Which entity of the listener's scene a row moves: one walked before the
+    // trigger whose listener moves it, or one listed after the listener's
+    // partner in the trigger's walk.
+    enum class Mover
+    {
+        Early,
+        Late,
+    };
+
+    struct ListenerWriteCase
+    {
+        const char* Name;
+        Mover Moved;
+        bool HeldFromBefore; // written through a record held from before the step, or taken by the listener
+    };
+}
+
+// A trigger's listener writes a collider's Transform: through a record held
+// from before the step, which marks nothing, as through one it takes itself,
+// the rest of the pass finds the collider where it stands now. Moved onto a
+// pad walked later, the pad meets it in the same sub-step; moved off the
+// trigger whose walk runs the listener, listed after the listener's partner,
+// neither the trigger nor its own walk meets it.
+TEST_F(TreeRefreshTest, AListenersWriteThroughAHeldRecordIsFoundByTheRestOfThePass)
+{
+    constexpr int32_t kEnter = Vantor::CollisionTrigger::StaticType, kStay = Vantor::CollisionStayEventType;
+    const Vec3 trigger{100.0f, 0.0f, 100.0f}, pad{300.0f, 0.0f, 100.0f}, away{700.0f, 0.0f, 100.0f};
+    RigidBody still;
+    still.IsStatic = true;
+    RecordCollisionEvents();
+    const ListenerWriteCase cases[] = {
+        {.Name = "EarlyOntoThePadHeld", .Moved = Mover::Early, .HeldFromBefore = true},
+        {.Name = "EarlyOntoThePadTaken", .Moved = Mover::Early, .HeldFromBefore = false},
+        {.Name = "LateOffTheTriggerHeld", .Moved = Mover::Late, .HeldFromBefore = true},
+        {.Name = "LateOffTheTriggerTaken", .Moved = Mover::Late, .HeldFromBefore = false},
+    };
+    for (const ListenerWriteCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        // Early, the trigger, its partner, Late and the pad, in ascending id
+        // order whatever order the world hands the ids out in.
+        std::vector<EntityID> ids;
+        for (int i = 0; i < 5; ++i)
+            ids.push_back(Pool().CreateEntity(Layer(), VantorTest::kEnd, "Thing"));
+        std::sort(ids.begin(), ids.end());
+        const EntityID early = ids[0], triggerId = ids[1], partner = ids[2], late = ids[3], padId = ids[4];
+        Dress(early, {.Shape = Circle(0.5f), .At = away, .Body = still});
+        Dress(triggerId, {.Shape = Box(1.0f, 1.0f), .At = trigger, .Trigger = true, .Body = still});
+        Dress(partner, {.Shape = Circle(0.5f), .At = trigger, .Body = still});
+        Dress(late, {.Shape = Circle(0.5f), .At = trigger + Vec3{0.5f, 0.0f, 0.0f}, .Body = still});
+        Dress(padId, {.Shape = Box(1.0f, 1.0f), .At = pad, .Trigger = true, .Body = still});
+        BeginPlay({ids.begin(), ids.end()});
+        Components().Writes().EndHold();
+
+        const EntityID mover = c.Moved == Mover::Early ? early : late;
+        const Vec3 to = c.Moved == Mover::Early ? pad : away + Vec3{0.0f, 0.0f, 50.0f};
+        Transform* held = c.HeldFromBefore ? Get<Transform>(mover) : nullptr;
+        bool acted = false;
+        Recorders[kStay]->OnDispatch = [&](const SeenEvent& seen) {
+            if (acted || seen.Entity != triggerId || seen.Other != partner)
+                return;
+            acted = true;
+            (held ? held : Get<Transform>(mover))->Translation = to;
+        };
+        Seen.clear();
+        SubSteps(1);
+        EXPECT_TRUE(acted);
+
+        std::vector<SeenEvent> moverEvents;
+        for (const SeenEvent& seen : Seen)
+            if (seen.Entity == mover || seen.Other == mover)
+                moverEvents.push_back(seen);
+        const std::vector<SeenEvent> expected =
+            c.Moved == Mover::Early
+                ? std::vector<SeenEvent>{{kEnter, padId, early, {}, {}}, {kStay, padId, early, {}, {}}}
+                : std::vector<SeenEvent>{};
+        EXPECT_EQ(moverEvents, expected);
+
+        Recorders[kStay]->OnDispatch = nullptr;
+        for (EntityID id : ids)
+            Pool().RemoveEntity(id);
+        Engine().contactPairs.clear();
+        Components().Writes().EndHold();
+    }
+}
+
+// A listener that writes nothing costs the pass no look over the records
+// held for writing per pair: with every body's Transform taken for writing
+// before the step (as a script that moves it takes it), the pass looks at
+// the held colliders a few times at most (as often as it may file the tree
+// again), however many pairs' listeners run.
+TEST_F(TreeRefreshTest, AListenerThatWritesNothingCostsThePassNoLookOverTheHeldRecordsPerPair)
+{
+    constexpr int32_t kStay = Vantor::CollisionStayEventType;
+    constexpr uint64_t kLooksAPass = 5;
+    struct HeldWorkCase
+    {
+        const char* Name;
+        int Triggers;
+        int BodiesEach; // bodies standing in each trigger
+        bool Held;      // every body's Transform taken for writing before each step
+    };
+    const HeldWorkCase cases[] = {
+        {.Name = "FewPairsHeld", .Triggers = 2, .BodiesEach = 2, .Held = true},
+        {.Name = "ManyPairsHeld", .Triggers = 40, .BodiesEach = 5, .Held = true},
+        {.Name = "ManyPairsNoneHeld", .Triggers = 40, .BodiesEach = 5, .Held = false},
+    };
+    RecordCollisionEvents();
+    uint64_t stays = 0;
+    Recorders[kStay]->OnDispatch = [&](const SeenEvent&) { ++stays; };
+    for (const HeldWorkCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::set<EntityID> entities;
+        std::vector<EntityID> bodies;
+        RigidBody still;
+        still.IsStatic = true;
+        for (int t = 0; t < c.Triggers; ++t)
+        {
+            const Vec3 at{10.0f * static_cast<float>(t), 0.0f, 50.0f};
+            entities.insert(Make({.Shape = Box(2.0f, 2.0f), .At = at, .Trigger = true, .Body = still}));
+            for (int b = 0; b < c.BodiesEach; ++b)
+            {
+                bodies.push_back(
+                    Make({.Shape = Circle(0.5f), .At = at + Vec3{0.2f * static_cast<float>(b), 0.0f, 0.0f}}));
+                entities.insert(bodies.back());
+            }
+        }
+        BeginPlay(entities);
+        Components().Writes().EndHold();
+        constexpr int kFrames = 3;
+        const uint64_t looked = Engine().heldCollidersLookedAt;
+        stays = 0;
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            if (c.Held)
+                for (EntityID body : bodies)
+                    Get<Transform>(body);
+            SubSteps(1);
+            Components().Writes().EndHold();
+        }
+        // Each trigger and each body in it meet both ways every step.
+        EXPECT_EQ(stays, static_cast<uint64_t>(kFrames * 2 * c.Triggers * c.BodiesEach));
+        EXPECT_LE(Engine().heldCollidersLookedAt - looked, kFrames * kLooksAPass * (c.Held ? bodies.size() : 0));
+        for (EntityID id : entities)
+            Pool().RemoveEntity(id);
+        Engine().contactPairs.clear();
+    }
+    Recorders[kStay]->OnDispatch = nullptr;
+}

@@ -144,14 +144,16 @@ namespace Vantor::ECS
 
         // Whether a collider of the set whose records are held for writing
         // stands elsewhere than the tree filed it: written through a record
-        // held from before, which the log cannot see.
+        // held from before, which the log cannot see. Counts the colliders
+        // it looked at in `looked`.
         bool AHeldColliderMoved(const QuadTree& root, const EntitySet& colliders, const WriteLog& writes,
                                 const ComponentArray<Collision>& collisions,
-                                const ComponentArray<Transform>& transforms)
+                                const ComponentArray<Transform>& transforms, uint64_t& looked)
         {
             for (EntityID id : writes.Held())
             {
                 const Collision* collision = colliders.contains(id) ? collisions.Read(id) : nullptr;
+                looked += collision ? 1 : 0;
                 const Transform* transform = collision ? transforms.Read(id) : nullptr;
                 if (transform &&
                     !IsFiledFor(root, id,
@@ -281,6 +283,14 @@ namespace Vantor::ECS
         // Listeners ran since the last filing but moved and changed nothing:
         // filing again would leave everything as it is, so it only counts.
         bool quiet = false;
+        // Listeners ran since the last filing and took nothing, while records
+        // were held from before: one may have been written through, which
+        // leaves no mark. The positions are read afresh after each of them;
+        // whether a held collider left its filing is checked once, at the
+        // next collider, and only where a filing may follow, so that the
+        // look over the held records is made a few times a pass at most,
+        // however many pairs' listeners run.
+        bool heldUnchecked = false;
 
         for (EntityID e : entities)
         {
@@ -296,6 +306,10 @@ namespace Vantor::ECS
             RigidBody* rbE = bodies.GetData(e);
             if (colE->disabled || (rbE && rbE->disabled))
                 continue;
+            if (heldUnchecked && filed && filings < kMaxFilings &&
+                AHeldColliderMoved(root, entities, writes, collisions, transforms, heldCollidersLookedAt))
+                filed = false;
+            heldUnchecked = false;
             if (!filed && filings < kMaxFilings)
             {
                 FileColliders(entities);
@@ -375,25 +389,28 @@ namespace Vantor::ECS
                     if (!first || (ids.Serial(e) == serialE && collisions.Read(e) &&
                                    IsAsFound(l, prototype.serialB)))
                         Send(CollisionStayEventType, CollisionTrigger(e, l));
-                    // A record held from before may have been written through
-                    // meanwhile, by a listener: where none heard the events,
-                    // nothing wrote.
-                    const bool heldMoved = heard && writes.Marks() == marks && !writes.Held().empty() &&
-                                           AHeldColliderMoved(root, entities, writes, collisions, transforms);
                     // The listeners' scripts may have changed components and
                     // moved entities. Where they took no Transform or
                     // Collision for writing, added or removed no record and
-                    // changed neither the tree nor the plane, and no collider
-                    // held from before moved, nothing moved and the filings
-                    // still hold.
-                    if (writes.Marks() != marks || heldMoved || components.RecordChanges() != recordChanges ||
+                    // changed neither the tree nor the plane, nothing moved
+                    // but through a record held from before (where none
+                    // heard the events, nothing wrote), and the filings hold
+                    // until a look finds otherwise.
+                    if (writes.Marks() != marks || components.RecordChanges() != recordChanges ||
                         root.Edits() != treeEdits || ToPlane != plane)
                     {
                         NewStamp();
                         filed = false;
                     }
                     else
+                    {
                         quiet = true;
+                        if (heard && !writes.Held().empty())
+                        {
+                            NewStamp();
+                            heldUnchecked = true;
+                        }
+                    }
                     colE = collisions.Read(e);
                     rbE = bodies.GetData(e);
                     if (!colE || ids.Serial(e) != serialE)

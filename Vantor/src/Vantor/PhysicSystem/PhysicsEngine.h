@@ -134,6 +134,9 @@ namespace Vantor::ECS
         uint64_t collidersLookedAt = 0;
         uint64_t queriesAsked = 0;
         uint64_t collidersLookedAtByQueries = 0;
+        // How many held colliders the collision passes looked at for a write
+        // through a record held from before.
+        uint64_t heldCollidersLookedAt = 0;
 
         // The collision pass of one sub-step over the physics system's
         // entities (ascending): records contacts, dispatches the trigger
@@ -146,7 +149,11 @@ namespace Vantor::ECS
         // trigger's listeners took a Transform or Collision for writing,
         // wrote one held from before (as a refresh finds it) or added or
         // removed a record (a few times per pass at most: then the
-        // rest of the pass asks the tree as last refreshed).
+        // rest of the pass asks the tree as last refreshed). A write
+        // through a record held from before leaves no mark: the pass looks
+        // for one over the held colliders at the next collider, and only
+        // where it may file the tree again, so that a pair whose listeners
+        // take nothing costs the same however many records are held.
         //
         // Listeners may destroy entities, add or remove components, move
         // colliders and ask overlap queries (which refile the tree) while the
