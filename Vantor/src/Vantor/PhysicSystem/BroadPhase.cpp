@@ -29,7 +29,7 @@ namespace Vantor::ECS
                           float highX, float lowY, float highY)
     {
         const int32_t index = static_cast<int32_t>(m_Nodes.size());
-        m_Nodes.push_back({&tree, parent, quadrant, depth, {lowX, highX, lowY, highY}});
+        m_Nodes.push_back({&tree, parent, quadrant, depth, lowX, highX, lowY, highY});
         uint32_t place = 0;
         for (EntityID id : tree.entities)
             m_Slots.push_back({id, index, place++, Filed::None, {}});
@@ -89,23 +89,20 @@ namespace Vantor::ECS
         m_GridSlots.clear();
 
         // The cell size: twice the median box size, so that a typical box
-        // covers one to four cells; the median of a sample of the boxes
-        // spread over the list serves as well as that of all of them.
-        constexpr size_t kSample = 64;
-        m_Sample.clear();
-        const size_t stride = std::max<size_t>(m_Slots.size() / kSample, 1);
-        for (size_t s = 0; s < m_Slots.size(); s += stride)
+        // covers one to four cells.
+        m_Hits.clear();
+        for (uint32_t s = 0; s < m_Slots.size(); ++s)
             if (m_Slots[s].filed == Filed::Grid)
-                m_Sample.push_back(static_cast<uint32_t>(s));
+                m_Hits.push_back(s);
         float cell = 1.0f;
-        if (!m_Sample.empty())
+        if (!m_Hits.empty())
         {
             auto size = [this](uint32_t s) {
                 const Box& b = m_Slots[s].box;
                 return std::max(b.maxX - b.minX, b.maxY - b.minY);
             };
-            auto middle = m_Sample.begin() + static_cast<std::ptrdiff_t>(m_Sample.size() / 2);
-            std::nth_element(m_Sample.begin(), middle, m_Sample.end(),
+            auto middle = m_Hits.begin() + static_cast<std::ptrdiff_t>(m_Hits.size() / 2);
+            std::nth_element(m_Hits.begin(), middle, m_Hits.end(),
                              [&size](uint32_t a, uint32_t b) { return size(a) < size(b); });
             cell = 2.0f * size(*middle);
         }
@@ -113,7 +110,6 @@ namespace Vantor::ECS
         m_InverseCell = 1.0f / m_CellSize;
 
         int64_t entries = 0;
-        m_Cells.clear();
         for (uint32_t s = 0; s < m_Slots.size(); ++s)
         {
             Slot& slot = m_Slots[s];
@@ -121,9 +117,8 @@ namespace Vantor::ECS
                 m_Everywhere.push_back(s);
             if (slot.filed != Filed::Grid)
                 continue;
-            const Cells cells{CellOf(slot.box.minX), CellOf(slot.box.maxX), CellOf(slot.box.minY),
-                              CellOf(slot.box.maxY)};
-            const int64_t covered = (cells.x1 - cells.x0 + 1) * (cells.y1 - cells.y0 + 1);
+            const int64_t covered = (CellOf(slot.box.maxX) - CellOf(slot.box.minX) + 1) *
+                                    (CellOf(slot.box.maxY) - CellOf(slot.box.minY) + 1);
             if (covered > kMaxCellsPerBox)
             {
                 slot.filed = Filed::Large;
@@ -131,55 +126,46 @@ namespace Vantor::ECS
                 continue;
             }
             m_GridSlots.push_back(s);
-            m_Cells.push_back(cells);
             entries += covered;
         }
 
         uint32_t buckets = 16;
-        while (buckets < entries)
+        while (buckets < 2 * entries)
             buckets *= 2;
         m_BucketMask = buckets - 1;
-        // Counting sort of the (cell, box) entries by bucket: count, sum up
-        // to each bucket's end, then fill each bucket from its end. Each
-        // entry carries its box, so that a query tests it where it reads it.
+        // Counting sort of the (cell, slot) entries by bucket: count, sum up
+        // to each bucket's end, then fill each bucket from its end.
         m_Starts.assign(buckets + 1, 0);
-        for (const Cells& cells : m_Cells)
-        {
-            for (int64_t y = cells.y0; y <= cells.y1; ++y)
-                for (int64_t x = cells.x0; x <= cells.x1; ++x)
-                    ++m_Starts[Bucket(x, y)];
-        }
+        auto forEachCell = [this](const Box& box, auto&& visit) {
+            const int64_t x0 = CellOf(box.minX), x1 = CellOf(box.maxX);
+            const int64_t y0 = CellOf(box.minY), y1 = CellOf(box.maxY);
+            for (int64_t y = y0; y <= y1; ++y)
+                for (int64_t x = x0; x <= x1; ++x)
+                    visit(Bucket(x, y));
+        };
+        for (uint32_t s : m_GridSlots)
+            forEachCell(m_Slots[s].box, [this](uint32_t b) { ++m_Starts[b]; });
         for (uint32_t b = 1; b <= buckets; ++b)
             m_Starts[b] += m_Starts[b - 1];
         m_Starts[buckets] = static_cast<uint32_t>(entries);
         m_Entries.resize(static_cast<size_t>(entries));
-        for (size_t i = 0; i < m_GridSlots.size(); ++i)
-        {
-            const uint32_t s = m_GridSlots[i];
-            const Cells& cells = m_Cells[i];
-            for (int64_t y = cells.y0; y <= cells.y1; ++y)
-                for (int64_t x = cells.x0; x <= cells.x1; ++x)
-                    m_Entries[--m_Starts[Bucket(x, y)]] = {m_Slots[s].box, m_Nodes[m_Slots[s].node].bounds, s,
-                                                           m_Slots[s].id};
-        }
+        for (uint32_t s : m_GridSlots)
+            forEachCell(m_Slots[s].box, [this, s](uint32_t b) { m_Entries[--m_Starts[b]] = s; });
     }
 
-    bool BroadPhase::IsReached(const Bounds& n, const Rect& rect)
+    bool BroadPhase::IsReached(int32_t node, const Rect& rect) const
     {
+        const Node& n = m_Nodes[node];
         return rect.x <= n.highX && std::max(rect.x, rect.x + rect.width) >= n.lowX && rect.y <= n.highY &&
                std::max(rect.y, rect.y + rect.height) >= n.lowY;
-    }
-
-    bool BroadPhase::Overlap(const Box& a, const Box& b)
-    {
-        return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
     }
 
     void BroadPhase::Consider(uint32_t s, const Box& box, const Rect& treeRect)
     {
         const Slot& slot = m_Slots[s];
-        if (Overlap(slot.box, box) && IsReached(m_Nodes[slot.node].bounds, treeRect))
-            m_Hits.push_back({s, slot.id});
+        if (slot.box.minX <= box.maxX && box.minX <= slot.box.maxX && slot.box.minY <= box.maxY &&
+            box.minY <= slot.box.maxY && IsReached(slot.node, treeRect))
+            m_Hits.push_back(s);
     }
 
     bool BroadPhase::ListsBefore(const Slot& a, const Slot& b, const Rect& rect) const
@@ -230,8 +216,8 @@ namespace Vantor::ECS
         for (uint32_t s : m_Large)
             Consider(s, box, treeRect);
         for (uint32_t s : m_Everywhere)
-            if (IsReached(m_Nodes[m_Slots[s].node].bounds, treeRect))
-                m_Hits.push_back({s, m_Slots[s].id});
+            if (IsReached(m_Slots[s].node, treeRect))
+                m_Hits.push_back(s);
 
         const int64_t x0 = CellOf(box.minX), x1 = CellOf(box.maxX);
         const int64_t y0 = CellOf(box.minY), y1 = CellOf(box.maxY);
@@ -250,27 +236,18 @@ namespace Vantor::ECS
                     const uint32_t b = Bucket(x, y);
                     for (uint32_t i = m_Starts[b]; i < m_Starts[b + 1]; ++i)
                     {
-                        const Entry& entry = m_Entries[i];
-                        // A box in several cells is taken in the first cell
-                        // both boxes cover, and only once there: two of its
-                        // cells may share a bucket.
-                        if (Overlap(entry.box, box) &&
-                            CellOf(std::max(entry.box.minX, box.minX)) == x &&
-                            CellOf(std::max(entry.box.minY, box.minY)) == y && m_Seen[entry.slot] != m_Query &&
-                            IsReached(entry.node, treeRect))
-                        {
-                            m_Seen[entry.slot] = m_Query;
-                            m_Hits.push_back({entry.slot, entry.id});
-                        }
+                        const uint32_t s = m_Entries[i];
+                        if (m_Seen[s] == m_Query)
+                            continue;
+                        m_Seen[s] = m_Query;
+                        Consider(s, box, treeRect);
                     }
                 }
         }
 
-        if (m_Hits.size() > 1)
-            std::sort(m_Hits.begin(), m_Hits.end(), [&](const Hit& a, const Hit& b) {
-                return ListsBefore(m_Slots[a.slot], m_Slots[b.slot], treeRect);
-            });
-        for (const Hit& hit : m_Hits)
-            out.push_back(hit.id);
+        std::sort(m_Hits.begin(), m_Hits.end(),
+                  [&](uint32_t a, uint32_t b) { return ListsBefore(m_Slots[a], m_Slots[b], treeRect); });
+        for (uint32_t s : m_Hits)
+            out.push_back(m_Slots[s].id);
     }
 }

@@ -51,17 +51,13 @@ namespace Vantor::ECS
         };
         // A node as Retrieve sees it: the mid-lines it lies beside, folded
         // into the nearest on each side.
-        struct Bounds
-        {
-            float lowX, highX, lowY, highY;
-        };
         struct Node
         {
             const QuadTree* tree;
             int32_t parent;   // -1 for the root
             int32_t quadrant; // number among the parent's children
             int32_t depth;
-            Bounds bounds;
+            float lowX, highX, lowY, highY;
         };
         enum class Filed : uint8_t
         {
@@ -82,17 +78,9 @@ namespace Vantor::ECS
         void Walk(const QuadTree& tree, int32_t parent, int32_t quadrant, int32_t depth, float lowX, float highX,
                   float lowY, float highY);
         static Box Widen(vek::Vector2<float> centre, vek::Vector2<float> half);
-        // Whether Retrieve (rect) reaches a node of the bounds.
-        static bool IsReached(const Bounds& node, const Rect& rect);
-        // A slot found by Find, with its id.
-        struct Hit
-        {
-            uint32_t slot;
-            EntityID id;
-        };
+        bool IsReached(int32_t node, const Rect& rect) const;
         // Whether Retrieve (rect) lists slot a before slot b.
         bool ListsBefore(const Slot& a, const Slot& b, const Rect& rect) const;
-        static bool Overlap(const Box& a, const Box& b);
         void Consider(uint32_t slot, const Box& box, const Rect& treeRect);
         int64_t CellOf(float value) const;
         uint32_t Bucket(int64_t x, int64_t y) const;
@@ -102,31 +90,15 @@ namespace Vantor::ECS
         std::vector<uint32_t> m_Large;
         std::vector<uint32_t> m_Everywhere;
         std::vector<uint32_t> m_GridSlots;
-        // The hash grid: bucket b holds m_Entries[m_Starts[b] .. m_Starts[b + 1]),
-        // each the box of a cell the bucket stands for with what a query
-        // asks of a box that overlaps its own, so that it reads nothing else.
-        struct Entry
-        {
-            Box box;
-            Bounds node;
-            uint32_t slot;
-            EntityID id;
-        };
+        // The hash grid: bucket b holds m_Entries[m_Starts[b] .. m_Starts[b + 1]).
         std::vector<uint32_t> m_Starts;
-        std::vector<Entry> m_Entries;
+        std::vector<uint32_t> m_Entries;
         uint32_t m_BucketMask = 0;
         float m_CellSize = 1.0f;
         float m_InverseCell = 1.0f;
-        // The slots the current Find took.
+        // Slots already looked at by the current Find.
         std::vector<uint32_t> m_Seen;
         uint32_t m_Query = 0;
-        std::vector<uint32_t> m_Sample;
-        std::vector<Hit> m_Hits;
-        // The cells each grid box covers, in m_GridSlots' order.
-        struct Cells
-        {
-            int64_t x0, x1, y0, y1;
-        };
-        std::vector<Cells> m_Cells;
+        std::vector<uint32_t> m_Hits;
     };
 }
