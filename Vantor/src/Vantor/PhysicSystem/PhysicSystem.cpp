@@ -39,7 +39,10 @@ namespace Vantor::ECS
         constexpr float kGravity = -9.8f;
         Acceleration.y = Gravity ? kGravity : 0.0f;
         Velocity += (AccumulatedForce * InvMass + Acceleration) * dt;
-        Velocity = Velocity * std::pow(Damping, dt);
+        // No damping (1, the default) keeps the velocity as it is, as the
+        // power would, without computing it.
+        if (Damping != 1.0f)
+            Velocity = Velocity * std::pow(Damping, dt);
 
         constexpr float kMaxSpeed = 100.0f;
         const float speedSq = Velocity.x * Velocity.x + Velocity.y * Velocity.y + Velocity.z * Velocity.z;

@@ -185,19 +185,33 @@ namespace Vantor::ECS
             const Collision* collision = collisions.Read(id);
             const Transform* transform = collision ? transforms.Read(id) : nullptr;
             if (!transform)
+            {
+                m_Boxed.erase(id);
                 return;
+            }
             ++collidersLookedAt;
-            const Vec3 centre = GlobalPosition(id, *transform) + collision->Offset;
-            const Rect rect = QuadTree::BoundsAt(*collision, ToPlane(centre));
+            const Vec2 centre = ToPlane(GlobalPosition(id, *transform) + collision->Offset);
+            Stand& stand = m_Stands[id];
+            if (ReachOf(*collision, centre, stand.Half))
+            {
+                stand.Centre = centre;
+                m_Boxed.insert(id);
+            }
+            else
+                m_Boxed.erase(id);
+            const Rect rect = QuadTree::BoundsAt(*collision, centre);
             if (IsFiledFor(root, id, rect))
                 return;
             root.Insert(id, FilingOf(rect));
             refiled = true;
         };
+        if (m_Stands.empty())
+            m_Stands.resize(MAX_ENTITIES);
         if (whole)
         {
             components.TrackWrites<Transform>();
             components.TrackWrites<Collision>();
+            m_Boxed.clear();
             for (EntityID id : colliders)
                 file(id);
             m_RefreshedMembers = colliders;
@@ -228,23 +242,18 @@ namespace Vantor::ECS
         return refiled;
     }
 
-    void PhysicsEngine::FileColliders(const EntitySet& entities, ComponentArray<Collision>& collisions,
-                                      ComponentArray<RigidBody>& bodies, ComponentArray<Transform>& transforms)
+    void PhysicsEngine::FileColliders(const EntitySet& entities)
     {
         RefreshTree(entities);
         m_BroadPhase.Gather(root);
+        // Each collider where the refresh found it; one it did not place (a
+        // polygon, a collider out of the set or not finite) is a candidate
+        // of every collider that reaches its node, and the pass looks at it.
         for (size_t slot = 0; slot < m_BroadPhase.Count(); ++slot)
         {
             const EntityID l = m_BroadPhase.IdAt(slot);
-            const Collision* colL = collisions.Read(l);
-            const Transform* transformL = transforms.Read(l);
-            // Only entities with a body are second sides.
-            if (!colL || !transformL || !bodies.Read(l))
-                continue;
-            const Vec2 centre = ToPlane(GlobalPosition(l, *transformL) + colL->Offset);
-            Vec2 half;
-            if (ReachOf(*colL, centre, half))
-                m_BroadPhase.SetBox(slot, centre, half);
+            if (m_Boxed.contains(l))
+                m_BroadPhase.SetBox(slot, m_Stands[l].Centre, m_Stands[l].Half);
             else
                 m_BroadPhase.SetEverywhere(slot);
         }
@@ -268,7 +277,7 @@ namespace Vantor::ECS
         // serves the rest of the pass).
         constexpr uint32_t kMaxFilings = 5;
         RefreshTree(entities, true);
-        FileColliders(entities, collisions, bodies, transforms);
+        FileColliders(entities);
         uint32_t filings = 1;
         bool filed = true;
         // Listeners ran since the last filing but moved and changed nothing:
@@ -303,7 +312,7 @@ namespace Vantor::ECS
             heldUnchecked = false;
             if (!filed && filings < kMaxFilings)
             {
-                FileColliders(entities, collisions, bodies, transforms);
+                FileColliders(entities);
                 ++filings;
                 filed = true;
             }

@@ -371,10 +371,9 @@ namespace Vantor::ECS
         // a polygon, whose tests reach a little past its vertices, and for a
         // collider whose extent or position is not finite.
         static bool ReachOf(const Collision& collision, const vek::Vector2<float>& centre, vek::Vector2<float>& half);
-        // Refreshes the tree, then files every collider of the tree that can
-        // be a second side with the pair search, at its position of now.
-        void FileColliders(const EntitySet& entities, ComponentArray<Collision>& collisions,
-                           ComponentArray<RigidBody>& bodies, ComponentArray<Transform>& transforms);
+        // Refreshes the tree, then files every collider of the tree with the
+        // pair search, at its position of now.
+        void FileColliders(const EntitySet& entities);
         // Replaces the narrowed candidates with the tree's full list for the
         // rectangle and moves `at` to the same entry in it. Only while the
         // tree is as it was when the narrowed list was taken.
@@ -406,6 +405,16 @@ namespace Vantor::ECS
         };
         RefreshedAgainst m_Refreshed;
         EntitySet m_RefreshedMembers;
+        // Where the refreshes found each box or circle of the set (finite):
+        // the plane centre and half size (ReachOf) by entity id, valid for
+        // the members of m_Boxed until anything moves.
+        struct Stand
+        {
+            vek::Vector2<float> Centre;
+            vek::Vector2<float> Half;
+        };
+        std::vector<Stand> m_Stands;
+        EntitySet m_Boxed;
 
         // The entity's global position, computed once per pass until a
         // listener may have moved something.
