@@ -626,13 +626,19 @@ TEST_F(FileSaves, ATemporaryHoldsTheFileNameCutOnlyBetweenLetters)
         std::string Kept; // what its temporary's name begins with
     };
     const size_t room = Vantor::Utilities::kTemporaryNameRoom;
+    // Leading bytes after which letters end right at the room, and one more,
+    // after which the room ends inside a letter.
+    const std::string atRoom(room % 3, 'a');
+    const std::string acrossRoom = atRoom + "a";
     const CutCase cases[] = {
         {.Name = "Short", .File = "Ground.json", .Kept = "Ground.json"},
         {.Name = "Longest", .File = std::string(room, 'x'), .Kept = std::string(room, 'x')},
         {.Name = "Long", .File = std::string(200, 's'), .Kept = std::string(room, 's')},
-        {.Name = "LettersEndingAtTheRoom", .File = letters(room / 3) + ".json", .Kept = letters(room / 3)},
+        {.Name = "LettersEndingAtTheRoom", .File = atRoom + letters(room / 3) + ".json",
+         .Kept = atRoom + letters(room / 3)},
         // The room ends inside a letter: the cut comes before it.
-        {.Name = "LettersAcrossTheRoom", .File = "a" + letters(60) + ".json", .Kept = "a" + letters((room - 1) / 3)},
+        {.Name = "LettersAcrossTheRoom", .File = acrossRoom + letters(60) + ".json",
+         .Kept = acrossRoom + letters((room - acrossRoom.size()) / 3)},
     };
     const std::string marks = "." + Vantor::Utilities::TemporaryMarks() + "." + std::to_string(::getpid()) + ".";
     for (const CutCase& c : cases)

@@ -17,6 +17,8 @@ namespace GameTest
         class QueryWork : public Level
         {
         protected:
+            static constexpr uint32_t kPlannedSeed = 1;
+
             struct Work
             {
                 uint64_t Frames = 0;
@@ -27,9 +29,11 @@ namespace GameTest
             };
 
             // Plays the scene for the given number of frames, counting from
-            // its first frame.
+            // its first frame. The fight is played with one planned seed: in
+            // some fights the third level's boss asks no query in a minute.
             Work Measure(const char* scene, int frames)
             {
+                seed.emplace(kPlannedSeed);
                 Start(scene);
                 Work work;
                 auto& engine = *g_PhysicsEngine;
