@@ -276,7 +276,6 @@ namespace Vantor::ECS
         // then the tree as last refreshed, by its full candidate lists,
         // serves the rest of the pass).
         constexpr uint32_t kMaxFilings = 5;
-        RefreshTree(entities, true);
         FileColliders(entities);
         uint32_t filings = 1;
         bool filed = true;

@@ -126,8 +126,10 @@ namespace Vantor::ECS
         // it looks at every collider when the set, the world, the plane or
         // the tree changed otherwise (a clear, an insert or removal by
         // another hand) or another reader took the log, or when asked to
-        // (everyCollider): the collision pass asks so once a step, so that
-        // even a record kept past its hold reaches the tree by the next step.
+        // (everyCollider): the physics step asks so once, at its end, so that
+        // even a record kept past its hold reaches the tree by the end of the
+        // next step, while the collision pass at the start of the next step
+        // looks only at what the log names.
         bool RefreshTree(const EntitySet& colliders, bool everyCollider = false);
         // How many colliders the refreshes looked at so far; how many overlap
         // queries were asked, and how many colliders their refreshes looked at.
