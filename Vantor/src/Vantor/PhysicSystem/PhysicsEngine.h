@@ -108,8 +108,10 @@ namespace Vantor::ECS
         // left the one the tree filed it by, or lies in it much smaller (the
         // collider shrank), in ascending id order; an entity that joined
         // since is filed. Each is filed by its rectangle grown by a small
-        // margin on every side (a rectangle that is not finite as it is), so
-        // that one that moved less than that since is left where it sits.
+        // margin on every side, and one filed again a little more on the
+        // side it left its filing by (a rectangle that is not finite as it
+        // is), so that one that moved less than that since is left where it
+        // sits.
         // Every reader of the tree calls it before it asks: the collision
         // pass, the stop at still boxes and the overlap queries. True when it
         // filed any entity again.
