@@ -59,3 +59,45 @@ TEST_F(FilingMarginTest, ASmallMoveLeavesTheTreeAsItIsAndTheQueriesAnswerByTheSh
         Engine().root.Clear();
     }
 }
+
+// A collider that keeps its way is filed again reaching ahead on the side it
+// left by, so that a steady move files it again less often than the margin
+// alone would (every third move here); whichever way it goes, the queries
+// find it where it stands and not just beyond its edge.
+TEST_F(FilingMarginTest, ASteadyMoveIsFiledAheadOnItsWay)
+{
+    struct WayCase
+    {
+        const char* Name;
+        Vec3 Step; // a tenth of a unit a move
+    };
+    const WayCase cases[] = {
+        {.Name = "AlongX", .Step = {0.1f, 0.0f, 0.0f}},
+        {.Name = "BackAlongZ", .Step = {0.0f, 0.0f, -0.1f}},
+        {.Name = "Aslant", .Step = {0.0707f, 0.0f, 0.0707f}},
+    };
+    constexpr int kMoves = 30;
+    for (const WayCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const EntityID id = Make({.Shape = Circle(0.5f), .At = {100.0f, 0.0f, 100.0f}, .HasBody = false});
+        BeginPlay({id});
+        ASSERT_TRUE(Found(id, {100.0f, 0.0f, 100.0f}));
+        int refiled = 0;
+        Vec3 at{100.0f, 0.0f, 100.0f};
+        for (int move = 0; move < kMoves; ++move)
+        {
+            at += c.Step;
+            Get<Transform>(id)->Translation = at;
+            const uint64_t edits = Engine().root.Edits();
+            ASSERT_TRUE(Found(id, at + c.Step * 6.9f));
+            refiled += Engine().root.Edits() != edits ? 1 : 0;
+            ASSERT_FALSE(Found(id, at + c.Step * 8.0f));
+            ASSERT_FALSE(Found(id, at - c.Step * 8.0f));
+        }
+        EXPECT_GT(refiled, 0);
+        EXPECT_LE(refiled, kMoves / 5);
+        Pool().RemoveEntity(id);
+        Engine().root.Clear();
+    }
+}

@@ -21,8 +21,6 @@ namespace Vantor::ECS
         m_Nodes.clear();
         m_Slots.clear();
         Walk(root, -1, -1, 0, -kInfinity, kInfinity, -kInfinity, kInfinity);
-        if (m_Seen.size() < m_Slots.size())
-            m_Seen.resize(m_Slots.size(), 0);
     }
 
     void BroadPhase::Walk(const QuadTree& tree, int32_t parent, int32_t quadrant, int32_t depth, float lowX,
@@ -206,11 +204,6 @@ namespace Vantor::ECS
     void BroadPhase::Find(vek::Vector2<float> centre, vek::Vector2<float> half, const Rect& treeRect,
                           std::vector<EntityID>& out)
     {
-        if (++m_Query == 0)
-        {
-            std::fill(m_Seen.begin(), m_Seen.end(), 0);
-            m_Query = 1;
-        }
         const Box box = Widen(centre, half);
         m_Hits.clear();
         for (uint32_t s : m_Large)
@@ -236,11 +229,18 @@ namespace Vantor::ECS
                     const uint32_t b = Bucket(x, y);
                     for (uint32_t i = m_Starts[b]; i < m_Starts[b + 1]; ++i)
                     {
+                        // A box is listed in every cell it covers, its
+                        // entries in one bucket side by side; it is taken in
+                        // the first cell of the query's that it covers, which
+                        // needs no look at anything but its box.
                         const uint32_t s = m_Entries[i];
-                        if (m_Seen[s] == m_Query)
+                        if (i > m_Starts[b] && m_Entries[i - 1] == s)
                             continue;
-                        m_Seen[s] = m_Query;
-                        Consider(s, box, treeRect);
+                        const Box& other = m_Slots[s].box;
+                        if (other.minX <= box.maxX && box.minX <= other.maxX && other.minY <= box.maxY &&
+                            box.minY <= other.maxY && std::max(CellOf(other.minX), x0) == x &&
+                            std::max(CellOf(other.minY), y0) == y && IsReached(m_Slots[s].node, treeRect))
+                            m_Hits.push_back(s);
                     }
                 }
         }

@@ -96,9 +96,6 @@ namespace Vantor::ECS
         uint32_t m_BucketMask = 0;
         float m_CellSize = 1.0f;
         float m_InverseCell = 1.0f;
-        // Slots already looked at by the current Find.
-        std::vector<uint32_t> m_Seen;
-        uint32_t m_Query = 0;
         std::vector<uint32_t> m_Hits;
     };
 }

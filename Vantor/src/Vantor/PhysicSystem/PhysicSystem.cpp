@@ -170,8 +170,11 @@ namespace Vantor::ECS
                 transform->MoveInWorld(body->Position - integrated.Start);
             }
             // The tree files the bodies where the step put them, so that the
-            // queries until the next step find it current.
-            engine.RefreshTree(Entities);
+            // queries until the next step find it current. It looks at every
+            // collider here, once a step, so that a write through a record
+            // kept past its hold, which no log can see, reaches the tree; the
+            // next pass then looks only at what was written since.
+            engine.RefreshTree(Entities, true);
         }
     }
 

@@ -105,12 +105,31 @@ namespace Vantor::ECS
         // it a little farther out; every reader tests the shapes themselves.
         constexpr float kFilingMargin = 0.2f;
 
-        // The rectangle a collider standing in rect is filed by; one that is
-        // not finite is filed as it is, so that it is found filed again.
-        Rect FilingOf(const Rect& rect)
+        // How far a filing reaches ahead of a collider that left its last
+        // one, by the way it left it, and at most (less than the room
+        // IsLooseFiling leaves, so that it is never too loose).
+        constexpr float kFilingAhead = 2.0f;
+        constexpr float kMaxFilingAhead = 1.9f * kFilingMargin;
+
+        // The rectangle a collider standing in rect is filed by, grown
+        // further on the side `moved` points to (the way it left its last
+        // filing), so that one moving on its way stays in its filing for a
+        // few steps more; one that is not finite is filed as it is, so that
+        // it is found filed again.
+        Rect FilingOf(const Rect& rect, Vec2 moved)
         {
-            const Rect grown{rect.x - kFilingMargin, rect.y - kFilingMargin, rect.width + 2.0f * kFilingMargin,
-                             rect.height + 2.0f * kFilingMargin};
+            Rect grown{rect.x - kFilingMargin, rect.y - kFilingMargin, rect.width + 2.0f * kFilingMargin,
+                       rect.height + 2.0f * kFilingMargin};
+            if (!IsFinite(grown))
+                return rect;
+            const float aheadX = std::clamp(moved.x * kFilingAhead, -kMaxFilingAhead, kMaxFilingAhead);
+            const float aheadY = std::clamp(moved.y * kFilingAhead, -kMaxFilingAhead, kMaxFilingAhead);
+            if (!std::isfinite(aheadX) || !std::isfinite(aheadY))
+                return grown;
+            grown.x += std::min(aheadX, 0.0f);
+            grown.y += std::min(aheadY, 0.0f);
+            grown.width += std::abs(aheadX);
+            grown.height += std::abs(aheadY);
             return IsFinite(grown) ? grown : rect;
         }
 
@@ -202,7 +221,14 @@ namespace Vantor::ECS
             const Rect rect = QuadTree::BoundsAt(*collision, centre);
             if (IsFiledFor(root, id, rect))
                 return;
-            root.Insert(id, FilingOf(rect));
+            // The way it left its filing: from the filing's middle to its
+            // rectangle's (none for a collider the tree does not file yet).
+            const Rect filed = root.FiledBy(id);
+            Vec2 way{0.0f, 0.0f};
+            if (filed.width > 0.0f || filed.height > 0.0f)
+                way = {rect.x + 0.5f * rect.width - (filed.x + 0.5f * filed.width),
+                       rect.y + 0.5f * rect.height - (filed.y + 0.5f * filed.height)};
+            root.Insert(id, FilingOf(rect, way));
             refiled = true;
         };
         if (m_Stands.empty())
@@ -276,7 +302,6 @@ namespace Vantor::ECS
         // then the tree as last refreshed, by its full candidate lists,
         // serves the rest of the pass).
         constexpr uint32_t kMaxFilings = 5;
-        RefreshTree(entities, true);
         FileColliders(entities);
         uint32_t filings = 1;
         bool filed = true;

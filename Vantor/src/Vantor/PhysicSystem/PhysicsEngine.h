@@ -108,8 +108,10 @@ namespace Vantor::ECS
         // left the one the tree filed it by, or lies in it much smaller (the
         // collider shrank), in ascending id order; an entity that joined
         // since is filed. Each is filed by its rectangle grown by a small
-        // margin on every side (a rectangle that is not finite as it is), so
-        // that one that moved less than that since is left where it sits.
+        // margin on every side, and one filed again a little more on the
+        // side it left its filing by (a rectangle that is not finite as it
+        // is), so that one that moved less than that since is left where it
+        // sits.
         // Every reader of the tree calls it before it asks: the collision
         // pass, the stop at still boxes and the overlap queries. True when it
         // filed any entity again.
@@ -126,8 +128,10 @@ namespace Vantor::ECS
         // it looks at every collider when the set, the world, the plane or
         // the tree changed otherwise (a clear, an insert or removal by
         // another hand) or another reader took the log, or when asked to
-        // (everyCollider): the collision pass asks so once a step, so that
-        // even a record kept past its hold reaches the tree by the next step.
+        // (everyCollider): the physics step asks so once, at its end, so that
+        // even a record kept past its hold reaches the tree by the end of the
+        // next step, while the collision pass at the start of the next step
+        // looks only at what the log names.
         bool RefreshTree(const EntitySet& colliders, bool everyCollider = false);
         // How many colliders the refreshes looked at so far; how many overlap
         // queries were asked, and how many colliders their refreshes looked at.
