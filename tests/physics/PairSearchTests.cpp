@@ -21,18 +21,15 @@ namespace
     // ran it before the candidates were narrowed. The tree is refreshed where
     // the engine refreshes it: before the pass, and at the next collider
     // after a trigger's listeners ran, five times in all at most.
-    void ReferencePass(PhysicsEngine& engine, const std::vector<EntityID>& entities)
+    void ReferencePass(PhysicsEngine& engine, const EntitySet& set)
     {
         ComponentManager& components = g_ECSManager->GetComponentManager();
         auto position = [&](EntityID id) { return components.GetComponent<Transform>(id)->GetGlobalPosition(); };
         auto send = [](int32_t type, const Vantor::Event& event) { Vantor::g_EventManager->Dispatch(type, event); };
-        EntitySet set;
-        for (EntityID id : entities)
-            set.insert(id);
         engine.RefreshTree(set);
         int refreshes = 1;
         bool stale = false;
-        for (EntityID e : entities)
+        for (EntityID e : set)
         {
             Collision* colE = components.GetComponent<Collision>(e);
             if (!colE || !components.GetComponent<Transform>(e))
@@ -198,7 +195,9 @@ namespace
                 };
         }
 
-        Outcome Run(bool reference)
+        // One pass, the reference's or the engine's, over the tree as the
+        // scene left it or (fileAsMade false) as the last pass left it.
+        Outcome Run(bool reference, bool fileAsMade = true)
         {
             const std::vector<Vec3> start = Translations();
             Engine().contactCount = 0;
@@ -207,16 +206,16 @@ namespace
             m_Dispatched = 0;
             for (EntityID id : Entities)
                 Get<Collision>(id)->otherEntity = 0;
-            FileAsMade();
+            if (fileAsMade)
+                FileAsMade();
+            // One set for every pass, as a physics system keeps its own.
+            m_Set.clear();
+            for (EntityID id : Entities)
+                m_Set.insert(id);
             if (reference)
-                ReferencePass(Engine(), Entities);
+                ReferencePass(Engine(), m_Set);
             else
-            {
-                EntitySet set;
-                for (EntityID id : Entities)
-                    set.insert(id);
-                Engine().DetectCollisions(set);
-            }
+                Engine().DetectCollisions(m_Set);
             Outcome outcome;
             outcome.Contacts.assign(Engine().contacts.begin(), Engine().contacts.begin() + Engine().contactCount);
             outcome.Events = Seen;
@@ -230,6 +229,16 @@ namespace
             for (size_t i = 0; i < Entities.size(); ++i)
                 Get<Transform>(Entities[i])->Translation = start[i];
             return outcome;
+        }
+
+        // Removes the scene, its filings and the listeners' moves.
+        void EndScene()
+        {
+            for (EntityID id : Entities)
+                Pool().DeleteEntity(id);
+            Engine().root.Clear();
+            for (auto& [type, recorder] : Recorders)
+                recorder->OnDispatch = nullptr;
         }
 
         std::vector<Vec3> Translations()
@@ -266,6 +275,7 @@ namespace
     private:
         int m_Dispatched = 0;
         std::vector<std::pair<EntityID, Rect>> m_Filings;
+        EntitySet m_Set;
     };
 }
 
@@ -284,15 +294,75 @@ TEST_F(PairSearchTest, ThePassFindsTheContactsAndEventsOfEveryTreeCandidateInThe
         ExpectSame(expected, actual);
         contacts += expected.Contacts.size();
         events += expected.Events.size();
-        for (EntityID id : Entities)
-            Pool().DeleteEntity(id);
-        Engine().root.Clear();
-        for (auto& [type, recorder] : Recorders)
-            recorder->OnDispatch = nullptr;
+        EndScene();
     }
     // The scenes were crowded enough to matter.
     EXPECT_GT(contacts, 400u);
     EXPECT_GT(events, 400u);
+}
+
+namespace
+{
+    // Passes over one scene, the tree kept from each to the next. Between
+    // two passes most colliders take a small step, a few jump across the
+    // scene, change their size or shape, or are destroyed and made anew (the
+    // new one may get the old id back). No listener moves anything: a pass
+    // then files the tree again, so that the reference's run of the same
+    // pass would start from another tree.
+    class KeptSearchTest : public PairSearchTest
+    {
+    protected:
+        void Wander(std::mt19937& random)
+        {
+            std::uniform_real_distribution<float> unit(0.0f, 1.0f), step(-0.3f, 0.3f), far(-60.0f, 60.0f);
+            for (EntityID& id : Entities)
+            {
+                const float roll = unit(random);
+                if (roll < 0.6f)
+                    Get<Transform>(id)->Translation += Vec3{step(random), 0.0f, step(random)};
+                else if (roll < 0.63f)
+                    Get<Transform>(id)->Translation += Vec3{far(random), 0.0f, far(random)};
+                else if (roll < 0.65f)
+                    Get<Collision>(id)->Collider = RandomShape(random);
+                else if (roll < 0.66f)
+                {
+                    Thing thing;
+                    thing.Shape = RandomShape(random);
+                    thing.At = Get<Transform>(id)->Translation + Vec3{step(random), 0.0f, step(random)};
+                    thing.Type = static_cast<EntityType>(std::uniform_int_distribution<int>(0, 4)(random));
+                    thing.Trigger = unit(random) < 0.1f;
+                    Pool().DeleteEntity(id);
+                    id = Make(thing);
+                }
+            }
+        }
+    };
+}
+
+TEST_F(KeptSearchTest, AGridKeptFromPassToPassFindsWhatTheTreeListsAsCollidersMove)
+{
+    std::mt19937 random(4417);
+    size_t events = 0;
+    const uint64_t rebuilt = Engine().pairSearchBuilds;
+    for (int scene = 0; scene < 6; ++scene)
+    {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        MakeScene(random, 120);
+        for (int pass = 0; pass < 30; ++pass)
+        {
+            SCOPED_TRACE("pass " + std::to_string(pass));
+            const Outcome actual = Run(false, pass == 0);
+            const Outcome expected = Run(true, false);
+            ExpectSame(expected, actual);
+            events += expected.Events.size();
+            Wander(random);
+        }
+        EndScene();
+    }
+    EXPECT_GT(events, 1000u);
+    // The search followed the moves: it was built anew for each scene's
+    // tree as filed by hand, and seldom else.
+    EXPECT_LT(Engine().pairSearchBuilds - rebuilt, 6u * 4u);
 }
 
 namespace

@@ -2,52 +2,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace Vantor::ECS
 {
     namespace
     {
-        constexpr float kInfinity = std::numeric_limits<float>::infinity();
         // A box that covers more cells than this is tested against every
         // query instead of being filed in each cell.
         constexpr int64_t kMaxCellsPerBox = 64;
         // Cell indices are kept within this, so that counts cannot overflow.
         constexpr double kCellLimit = double(int64_t{1} << 40);
-    }
+        // The grid is sized anew once the boxes it holds are this many times
+        // as many as it was sized for, or this many times fewer.
+        constexpr size_t kRegrowth = 2;
+        // Below this many boxes the grid's measure hardly matters.
+        constexpr size_t kFewBoxes = 64;
 
-    void BroadPhase::Gather(const QuadTree& root)
-    {
-        m_Nodes.clear();
-        m_Slots.clear();
-        Walk(root, -1, -1, 0, -kInfinity, kInfinity, -kInfinity, kInfinity);
-    }
+        int64_t Covered(int64_t x0, int64_t y0, int64_t x1, int64_t y1) { return (x1 - x0 + 1) * (y1 - y0 + 1); }
 
-    void BroadPhase::Walk(const QuadTree& tree, int32_t parent, int32_t quadrant, int32_t depth, float lowX,
-                          float highX, float lowY, float highY)
-    {
-        const int32_t index = static_cast<int32_t>(m_Nodes.size());
-        m_Nodes.push_back({&tree, parent, quadrant, depth, lowX, highX, lowY, highY});
-        uint32_t place = 0;
-        for (EntityID id : tree.entities)
-            m_Slots.push_back({id, index, place++, Filed::None, {}});
-        if (!tree.children[0])
-            return;
-        // The mid-lines as GetIndex computes them. A rectangle reaches the low
-        // side of one when it starts on or below it, the high side when it
-        // ends on or above it; a NaN mid-line is crossed by every rectangle,
-        // and std::min and std::max keep the first value against a NaN.
-        const float vertical = tree.bounds.x + 0.5f * tree.bounds.width;
-        const float horizontal = tree.bounds.y + 0.5f * tree.bounds.height;
-        for (int32_t q = 0; q < 4; ++q)
+        template <typename Box>
+        bool SameBox(const Box& a, const Box& b)
         {
-            if (!tree.children[q])
-                continue;
-            const bool highSideX = q == 0 || q == 3;
-            const bool highSideY = q == 2 || q == 3;
-            Walk(*tree.children[q], index, q, depth + 1, highSideX ? std::max(lowX, vertical) : lowX,
-                 highSideX ? highX : std::min(highX, vertical), highSideY ? std::max(lowY, horizontal) : lowY,
-                 highSideY ? highY : std::min(highY, horizontal));
+            return std::memcmp(&a, &b, sizeof(Box)) == 0;
+        }
+
+        template <typename Box>
+        bool Overlap(const Box& a, const Box& b)
+        {
+            return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
         }
     }
 
@@ -59,195 +43,459 @@ namespace Vantor::ECS
         return {centre.x - hx, centre.y - hy, centre.x + hx, centre.y + hy};
     }
 
-    void BroadPhase::SetBox(size_t slot, vek::Vector2<float> centre, vek::Vector2<float> half)
-    {
-        m_Slots[slot].filed = Filed::Grid;
-        m_Slots[slot].box = Widen(centre, half);
-    }
-
-    void BroadPhase::SetEverywhere(size_t slot) { m_Slots[slot].filed = Filed::Everywhere; }
-
     int64_t BroadPhase::CellOf(float value) const
     {
-        const double cell = std::floor(static_cast<double>(value) * static_cast<double>(m_InverseCell));
-        return static_cast<int64_t>(std::clamp(cell, -kCellLimit, kCellLimit));
+        // The floor, from the cast's truncation toward zero.
+        const double scaled =
+            std::clamp(static_cast<double>(value) * static_cast<double>(m_InverseCell), -kCellLimit, kCellLimit);
+        const int64_t cell = static_cast<int64_t>(scaled);
+        return static_cast<double>(cell) > scaled ? cell - 1 : cell;
     }
 
-    uint32_t BroadPhase::Bucket(int64_t x, int64_t y) const
+    BroadPhase::Cells BroadPhase::CellsOf(const Box& box) const
+    {
+        return {CellOf(box.minX), CellOf(box.minY), CellOf(box.maxX), CellOf(box.maxY)};
+    }
+
+    uint32_t BroadPhase::BucketOf(int64_t x, int64_t y) const
     {
         uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
         h ^= h >> 29;
         return static_cast<uint32_t>(h) & m_BucketMask;
     }
 
-    void BroadPhase::Index()
+    std::vector<EntityID>& BroadPhase::ListOf(Kind kind)
     {
-        m_Large.clear();
-        m_Everywhere.clear();
-        m_GridSlots.clear();
+        return kind == Kind::Grid ? m_Grid : kind == Kind::Large ? m_Large : m_Everywhere;
+    }
 
-        // The cell size: twice the median box size, so that a typical box
-        // covers one to four cells.
-        m_Hits.clear();
-        for (uint32_t s = 0; s < m_Slots.size(); ++s)
-            if (m_Slots[s].filed == Filed::Grid)
-                m_Hits.push_back(s);
-        float cell = 1.0f;
-        if (!m_Hits.empty())
+    void BroadPhase::Unlist(EntityID id)
+    {
+        Entry& entry = m_Entries[id];
+        if (entry.kind == Kind::None)
+            return;
+        m_Paired = false;
+        if (entry.kind == Kind::Grid && !m_Buckets.empty())
+            UnfileCells(id, entry.cells);
+        // The last of the list takes the id's place.
+        std::vector<EntityID>& list = ListOf(entry.kind);
+        const EntityID last = list.back();
+        list[entry.listed] = last;
+        m_Entries[last].listed = entry.listed;
+        list.pop_back();
+        entry.kind = Kind::None;
+    }
+
+    void BroadPhase::List(EntityID id, Kind kind)
+    {
+        m_Paired = false;
+        std::vector<EntityID>& list = ListOf(kind);
+        m_Entries[id].kind = kind;
+        m_Entries[id].listed = static_cast<uint32_t>(list.size());
+        list.push_back(id);
+    }
+
+    template <typename Visit>
+    void BroadPhase::ForEachIn(const Bucket& bucket, Visit&& visit) const
+    {
+        for (uint32_t i = 0; i < std::min(bucket.count, kHeld); ++i)
+            visit(bucket.held[i]);
+        if (bucket.count > kHeld)
+            for (EntityID id : m_More[bucket.more])
+                visit(id);
+    }
+
+    bool BroadPhase::Holds(const Bucket& bucket, EntityID id) const
+    {
+        bool held = false;
+        ForEachIn(bucket, [&](EntityID other) { held = held || other == id; });
+        return held;
+    }
+
+    void BroadPhase::Add(Bucket& bucket, EntityID id)
+    {
+        if (bucket.count < kHeld)
+            bucket.held[bucket.count] = id;
+        else
         {
-            auto size = [this](uint32_t s) {
-                const Box& b = m_Slots[s].box;
-                return std::max(b.maxX - b.minX, b.maxY - b.minY);
-            };
-            auto middle = m_Hits.begin() + static_cast<std::ptrdiff_t>(m_Hits.size() / 2);
-            std::nth_element(m_Hits.begin(), middle, m_Hits.end(),
-                             [&size](uint32_t a, uint32_t b) { return size(a) < size(b); });
-            cell = 2.0f * size(*middle);
+            if (bucket.count == kHeld)
+            {
+                if (m_FreeMore.empty())
+                {
+                    m_FreeMore.push_back(static_cast<uint32_t>(m_More.size()));
+                    m_More.emplace_back();
+                }
+                bucket.more = m_FreeMore.back();
+                m_FreeMore.pop_back();
+            }
+            m_More[bucket.more].push_back(id);
+        }
+        ++bucket.count;
+    }
+
+    bool BroadPhase::Take(Bucket& bucket, EntityID id)
+    {
+        // The last id of the bucket takes the place of the one taken.
+        EntityID* place = nullptr;
+        for (uint32_t i = 0; i < std::min(bucket.count, kHeld); ++i)
+            if (bucket.held[i] == id)
+                place = &bucket.held[i];
+        if (bucket.count > kHeld)
+        {
+            std::vector<EntityID>& more = m_More[bucket.more];
+            if (!place)
+            {
+                const auto found = std::find(more.begin(), more.end(), id);
+                if (found == more.end())
+                    return false;
+                place = &*found;
+            }
+            *place = more.back();
+            more.pop_back();
+            if (more.empty())
+                m_FreeMore.push_back(bucket.more);
+        }
+        else if (place)
+            *place = bucket.held[bucket.count - 1];
+        else
+            return false;
+        --bucket.count;
+        return true;
+    }
+
+    void BroadPhase::FileCells(EntityID id, const Cells& cells)
+    {
+        m_Entries[id].cells = cells;
+        for (int64_t y = cells.y0; y <= cells.y1; ++y)
+            for (int64_t x = cells.x0; x <= cells.x1; ++x)
+            {
+                Bucket& bucket = m_Buckets[BucketOf(x, y)];
+                if (!Holds(bucket, id))
+                {
+                    Add(bucket, id);
+                    ++m_Filed;
+                }
+            }
+    }
+
+    void BroadPhase::UnfileCells(EntityID id, const Cells& cells)
+    {
+        for (int64_t y = cells.y0; y <= cells.y1; ++y)
+            for (int64_t x = cells.x0; x <= cells.x1; ++x)
+                if (Take(m_Buckets[BucketOf(x, y)], id))
+                    --m_Filed;
+    }
+
+    void BroadPhase::Place(EntityID id, vek::Vector2<float> centre, vek::Vector2<float> half)
+    {
+        if (!m_InStep || id >= m_Entries.size())
+            return;
+        const Box box = Widen(centre, half);
+        Entry& entry = m_Entries[id];
+        if (entry.kind == Kind::Grid && SameBox(m_Boxes[id], box))
+            return;
+        m_Paired = false;
+        m_Boxes[id] = box;
+        if (m_Buckets.empty())
+        {
+            // Building: Index files it.
+            if (entry.kind != Kind::Grid)
+            {
+                Unlist(id);
+                List(id, Kind::Grid);
+            }
+            return;
+        }
+        const Cells cells = CellsOf(box);
+        const bool large = Covered(cells.x0, cells.y0, cells.x1, cells.y1) > kMaxCellsPerBox;
+        if (entry.kind == Kind::Grid && !large && cells == entry.cells)
+            return;
+        if (entry.kind == Kind::Large && large)
+            return;
+        Unlist(id);
+        List(id, large ? Kind::Large : Kind::Grid);
+        if (!large)
+            FileCells(id, cells);
+    }
+
+    void BroadPhase::PlaceEverywhere(EntityID id)
+    {
+        if (!m_InStep || id >= m_Entries.size() || m_Entries[id].kind == Kind::Everywhere)
+            return;
+        Unlist(id);
+        List(id, Kind::Everywhere);
+    }
+
+    void BroadPhase::Forget(EntityID id)
+    {
+        if (m_InStep && id < m_Entries.size())
+            Unlist(id);
+    }
+
+    void BroadPhase::Follow(const QuadTree& root, uint64_t before)
+    {
+        if (m_InStep && m_TreeEdits == before)
+            m_TreeEdits = root.Edits();
+    }
+
+    bool BroadPhase::NeedsRebuild(const QuadTree& root) const
+    {
+        if (!m_InStep || m_Buckets.empty() || m_TreeEdits != root.Edits())
+            return true;
+        const size_t boxes = m_Grid.size() + m_Large.size();
+        return boxes > kRegrowth * m_IndexedFor + kFewBoxes || boxes * kRegrowth + kFewBoxes < m_IndexedFor ||
+               m_Filed > m_Buckets.size();
+    }
+
+    void BroadPhase::Rebuild(const QuadTree& root)
+    {
+        if (m_Entries.empty())
+        {
+            m_Entries.resize(MAX_ENTITIES);
+            m_Boxes.resize(MAX_ENTITIES);
+            m_Near.resize(MAX_ENTITIES);
+        }
+        for (std::vector<EntityID>* list : {&m_Grid, &m_Large, &m_Everywhere})
+        {
+            for (EntityID id : *list)
+                m_Entries[id].kind = Kind::None;
+            list->clear();
+        }
+        m_Buckets.clear();
+        m_More.clear();
+        m_FreeMore.clear();
+        m_Filed = 0;
+        m_InStep = true;
+        // Every id the tree holds, the whole tree in one walk.
+        std::vector<const QuadTree*> nodes{&root};
+        while (!nodes.empty())
+        {
+            const QuadTree* node = nodes.back();
+            nodes.pop_back();
+            for (EntityID id : node->entities)
+                if (id < m_Entries.size() && m_Entries[id].kind == Kind::None)
+                    List(id, Kind::Everywhere);
+            for (const auto& child : node->children)
+                if (child)
+                    nodes.push_back(child.get());
+        }
+    }
+
+    void BroadPhase::Index(const QuadTree& root)
+    {
+        // The cell size: four times the median box size, so that a typical
+        // box covers one or two cells, and a query of its size reads as few.
+        m_Sizes.clear();
+        for (EntityID id : m_Grid)
+        {
+            const Box& b = m_Boxes[id];
+            m_Sizes.push_back(std::max(b.maxX - b.minX, b.maxY - b.minY));
+        }
+        float cell = 1.0f;
+        if (!m_Sizes.empty())
+        {
+            auto middle = m_Sizes.begin() + static_cast<std::ptrdiff_t>(m_Sizes.size() / 2);
+            std::nth_element(m_Sizes.begin(), middle, m_Sizes.end());
+            cell = 4.0f * *middle;
         }
         m_CellSize = std::isfinite(cell) && cell > 1e-6f ? cell : 1.0f;
         m_InverseCell = 1.0f / m_CellSize;
 
+        // Room for the entries of the boxes of now twice over; the grid is
+        // sized anew before it holds more entries than buckets.
         int64_t entries = 0;
-        for (uint32_t s = 0; s < m_Slots.size(); ++s)
+        for (EntityID id : m_Grid)
         {
-            Slot& slot = m_Slots[s];
-            if (slot.filed == Filed::Everywhere)
-                m_Everywhere.push_back(s);
-            if (slot.filed != Filed::Grid)
-                continue;
-            const int64_t covered = (CellOf(slot.box.maxX) - CellOf(slot.box.minX) + 1) *
-                                    (CellOf(slot.box.maxY) - CellOf(slot.box.minY) + 1);
-            if (covered > kMaxCellsPerBox)
-            {
-                slot.filed = Filed::Large;
-                m_Large.push_back(s);
-                continue;
-            }
-            m_GridSlots.push_back(s);
-            entries += covered;
+            const Cells cells = CellsOf(m_Boxes[id]);
+            entries += std::min(Covered(cells.x0, cells.y0, cells.x1, cells.y1), kMaxCellsPerBox + 1);
         }
-
         uint32_t buckets = 16;
         while (buckets < 2 * entries)
             buckets *= 2;
         m_BucketMask = buckets - 1;
-        // Counting sort of the (cell, slot) entries by bucket: count, sum up
-        // to each bucket's end, then fill each bucket from its end.
-        m_Starts.assign(buckets + 1, 0);
-        auto forEachCell = [this](const Box& box, auto&& visit) {
-            const int64_t x0 = CellOf(box.minX), x1 = CellOf(box.maxX);
-            const int64_t y0 = CellOf(box.minY), y1 = CellOf(box.maxY);
-            for (int64_t y = y0; y <= y1; ++y)
-                for (int64_t x = x0; x <= x1; ++x)
-                    visit(Bucket(x, y));
-        };
-        for (uint32_t s : m_GridSlots)
-            forEachCell(m_Slots[s].box, [this](uint32_t b) { ++m_Starts[b]; });
-        for (uint32_t b = 1; b <= buckets; ++b)
-            m_Starts[b] += m_Starts[b - 1];
-        m_Starts[buckets] = static_cast<uint32_t>(entries);
-        m_Entries.resize(static_cast<size_t>(entries));
-        for (uint32_t s : m_GridSlots)
-            forEachCell(m_Slots[s].box, [this, s](uint32_t b) { m_Entries[--m_Starts[b]] = s; });
+        m_Buckets.assign(buckets, {});
+        m_More.clear();
+        m_FreeMore.clear();
+        m_Filed = 0;
+
+        // Files every box, or moves it to the large ones.
+        std::vector<EntityID> grid;
+        grid.swap(m_Grid);
+        for (EntityID id : grid)
+        {
+            m_Entries[id].kind = Kind::None;
+            const Cells cells = CellsOf(m_Boxes[id]);
+            if (Covered(cells.x0, cells.y0, cells.x1, cells.y1) > kMaxCellsPerBox)
+                List(id, Kind::Large);
+            else
+            {
+                List(id, Kind::Grid);
+                FileCells(id, cells);
+            }
+        }
+        m_IndexedFor = m_Grid.size() + m_Large.size();
+        m_TreeEdits = root.Edits();
     }
 
-    bool BroadPhase::IsReached(int32_t node, const Rect& rect) const
+    void BroadPhase::Consider(const QuadTree& root, EntityID id, const Box& box, const Rect& treeRect)
     {
-        const Node& n = m_Nodes[node];
-        return rect.x <= n.highX && std::max(rect.x, rect.x + rect.width) >= n.lowX && rect.y <= n.highY &&
-               std::max(rect.y, rect.y + rect.height) >= n.lowY;
+        if (!Overlap(m_Boxes[id], box))
+            return;
+        const QuadTree* node = root.HolderOf(id);
+        if (node && node->IsReachedBy(treeRect))
+            m_Hits.push_back({id, node});
     }
 
-    void BroadPhase::Consider(uint32_t s, const Box& box, const Rect& treeRect)
+    void BroadPhase::Pair()
     {
-        const Slot& slot = m_Slots[s];
-        if (slot.box.minX <= box.maxX && box.minX <= slot.box.maxX && slot.box.minY <= box.maxY &&
-            box.minY <= slot.box.maxY && IsReached(slot.node, treeRect))
-            m_Hits.push_back(s);
+        if (m_Paired || !m_InStep || m_Buckets.empty())
+            return;
+        // Two boxes that overlap share at least the first cell of the
+        // overlap's, and are taken in its bucket alone.
+        m_Pairs.clear();
+        for (uint32_t b = 0; b < m_Buckets.size(); ++b)
+        {
+            const Bucket& bucket = m_Buckets[b];
+            if (bucket.count < 2)
+                continue;
+            m_InBucket.clear();
+            ForEachIn(bucket, [this](EntityID id) { m_InBucket.push_back(id); });
+            for (size_t i = 0; i < m_InBucket.size(); ++i)
+            {
+                const EntityID a = m_InBucket[i];
+                const Box& boxA = m_Boxes[a];
+                const Cells& cellsA = m_Entries[a].cells;
+                for (size_t j = i + 1; j < m_InBucket.size(); ++j)
+                {
+                    const EntityID c = m_InBucket[j];
+                    if (!Overlap(boxA, m_Boxes[c]))
+                        continue;
+                    const Cells& cellsC = m_Entries[c].cells;
+                    if (BucketOf(std::max(cellsA.x0, cellsC.x0), std::max(cellsA.y0, cellsC.y0)) == b)
+                        m_Pairs.push_back({a, c});
+                }
+            }
+        }
+        // Each box's list, by a count of its pairs.
+        for (EntityID id : m_Grid)
+            m_Near[id] = {};
+        for (const auto& [a, c] : m_Pairs)
+        {
+            ++m_Near[a].count;
+            ++m_Near[c].count;
+        }
+        uint32_t start = 0;
+        for (EntityID id : m_Grid)
+        {
+            m_Near[id].start = start;
+            start += m_Near[id].count;
+            m_Near[id].count = 0;
+        }
+        m_NearIds.resize(start);
+        for (const auto& [a, c] : m_Pairs)
+        {
+            m_NearIds[m_Near[a].start + m_Near[a].count++] = c;
+            m_NearIds[m_Near[c].start + m_Near[c].count++] = a;
+        }
+        m_Paired = true;
     }
 
-    bool BroadPhase::ListsBefore(const Slot& a, const Slot& b, const Rect& rect) const
+    bool BroadPhase::ListsBefore(EntityID a, const QuadTree* na, EntityID b, const QuadTree* nb, const Rect& rect)
     {
-        if (a.node == b.node)
-            return a.place < b.place;
+        if (na == nb)
+        {
+            // Rarely needed: only two boxes of one node that meet one query.
+            const std::vector<EntityID>& list = na->entities;
+            return std::find(list.begin(), list.end(), a) < std::find(list.begin(), list.end(), b);
+        }
         // Retrieve lists a node's subtree before the node's own ids, and
         // children in ascending number, except that a rectangle in the low y
         // half across the vertical mid-line (index 4) goes to child 1 before 0.
-        int32_t na = a.node, nb = b.node;
         int32_t qa = -1, qb = -1;
-        while (m_Nodes[na].depth > m_Nodes[nb].depth)
+        while (na->level > nb->level)
         {
-            qa = m_Nodes[na].quadrant;
-            na = m_Nodes[na].parent;
+            qa = na->Quadrant();
+            na = na->Parent();
             if (na == nb)
                 return true;
         }
-        while (m_Nodes[nb].depth > m_Nodes[na].depth)
+        while (nb->level > na->level)
         {
-            qb = m_Nodes[nb].quadrant;
-            nb = m_Nodes[nb].parent;
+            qb = nb->Quadrant();
+            nb = nb->Parent();
             if (nb == na)
                 return false;
         }
         while (na != nb)
         {
-            qa = m_Nodes[na].quadrant;
-            na = m_Nodes[na].parent;
-            qb = m_Nodes[nb].quadrant;
-            nb = m_Nodes[nb].parent;
+            qa = na->Quadrant();
+            na = na->Parent();
+            qb = nb->Quadrant();
+            nb = nb->Parent();
         }
-        if (qa + qb == 1 && m_Nodes[na].tree->GetIndex(rect) == 4)
+        if (qa + qb == 1 && na->GetIndex(rect) == 4)
             return qa == 1;
         return qa < qb;
     }
 
-    void BroadPhase::Find(vek::Vector2<float> centre, vek::Vector2<float> half, const Rect& treeRect,
-                          std::vector<EntityID>& out)
+    void BroadPhase::Find(const QuadTree& root, EntityID self, vek::Vector2<float> centre, vek::Vector2<float> half,
+                          const Rect& treeRect, std::vector<EntityID>& out)
     {
         const Box box = Widen(centre, half);
         m_Hits.clear();
-        for (uint32_t s : m_Large)
-            Consider(s, box, treeRect);
-        for (uint32_t s : m_Everywhere)
-            if (IsReached(m_Slots[s].node, treeRect))
-                m_Hits.push_back(s);
+        for (EntityID id : m_Large)
+            if (id != self)
+                Consider(root, id, box, treeRect);
+        for (EntityID id : m_Everywhere)
+        {
+            const QuadTree* node = id == self ? nullptr : root.HolderOf(id);
+            if (node && node->IsReachedBy(treeRect))
+                m_Hits.push_back({id, node});
+        }
 
-        const int64_t x0 = CellOf(box.minX), x1 = CellOf(box.maxX);
-        const int64_t y0 = CellOf(box.minY), y1 = CellOf(box.maxY);
-        const double covered = double(x1 - x0 + 1) * double(y1 - y0 + 1);
-        if (covered > double(m_GridSlots.size()))
+        if (m_Paired && self < m_Entries.size() && m_Entries[self].kind == Kind::Grid && SameBox(m_Boxes[self], box))
+        {
+            // The boxes that overlap this one, as the sweep found them.
+            const Near& near = m_Near[self];
+            for (uint32_t i = near.start; i < near.start + near.count; ++i)
+            {
+                const EntityID id = m_NearIds[i];
+                const QuadTree* node = root.HolderOf(id);
+                if (node && node->IsReachedBy(treeRect))
+                    m_Hits.push_back({id, node});
+            }
+        }
+        else if (const Cells query = CellsOf(box);
+                 double(query.x1 - query.x0 + 1) * double(query.y1 - query.y0 + 1) > double(m_Grid.size()))
         {
             // Fewer boxes than cells: look at every box once.
-            for (uint32_t s : m_GridSlots)
-                Consider(s, box, treeRect);
+            for (EntityID id : m_Grid)
+                if (id != self)
+                    Consider(root, id, box, treeRect);
         }
         else
         {
-            for (int64_t y = y0; y <= y1; ++y)
-                for (int64_t x = x0; x <= x1; ++x)
-                {
-                    const uint32_t b = Bucket(x, y);
-                    for (uint32_t i = m_Starts[b]; i < m_Starts[b + 1]; ++i)
-                    {
-                        // A box is listed in every cell it covers, its
-                        // entries in one bucket side by side; it is taken in
-                        // the first cell of the query's that it covers, which
-                        // needs no look at anything but its box.
-                        const uint32_t s = m_Entries[i];
-                        if (i > m_Starts[b] && m_Entries[i - 1] == s)
-                            continue;
-                        const Box& other = m_Slots[s].box;
-                        if (other.minX <= box.maxX && box.minX <= other.maxX && other.minY <= box.maxY &&
-                            box.minY <= other.maxY && std::max(CellOf(other.minX), x0) == x &&
-                            std::max(CellOf(other.minY), y0) == y && IsReached(m_Slots[s].node, treeRect))
-                            m_Hits.push_back(s);
-                    }
-                }
+            for (int64_t y = query.y0; y <= query.y1; ++y)
+                for (int64_t x = query.x0; x <= query.x1; ++x)
+                    ForEachIn(m_Buckets[BucketOf(x, y)], [&](EntityID id) {
+                        // A box is in the bucket of every cell it covers; it
+                        // is taken in the first cell of the query's that it
+                        // covers, and a bucket shared by other cells may
+                        // hold it for those.
+                        if (id == self || !Overlap(m_Boxes[id], box))
+                            return;
+                        const Cells& cells = m_Entries[id].cells;
+                        if (std::max(cells.x0, query.x0) != x || std::max(cells.y0, query.y0) != y)
+                            return;
+                        const QuadTree* node = root.HolderOf(id);
+                        if (node && node->IsReachedBy(treeRect))
+                            m_Hits.push_back({id, node});
+                    });
         }
 
         std::sort(m_Hits.begin(), m_Hits.end(),
-                  [&](uint32_t a, uint32_t b) { return ListsBefore(m_Slots[a], m_Slots[b], treeRect); });
-        for (uint32_t s : m_Hits)
-            out.push_back(m_Slots[s].id);
+                  [&](const Hit& a, const Hit& b) { return ListsBefore(a.id, a.node, b.id, b.node, treeRect); });
+        for (const Hit& hit : m_Hits)
+            out.push_back(hit.id);
     }
 }

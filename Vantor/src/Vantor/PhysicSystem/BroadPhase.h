@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Vantor/ECS/Types.h"
@@ -8,94 +9,154 @@
 
 namespace Vantor::ECS
 {
-    // The pair search of one collision pass. The quadtree hands a collider
+    // The pair search of the collision pass. The quadtree hands a collider
     // every id in the nodes its rectangle reaches; most of them lie far from
     // it. This search gives, for a collider, only those of the tree's
     // candidates whose boxes can overlap its box, in the order the tree lists
     // them, so that a pass that tests these finds the same pairs in the same
     // order as one that tests all of the tree's candidates.
     //
-    // A pass gathers the tree's ids with their nodes (Gather), says for each
-    // how far its collider reaches (SetBox, SetEverywhere, or nothing for an
-    // id that is never a second side), files the boxes in a hash grid (Index)
-    // and then asks for the candidates of each collider (Find). The boxes are
-    // those of the moment of Gather; the caller gathers again after anything
-    // may have moved. The working arrays are kept from pass to pass.
+    // It keeps, from pass to pass, every collider the tree's owner placed
+    // (Place) in a hash grid by its box, and moves one between cells only
+    // when its box leaves the cells it covers, so that a step in which the
+    // colliders move a little costs a look at each, not a new grid. A
+    // collider without a box (one whose tests reach past it, or that is not
+    // finite) is a candidate of every collider that reaches its node, and so
+    // is every id the tree holds that its owner never placed. The tree is
+    // asked at each Find for the node that holds each id it gives, so that
+    // an id the tree no longer holds is never given.
+    //
+    // The owner places each collider whenever it looks at it, says which of
+    // the tree's changes were its own (Follow), and calls Sync before the
+    // Finds of a pass: a tree that another hand changed, or a grid grown
+    // past its measure, is then built anew from the tree and the boxes.
     class BroadPhase
     {
     public:
-        // Collects every id the tree holds, with its node and its place in
-        // the node's list. Every id starts as not filed.
-        void Gather(const QuadTree& root);
-        size_t Count() const { return m_Slots.size(); }
-        EntityID IdAt(size_t slot) const { return m_Slots[slot].id; }
-        // The id's collider lies within half of the plane point centre along
+        // The collider of id lies within half of the plane point centre along
         // each axis. The box is widened a little, so that rounding in the
         // collision tests cannot make a pair overlap that the boxes separate.
-        void SetBox(size_t slot, vek::Vector2<float> centre, vek::Vector2<float> half);
-        // The id is a candidate of every collider its node is reached by.
-        void SetEverywhere(size_t slot);
-        // Files the boxes; after the last SetBox, before Find.
-        void Index();
+        void Place(EntityID id, vek::Vector2<float> centre, vek::Vector2<float> half);
+        // The id has a collider but no box: a candidate wherever the tree
+        // holds it and its node is reached.
+        void PlaceEverywhere(EntityID id);
+        // The id is neither placed nor listed any more.
+        void Forget(EntityID id);
+        // The tree's edits from `before` to its count now were the owner's
+        // own, and the ids they filed or removed are placed or forgotten.
+        void Follow(const QuadTree& root, uint64_t before);
+        // Builds anew at the next Sync, after a change it cannot follow.
+        void Invalidate() { m_InStep = false; }
+        // Whether Sync must build anew before the next Find.
+        bool NeedsRebuild(const QuadTree& root) const;
+        // Forgets everything, then lists every id the tree holds as placed
+        // everywhere; the owner then places the boxes it knows (Place) and
+        // calls Index.
+        void Rebuild(const QuadTree& root);
+        // Sizes the grid by the placed boxes and files them.
+        void Index(const QuadTree& root);
 
-        // Appends the ids that Retrieve (treeRect) would list and whose boxes
-        // overlap the box of centre and half (widened as in SetBox), in
-        // Retrieve's order. The rectangle must not hold a NaN.
-        void Find(vek::Vector2<float> centre, vek::Vector2<float> half, const Rect& treeRect,
-                  std::vector<EntityID>& out);
+        // Finds, in one sweep over the grid, every two boxes that overlap,
+        // so that a Find for a collider whose box is as placed reads them
+        // from a list of its own, not from the grid: the boxes of a step lie
+        // all over the plane, and a look into the grid for each is a look at
+        // memory far from the last. Holds until anything is placed anew.
+        void Pair();
+
+        // Appends the ids but self that root.Retrieve (treeRect) would list
+        // and whose boxes overlap the box of centre and half (widened as in
+        // Place), in Retrieve's order. The rectangle must not hold a NaN.
+        void Find(const QuadTree& root, EntityID self, vek::Vector2<float> centre, vek::Vector2<float> half,
+                  const Rect& treeRect, std::vector<EntityID>& out);
 
     private:
         struct Box
         {
             float minX, minY, maxX, maxY;
         };
-        // A node as Retrieve sees it: the mid-lines it lies beside, folded
-        // into the nearest on each side.
-        struct Node
+        struct Cells
         {
-            const QuadTree* tree;
-            int32_t parent;   // -1 for the root
-            int32_t quadrant; // number among the parent's children
-            int32_t depth;
-            float lowX, highX, lowY, highY;
+            int64_t x0, y0, x1, y1;
+            bool operator==(const Cells&) const = default;
         };
-        enum class Filed : uint8_t
+        enum class Kind : uint8_t
         {
             None,       // never a candidate
             Grid,       // in the cells its box covers
             Large,      // box tested against every query
             Everywhere, // no box: a candidate wherever its node is reached
         };
-        struct Slot
+        struct Entry
         {
-            EntityID id;
-            int32_t node;
-            uint32_t place; // in the node's list
-            Filed filed;
-            Box box;
+            Kind kind = Kind::None;
+            uint32_t listed = 0; // place in the list of its kind
+            Cells cells{};       // of a Grid entry
         };
 
-        void Walk(const QuadTree& tree, int32_t parent, int32_t quadrant, int32_t depth, float lowX, float highX,
-                  float lowY, float highY);
         static Box Widen(vek::Vector2<float> centre, vek::Vector2<float> half);
-        bool IsReached(int32_t node, const Rect& rect) const;
-        // Whether Retrieve (rect) lists slot a before slot b.
-        bool ListsBefore(const Slot& a, const Slot& b, const Rect& rect) const;
-        void Consider(uint32_t slot, const Box& box, const Rect& treeRect);
+        Cells CellsOf(const Box& box) const;
         int64_t CellOf(float value) const;
-        uint32_t Bucket(int64_t x, int64_t y) const;
+        uint32_t BucketOf(int64_t x, int64_t y) const;
+        std::vector<EntityID>& ListOf(Kind kind);
+        // Takes the id out of its kind's list and its cells, and puts it in
+        // those of kind.
+        void Unlist(EntityID id);
+        void List(EntityID id, Kind kind);
+        void FileCells(EntityID id, const Cells& cells);
+        void UnfileCells(EntityID id, const Cells& cells);
+        void Consider(const QuadTree& root, EntityID id, const Box& box, const Rect& treeRect);
+        // Whether Retrieve (rect) lists a, held by node na, before b, held by nb.
+        static bool ListsBefore(EntityID a, const QuadTree* na, EntityID b, const QuadTree* nb, const Rect& rect);
 
-        std::vector<Node> m_Nodes;
-        std::vector<Slot> m_Slots;
-        std::vector<uint32_t> m_Large;
-        std::vector<uint32_t> m_Everywhere;
-        std::vector<uint32_t> m_GridSlots;
-        // The hash grid: bucket b holds m_Entries[m_Starts[b] .. m_Starts[b + 1]).
-        std::vector<uint32_t> m_Starts;
-        std::vector<uint32_t> m_Entries;
+        std::vector<Entry> m_Entries;
+        std::vector<Box> m_Boxes; // by id, of the Grid and Large entries
+        std::vector<EntityID> m_Grid;
+        std::vector<EntityID> m_Large;
+        std::vector<EntityID> m_Everywhere;
+        // The hash grid: the ids whose boxes cover a cell are in the bucket
+        // of the cell, each once however many of its cells share a bucket.
+        // A bucket holds its first ids itself, so that a query mostly reads
+        // one small record per cell; the rest go to a list of its own.
+        static constexpr uint32_t kHeld = 2;
+        struct Bucket
+        {
+            EntityID held[kHeld];
+            uint32_t count = 0; // ids in all
+            uint32_t more = 0;  // the list of the ids past the held ones
+        };
+        template <typename Visit>
+        void ForEachIn(const Bucket& bucket, Visit&& visit) const;
+        bool Holds(const Bucket& bucket, EntityID id) const;
+        void Add(Bucket& bucket, EntityID id);
+        bool Take(Bucket& bucket, EntityID id);
+        std::vector<Bucket> m_Buckets;
+        std::vector<std::vector<EntityID>> m_More;
+        std::vector<uint32_t> m_FreeMore; // lists of m_More no bucket uses
         uint32_t m_BucketMask = 0;
+        size_t m_Filed = 0; // ids in all buckets together
         float m_CellSize = 1.0f;
         float m_InverseCell = 1.0f;
-        std::vector<uint32_t> m_Hits;
+        size_t m_IndexedFor = 0; // Grid entries when the grid was sized
+        bool m_InStep = false;
+        uint64_t m_TreeEdits = 0;
+        struct Hit
+        {
+            EntityID id;
+            const QuadTree* node;
+        };
+        std::vector<Hit> m_Hits;
+        std::vector<float> m_Sizes;
+        // What Pair found: the ids whose boxes overlap that of id are
+        // m_NearIds[m_Near[id].start .. + count), while m_Paired.
+        struct Near
+        {
+            uint32_t start = 0;
+            uint32_t count = 0;
+        };
+        std::vector<Near> m_Near;
+        std::vector<EntityID> m_NearIds;
+        std::vector<std::pair<EntityID, EntityID>> m_Pairs;
+        std::vector<EntityID> m_InBucket;
+        bool m_Paired = false;
     };
 }

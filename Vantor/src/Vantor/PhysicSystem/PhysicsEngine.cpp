@@ -188,12 +188,17 @@ namespace Vantor::ECS
     {
         ComponentManager& components = g_ECSManager->GetComponentManager();
         WriteLog& writes = components.Writes();
-        const bool whole = everyCollider || m_Refreshed.components != &components ||
-                           m_Refreshed.colliders != &colliders || m_Refreshed.plane != ToPlane ||
-                           m_Refreshed.treeEdits != root.Edits() || m_Refreshed.logTakes != writes.Takes() ||
-                           !(m_RefreshedMembers == colliders);
+        const bool otherWorld =
+            m_Refreshed.components != &components || m_Refreshed.colliders != &colliders || m_Refreshed.plane != ToPlane;
+        const bool otherMembers = !(m_RefreshedMembers == colliders);
+        const bool whole = everyCollider || otherWorld || otherMembers || m_Refreshed.treeEdits != root.Edits() ||
+                           m_Refreshed.logTakes != writes.Takes();
         if (!whole && writes.Empty())
             return false;
+        // The pair search follows every collider a refresh looks at; another
+        // world, set or plane it takes anew from the tree.
+        if (otherWorld)
+            m_BroadPhase.Invalidate();
 
         const ComponentArray<Collision>& collisions = *components.GetComponentArray<Collision>();
         const ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
@@ -206,12 +211,17 @@ namespace Vantor::ECS
             if (!transform)
             {
                 m_Boxed.erase(id);
+                if (root.HolderOf(id))
+                    m_BroadPhase.PlaceEverywhere(id);
+                else
+                    m_BroadPhase.Forget(id);
                 return;
             }
             ++collidersLookedAt;
             const Vec2 centre = ToPlane(GlobalPosition(id, *transform) + collision->Offset);
             Stand& stand = m_Stands[id];
-            if (ReachOf(*collision, centre, stand.Half))
+            const bool boxed = ReachOf(*collision, centre, stand.Half);
+            if (boxed)
             {
                 stand.Centre = centre;
                 m_Boxed.insert(id);
@@ -219,17 +229,24 @@ namespace Vantor::ECS
             else
                 m_Boxed.erase(id);
             const Rect rect = QuadTree::BoundsAt(*collision, centre);
-            if (IsFiledFor(root, id, rect))
-                return;
-            // The way it left its filing: from the filing's middle to its
-            // rectangle's (none for a collider the tree does not file yet).
-            const Rect filed = root.FiledBy(id);
-            Vec2 way{0.0f, 0.0f};
-            if (filed.width > 0.0f || filed.height > 0.0f)
-                way = {rect.x + 0.5f * rect.width - (filed.x + 0.5f * filed.width),
-                       rect.y + 0.5f * rect.height - (filed.y + 0.5f * filed.height)};
-            root.Insert(id, FilingOf(rect, way));
-            refiled = true;
+            if (!IsFiledFor(root, id, rect))
+            {
+                // The way it left its filing: from the filing's middle to its
+                // rectangle's (none for a collider the tree does not file yet).
+                const Rect filed = root.FiledBy(id);
+                Vec2 way{0.0f, 0.0f};
+                if (filed.width > 0.0f || filed.height > 0.0f)
+                    way = {rect.x + 0.5f * rect.width - (filed.x + 0.5f * filed.width),
+                           rect.y + 0.5f * rect.height - (filed.y + 0.5f * filed.height)};
+                const uint64_t edits = root.Edits();
+                root.Insert(id, FilingOf(rect, way));
+                m_BroadPhase.Follow(root, edits);
+                refiled = true;
+            }
+            if (boxed)
+                m_BroadPhase.Place(id, stand.Centre, stand.Half);
+            else
+                m_BroadPhase.PlaceEverywhere(id);
         };
         if (m_Stands.empty())
             m_Stands.resize(MAX_ENTITIES);
@@ -237,6 +254,16 @@ namespace Vantor::ECS
         {
             components.TrackWrites<Transform>();
             components.TrackWrites<Collision>();
+            // A collider that left the set is no longer placed by its box.
+            if (otherMembers)
+                for (EntityID id : m_Boxed)
+                    if (!colliders.contains(id))
+                    {
+                        if (root.HolderOf(id))
+                            m_BroadPhase.PlaceEverywhere(id);
+                        else
+                            m_BroadPhase.Forget(id);
+                    }
             m_Boxed.clear();
             for (EntityID id : colliders)
                 file(id);
@@ -271,19 +298,18 @@ namespace Vantor::ECS
     void PhysicsEngine::FileColliders(const EntitySet& entities)
     {
         RefreshTree(entities);
-        m_BroadPhase.Gather(root);
-        // Each collider where the refresh found it; one it did not place (a
-        // polygon, a collider out of the set or not finite) is a candidate
-        // of every collider that reaches its node, and the pass looks at it.
-        for (size_t slot = 0; slot < m_BroadPhase.Count(); ++slot)
+        if (m_BroadPhase.NeedsRebuild(root))
         {
-            const EntityID l = m_BroadPhase.IdAt(slot);
-            if (m_Boxed.contains(l))
-                m_BroadPhase.SetBox(slot, m_Stands[l].Centre, m_Stands[l].Half);
-            else
-                m_BroadPhase.SetEverywhere(slot);
+            // Each collider where the refreshes found it; every other id the
+            // tree holds (a polygon, a collider out of the set or not finite)
+            // is a candidate of every collider that reaches its node.
+            ++pairSearchBuilds;
+            m_BroadPhase.Rebuild(root);
+            for (EntityID id : m_Boxed)
+                m_BroadPhase.Place(id, m_Stands[id].Centre, m_Stands[id].Half);
+            m_BroadPhase.Index(root);
         }
-        m_BroadPhase.Index();
+        m_BroadPhase.Pair();
     }
 
     void PhysicsEngine::DetectCollisions(const EntitySet& entities)
@@ -357,7 +383,7 @@ namespace Vantor::ECS
             Vec2 half;
             bool narrowed = filed && IsFinite(treeRect) && ReachOf(*colE, ToPlane(posE), half);
             if (narrowed)
-                m_BroadPhase.Find(ToPlane(posE), half, treeRect, m_Candidates);
+                m_BroadPhase.Find(root, e, ToPlane(posE), half, treeRect, m_Candidates);
             else
                 root.Retrieve(m_Candidates, treeRect);
             for (size_t i = 0; i < m_Candidates.size(); ++i)
@@ -562,10 +588,12 @@ namespace Vantor::ECS
     {
         std::erase_if(contactPairs, [entity](const auto& pair) { return pair.first == entity || pair.second == entity; });
         // The tree's own removal keeps the refreshes' account of it.
-        const bool current = m_Refreshed.treeEdits == root.Edits();
+        const uint64_t edits = root.Edits();
         root.Remove(entity);
-        if (current)
+        if (m_Refreshed.treeEdits == edits)
             m_Refreshed.treeEdits = root.Edits();
+        m_BroadPhase.Forget(entity);
+        m_BroadPhase.Follow(root, edits);
     }
 
     // -------------------------------------------------------- overlap queries

@@ -141,6 +141,8 @@ namespace Vantor::ECS
         // How many held colliders the collision passes looked at for a write
         // through a record held from before.
         uint64_t heldCollidersLookedAt = 0;
+        // How many times the pair search was built anew from the tree.
+        uint64_t pairSearchBuilds = 0;
 
         // The collision pass of one sub-step over the physics system's
         // entities (ascending): records contacts, dispatches the trigger
@@ -375,8 +377,10 @@ namespace Vantor::ECS
         // a polygon, whose tests reach a little past its vertices, and for a
         // collider whose extent or position is not finite.
         static bool ReachOf(const Collision& collision, const vek::Vector2<float>& centre, vek::Vector2<float>& half);
-        // Refreshes the tree, then files every collider of the tree with the
-        // pair search, at its position of now.
+        // Refreshes the tree, which places each collider it looks at in the
+        // pair search; builds the pair search anew from the tree and the
+        // boxes where it cannot follow (the tree changed by another hand,
+        // another world or plane).
         void FileColliders(const EntitySet& entities);
         // Replaces the narrowed candidates with the tree's full list for the
         // rectangle and moves `at` to the same entry in it. Only while the

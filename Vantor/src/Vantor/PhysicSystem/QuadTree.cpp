@@ -20,6 +20,8 @@ namespace Vantor::ECS
     QuadTree::QuadTree(int32_t level, Rect bounds, QuadTree* top)
         : level(level), bounds(bounds), m_Top(top ? top : this)
     {
+        constexpr float kInfinity = std::numeric_limits<float>::infinity();
+        m_Reach = {-kInfinity, kInfinity, -kInfinity, kInfinity};
     }
 
     Rect QuadTree::GetBounds(EntityID entity)
@@ -87,6 +89,30 @@ namespace Vantor::ECS
         children[1] = Scope<QuadTree>(new QuadTree(next, Rect{bounds.x, bounds.y, w, h}, m_Top));
         children[2] = Scope<QuadTree>(new QuadTree(next, Rect{bounds.x, bounds.y + h, w, h}, m_Top));
         children[3] = Scope<QuadTree>(new QuadTree(next, Rect{bounds.x + w, bounds.y + h, w, h}, m_Top));
+        // The mid-lines as GetIndex computes them. A rectangle reaches the low
+        // side of one when it starts on or below it, the high side when it
+        // ends on or above it; a NaN mid-line is crossed by every rectangle,
+        // and std::min and std::max keep the first value against a NaN.
+        const float vertical = bounds.x + 0.5f * bounds.width;
+        const float horizontal = bounds.y + 0.5f * bounds.height;
+        for (int32_t q = 0; q < 4; ++q)
+        {
+            QuadTree& child = *children[q];
+            const bool highSideX = q == 0 || q == 3;
+            const bool highSideY = q == 2 || q == 3;
+            child.m_Parent = this;
+            child.m_Quadrant = q;
+            child.m_Reach = {highSideX ? std::max(m_Reach.lowX, vertical) : m_Reach.lowX,
+                             highSideX ? m_Reach.highX : std::min(m_Reach.highX, vertical),
+                             highSideY ? std::max(m_Reach.lowY, horizontal) : m_Reach.lowY,
+                             highSideY ? m_Reach.highY : std::min(m_Reach.highY, horizontal)};
+        }
+    }
+
+    bool QuadTree::IsReachedBy(const Rect& rect) const
+    {
+        return rect.x <= m_Reach.highX && std::max(rect.x, rect.x + rect.width) >= m_Reach.lowX &&
+               rect.y <= m_Reach.highY && std::max(rect.y, rect.y + rect.height) >= m_Reach.lowY;
     }
 
     QuadTree*& QuadTree::Holder(EntityID entity)
@@ -108,6 +134,13 @@ namespace Vantor::ECS
         const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
         return same(filed.x, rect.x) && same(filed.y, rect.y) && same(filed.width, rect.width) &&
                same(filed.height, rect.height);
+    }
+
+    const QuadTree* QuadTree::HolderOf(EntityID entity) const
+    {
+        if (entity >= MAX_ENTITIES || m_Top->m_Holders.empty())
+            return nullptr;
+        return m_Top->m_Holders[entity];
     }
 
     Rect QuadTree::FiledBy(EntityID entity) const

@@ -100,6 +100,22 @@ namespace Vantor::ECS
         // has taken, so that its owner can tell whether anyone else changed
         // it since the owner last did.
         uint64_t Edits() const { return m_Top->m_Edits; }
+        // The node that holds the id, null for an id the tree does not hold.
+        const QuadTree* HolderOf(EntityID entity) const;
+        // The parent node (null for the root) and this node's number among
+        // its children (-1 for the root).
+        const QuadTree* Parent() const { return m_Parent; }
+        int32_t Quadrant() const { return m_Quadrant; }
+        // Where a rectangle must reach for Retrieve to come down to this
+        // node: the mid-lines of its ancestors it lies beside, folded into
+        // the nearest on each side (infinite for the root).
+        struct Reach
+        {
+            float lowX, highX, lowY, highY;
+        };
+        const Reach& ReachedFrom() const { return m_Reach; }
+        // Whether Retrieve (rect) comes down to this node.
+        bool IsReachedBy(const Rect& rect) const;
         // Debug outline into the batch: the children first, then this node's
         // rectangle as a box with corners ToWorld(x, y + h) and ToWorld(x + w, y).
         void Draw(gv::LineBatch& lines) const;
@@ -121,6 +137,9 @@ namespace Vantor::ECS
         QuadTree*& Holder(EntityID entity);
 
         QuadTree* m_Top; // the root of this tree
+        QuadTree* m_Parent = nullptr;
+        int32_t m_Quadrant = -1;
+        Reach m_Reach;
         // Root only: the node holding each entity id, null for none, and the
         // rectangle it was filed by.
         std::vector<QuadTree*> m_Holders;
