@@ -79,6 +79,14 @@ namespace Vantor::ECS
 
     namespace
     {
+        // The rectangle of a box or circle whose reach (ReachOf) is half
+        // around centre: the one QuadTree::BoundsAt gives it, without a
+        // second look at its shape.
+        Rect Spanned(const Vec2& centre, const Vec2& half)
+        {
+            return Rect{centre.x - half.x, centre.y - half.y, 2.0f * half.x, 2.0f * half.y};
+        }
+
         bool IsFinite(const Rect& rect)
         {
             return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
@@ -211,14 +219,15 @@ namespace Vantor::ECS
             ++collidersLookedAt;
             const Vec2 centre = ToPlane(GlobalPosition(id, *transform) + collision->Offset);
             Stand& stand = m_Stands[id];
-            if (ReachOf(*collision, centre, stand.Half))
+            const bool boxed = ReachOf(*collision, centre, stand.Half);
+            if (boxed)
             {
                 stand.Centre = centre;
                 m_Boxed.insert(id);
             }
             else
                 m_Boxed.erase(id);
-            const Rect rect = QuadTree::BoundsAt(*collision, centre);
+            const Rect rect = boxed ? Spanned(centre, stand.Half) : QuadTree::BoundsAt(*collision, centre);
             if (IsFiledFor(root, id, rect))
                 return;
             // The way it left its filing: from the filing's middle to its
@@ -347,15 +356,17 @@ namespace Vantor::ECS
             const uint32_t serialE = ids.Serial(e);
             const Vec3 globalE = GlobalPosition(e, *transformE);
             const Vec3 posE = globalE + colE->Offset;
-            const Rect treeRect = QuadTree::BoundsAt(*colE, ToPlane(posE));
+            const Vec2 centreE = ToPlane(posE);
+            Vec2 half;
+            const bool boxed = ReachOf(*colE, centreE, half);
+            const Rect treeRect = boxed ? Spanned(centreE, half) : QuadTree::BoundsAt(*colE, centreE);
 
             // The tree's candidates, narrowed to those whose boxes overlap
             // this collider's when both are known. The walk goes over this
             // list of its own: what a listener refiles in the tree meanwhile
             // neither reorders nor shortens it.
             m_Candidates.clear();
-            Vec2 half;
-            bool narrowed = filed && IsFinite(treeRect) && ReachOf(*colE, ToPlane(posE), half);
+            bool narrowed = filed && IsFinite(treeRect) && boxed;
             if (narrowed)
                 m_BroadPhase.Find(ToPlane(posE), half, treeRect, m_Candidates);
             else

@@ -110,13 +110,6 @@ namespace Vantor::ECS
                same(filed.height, rect.height);
     }
 
-    Rect QuadTree::FiledBy(EntityID entity) const
-    {
-        if (entity >= MAX_ENTITIES || m_Top->m_Holders.empty() || !m_Top->m_Holders[entity])
-            return Rect{};
-        return m_Top->m_FiledBy[entity];
-    }
-
     void QuadTree::Insert(EntityID entity)
     {
         Insert(entity, entity < MAX_ENTITIES ? GetBounds(entity) : Rect{});
