@@ -451,6 +451,15 @@ namespace Vantor::ECS
             vek::Vector2<float> Extents;
         };
         std::vector<Wall> m_Walls;
+        // The bodies of the step that StopAtStaticBoxes may stop, in id
+        // order, found in the same look as the walls.
+        struct Mover
+        {
+            EntityID Entity = NULL_ENTITY;
+            RigidBody* Body = nullptr;
+            const Collision* Collider = nullptr;
+        };
+        std::vector<Mover> m_Movers;
         // Among many walls: each wall's index in m_Walls by entity id, valid
         // where its stamp is that of the current stop, and the walls one
         // body's tree candidates hold.
