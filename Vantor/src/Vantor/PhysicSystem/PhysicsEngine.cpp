@@ -31,12 +31,6 @@ namespace Vantor::ECS
         Vec2 ToPlaneXZ(const Vec3& world) { return {world.x, world.z}; }
         Vec3 ToWorldXZ(const Vec2& plane) { return {plane.x, 0.0f, plane.y}; }
 
-        void Send(int32_t type, const Event& event)
-        {
-            if (g_EventManager)
-                g_EventManager->Dispatch(type, event);
-        }
-
         // Whether an event of the type would run any listener.
         bool Heard(int32_t type)
         {
@@ -44,6 +38,15 @@ namespace Vantor::ECS
                 return false;
             const auto handler = g_EventManager->Handlers.find(type);
             return handler != g_EventManager->Handlers.end() && !handler->second->IsEmpty();
+        }
+
+        // Dispatches the event, counting it in `heard` when a listener hears it.
+        void Send(int32_t type, const Event& event, uint64_t& heard)
+        {
+            if (Heard(type))
+                ++heard;
+            if (g_EventManager)
+                g_EventManager->Dispatch(type, event);
         }
     }
 
@@ -419,12 +422,12 @@ namespace Vantor::ECS
                     const ToPlaneFn plane = ToPlane;
                     const bool first = contactPairs.insert({e, l}).second;
                     if (first)
-                        Send(CollisionTrigger::StaticType, CollisionTrigger(e, l));
+                        Send(CollisionTrigger::StaticType, CollisionTrigger(e, l), eventsHeard);
                     // The first contact's listeners may have taken either side
                     // away, or destroyed it and made another with its id.
                     if (!first || (ids.Serial(e) == serialE && collisions.Read(e) &&
                                    IsAsFound(l, prototype.serialB)))
-                        Send(CollisionStayEventType, CollisionTrigger(e, l));
+                        Send(CollisionStayEventType, CollisionTrigger(e, l), eventsHeard);
                     // The listeners' scripts may have changed components and
                     // moved entities. Where they took no Transform or
                     // Collision for writing, added or removed no record and
@@ -473,7 +476,7 @@ namespace Vantor::ECS
             hitQueue.pop();
             if (IsAsFound(hit.Entity, hit.EntitySerial) && IsAsFound(hit.Other, hit.OtherSerial))
                 Send(CollisionHit::StaticType,
-                     CollisionHit(hit.Entity, hit.Other, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}));
+                     CollisionHit(hit.Entity, hit.Other, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}), eventsHeard);
             else if (!HasColliderAndBody(hit.Entity) || !HasColliderAndBody(hit.Other))
                 contactPairs.erase({hit.Entity, hit.Other});
         }

@@ -141,6 +141,9 @@ namespace Vantor::ECS
         // How many held colliders the collision passes looked at for a write
         // through a record held from before.
         uint64_t heldCollidersLookedAt = 0;
+        // How many of the collision passes' events reached a listener: a pass
+        // that adds none ran no code but its own.
+        uint64_t eventsHeard = 0;
 
         // The collision pass of one sub-step over the physics system's
         // entities (ascending): records contacts, dispatches the trigger
