@@ -69,6 +69,21 @@ namespace Vantor::ECS
 
     // -------------------------------------------------------- collision pass
 
+    // Inline: every collider's look of the refreshes and the collision pass
+    // asks it.
+    inline Vec3 PhysicsEngine::GlobalPosition(EntityID entity, const Transform& transform)
+    {
+        if (entity >= m_Positions.size())
+            return transform.GetGlobalPosition();
+        CachedPosition& cached = m_Positions[entity];
+        if (cached.stamp != m_Stamp)
+        {
+            cached.position = transform.GetGlobalPosition();
+            cached.stamp = m_Stamp;
+        }
+        return cached.position;
+    }
+
     bool PhysicsEngine::ReachOf(const Collision& collision, const Vec2& centre, Vec2& half)
     {
         if (const auto* box = std::get_if<AABBShape>(&collision.Collider))
@@ -162,8 +177,9 @@ namespace Vantor::ECS
         // a filing that holds it and is not too loose, or one by rect itself
         // (not finite, or filed by another hand). An id the tree does not
         // hold reads as filed by (0, 0, 0, 0), which holds only a rectangle
-        // of no size at the origin.
-        bool IsFiledFor(const QuadTree& root, EntityID id, const Rect& rect)
+        // of no size at the origin. Inline: the refresh at the end of each
+        // step asks it of every collider.
+        inline bool IsFiledFor(const QuadTree& root, EntityID id, const Rect& rect)
         {
             const Rect filed = root.FiledBy(id);
             if (Holds(filed, rect) && !IsLooseFiling(filed, rect) &&
@@ -545,19 +561,6 @@ namespace Vantor::ECS
             }
         at = found;
         std::swap(m_Candidates, m_FullCandidates);
-    }
-
-    Vec3 PhysicsEngine::GlobalPosition(EntityID entity, const Transform& transform)
-    {
-        if (entity >= m_Positions.size())
-            return transform.GetGlobalPosition();
-        CachedPosition& cached = m_Positions[entity];
-        if (cached.stamp != m_Stamp)
-        {
-            cached.position = transform.GetGlobalPosition();
-            cached.stamp = m_Stamp;
-        }
-        return cached.position;
     }
 
     void PhysicsEngine::NewStamp()
