@@ -84,17 +84,6 @@ namespace Vantor::ECS
         return cached.position;
     }
 
-    bool PhysicsEngine::ReachOf(const Collision& collision, const Vec2& centre, Vec2& half)
-    {
-        if (const auto* box = std::get_if<AABBShape>(&collision.Collider))
-            half = {std::abs(box->Extents.x), std::abs(box->Extents.y)};
-        else if (const auto* circle = std::get_if<CircleShape>(&collision.Collider))
-            half = {std::abs(circle->Radius), std::abs(circle->Radius)};
-        else
-            return false;
-        return std::isfinite(half.x) && std::isfinite(half.y) && std::isfinite(centre.x) && std::isfinite(centre.y);
-    }
-
     namespace
     {
         // The rectangle of a box or circle whose reach (ReachOf) is half

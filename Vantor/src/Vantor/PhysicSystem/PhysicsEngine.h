@@ -1,15 +1,18 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <queue>
 #include <set>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "Vantor/Components/Physic/Collider.h"
 #include "Vantor/Core.h"
+#include "Vantor/ECS/Components/Collision.h"
 #include "Vantor/ECS/EntitySet.h"
 #include "Vantor/ECS/Types.h"
 #include "Vantor/Math/Vek.h"
@@ -18,7 +21,6 @@
 
 namespace Vantor::ECS
 {
-    struct Collision;
     struct RigidBody;
     struct Transform;
     template <typename T>
@@ -376,8 +378,19 @@ namespace Vantor::ECS
 
         // Half the size of the box a box or circle collider lies in; false for
         // a polygon, whose tests reach a little past its vertices, and for a
-        // collider whose extent or position is not finite.
-        static bool ReachOf(const Collision& collision, const vek::Vector2<float>& centre, vek::Vector2<float>& half);
+        // collider whose extent or position is not finite. Inline: the
+        // collision pass, the refreshes and the stop ask it of every collider.
+        static bool ReachOf(const Collision& collision, const vek::Vector2<float>& centre, vek::Vector2<float>& half)
+        {
+            if (const auto* box = std::get_if<AABBShape>(&collision.Collider))
+                half = {std::abs(box->Extents.x), std::abs(box->Extents.y)};
+            else if (const auto* circle = std::get_if<CircleShape>(&collision.Collider))
+                half = {std::abs(circle->Radius), std::abs(circle->Radius)};
+            else
+                return false;
+            return std::isfinite(half.x) && std::isfinite(half.y) && std::isfinite(centre.x) &&
+                   std::isfinite(centre.y);
+        }
         // Refreshes the tree, then files every collider of the tree with the
         // pair search, at its position of now.
         void FileColliders(const EntitySet& entities);
