@@ -562,8 +562,8 @@ namespace Vantor::ECS
             if (!body->disabled && !collision->disabled && !body->IsStatic && body->InvMass > 0.0f &&
                 !collision->IsTrigger && !collision->isInvulnerable)
                 m_Movers.push_back({l, body, collision});
-            const Transform* wallTransform = transforms.Read(l);
-            if (const AABBShape* box = wallTransform ? StillBox(*collision, *body) : nullptr)
+            const AABBShape* box = StillBox(*collision, *body);
+            if (const Transform* wallTransform = box ? transforms.Read(l) : nullptr)
                 m_Walls.push_back(Wall{l, collision, ToPlane(wallTransform->GetGlobalPosition() + collision->Offset),
                                        Vec2{std::abs(box->Extents.x), std::abs(box->Extents.y)}});
         }
