@@ -228,6 +228,36 @@ TEST_F(PhysicSystemTest, AChildOfARotatedParentGetsTheWorldDisplacementInItsPare
     EXPECT_NEAR(moved.z, 0.16f, 1e-5f);
 }
 
+TEST_F(PhysicSystemTest, ABodyStandingAtNoNumberIsGivenNoMoveWhetherOrNotAListenerHeardThePass)
+{
+    RecordCollisionEvents();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const EntityID lost = Make({.At = {nan, 0.0f, 3.0f}, .Body = Moving({1.0f, 0.0f, 1.0f})});
+    const EntityID mover = Make({.At = {-20.0f, 0.0f, 0.0f}, .Body = Moving({10.0f, 0.0f, 0.0f})});
+    // A trigger pair whose stays a listener hears once it acts on them.
+    const EntityID zone = Make({.At = {20.0f, 0.0f, 20.0f}, .Trigger = true});
+    const EntityID visitor = Make({.At = {20.5f, 0.0f, 20.0f}});
+    BeginPlay({lost, mover, zone, visitor});
+
+    for (const bool heard : {false, true})
+    {
+        SCOPED_TRACE(heard ? "Heard" : "Unheard");
+        if (heard)
+            Recorders[25]->OnDispatch = [](const SeenEvent&) {};
+        Get<Transform>(lost)->dirty = false;
+        const float moverBefore = Get<Transform>(mover)->Translation.x;
+        const uint64_t eventsHeard = Engine().eventsHeard;
+        SubSteps(1);
+        EXPECT_EQ(Engine().eventsHeard > eventsHeard, heard);
+        const Transform& transform = *Get<Transform>(lost);
+        EXPECT_TRUE(std::isnan(transform.Translation.x));
+        EXPECT_EQ(transform.Translation.y, 0.0f);
+        EXPECT_EQ(transform.Translation.z, 3.0f);
+        EXPECT_FALSE(transform.dirty);
+        EXPECT_NEAR(Get<Transform>(mover)->Translation.x - moverBefore, 0.16f, 1e-5f);
+    }
+}
+
 TEST_F(PhysicSystemTest, AnEntityJoiningDuringPlayEntersTheTreeAtTheNextStepWithOrWithoutABody)
 {
     BeginPlay({});

@@ -37,22 +37,13 @@ namespace Vantor::ECS
         model = glm::scale(m, ToGlm(parentScale));
     }
 
-    vek::Vector3<float> Transform::GetGlobalPosition() const
+    vek::Vector3<float> Transform::TurnedGlobalPosition() const
     {
-        // Without a parent's turn the rotation is the identity: the sum alone
-        // gives the same position without the trigonometry.
-        if (parentRotation.x == 0.0f && parentRotation.y == 0.0f && parentRotation.z == 0.0f)
-            return parentTranslation + Translation;
         return ToVek(ToGlm(parentTranslation) + EulerQuat(parentRotation) * ToGlm(Translation));
     }
 
-    void Transform::MoveInWorld(const vek::Vector3<float>& displacement)
+    void Transform::MoveInWorldTurned(const vek::Vector3<float>& displacement)
     {
-        if (parentRotation.x == 0.0f && parentRotation.y == 0.0f && parentRotation.z == 0.0f)
-        {
-            Translation += displacement;
-            return;
-        }
         Translation += ToVek(glm::conjugate(EulerQuat(parentRotation)) * ToGlm(displacement));
     }
 

@@ -99,14 +99,19 @@ namespace Vantor::ECS
             RigidBody* body = bodies.GetData(entity);
             if (!body || body->disabled)
                 continue;
-            body->Position = transforms.Read(entity)->GetGlobalPosition();
-            m_Integrated.push_back({entity, ids.Serial(entity), body->Position});
+            const vek::Vector3<float> start = transforms.Read(entity)->GetGlobalPosition();
+            body->Position = start;
+            // A start that is not a number is no place a move can begin at:
+            // the step gives such a body's transform no move.
+            if (!std::isnan(start.x) && !std::isnan(start.y) && !std::isnan(start.z))
+                m_Integrated.push_back({entity, ids.Serial(entity), start});
             body->Integrate(dt);
         }
 
         // The pass sees the transforms before this step's integration; the
         // resolution corrects the integrated bodies.
         engine.contactCount = 0;
+        const uint64_t eventsHeard = engine.eventsHeard;
         {
             VANTOR_PROFILE_SCOPE("PHYSIC", "PhysicUpdate");
             engine.DetectCollisions(Entities);
@@ -120,26 +125,29 @@ namespace Vantor::ECS
         // destroyed, whether or not its id was given out again, its body
         // disabled or replaced by another record) is left to the next step:
         // the integration keeps the start it gave the record in PrevPosition,
-        // or in Position for a body that does not move.
-        for (Integrated& integrated : m_Integrated)
-        {
-            const EntityID entity = integrated.Entity;
-            RigidBody* body = bodies.GetData(entity);
-            const Transform* transform = transforms.Read(entity);
-            if (!body || body->disabled || !transform || !Entities.contains(entity) ||
-                ids.Serial(entity) != integrated.Serial ||
-                (!(body->PrevPosition == integrated.Start) && !(body->Position == integrated.Start)))
+        // or in Position for a body that does not move. Where no listener
+        // heard an event of the pass, nothing but the pass ran since the
+        // integration, and every record is as it left it.
+        if (engine.eventsHeard != eventsHeard)
+            for (Integrated& integrated : m_Integrated)
             {
-                integrated.Entity = NULL_ENTITY;
-                continue;
+                const EntityID entity = integrated.Entity;
+                RigidBody* body = bodies.GetData(entity);
+                const Transform* transform = transforms.Read(entity);
+                if (!body || body->disabled || !transform || !Entities.contains(entity) ||
+                    ids.Serial(entity) != integrated.Serial ||
+                    (!(body->PrevPosition == integrated.Start) && !(body->Position == integrated.Start)))
+                {
+                    integrated.Entity = NULL_ENTITY;
+                    continue;
+                }
+                const vek::Vector3<float> placed = transform->GetGlobalPosition();
+                if (placed == integrated.Start)
+                    continue;
+                body->Position = placed + (body->Position - integrated.Start);
+                body->PrevPosition = placed;
+                integrated.Start = placed;
             }
-            const vek::Vector3<float> placed = transform->GetGlobalPosition();
-            if (placed == integrated.Start)
-                continue;
-            body->Position = placed + (body->Position - integrated.Start);
-            body->PrevPosition = placed;
-            integrated.Start = placed;
-        }
         {
             VANTOR_PROFILE_SCOPE("PHYSIC", "ResolveCollision");
             engine.ResolveInterpenetration();

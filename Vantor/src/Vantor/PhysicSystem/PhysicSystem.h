@@ -51,10 +51,10 @@ namespace Vantor::ECS
         static void DrawPolygon(gv::LineBatch& lines, const PolygonShape& polygon, const vek::Vector3<float>& position);
 
     private:
-        // The bodies a step integrated, in id order, with their ids' serials
-        // and the global positions their moves begin at (where the step
-        // began, or where a collision listener put them); reused from step
-        // to step.
+        // The bodies a step integrated from a start that is a number, in id
+        // order, with their ids' serials and the global positions their moves
+        // begin at (where the step began, or where a collision listener put
+        // them); reused from step to step.
         struct Integrated
         {
             EntityID Entity;

@@ -31,12 +31,6 @@ namespace Vantor::ECS
         Vec2 ToPlaneXZ(const Vec3& world) { return {world.x, world.z}; }
         Vec3 ToWorldXZ(const Vec2& plane) { return {plane.x, 0.0f, plane.y}; }
 
-        void Send(int32_t type, const Event& event)
-        {
-            if (g_EventManager)
-                g_EventManager->Dispatch(type, event);
-        }
-
         // Whether an event of the type would run any listener.
         bool Heard(int32_t type)
         {
@@ -44,6 +38,15 @@ namespace Vantor::ECS
                 return false;
             const auto handler = g_EventManager->Handlers.find(type);
             return handler != g_EventManager->Handlers.end() && !handler->second->IsEmpty();
+        }
+
+        // Dispatches the event, counting it in `heard` when a listener hears it.
+        void Send(int32_t type, const Event& event, uint64_t& heard)
+        {
+            if (Heard(type))
+                ++heard;
+            if (g_EventManager)
+                g_EventManager->Dispatch(type, event);
         }
     }
 
@@ -66,19 +69,31 @@ namespace Vantor::ECS
 
     // -------------------------------------------------------- collision pass
 
-    bool PhysicsEngine::ReachOf(const Collision& collision, const Vec2& centre, Vec2& half)
+    // Inline: every collider's look of the refreshes and the collision pass
+    // asks it.
+    inline Vec3 PhysicsEngine::GlobalPosition(EntityID entity, const Transform& transform)
     {
-        if (const auto* box = std::get_if<AABBShape>(&collision.Collider))
-            half = {std::abs(box->Extents.x), std::abs(box->Extents.y)};
-        else if (const auto* circle = std::get_if<CircleShape>(&collision.Collider))
-            half = {std::abs(circle->Radius), std::abs(circle->Radius)};
-        else
-            return false;
-        return std::isfinite(half.x) && std::isfinite(half.y) && std::isfinite(centre.x) && std::isfinite(centre.y);
+        if (entity >= m_Positions.size())
+            return transform.GetGlobalPosition();
+        CachedPosition& cached = m_Positions[entity];
+        if (cached.stamp != m_Stamp)
+        {
+            cached.position = transform.GetGlobalPosition();
+            cached.stamp = m_Stamp;
+        }
+        return cached.position;
     }
 
     namespace
     {
+        // The rectangle of a box or circle whose reach (ReachOf) is half
+        // around centre: the one QuadTree::BoundsAt gives it, without a
+        // second look at its shape.
+        Rect Spanned(const Vec2& centre, const Vec2& half)
+        {
+            return Rect{centre.x - half.x, centre.y - half.y, 2.0f * half.x, 2.0f * half.y};
+        }
+
         bool IsFinite(const Rect& rect)
         {
             return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
@@ -151,8 +166,9 @@ namespace Vantor::ECS
         // a filing that holds it and is not too loose, or one by rect itself
         // (not finite, or filed by another hand). An id the tree does not
         // hold reads as filed by (0, 0, 0, 0), which holds only a rectangle
-        // of no size at the origin.
-        bool IsFiledFor(const QuadTree& root, EntityID id, const Rect& rect)
+        // of no size at the origin. Inline: the refresh at the end of each
+        // step asks it of every collider.
+        inline bool IsFiledFor(const QuadTree& root, EntityID id, const Rect& rect)
         {
             const Rect filed = root.FiledBy(id);
             if (Holds(filed, rect) && !IsLooseFiling(filed, rect) &&
@@ -228,7 +244,7 @@ namespace Vantor::ECS
             }
             else
                 m_Boxed.erase(id);
-            const Rect rect = QuadTree::BoundsAt(*collision, centre);
+            const Rect rect = boxed ? Spanned(centre, stand.Half) : QuadTree::BoundsAt(*collision, centre);
             if (!IsFiledFor(root, id, rect))
             {
                 // The way it left its filing: from the filing's middle to its
@@ -373,17 +389,19 @@ namespace Vantor::ECS
             const uint32_t serialE = ids.Serial(e);
             const Vec3 globalE = GlobalPosition(e, *transformE);
             const Vec3 posE = globalE + colE->Offset;
-            const Rect treeRect = QuadTree::BoundsAt(*colE, ToPlane(posE));
+            const Vec2 centreE = ToPlane(posE);
+            Vec2 half;
+            const bool boxed = ReachOf(*colE, centreE, half);
+            const Rect treeRect = boxed ? Spanned(centreE, half) : QuadTree::BoundsAt(*colE, centreE);
 
             // The tree's candidates, narrowed to those whose boxes overlap
             // this collider's when both are known. The walk goes over this
             // list of its own: what a listener refiles in the tree meanwhile
             // neither reorders nor shortens it.
             m_Candidates.clear();
-            Vec2 half;
-            bool narrowed = filed && IsFinite(treeRect) && ReachOf(*colE, ToPlane(posE), half);
+            bool narrowed = filed && IsFinite(treeRect) && boxed;
             if (narrowed)
-                m_BroadPhase.Find(root, e, ToPlane(posE), half, treeRect, m_Candidates);
+                m_BroadPhase.Find(root, e, centreE, half, treeRect, m_Candidates);
             else
                 root.Retrieve(m_Candidates, treeRect);
             for (size_t i = 0; i < m_Candidates.size(); ++i)
@@ -434,12 +452,12 @@ namespace Vantor::ECS
                     const ToPlaneFn plane = ToPlane;
                     const bool first = contactPairs.insert({e, l}).second;
                     if (first)
-                        Send(CollisionTrigger::StaticType, CollisionTrigger(e, l));
+                        Send(CollisionTrigger::StaticType, CollisionTrigger(e, l), eventsHeard);
                     // The first contact's listeners may have taken either side
                     // away, or destroyed it and made another with its id.
                     if (!first || (ids.Serial(e) == serialE && collisions.Read(e) &&
                                    IsAsFound(l, prototype.serialB)))
-                        Send(CollisionStayEventType, CollisionTrigger(e, l));
+                        Send(CollisionStayEventType, CollisionTrigger(e, l), eventsHeard);
                     // The listeners' scripts may have changed components and
                     // moved entities. Where they took no Transform or
                     // Collision for writing, added or removed no record and
@@ -488,7 +506,7 @@ namespace Vantor::ECS
             hitQueue.pop();
             if (IsAsFound(hit.Entity, hit.EntitySerial) && IsAsFound(hit.Other, hit.OtherSerial))
                 Send(CollisionHit::StaticType,
-                     CollisionHit(hit.Entity, hit.Other, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}));
+                     CollisionHit(hit.Entity, hit.Other, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}), eventsHeard);
             else if (!HasColliderAndBody(hit.Entity) || !HasColliderAndBody(hit.Other))
                 contactPairs.erase({hit.Entity, hit.Other});
         }
@@ -557,19 +575,6 @@ namespace Vantor::ECS
             }
         at = found;
         std::swap(m_Candidates, m_FullCandidates);
-    }
-
-    Vec3 PhysicsEngine::GlobalPosition(EntityID entity, const Transform& transform)
-    {
-        if (entity >= m_Positions.size())
-            return transform.GetGlobalPosition();
-        CachedPosition& cached = m_Positions[entity];
-        if (cached.stamp != m_Stamp)
-        {
-            cached.position = transform.GetGlobalPosition();
-            cached.stamp = m_Stamp;
-        }
-        return cached.position;
     }
 
     void PhysicsEngine::NewStamp()

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <queue>
 #include <set>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "Vantor/Components/Physic/Collider.h"
 #include "Vantor/Core.h"
+#include "Vantor/ECS/Components/Collision.h"
 #include "Vantor/ECS/EntitySet.h"
 #include "Vantor/ECS/Types.h"
 #include "Vantor/Math/Vek.h"
@@ -18,7 +21,6 @@
 
 namespace Vantor::ECS
 {
-    struct Collision;
     struct RigidBody;
     struct Transform;
     template <typename T>
@@ -143,6 +145,9 @@ namespace Vantor::ECS
         uint64_t heldCollidersLookedAt = 0;
         // How many times the pair search was built anew from the tree.
         uint64_t pairSearchBuilds = 0;
+        // How many of the collision passes' events reached a listener: a pass
+        // that adds none ran no code but its own.
+        uint64_t eventsHeard = 0;
 
         // The collision pass of one sub-step over the physics system's
         // entities (ascending): records contacts, dispatches the trigger
@@ -375,8 +380,19 @@ namespace Vantor::ECS
 
         // Half the size of the box a box or circle collider lies in; false for
         // a polygon, whose tests reach a little past its vertices, and for a
-        // collider whose extent or position is not finite.
-        static bool ReachOf(const Collision& collision, const vek::Vector2<float>& centre, vek::Vector2<float>& half);
+        // collider whose extent or position is not finite. Inline: the
+        // collision pass, the refreshes and the stop ask it of every collider.
+        static bool ReachOf(const Collision& collision, const vek::Vector2<float>& centre, vek::Vector2<float>& half)
+        {
+            if (const auto* box = std::get_if<AABBShape>(&collision.Collider))
+                half = {std::abs(box->Extents.x), std::abs(box->Extents.y)};
+            else if (const auto* circle = std::get_if<CircleShape>(&collision.Collider))
+                half = {std::abs(circle->Radius), std::abs(circle->Radius)};
+            else
+                return false;
+            return std::isfinite(half.x) && std::isfinite(half.y) && std::isfinite(centre.x) &&
+                   std::isfinite(centre.y);
+        }
         // Refreshes the tree, which places each collider it looks at in the
         // pair search; builds the pair search anew from the tree and the
         // boxes where it cannot follow (the tree changed by another hand,
@@ -455,6 +471,15 @@ namespace Vantor::ECS
             vek::Vector2<float> Extents;
         };
         std::vector<Wall> m_Walls;
+        // The bodies of the step that StopAtStaticBoxes may stop, in id
+        // order, found in the same look as the walls.
+        struct Mover
+        {
+            EntityID Entity = NULL_ENTITY;
+            RigidBody* Body = nullptr;
+            const Collision* Collider = nullptr;
+        };
+        std::vector<Mover> m_Movers;
         // Among many walls: each wall's index in m_Walls by entity id, valid
         // where its stamp is that of the current stop, and the walls one
         // body's tree candidates hold.

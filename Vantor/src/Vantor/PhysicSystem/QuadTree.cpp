@@ -136,20 +136,6 @@ namespace Vantor::ECS
                same(filed.height, rect.height);
     }
 
-    const QuadTree* QuadTree::HolderOf(EntityID entity) const
-    {
-        if (entity >= MAX_ENTITIES || m_Top->m_Holders.empty())
-            return nullptr;
-        return m_Top->m_Holders[entity];
-    }
-
-    Rect QuadTree::FiledBy(EntityID entity) const
-    {
-        if (entity >= MAX_ENTITIES || m_Top->m_Holders.empty() || !m_Top->m_Holders[entity])
-            return Rect{};
-        return m_Top->m_FiledBy[entity];
-    }
-
     void QuadTree::Insert(EntityID entity)
     {
         Insert(entity, entity < MAX_ENTITIES ? GetBounds(entity) : Rect{});

@@ -83,8 +83,13 @@ namespace Vantor::ECS
         // entity moved or changed its collider since).
         bool IsFiledAt(EntityID entity, const Rect& rect) const;
         // The rectangle the id was filed by; (0, 0, 0, 0) for an id the tree
-        // does not hold.
-        Rect FiledBy(EntityID entity) const;
+        // does not hold. Inline: the tree's readers ask it of every collider.
+        Rect FiledBy(EntityID entity) const
+        {
+            if (entity >= MAX_ENTITIES || m_Top->m_Holders.empty() || !m_Top->m_Holders[entity])
+                return Rect{};
+            return m_Top->m_FiledBy[entity];
+        }
         // Erases the id from the node that holds it; an id the tree does not
         // hold is left alone. Children are never merged back.
         void Remove(EntityID entity);
@@ -101,7 +106,12 @@ namespace Vantor::ECS
         // it since the owner last did.
         uint64_t Edits() const { return m_Top->m_Edits; }
         // The node that holds the id, null for an id the tree does not hold.
-        const QuadTree* HolderOf(EntityID entity) const;
+        const QuadTree* HolderOf(EntityID entity) const
+        {
+            if (entity >= MAX_ENTITIES || m_Top->m_Holders.empty())
+                return nullptr;
+            return m_Top->m_Holders[entity];
+        }
         // The parent node (null for the root) and this node's number among
         // its children (-1 for the root).
         const QuadTree* Parent() const { return m_Parent; }

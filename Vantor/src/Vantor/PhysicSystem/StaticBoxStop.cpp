@@ -548,15 +548,23 @@ namespace Vantor::ECS
         ComponentArray<Transform>& transforms = *components.GetComponentArray<Transform>();
 
         // The still boxes first: a scene has few, and without any there is
-        // nothing to stop at.
+        // nothing to stop at. The same look finds the moving bodies: the stop
+        // changes only their places and speeds, which neither a wall nor
+        // whether a body is one of them depends on.
         m_Walls.clear();
+        m_Movers.clear();
         for (EntityID l : entities)
         {
-            const Collision* wall = collisions.Read(l);
-            const RigidBody* wallBody = wall ? bodies.Read(l) : nullptr;
-            const Transform* wallTransform = wallBody ? transforms.Read(l) : nullptr;
-            if (const AABBShape* box = wallTransform ? StillBox(*wall, *wallBody) : nullptr)
-                m_Walls.push_back(Wall{l, wall, ToPlane(wallTransform->GetGlobalPosition() + wall->Offset),
+            const Collision* collision = collisions.Read(l);
+            RigidBody* body = collision ? bodies.GetData(l) : nullptr;
+            if (!body)
+                continue;
+            if (!body->disabled && !collision->disabled && !body->IsStatic && body->InvMass > 0.0f &&
+                !collision->IsTrigger && !collision->isInvulnerable)
+                m_Movers.push_back({l, body, collision});
+            const AABBShape* box = StillBox(*collision, *body);
+            if (const Transform* wallTransform = box ? transforms.Read(l) : nullptr)
+                m_Walls.push_back(Wall{l, collision, ToPlane(wallTransform->GetGlobalPosition() + collision->Offset),
                                        Vec2{std::abs(box->Extents.x), std::abs(box->Extents.y)}});
         }
         if (m_Walls.empty())
@@ -585,13 +593,11 @@ namespace Vantor::ECS
                 m_WallOf[m_Walls[w].Entity] = {m_WallStamp, w};
         }
 
-        for (EntityID e : entities)
+        for (const Mover& mover : m_Movers)
         {
-            RigidBody* body = bodies.GetData(e);
-            const Collision* collision = collisions.Read(e);
-            if (!body || !collision || body->disabled || collision->disabled || body->IsStatic ||
-                !(body->InvMass > 0.0f) || collision->IsTrigger || collision->isInvulnerable)
-                continue;
+            const EntityID e = mover.Entity;
+            RigidBody* body = mover.Body;
+            const Collision* collision = mover.Collider;
             // The move began at PrevPosition: where the integration began
             // it, or where a listener of the collision pass put the body.
             const Vec2 from = ToPlane(body->PrevPosition + collision->Offset);

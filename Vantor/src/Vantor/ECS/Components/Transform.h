@@ -23,13 +23,36 @@ namespace Vantor::ECS
         // dirty is left as it is.
         void UpdateModelMatrix();
         // World position: the parent's position plus Translation turned by the parent's rotation.
-        vek::Vector3<float> GetGlobalPosition() const;
+        vek::Vector3<float> GetGlobalPosition() const
+        {
+            // Without a parent's turn the rotation is the identity: the sum
+            // alone gives the same position without the trigonometry. Inline,
+            // as the physics asks it of every body several times a step.
+            if (!IsParentTurned())
+                return parentTranslation + Translation;
+            return TurnedGlobalPosition();
+        }
         // Moves the world position by a world displacement: Translation
         // changes by it turned back by the parent's rotation (the parent's
         // scale scales no translation), by it as it is without a parent's
         // turn. dirty is left as it is.
-        void MoveInWorld(const vek::Vector3<float>& displacement);
+        void MoveInWorld(const vek::Vector3<float>& displacement)
+        {
+            if (!IsParentTurned())
+                Translation += displacement;
+            else
+                MoveInWorldTurned(displacement);
+        }
         // World rotation as Euler angles (x pitch, y yaw, z roll).
         vek::Vector3<float> GetGlobalRotation() const;
+
+    private:
+        bool IsParentTurned() const
+        {
+            return parentRotation.x != 0.0f || parentRotation.y != 0.0f || parentRotation.z != 0.0f;
+        }
+        // The two above under a parent's turn.
+        vek::Vector3<float> TurnedGlobalPosition() const;
+        void MoveInWorldTurned(const vek::Vector3<float>& displacement);
     };
 }
