@@ -13,7 +13,7 @@ namespace Vantor::ECS
         // query instead of being filed in each cell.
         constexpr int64_t kMaxCellsPerBox = 64;
         // Cell indices are kept within this, so that counts cannot overflow.
-        constexpr double kCellLimit = double(int64_t{1} << 40);
+        constexpr float kCellLimit = float(int64_t{1} << 40);
         // The grid is sized anew once the boxes it holds are this many times
         // as many as it was sized for, or this many times fewer.
         constexpr size_t kRegrowth = 2;
@@ -45,11 +45,12 @@ namespace Vantor::ECS
 
     int64_t BroadPhase::CellOf(float value) const
     {
-        // The floor, from the cast's truncation toward zero.
-        const double scaled =
-            std::clamp(static_cast<double>(value) * static_cast<double>(m_InverseCell), -kCellLimit, kCellLimit);
+        // The floor, from the cast's truncation toward zero. A rounded product
+        // never decreases as the value grows, so that a box that overlaps
+        // another covers a cell of the other's.
+        const float scaled = std::clamp(value * m_InverseCell, -kCellLimit, kCellLimit);
         const int64_t cell = static_cast<int64_t>(scaled);
-        return static_cast<double>(cell) > scaled ? cell - 1 : cell;
+        return static_cast<float>(cell) > scaled ? cell - 1 : cell;
     }
 
     BroadPhase::Cells BroadPhase::CellsOf(const Box& box) const
@@ -400,14 +401,12 @@ namespace Vantor::ECS
         m_Paired = true;
     }
 
-    bool BroadPhase::ListsBefore(EntityID a, const QuadTree* na, EntityID b, const QuadTree* nb, const Rect& rect)
+    bool BroadPhase::ListsBefore(const Hit& a, const Hit& b, const Rect& rect)
     {
+        const QuadTree* na = a.node;
+        const QuadTree* nb = b.node;
         if (na == nb)
-        {
-            // Rarely needed: only two boxes of one node that meet one query.
-            const std::vector<EntityID>& list = na->entities;
-            return std::find(list.begin(), list.end(), a) < std::find(list.begin(), list.end(), b);
-        }
+            return a.place < b.place;
         // Retrieve lists a node's subtree before the node's own ids, and
         // children in ascending number, except that a rectangle in the low y
         // half across the vertical mid-line (index 4) goes to child 1 before 0.
@@ -493,8 +492,16 @@ namespace Vantor::ECS
                     });
         }
 
-        std::sort(m_Hits.begin(), m_Hits.end(),
-                  [&](const Hit& a, const Hit& b) { return ListsBefore(a.id, a.node, b.id, b.node, treeRect); });
+        if (m_Hits.size() > 1)
+        {
+            for (Hit& hit : m_Hits)
+            {
+                const std::vector<EntityID>& list = hit.node->entities;
+                hit.place = static_cast<uint32_t>(std::find(list.begin(), list.end(), hit.id) - list.begin());
+            }
+            std::sort(m_Hits.begin(), m_Hits.end(),
+                      [&](const Hit& a, const Hit& b) { return ListsBefore(a, b, treeRect); });
+        }
         for (const Hit& hit : m_Hits)
             out.push_back(hit.id);
     }

@@ -105,8 +105,14 @@ namespace Vantor::ECS
         void FileCells(EntityID id, const Cells& cells);
         void UnfileCells(EntityID id, const Cells& cells);
         void Consider(const QuadTree& root, EntityID id, const Box& box, const Rect& treeRect);
-        // Whether Retrieve (rect) lists a, held by node na, before b, held by nb.
-        static bool ListsBefore(EntityID a, const QuadTree* na, EntityID b, const QuadTree* nb, const Rect& rect);
+        struct Hit
+        {
+            EntityID id;
+            const QuadTree* node;
+            uint32_t place = 0; // in the node's list, once the hits are sorted
+        };
+        // Whether Retrieve (rect) lists hit a before hit b.
+        static bool ListsBefore(const Hit& a, const Hit& b, const Rect& rect);
 
         std::vector<Entry> m_Entries;
         std::vector<Box> m_Boxes; // by id, of the Grid and Large entries
@@ -139,11 +145,6 @@ namespace Vantor::ECS
         size_t m_IndexedFor = 0; // Grid entries when the grid was sized
         bool m_InStep = false;
         uint64_t m_TreeEdits = 0;
-        struct Hit
-        {
-            EntityID id;
-            const QuadTree* node;
-        };
         std::vector<Hit> m_Hits;
         std::vector<float> m_Sizes;
         // What Pair found: the ids whose boxes overlap that of id are
