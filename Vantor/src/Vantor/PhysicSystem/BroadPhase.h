@@ -26,10 +26,11 @@ namespace Vantor::ECS
     // asked at each Find for the node that holds each id it gives, so that
     // an id the tree no longer holds is never given.
     //
-    // The owner places each collider whenever it looks at it, says which of
-    // the tree's changes were its own (Follow), and calls Sync before the
-    // Finds of a pass: a tree that another hand changed, or a grid grown
-    // past its measure, is then built anew from the tree and the boxes.
+    // The owner places each collider whenever it looks at it and says which
+    // of the tree's changes were its own (Follow). Before the Finds of a pass
+    // it asks NeedsRebuild: a tree that another hand changed, or a grid grown
+    // past its measure, is then built anew from the tree and the boxes
+    // (Rebuild, Place, Index); then Pair.
     class BroadPhase
     {
     public:
@@ -45,9 +46,9 @@ namespace Vantor::ECS
         // The tree's edits from `before` to its count now were the owner's
         // own, and the ids they filed or removed are placed or forgotten.
         void Follow(const QuadTree& root, uint64_t before);
-        // Builds anew at the next Sync, after a change it cannot follow.
+        // Asks to be built anew, after a change it cannot follow.
         void Invalidate() { m_InStep = false; }
-        // Whether Sync must build anew before the next Find.
+        // Whether it must be built anew before the next Find.
         bool NeedsRebuild(const QuadTree& root) const;
         // Forgets everything, then lists every id the tree holds as placed
         // everywhere; the owner then places the boxes it knows (Place) and
