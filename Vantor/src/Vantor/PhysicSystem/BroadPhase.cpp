@@ -219,12 +219,15 @@ namespace Vantor::ECS
             FileCells(id, cells);
     }
 
-    void BroadPhase::PlaceEverywhere(EntityID id)
+    void BroadPhase::PlaceEverywhere(const QuadTree& root, EntityID id)
     {
-        if (!m_InStep || id >= m_Entries.size() || m_Entries[id].kind == Kind::Everywhere)
-            return;
-        Unlist(id);
-        List(id, Kind::Everywhere);
+        if (!root.HolderOf(id))
+            Forget(id);
+        else if (m_InStep && id < m_Entries.size() && m_Entries[id].kind != Kind::Everywhere)
+        {
+            Unlist(id);
+            List(id, Kind::Everywhere);
+        }
     }
 
     void BroadPhase::Forget(EntityID id)

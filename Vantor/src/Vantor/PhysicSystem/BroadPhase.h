@@ -38,9 +38,9 @@ namespace Vantor::ECS
         // each axis. The box is widened a little, so that rounding in the
         // collision tests cannot make a pair overlap that the boxes separate.
         void Place(EntityID id, vek::Vector2<float> centre, vek::Vector2<float> half);
-        // The id has a collider but no box: a candidate wherever the tree
-        // holds it and its node is reached.
-        void PlaceEverywhere(EntityID id);
+        // The id has no box: a candidate wherever its node is reached while
+        // the tree holds it, forgotten when the tree does not.
+        void PlaceEverywhere(const QuadTree& root, EntityID id);
         // The id is neither placed nor listed any more.
         void Forget(EntityID id);
         // The tree's edits from `before` to its count now were the owner's

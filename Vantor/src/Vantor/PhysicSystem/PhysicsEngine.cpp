@@ -86,14 +86,6 @@ namespace Vantor::ECS
 
     namespace
     {
-        // The rectangle of a box or circle whose reach (ReachOf) is half
-        // around centre: the one QuadTree::BoundsAt gives it, without a
-        // second look at its shape.
-        Rect Spanned(const Vec2& centre, const Vec2& half)
-        {
-            return Rect{centre.x - half.x, centre.y - half.y, 2.0f * half.x, 2.0f * half.y};
-        }
-
         bool IsFinite(const Rect& rect)
         {
             return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
@@ -227,10 +219,7 @@ namespace Vantor::ECS
             if (!transform)
             {
                 m_Boxed.erase(id);
-                if (root.HolderOf(id))
-                    m_BroadPhase.PlaceEverywhere(id);
-                else
-                    m_BroadPhase.Forget(id);
+                m_BroadPhase.PlaceEverywhere(root, id);
                 return;
             }
             ++collidersLookedAt;
@@ -244,7 +233,7 @@ namespace Vantor::ECS
             }
             else
                 m_Boxed.erase(id);
-            const Rect rect = boxed ? Spanned(centre, stand.Half) : QuadTree::BoundsAt(*collision, centre);
+            const Rect rect = boxed ? QuadTree::Spanned(centre, stand.Half) : QuadTree::BoundsAt(*collision, centre);
             if (!IsFiledFor(root, id, rect))
             {
                 // The way it left its filing: from the filing's middle to its
@@ -262,7 +251,7 @@ namespace Vantor::ECS
             if (boxed)
                 m_BroadPhase.Place(id, stand.Centre, stand.Half);
             else
-                m_BroadPhase.PlaceEverywhere(id);
+                m_BroadPhase.PlaceEverywhere(root, id);
         };
         if (m_Stands.empty())
             m_Stands.resize(MAX_ENTITIES);
@@ -274,12 +263,7 @@ namespace Vantor::ECS
             if (otherMembers)
                 for (EntityID id : m_Boxed)
                     if (!colliders.contains(id))
-                    {
-                        if (root.HolderOf(id))
-                            m_BroadPhase.PlaceEverywhere(id);
-                        else
-                            m_BroadPhase.Forget(id);
-                    }
+                        m_BroadPhase.PlaceEverywhere(root, id);
             m_Boxed.clear();
             for (EntityID id : colliders)
                 file(id);
@@ -392,7 +376,7 @@ namespace Vantor::ECS
             const Vec2 centreE = ToPlane(posE);
             Vec2 half;
             const bool boxed = ReachOf(*colE, centreE, half);
-            const Rect treeRect = boxed ? Spanned(centreE, half) : QuadTree::BoundsAt(*colE, centreE);
+            const Rect treeRect = boxed ? QuadTree::Spanned(centreE, half) : QuadTree::BoundsAt(*colE, centreE);
 
             // The tree's candidates, narrowed to those whose boxes overlap
             // this collider's when both are known. The walk goes over this

@@ -37,15 +37,9 @@ namespace Vantor::ECS
     Rect QuadTree::BoundsAt(const Collision& collision, const vek::Vector2<float>& p)
     {
         if (const auto* box = std::get_if<AABBShape>(&collision.Collider))
-        {
-            const vek::Vector2<float> e{std::abs(box->Extents.x), std::abs(box->Extents.y)};
-            return Rect{p.x - e.x, p.y - e.y, 2.0f * e.x, 2.0f * e.y};
-        }
+            return Spanned(p, {std::abs(box->Extents.x), std::abs(box->Extents.y)});
         if (const auto* circle = std::get_if<CircleShape>(&collision.Collider))
-        {
-            const float r = std::abs(circle->Radius);
-            return Rect{p.x - r, p.y - r, 2.0f * r, 2.0f * r};
-        }
+            return Spanned(p, {std::abs(circle->Radius), std::abs(circle->Radius)});
         if (const auto* polygon = std::get_if<PolygonShape>(&collision.Collider))
         {
             if (polygon->Vertices.empty())
@@ -128,7 +122,7 @@ namespace Vantor::ECS
 
     bool QuadTree::IsFiledAt(EntityID entity, const Rect& rect) const
     {
-        if (entity >= MAX_ENTITIES || m_Top->m_Holders.empty() || !m_Top->m_Holders[entity])
+        if (!HolderOf(entity))
             return false;
         const Rect& filed = m_Top->m_FiledBy[entity];
         const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };

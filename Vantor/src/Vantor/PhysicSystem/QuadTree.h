@@ -60,6 +60,12 @@ namespace Vantor::ECS
         // The rectangle of a collider whose centre (the entity's place plus
         // the offset) is plane point p.
         static Rect BoundsAt(const Collision& collision, const vek::Vector2<float>& p);
+        // The rectangle that reaches half around centre along each axis, as
+        // BoundsAt spans a box or circle.
+        static Rect Spanned(const vek::Vector2<float>& centre, const vek::Vector2<float>& half)
+        {
+            return Rect{centre.x - half.x, centre.y - half.y, 2.0f * half.x, 2.0f * half.y};
+        }
 
         // Classifies a rectangle against the node's two mid-lines (never
         // against the node's own bounds): 0 to 3 the child it fits, 4/5 the
@@ -84,12 +90,7 @@ namespace Vantor::ECS
         bool IsFiledAt(EntityID entity, const Rect& rect) const;
         // The rectangle the id was filed by; (0, 0, 0, 0) for an id the tree
         // does not hold. Inline: the tree's readers ask it of every collider.
-        Rect FiledBy(EntityID entity) const
-        {
-            if (entity >= MAX_ENTITIES || m_Top->m_Holders.empty() || !m_Top->m_Holders[entity])
-                return Rect{};
-            return m_Top->m_FiledBy[entity];
-        }
+        Rect FiledBy(EntityID entity) const { return HolderOf(entity) ? m_Top->m_FiledBy[entity] : Rect{}; }
         // Erases the id from the node that holds it; an id the tree does not
         // hold is left alone. Children are never merged back.
         void Remove(EntityID entity);
@@ -116,14 +117,6 @@ namespace Vantor::ECS
         // its children (-1 for the root).
         const QuadTree* Parent() const { return m_Parent; }
         int32_t Quadrant() const { return m_Quadrant; }
-        // Where a rectangle must reach for Retrieve to come down to this
-        // node: the mid-lines of its ancestors it lies beside, folded into
-        // the nearest on each side (infinite for the root).
-        struct Reach
-        {
-            float lowX, highX, lowY, highY;
-        };
-        const Reach& ReachedFrom() const { return m_Reach; }
         // Whether Retrieve (rect) comes down to this node.
         bool IsReachedBy(const Rect& rect) const;
         // Debug outline into the batch: the children first, then this node's
@@ -149,6 +142,13 @@ namespace Vantor::ECS
         QuadTree* m_Top; // the root of this tree
         QuadTree* m_Parent = nullptr;
         int32_t m_Quadrant = -1;
+        // Where a rectangle must reach for Retrieve to come down to this
+        // node: the mid-lines of its ancestors it lies beside, folded into
+        // the nearest on each side (infinite for the root).
+        struct Reach
+        {
+            float lowX, highX, lowY, highY;
+        };
         Reach m_Reach;
         // Root only: the node holding each entity id, null for none, and the
         // rectangle it was filed by.
