@@ -206,6 +206,33 @@ TEST_F(BodyPlaceTest, ABodyAListenerMovesDuringThePassIsStoppedByTheWallsOnItsWa
                 }
 }
 
+// Whether the step looks for a body a listener put elsewhere does not hang on
+// the engine's counters: a listener that puts a walking body just before a
+// wall and then resets the counters, as a statistics window's reset would,
+// still has the body's move begin where it put it, and the wall stops it.
+TEST_F(BodyPlaceTest, ABodyPutElsewhereByAListenerThatResetsTheCountersIsStoppedByTheWallOnItsWay)
+{
+    constexpr float kWallX = 20.0f;
+    const float face = kWallX - 0.5f;
+    const std::vector<EntityID> ids = MakeInIdOrder({
+        {.At = {0.0f, 0.0f, 0.0f}, .Type = EntityType::FRIENDLY, .Body = Walking(50.0f)},
+        {.Shape = Box(1.0f, 1.0f), .At = {0.0f, 0.0f, 0.0f}, .Trigger = true, .Body = Still()},
+        {.Shape = Box(0.5f, 5.0f), .At = {kWallX, 0.0f, 0.0f}, .Body = Still()},
+    });
+    const EntityID body = ids[0], pad = ids[1];
+    BeginPlay({ids.begin(), ids.end()});
+    // The pad's stay with the body is the pass's last event.
+    OnFirst(Vantor::CollisionStayEventType, pad, body, [&] {
+        Get<Transform>(body)->Translation = {face - kRadius - 0.05f, 0.0f, 0.0f};
+        Engine().eventsHeard = 0;
+    });
+    Engine().eventsHeard = 0;
+    SubSteps(1);
+    EXPECT_TRUE(Acted());
+    EXPECT_NEAR(Get<Transform>(body)->Translation.x, face - kRadius, 2e-4f);
+    RemoveAll({ids.begin(), ids.end()});
+}
+
 namespace
 {
     struct ParentCase

@@ -270,6 +270,20 @@ namespace
             }
         }
 
+        // Overlap queries at random places around the scene, as scripts ask
+        // them between two steps: each refreshes the tree by the pass's set.
+        void AskAround(std::mt19937& random)
+        {
+            m_Set.clear();
+            for (EntityID id : Entities)
+                m_Set.insert(id);
+            Engine().colliders = &m_Set;
+            std::uniform_int_distribution<size_t> pick(0, Entities.size() - 1);
+            for (int i = 0; i < 3; ++i)
+                Engine().OverlapCircle(NULL_ENTITY, Circle(2.0f), Get<Transform>(Entities[pick(random)])->Translation);
+            Engine().colliders = nullptr;
+        }
+
         std::vector<EntityID> Entities;
 
     private:
@@ -356,6 +370,9 @@ TEST_F(KeptSearchTest, AGridKeptFromPassToPassFindsWhatTheTreeListsAsCollidersMo
             ExpectSame(expected, actual);
             events += expected.Events.size();
             Wander(random);
+            // Queries in between leave the pair search to the next pass.
+            if (pass % 2 == 1)
+                AskAround(random);
         }
         EndScene();
     }
@@ -363,6 +380,96 @@ TEST_F(KeptSearchTest, AGridKeptFromPassToPassFindsWhatTheTreeListsAsCollidersMo
     // The search followed the moves: it was built anew for each scene's
     // tree as filed by hand, and seldom else.
     EXPECT_LT(Engine().pairSearchBuilds - rebuilt, 6u * 4u);
+}
+
+namespace
+{
+    struct MeasureCase
+    {
+        const char* Name;
+        float From; // every circle's radius as the grid is sized
+        float To;   // and then
+        bool BuiltAnew;
+    };
+}
+
+// Circles crowded in one place grow or shrink all together, as in a spawn-in
+// or a shock ring: once their measure is past twice the grid's or below half
+// of it, the next pass builds the grid anew, and the passes after it keep
+// it; a smaller change keeps it. Every pass finds what the tree lists.
+TEST_F(KeptSearchTest, TheGridIsBuiltAnewOnceTheBoxesMeasureDriftsPastTwiceItsOwn)
+{
+    const MeasureCase cases[] = {
+        {.Name = "AllGrowManyTimes", .From = 0.05f, .To = 1.7f, .BuiltAnew = true},
+        {.Name = "AllShrinkManyTimes", .From = 1.7f, .To = 0.05f, .BuiltAnew = true},
+        {.Name = "AllGrowByAHalf", .From = 1.0f, .To = 1.5f, .BuiltAnew = false},
+        {.Name = "AllShrinkByAThird", .From = 1.5f, .To = 1.0f, .BuiltAnew = false},
+    };
+    std::mt19937 random(5113);
+    std::uniform_real_distribution<float> place(-30.0f, 30.0f), unit(0.0f, 1.0f), step(-0.3f, 0.3f);
+    for (const MeasureCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Entities.clear();
+        for (int i = 0; i < 300; ++i)
+        {
+            Thing thing;
+            thing.Shape = Circle(c.From);
+            thing.At = {200.0f + place(random), 0.0f, 100.0f + place(random)};
+            thing.Type = static_cast<EntityType>(std::uniform_int_distribution<int>(0, 4)(random));
+            thing.Trigger = unit(random) < 0.1f;
+            Entities.push_back(Make(thing));
+        }
+        Engine().root.Clear();
+        Run(false, false);
+        Run(false, false);
+        const uint64_t built = Engine().pairSearchBuilds;
+        for (EntityID id : Entities)
+            std::get<CircleShape>(Get<Collision>(id)->Collider).Radius = c.To;
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            SCOPED_TRACE("pass " + std::to_string(pass));
+            const Outcome actual = Run(false, false);
+            const Outcome expected = Run(true, false);
+            ExpectSame(expected, actual);
+            EXPECT_EQ(Engine().pairSearchBuilds - built, c.BuiltAnew ? 1u : 0u);
+            for (EntityID id : Entities)
+                Get<Transform>(id)->Translation += Vec3{step(random), 0.0f, step(random)};
+        }
+        EndScene();
+    }
+}
+
+// The pair search is told where each collider its owner files in the tree
+// stands. One the owner filed and said nothing of is still found by a query
+// that reaches its node, as a collider without a box is, and a debug build
+// stops on the mistake.
+TEST(BroadPhaseTest, AnIdTheOwnerFiledAndDidNotPlaceIsACandidateWhereverItsNodeIsReached)
+{
+    QuadTree root{0, Rect{0.0f, 0.0f, 100.0f, 100.0f}};
+    BroadPhase search;
+    const auto file = [&](EntityID id, Vec2 centre) {
+        const uint64_t edits = root.Edits();
+        root.Insert(id, QuadTree::Spanned(centre, {0.5f, 0.5f}));
+        search.Follow(root, edits, id);
+    };
+    search.Rebuild(root);
+    search.Index(root);
+    file(1, {10.0f, 10.0f});
+    search.Place(1, {10.0f, 10.0f}, {0.5f, 0.5f});
+    file(2, {60.0f, 60.0f});
+    VantorTest::RecordedStops().clear();
+    VantorTest::RecordOnStop();
+    EXPECT_FALSE(search.Update(root));
+#ifndef NDEBUG
+    EXPECT_EQ(VantorTest::RecordedStops(),
+              std::vector<std::string>{"BroadPhase - the tree's owner filed or removed 2 and did not say where it stands"});
+#endif
+    VantorTest::ThrowOnStop();
+    // Far from 2's box, but in the node that holds it: the root.
+    std::vector<EntityID> found;
+    search.Find(root, 1, {10.0f, 10.0f}, {0.5f, 0.5f}, QuadTree::Spanned({10.0f, 10.0f}, {0.5f, 0.5f}), found);
+    EXPECT_EQ(found, std::vector<EntityID>{2});
 }
 
 namespace

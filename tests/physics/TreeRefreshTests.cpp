@@ -52,12 +52,51 @@ namespace
             SubSteps(1);
             return scene;
         }
+        // Entities without components, in ascending id order whatever order
+        // the world hands the ids out in.
+        std::vector<EntityID> IdsInOrder(int count)
+        {
+            std::vector<EntityID> ids;
+            for (int i = 0; i < count; ++i)
+                ids.push_back(Pool().CreateEntity(Layer(), VantorTest::kEnd, "Thing"));
+            std::sort(ids.begin(), ids.end());
+            return ids;
+        }
+
+        // Runs the act once, from within the listener of the first stay of
+        // the trigger with its partner.
+        void OnFirstStay(EntityID trigger, EntityID partner, std::function<void()> act)
+        {
+            m_Acted = false;
+            Recorders[Vantor::CollisionStayEventType]->OnDispatch = [=, this](const SeenEvent& seen) {
+                if (m_Acted || seen.Entity != trigger || seen.Other != partner)
+                    return;
+                m_Acted = true;
+                act();
+            };
+        }
+        bool Acted() const { return m_Acted; }
+
+        // Ends a scene of a stay listener's: the listener, the entities, the
+        // pairs they entered and the records held.
+        void EndListenerScene(const std::vector<EntityID>& ids)
+        {
+            Recorders[Vantor::CollisionStayEventType]->OnDispatch = nullptr;
+            for (EntityID id : ids)
+                Pool().RemoveEntity(id);
+            Engine().contactPairs.clear();
+            Components().Writes().EndHold();
+        }
+
         void Remove(const Scene& scene)
         {
             Pool().RemoveEntity(scene.Parent);
             for (EntityID id : scene.Others)
                 Pool().RemoveEntity(id);
         }
+
+    private:
+        bool m_Acted = false;
     };
 }
 
@@ -478,11 +517,8 @@ TEST_F(TreeRefreshTest, AListenersWriteThroughAHeldRecordIsFoundByTheRestOfThePa
     {
         SCOPED_TRACE(c.Name);
         // Early, the trigger, its partner, Late and the pad, in ascending id
-        // order whatever order the world hands the ids out in.
-        std::vector<EntityID> ids;
-        for (int i = 0; i < 5; ++i)
-            ids.push_back(Pool().CreateEntity(Layer(), VantorTest::kEnd, "Thing"));
-        std::sort(ids.begin(), ids.end());
+        // order.
+        const std::vector<EntityID> ids = IdsInOrder(5);
         const EntityID early = ids[0], triggerId = ids[1], partner = ids[2], late = ids[3], padId = ids[4];
         Dress(early, {.Shape = Circle(0.5f), .At = away, .Body = still});
         Dress(triggerId, {.Shape = Box(1.0f, 1.0f), .At = trigger, .Trigger = true, .Body = still});
@@ -495,16 +531,10 @@ TEST_F(TreeRefreshTest, AListenersWriteThroughAHeldRecordIsFoundByTheRestOfThePa
         const EntityID mover = c.Moved == Mover::Early ? early : late;
         const Vec3 to = c.Moved == Mover::Early ? pad : away + Vec3{0.0f, 0.0f, 50.0f};
         Transform* held = c.HeldFromBefore ? Get<Transform>(mover) : nullptr;
-        bool acted = false;
-        Recorders[kStay]->OnDispatch = [&](const SeenEvent& seen) {
-            if (acted || seen.Entity != triggerId || seen.Other != partner)
-                return;
-            acted = true;
-            (held ? held : Get<Transform>(mover))->Translation = to;
-        };
+        OnFirstStay(triggerId, partner, [&] { (held ? held : Get<Transform>(mover))->Translation = to; });
         Seen.clear();
         SubSteps(1);
-        EXPECT_TRUE(acted);
+        EXPECT_TRUE(Acted());
 
         std::vector<SeenEvent> moverEvents;
         for (const SeenEvent& seen : Seen)
@@ -515,12 +545,7 @@ TEST_F(TreeRefreshTest, AListenersWriteThroughAHeldRecordIsFoundByTheRestOfThePa
                 ? std::vector<SeenEvent>{{kEnter, padId, early, {}, {}}, {kStay, padId, early, {}, {}}}
                 : std::vector<SeenEvent>{};
         EXPECT_EQ(moverEvents, expected);
-
-        Recorders[kStay]->OnDispatch = nullptr;
-        for (EntityID id : ids)
-            Pool().RemoveEntity(id);
-        Engine().contactPairs.clear();
-        Components().Writes().EndHold();
+        EndListenerScene(ids);
     }
 }
 
@@ -587,4 +612,116 @@ TEST_F(TreeRefreshTest, AListenerThatWritesNothingCostsThePassNoLookOverTheHeldR
         Engine().contactPairs.clear();
     }
     Recorders[kStay]->OnDispatch = nullptr;
+}
+
+namespace
+{
+    // How a row's listener changes the collider it acts on, and by what.
+    struct SmallChangeCase
+    {
+        const char* Name;
+        float Moved = 0.0f; // along x, toward the collider it then overlaps
+        float Grown = 0.0f; // of the radius
+        bool HeldFromBefore = true;
+    };
+}
+
+// A trigger's listener changes a collider a little, too little to leave its
+// filing in the tree: moved 0.15 or its radius grown by 0.15, through a
+// record held from before the step or one it takes. The collider it then
+// overlaps, walked after it, meets it in the same sub-step as it meets that
+// one: both ordered pairs enter and stay, as after a move from far off.
+TEST_F(TreeRefreshTest, AListenersSmallChangeIsMetFromBothSides)
+{
+    constexpr int32_t kEnter = Vantor::CollisionTrigger::StaticType, kStay = Vantor::CollisionStayEventType;
+    const Vec3 trigger{100.0f, 0.0f, 100.0f}, meeting{200.0f, 0.0f, 100.0f};
+    // Two circles of radius 0.5, 1.1 apart: 0.1 short of touching.
+    const Vec3 other = meeting + Vec3{1.1f, 0.0f, 0.0f};
+    RigidBody still;
+    still.IsStatic = true;
+    RecordCollisionEvents();
+    const SmallChangeCase cases[] = {
+        {.Name = "MovedHeld", .Moved = 0.15f},
+        {.Name = "MovedTaken", .Moved = 0.15f, .HeldFromBefore = false},
+        {.Name = "GrownHeld", .Grown = 0.15f},
+        {.Name = "GrownTaken", .Grown = 0.15f, .HeldFromBefore = false},
+        {.Name = "MovedFromFarHeld", .Moved = 30.0f},
+    };
+    for (const SmallChangeCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        // The trigger, its partner, the changed collider and the one it then
+        // overlaps, in ascending id order.
+        const std::vector<EntityID> ids = IdsInOrder(4);
+        const EntityID triggerId = ids[0], partner = ids[1], changed = ids[2], met = ids[3];
+        Dress(triggerId, {.Shape = Box(1.0f, 1.0f), .At = trigger, .Trigger = true, .Body = still});
+        Dress(partner, {.Shape = Circle(0.5f), .At = trigger, .Body = still});
+        // A move ends 0.05 deep in the other circle, as a growth does.
+        const Vec3 from = meeting + Vec3{c.Moved > 0.0f ? 0.15f - c.Moved : 0.0f, 0.0f, 0.0f};
+        Dress(changed, {.Shape = Circle(0.5f), .At = from, .Trigger = true, .Body = still});
+        Dress(met, {.Shape = Circle(0.5f), .At = other, .Trigger = true, .Body = still});
+        BeginPlay({ids.begin(), ids.end()});
+        SubSteps(1);
+        Components().Writes().EndHold();
+
+        Transform* heldTransform = c.HeldFromBefore ? Get<Transform>(changed) : nullptr;
+        Collision* heldCollision = c.HeldFromBefore ? Get<Collision>(changed) : nullptr;
+        OnFirstStay(triggerId, partner, [&] {
+            (heldTransform ? heldTransform : Get<Transform>(changed))->Translation.x += c.Moved;
+            std::get<CircleShape>((heldCollision ? heldCollision : Get<Collision>(changed))->Collider).Radius += c.Grown;
+        });
+        Seen.clear();
+        SubSteps(1);
+        EXPECT_TRUE(Acted());
+
+        std::vector<SeenEvent> meetings;
+        for (const SeenEvent& seen : Seen)
+            if ((seen.Entity == changed && seen.Other == met) || (seen.Entity == met && seen.Other == changed))
+                meetings.push_back(seen);
+        const std::vector<SeenEvent> expected{{kEnter, changed, met, {}, {}},
+                                              {kStay, changed, met, {}, {}},
+                                              {kEnter, met, changed, {}, {}},
+                                              {kStay, met, changed, {}, {}}};
+        EXPECT_EQ(meetings, expected);
+        EndListenerScene(ids);
+    }
+}
+
+// An overlap query pays only for itself: colliders a script moves before
+// each of many queries are found by each query where they stand then, and
+// placed in the pair search once, by the next pass, where they stand last.
+TEST_F(TreeRefreshTest, QueriesLeaveThePairSearchToTheNextPassWhichPlacesEachMovedColliderOnce)
+{
+    constexpr int kColliders = 40, kQueries = 10;
+    constexpr float kMove = 0.01f;
+    RigidBody still;
+    still.IsStatic = true;
+    std::set<EntityID> ids;
+    std::vector<EntityID> row;
+    for (int i = 0; i < kColliders; ++i)
+    {
+        row.push_back(Make({.Shape = Circle(0.5f), .At = {100.0f + 3.0f * static_cast<float>(i), 0.0f, 100.0f}, .Body = still}));
+        ids.insert(row.back());
+    }
+    BeginPlay(ids);
+    SubSteps(2);
+    Components().Writes().EndHold();
+
+    const uint64_t placed = Engine().PairSearchPlacements();
+    for (int query = 1; query <= kQueries; ++query)
+    {
+        for (EntityID id : row)
+            Get<Transform>(id)->Translation.x += kMove;
+        // 0.005 into the first circle's east edge as it stands now, 0.005
+        // short of where it stood before this move.
+        const Vec3 edge{100.5f + kMove * static_cast<float>(query) + 0.245f, 0.0f, 100.0f};
+        EXPECT_EQ(Ask(edge), (Found{row[0]})) << "query " << query;
+        Components().Writes().EndHold();
+    }
+    EXPECT_EQ(Engine().PairSearchPlacements(), placed);
+    SubSteps(1);
+    EXPECT_EQ(Engine().PairSearchPlacements() - placed, static_cast<uint64_t>(kColliders));
+
+    for (EntityID id : ids)
+        Pool().RemoveEntity(id);
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "Vantor/Assert.h"
+
 namespace Vantor::ECS
 {
     namespace
@@ -19,6 +21,9 @@ namespace Vantor::ECS
         constexpr size_t kRegrowth = 2;
         // Below this many boxes the grid's measure hardly matters.
         constexpr size_t kFewBoxes = 64;
+        // A box's measure counts no more than this, so that a sum of them
+        // over every id stays a number.
+        constexpr double kMaxMeasure = 1e12;
 
         int64_t Covered(int64_t x0, int64_t y0, int64_t x1, int64_t y1) { return (x1 - x0 + 1) * (y1 - y0 + 1); }
 
@@ -41,6 +46,12 @@ namespace Vantor::ECS
             (std::abs(centre.x) + std::abs(centre.y) + std::abs(half.x) + std::abs(half.y)) * 1e-5f + 1e-6f;
         const float hx = std::abs(half.x) + margin, hy = std::abs(half.y) + margin;
         return {centre.x - hx, centre.y - hy, centre.x + hx, centre.y + hy};
+    }
+
+    double BroadPhase::MeasureOf(const Box& box)
+    {
+        const double measure = std::max(double(box.maxX) - box.minX, double(box.maxY) - box.minY);
+        return measure < kMaxMeasure ? measure : kMaxMeasure;
     }
 
     int64_t BroadPhase::CellOf(float value) const
@@ -78,6 +89,8 @@ namespace Vantor::ECS
         m_Paired = false;
         if (entry.kind == Kind::Grid && !m_Buckets.empty())
             UnfileCells(id, entry.cells);
+        if (entry.kind == Kind::Grid || entry.kind == Kind::Large)
+            m_MeasureSum -= MeasureOf(m_Boxes[id]);
         // The last of the list takes the id's place.
         std::vector<EntityID>& list = ListOf(entry.kind);
         const EntityID last = list.back();
@@ -94,6 +107,8 @@ namespace Vantor::ECS
         m_Entries[id].kind = kind;
         m_Entries[id].listed = static_cast<uint32_t>(list.size());
         list.push_back(id);
+        if (kind == Kind::Grid || kind == Kind::Large)
+            m_MeasureSum += MeasureOf(m_Boxes[id]);
     }
 
     template <typename Visit>
@@ -187,68 +202,123 @@ namespace Vantor::ECS
                     --m_Filed;
     }
 
-    void BroadPhase::Place(EntityID id, vek::Vector2<float> centre, vek::Vector2<float> half)
+    void BroadPhase::Say(EntityID id, Said said)
     {
+        // Before the search is built nothing is noted: the build takes every
+        // collider from the owner.
         if (!m_InStep || id >= m_Entries.size())
             return;
-        const Box box = Widen(centre, half);
         Entry& entry = m_Entries[id];
-        if (entry.kind == Kind::Grid && SameBox(m_Boxes[id], box))
+        if (entry.said == Said::Nothing)
+            m_Said.push_back(id);
+        entry.said = said;
+    }
+
+    void BroadPhase::Place(EntityID id, vek::Vector2<float> centre, vek::Vector2<float> half)
+    {
+        Say(id, Said::Box);
+        if (m_InStep && id < m_Entries.size())
+            m_SaidAt[id] = {centre, half};
+    }
+
+    void BroadPhase::PlaceEverywhere(EntityID id) { Say(id, Said::Everywhere); }
+
+    void BroadPhase::Forget(EntityID id) { Say(id, Said::Forget); }
+
+    void BroadPhase::Follow(const QuadTree& root, uint64_t before, EntityID id)
+    {
+        if (!m_InStep || m_TreeEdits != before)
             return;
+        m_TreeEdits = root.Edits();
+        Say(id, Said::Owed);
+    }
+
+    void BroadPhase::PlaceBox(EntityID id, const Box& box)
+    {
+        Entry& entry = m_Entries[id];
+        const bool boxed = entry.kind == Kind::Grid || entry.kind == Kind::Large;
+        if (boxed && SameBox(m_Boxes[id], box))
+            return;
+        ++m_Placements;
         m_Paired = false;
-        m_Boxes[id] = box;
         if (m_Buckets.empty())
         {
             // Building: Index files it.
-            if (entry.kind != Kind::Grid)
-            {
-                Unlist(id);
-                List(id, Kind::Grid);
-            }
+            Unlist(id);
+            m_Boxes[id] = box;
+            List(id, Kind::Grid);
             return;
         }
         const Cells cells = CellsOf(box);
         const bool large = Covered(cells.x0, cells.y0, cells.x1, cells.y1) > kMaxCellsPerBox;
-        if (entry.kind == Kind::Grid && !large && cells == entry.cells)
+        if ((entry.kind == Kind::Grid && !large && cells == entry.cells) || (entry.kind == Kind::Large && large))
+        {
+            m_MeasureSum += MeasureOf(box) - MeasureOf(m_Boxes[id]);
+            m_Boxes[id] = box;
             return;
-        if (entry.kind == Kind::Large && large)
-            return;
+        }
         Unlist(id);
+        m_Boxes[id] = box;
         List(id, large ? Kind::Large : Kind::Grid);
         if (!large)
             FileCells(id, cells);
     }
 
-    void BroadPhase::PlaceEverywhere(const QuadTree& root, EntityID id)
+    void BroadPhase::Settle(const QuadTree& root)
     {
-        if (!root.HolderOf(id))
-            Forget(id);
-        else if (m_InStep && id < m_Entries.size() && m_Entries[id].kind != Kind::Everywhere)
+        for (EntityID id : m_Said)
         {
-            Unlist(id);
-            List(id, Kind::Everywhere);
+            Entry& entry = m_Entries[id];
+            const Said said = entry.said;
+            entry.said = Said::Nothing;
+            switch (said)
+            {
+            case Said::Box:
+                PlaceBox(id, Widen(m_SaidAt[id].centre, m_SaidAt[id].half));
+                break;
+            case Said::Owed:
+                // The owner filed or removed the id and did not say where it
+                // stands: it is a candidate wherever its node is reached,
+                // which is never wrong, only slower.
+#ifndef NDEBUG
+                VANTOR_ASSERT(false, "BroadPhase - the tree's owner filed or removed {0} and did not say where it stands", id);
+#endif
+                [[fallthrough]];
+            case Said::Everywhere:
+                if (!root.HolderOf(id))
+                    Unlist(id);
+                else if (entry.kind != Kind::Everywhere)
+                {
+                    Unlist(id);
+                    List(id, Kind::Everywhere);
+                }
+                break;
+            case Said::Forget:
+                Unlist(id);
+                break;
+            case Said::Nothing:
+                break;
+            }
         }
+        m_Said.clear();
     }
 
-    void BroadPhase::Forget(EntityID id)
-    {
-        if (m_InStep && id < m_Entries.size())
-            Unlist(id);
-    }
-
-    void BroadPhase::Follow(const QuadTree& root, uint64_t before)
-    {
-        if (m_InStep && m_TreeEdits == before)
-            m_TreeEdits = root.Edits();
-    }
-
-    bool BroadPhase::NeedsRebuild(const QuadTree& root) const
+    bool BroadPhase::Update(const QuadTree& root)
     {
         if (!m_InStep || m_Buckets.empty() || m_TreeEdits != root.Edits())
             return true;
+        Settle(root);
         const size_t boxes = m_Grid.size() + m_Large.size();
-        return boxes > kRegrowth * m_IndexedFor + kFewBoxes || boxes * kRegrowth + kFewBoxes < m_IndexedFor ||
-               m_Filed > m_Buckets.size();
+        if (boxes > kRegrowth * m_IndexedFor + kFewBoxes || boxes * kRegrowth + kFewBoxes < m_IndexedFor ||
+            m_Filed > m_Buckets.size())
+            return true;
+        // The boxes grew or shrank past the cells: grown, each is filed in
+        // many cells or tested by every query as a large one; shrunk, a cell
+        // holds many that lie apart.
+        if (boxes < kFewBoxes)
+            return false;
+        const double measure = m_MeasureSum / static_cast<double>(boxes);
+        return measure > kRegrowth * m_IndexedMeasure || measure * kRegrowth < m_IndexedMeasure;
     }
 
     void BroadPhase::Rebuild(const QuadTree& root)
@@ -257,8 +327,12 @@ namespace Vantor::ECS
         {
             m_Entries.resize(MAX_ENTITIES);
             m_Boxes.resize(MAX_ENTITIES);
+            m_SaidAt.resize(MAX_ENTITIES);
             m_Near.resize(MAX_ENTITIES);
         }
+        for (EntityID id : m_Said)
+            m_Entries[id].said = Said::Nothing;
+        m_Said.clear();
         for (std::vector<EntityID>* list : {&m_Grid, &m_Large, &m_Everywhere})
         {
             for (EntityID id : *list)
@@ -269,6 +343,7 @@ namespace Vantor::ECS
         m_More.clear();
         m_FreeMore.clear();
         m_Filed = 0;
+        m_MeasureSum = 0.0;
         m_InStep = true;
         // Every id the tree holds, the whole tree in one walk.
         std::vector<const QuadTree*> nodes{&root};
@@ -287,6 +362,7 @@ namespace Vantor::ECS
 
     void BroadPhase::Index(const QuadTree& root)
     {
+        Settle(root);
         // The cell size: four times the median box size, so that a typical
         // box covers one or two cells, and a query of its size reads as few.
         m_Sizes.clear();
@@ -322,9 +398,11 @@ namespace Vantor::ECS
         m_FreeMore.clear();
         m_Filed = 0;
 
-        // Files every box, or moves it to the large ones.
+        // Files every box, or moves it to the large ones, and sums their
+        // measures afresh.
         std::vector<EntityID> grid;
         grid.swap(m_Grid);
+        m_MeasureSum = 0.0;
         for (EntityID id : grid)
         {
             m_Entries[id].kind = Kind::None;
@@ -338,6 +416,7 @@ namespace Vantor::ECS
             }
         }
         m_IndexedFor = m_Grid.size() + m_Large.size();
+        m_IndexedMeasure = m_IndexedFor ? m_MeasureSum / static_cast<double>(m_IndexedFor) : 0.0;
         m_TreeEdits = root.Edits();
     }
 
@@ -443,6 +522,8 @@ namespace Vantor::ECS
     void BroadPhase::Find(const QuadTree& root, EntityID self, vek::Vector2<float> centre, vek::Vector2<float> half,
                           const Rect& treeRect, std::vector<EntityID>& out)
     {
+        if (!m_Said.empty())
+            Settle(root);
         const Box box = Widen(centre, half);
         m_Hits.clear();
         for (EntityID id : m_Large)

@@ -111,10 +111,10 @@ namespace Vantor::ECS
         // The pass sees the transforms before this step's integration; the
         // resolution corrects the integrated bodies.
         engine.contactCount = 0;
-        const uint64_t eventsHeard = engine.eventsHeard;
+        bool listened = false;
         {
             VANTOR_PROFILE_SCOPE("PHYSIC", "PhysicUpdate");
-            engine.DetectCollisions(Entities);
+            listened = engine.DetectCollisions(Entities);
         }
         // No listener runs from here to the end of the step. A listener of
         // the pass may have put a body elsewhere (a teleporter, a knock-back,
@@ -128,7 +128,7 @@ namespace Vantor::ECS
         // or in Position for a body that does not move. Where no listener
         // heard an event of the pass, nothing but the pass ran since the
         // integration, and every record is as it left it.
-        if (engine.eventsHeard != eventsHeard)
+        if (listened)
             for (Integrated& integrated : m_Integrated)
             {
                 const EntityID entity = integrated.Entity;

@@ -40,13 +40,16 @@ namespace Vantor::ECS
             return handler != g_EventManager->Handlers.end() && !handler->second->IsEmpty();
         }
 
-        // Dispatches the event, counting it in `heard` when a listener hears it.
-        void Send(int32_t type, const Event& event, uint64_t& heard)
+        // Dispatches the event, counting it in `heard` when a listener hears
+        // it; says whether one did.
+        bool Send(int32_t type, const Event& event, uint64_t& heard)
         {
-            if (Heard(type))
+            const bool listened = Heard(type);
+            if (listened)
                 ++heard;
             if (g_EventManager)
                 g_EventManager->Dispatch(type, event);
+            return listened;
         }
     }
 
@@ -168,28 +171,6 @@ namespace Vantor::ECS
                 return true;
             return root.IsFiledAt(id, rect);
         }
-
-        // Whether a collider of the set whose records are held for writing
-        // stands elsewhere than the tree filed it: written through a record
-        // held from before, which the log cannot see. Counts the colliders
-        // it looked at in `looked`.
-        bool AHeldColliderMoved(const QuadTree& root, const EntitySet& colliders, const WriteLog& writes,
-                                const ComponentArray<Collision>& collisions,
-                                const ComponentArray<Transform>& transforms, uint64_t& looked)
-        {
-            for (EntityID id : writes.Held())
-            {
-                const Collision* collision = colliders.contains(id) ? collisions.Read(id) : nullptr;
-                looked += collision ? 1 : 0;
-                const Transform* transform = collision ? transforms.Read(id) : nullptr;
-                if (transform &&
-                    !IsFiledFor(root, id,
-                                QuadTree::BoundsAt(*collision, ToPlane(transform->GetGlobalPosition() +
-                                                                       collision->Offset))))
-                    return true;
-            }
-            return false;
-        }
     }
 
     bool PhysicsEngine::RefreshTree(const EntitySet& colliders, bool everyCollider)
@@ -203,8 +184,9 @@ namespace Vantor::ECS
                            m_Refreshed.logTakes != writes.Takes();
         if (!whole && writes.Empty())
             return false;
-        // The pair search follows every collider a refresh looks at; another
-        // world, set or plane it takes anew from the tree.
+        // The pair search is told of every collider a refresh finds changed
+        // or files again, and places it at the next pass; another world, set
+        // or plane it takes anew from the tree.
         if (otherWorld)
             m_BroadPhase.Invalidate();
 
@@ -219,21 +201,25 @@ namespace Vantor::ECS
             if (!transform)
             {
                 m_Boxed.erase(id);
-                m_BroadPhase.PlaceEverywhere(root, id);
+                m_BroadPhase.PlaceEverywhere(id);
                 return;
             }
             ++collidersLookedAt;
             const Vec2 centre = ToPlane(GlobalPosition(id, *transform) + collision->Offset);
+            Vec2 half;
+            const bool boxed = ReachOf(*collision, centre, half);
             Stand& stand = m_Stands[id];
-            const bool boxed = ReachOf(*collision, centre, stand.Half);
+            // The pair search is told of a box that changed, and of every
+            // filing; what it was told before stands otherwise.
+            bool changed = boxed != m_Boxed.contains(id) || (boxed && !(stand == Stand{centre, half}));
             if (boxed)
             {
-                stand.Centre = centre;
+                stand = {centre, half};
                 m_Boxed.insert(id);
             }
             else
                 m_Boxed.erase(id);
-            const Rect rect = boxed ? QuadTree::Spanned(centre, stand.Half) : QuadTree::BoundsAt(*collision, centre);
+            const Rect rect = boxed ? QuadTree::Spanned(centre, half) : QuadTree::BoundsAt(*collision, centre);
             if (!IsFiledFor(root, id, rect))
             {
                 // The way it left its filing: from the filing's middle to its
@@ -245,13 +231,15 @@ namespace Vantor::ECS
                            rect.y + 0.5f * rect.height - (filed.y + 0.5f * filed.height)};
                 const uint64_t edits = root.Edits();
                 root.Insert(id, FilingOf(rect, way));
-                m_BroadPhase.Follow(root, edits);
-                refiled = true;
+                m_BroadPhase.Follow(root, edits, id);
+                refiled = changed = true;
             }
+            if (!changed)
+                return;
             if (boxed)
-                m_BroadPhase.Place(id, stand.Centre, stand.Half);
+                m_BroadPhase.Place(id, centre, half);
             else
-                m_BroadPhase.PlaceEverywhere(root, id);
+                m_BroadPhase.PlaceEverywhere(id);
         };
         if (m_Stands.empty())
             m_Stands.resize(MAX_ENTITIES);
@@ -263,7 +251,7 @@ namespace Vantor::ECS
             if (otherMembers)
                 for (EntityID id : m_Boxed)
                     if (!colliders.contains(id))
-                        m_BroadPhase.PlaceEverywhere(root, id);
+                        m_BroadPhase.PlaceEverywhere(id);
             m_Boxed.clear();
             for (EntityID id : colliders)
                 file(id);
@@ -298,7 +286,7 @@ namespace Vantor::ECS
     void PhysicsEngine::FileColliders(const EntitySet& entities)
     {
         RefreshTree(entities);
-        if (m_BroadPhase.NeedsRebuild(root))
+        if (m_BroadPhase.Update(root))
         {
             // Each collider where the refreshes found it; every other id the
             // tree holds (a polygon, a collider out of the set or not finite)
@@ -312,7 +300,32 @@ namespace Vantor::ECS
         m_BroadPhase.Pair();
     }
 
-    void PhysicsEngine::DetectCollisions(const EntitySet& entities)
+    bool PhysicsEngine::AHeldColliderChanged(const EntitySet& colliders, const WriteLog& writes,
+                                             const ComponentArray<Collision>& collisions,
+                                             const ComponentArray<Transform>& transforms)
+    {
+        for (EntityID id : writes.Held())
+        {
+            const Collision* collision = colliders.contains(id) ? collisions.Read(id) : nullptr;
+            heldCollidersLookedAt += collision ? 1 : 0;
+            const Transform* transform = collision ? transforms.Read(id) : nullptr;
+            if (!transform)
+                continue;
+            const Vec2 centre = ToPlane(transform->GetGlobalPosition() + collision->Offset);
+            Vec2 half;
+            const bool boxed = ReachOf(*collision, centre, half);
+            if (boxed != m_Boxed.contains(id))
+                return true;
+            // A box or circle by its box, as the pair search holds it; any
+            // other shape by its filing, as the tree lists it.
+            if (boxed ? !(m_Stands[id] == Stand{centre, half})
+                      : !IsFiledFor(root, id, QuadTree::BoundsAt(*collision, centre)))
+                return true;
+        }
+        return false;
+    }
+
+    bool PhysicsEngine::DetectCollisions(const EntitySet& entities)
     {
         ComponentManager& components = g_ECSManager->GetComponentManager();
         ComponentArray<Collision>& collisions = *components.GetComponentArray<Collision>();
@@ -321,6 +334,7 @@ namespace Vantor::ECS
         const WriteLog& writes = components.Writes();
         const EntityManager& ids = g_ECSManager->GetEntityManager();
         m_ContactsDropped = false;
+        bool listened = false;
 
         // The colliders are filed at their positions of now, in the tree and
         // the pair search; a trigger's listeners may move or change them,
@@ -337,7 +351,7 @@ namespace Vantor::ECS
         // Listeners ran since the last filing and took nothing, while records
         // were held from before: one may have been written through, which
         // leaves no mark. The positions are read afresh after each of them;
-        // whether a held collider left its filing is checked once, at the
+        // whether a held collider's box changed is checked once, at the
         // next collider, and only where a filing may follow, so that the
         // look over the held records is made a few times a pass at most,
         // however many pairs' listeners run.
@@ -358,7 +372,7 @@ namespace Vantor::ECS
             if (colE->disabled || (rbE && rbE->disabled))
                 continue;
             if (heldUnchecked && filed && filings < kMaxFilings &&
-                AHeldColliderMoved(root, entities, writes, collisions, transforms, heldCollidersLookedAt))
+                AHeldColliderChanged(entities, writes, collisions, transforms))
                 filed = false;
             heldUnchecked = false;
             if (!filed && filings < kMaxFilings)
@@ -436,12 +450,12 @@ namespace Vantor::ECS
                     const ToPlaneFn plane = ToPlane;
                     const bool first = contactPairs.insert({e, l}).second;
                     if (first)
-                        Send(CollisionTrigger::StaticType, CollisionTrigger(e, l), eventsHeard);
+                        listened |= Send(CollisionTrigger::StaticType, CollisionTrigger(e, l), eventsHeard);
                     // The first contact's listeners may have taken either side
                     // away, or destroyed it and made another with its id.
                     if (!first || (ids.Serial(e) == serialE && collisions.Read(e) &&
                                    IsAsFound(l, prototype.serialB)))
-                        Send(CollisionStayEventType, CollisionTrigger(e, l), eventsHeard);
+                        listened |= Send(CollisionStayEventType, CollisionTrigger(e, l), eventsHeard);
                     // The listeners' scripts may have changed components and
                     // moved entities. Where they took no Transform or
                     // Collision for writing, added or removed no record and
@@ -489,14 +503,16 @@ namespace Vantor::ECS
             const QueuedHit hit = hitQueue.front();
             hitQueue.pop();
             if (IsAsFound(hit.Entity, hit.EntitySerial) && IsAsFound(hit.Other, hit.OtherSerial))
-                Send(CollisionHit::StaticType,
-                     CollisionHit(hit.Entity, hit.Other, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}), eventsHeard);
+                listened |= Send(CollisionHit::StaticType,
+                                 CollisionHit(hit.Entity, hit.Other, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}),
+                                 eventsHeard);
             else if (!HasColliderAndBody(hit.Entity) || !HasColliderAndBody(hit.Other))
                 contactPairs.erase({hit.Entity, hit.Other});
         }
         // No listener runs from here to the end of the step: the contacts
         // take their bodies' records now.
         KeepFoundContacts(true);
+        return listened;
     }
 
     bool PhysicsEngine::HasColliderAndBody(EntityID entity)
@@ -581,8 +597,9 @@ namespace Vantor::ECS
         root.Remove(entity);
         if (m_Refreshed.treeEdits == edits)
             m_Refreshed.treeEdits = root.Edits();
+        m_BroadPhase.Follow(root, edits, entity);
         m_BroadPhase.Forget(entity);
-        m_BroadPhase.Follow(root, edits);
+        m_Boxed.erase(entity);
     }
 
     // -------------------------------------------------------- overlap queries

@@ -23,6 +23,7 @@ namespace Vantor::ECS
 {
     struct RigidBody;
     struct Transform;
+    class WriteLog;
     template <typename T>
     class ComponentArray;
 
@@ -145,8 +146,10 @@ namespace Vantor::ECS
         uint64_t heldCollidersLookedAt = 0;
         // How many times the pair search was built anew from the tree.
         uint64_t pairSearchBuilds = 0;
-        // How many of the collision passes' events reached a listener: a pass
-        // that adds none ran no code but its own.
+        // How many boxes the pair search placed anew: the passes place what
+        // moved, the queries nothing.
+        uint64_t PairSearchPlacements() const { return m_BroadPhase.Placements(); }
+        // How many of the collision passes' events reached a listener.
         uint64_t eventsHeard = 0;
 
         // The collision pass of one sub-step over the physics system's
@@ -183,7 +186,9 @@ namespace Vantor::ECS
         // nothing, also when a listener made another entity that got its id
         // back. The contacts take their bodies' records after the hits'
         // listeners ran.
-        void DetectCollisions(const EntitySet& entities);
+        // Says whether a listener heard any of its events, that is whether
+        // any code but its own ran.
+        bool DetectCollisions(const EntitySet& entities);
 
         // The entities whose colliders (at their global positions plus their
         // offsets, where the tree files them once it is refreshed by
@@ -393,10 +398,13 @@ namespace Vantor::ECS
             return std::isfinite(half.x) && std::isfinite(half.y) && std::isfinite(centre.x) &&
                    std::isfinite(centre.y);
         }
-        // Refreshes the tree, which places each collider it looks at in the
-        // pair search; builds the pair search anew from the tree and the
-        // boxes where it cannot follow (the tree changed by another hand,
-        // another world or plane).
+        // Refreshes the tree, which tells the pair search of each collider it
+        // finds changed, and brings the pair search up to date: it places
+        // each such collider once, however many refreshes (the overlap
+        // queries' among them) found it changed since the last pass, or is
+        // built anew from the tree and the boxes where it cannot follow (the
+        // tree changed by another hand, another world or plane, the boxes
+        // grown past its grid).
         void FileColliders(const EntitySet& entities);
         // Replaces the narrowed candidates with the tree's full list for the
         // rectangle and moves `at` to the same entry in it. Only while the
@@ -436,7 +444,17 @@ namespace Vantor::ECS
         {
             vek::Vector2<float> Centre;
             vek::Vector2<float> Half;
+            bool operator==(const Stand&) const = default;
         };
+        // Whether a collider of the set whose records are held for writing
+        // was written through a record held from before, which the log
+        // cannot see: a box or circle whose box is not the one the last
+        // refresh found (and told the pair search of), any other collider
+        // filed elsewhere than where it stands. Counts the colliders it
+        // looked at in heldCollidersLookedAt.
+        bool AHeldColliderChanged(const EntitySet& colliders, const WriteLog& writes,
+                                  const ComponentArray<Collision>& collisions,
+                                  const ComponentArray<Transform>& transforms);
         std::vector<Stand> m_Stands;
         EntitySet m_Boxed;
 
