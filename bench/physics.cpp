@@ -40,7 +40,13 @@
 // triggers are zones of 40 by 40, heard by a stay listener that only counts,
 // without queries; in its held form every circle's Transform is taken for
 // writing before each step, as a script that moves it takes it, and held
-// until the frame ends.//
+// until the frame ends.
+//
+// The grown crowd is the wanderers scene of 2,000 circles of radius 1.7,
+// without queries: made so, or made of radius 0.05 and grown to 1.7 after ten
+// frames, as a spawn-in or a growing hazard grows ("builds" counts the pair
+// search's builds).
+//
 // Every figure of a step or a frame, of both engines alike, is a steady-state
 // median (SteadyTimes): the thread's CPU time of each step or frame, the 10
 // first after the scene starts left out, the median of the rest.
@@ -839,6 +845,14 @@ namespace
             }
         }
 
+        // Every circle takes the radius, through its collider.
+        void Resize(float radius)
+        {
+            ComponentManager& components = g_ECSManager->GetComponentManager();
+            for (EntityID id : Circles)
+                components.GetComponent<Collision>(id)->Collider = CircleShape{ShapeID::SID_CIRCLE, radius};
+        }
+
         // A script's move of every circle along x, through its transform.
         void MoveAll()
         {
@@ -878,6 +892,41 @@ namespace
     BENCHMARK(BM_WanderersFrame)
         ->ArgsProduct({{10000}, {0, 1}})
         ->Iterations(kWandererFrames / 4)
+        ->Unit(benchmark::kMillisecond);
+
+    constexpr float kSmallRadius = 0.05f;
+    constexpr float kGrownRadius = 1.7f;
+
+    // The wanderers scene of range(0) circles of radius 1.7, without queries:
+    // made so (range(1) == 0), or made of radius 0.05 and grown to 1.7 after
+    // the frames of a warm-up (range(1) != 0), as a spawn-in or a growing
+    // hazard grows, so that the pair search's grid must follow the boxes'
+    // measure.
+    void BM_GrownCrowdStep(benchmark::State& state)
+    {
+        const bool grown = state.range(1) != 0;
+        WanderArena arena(static_cast<int>(state.range(0)), 0);
+        ComponentManager& components = g_ECSManager->GetComponentManager();
+        const auto step = [&] { arena.Ground.System.Step(kStep, components); };
+        if (grown)
+        {
+            arena.Resize(kSmallRadius);
+            for (int frame = 0; frame < kWarmUpFrames; ++frame)
+            {
+                EndFrame();
+                arena.Steer(frame);
+                step();
+            }
+        }
+        arena.Resize(kGrownRadius);
+        RunFrames(
+            state, arena.Field.Queries, [&](int frame) { arena.Steer(frame); }, step, [] {},
+            [](vek::Vector2<float>) { return size_t{0}; }, false);
+        state.counters["builds"] = static_cast<double>(g_PhysicsEngine->pairSearchBuilds);
+    }
+    BENCHMARK(BM_GrownCrowdStep)
+        ->ArgsProduct({{2000}, {0, 1}})
+        ->Iterations(kWandererFrames)
         ->Unit(benchmark::kMillisecond);
 
     // A listener that only counts the events it hears.
