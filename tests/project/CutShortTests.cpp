@@ -11,7 +11,9 @@
 #include "support/ProjectTestSupport.h"
 
 #include <linux/sched.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -20,12 +22,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -501,14 +505,45 @@ namespace ProjectTest
 {
     namespace
     {
+        // A line of /proc/<process>/status ("State", "Threads"): its value's
+        // first word; empty when there is none.
+        std::string StatusOf(pid_t process, const std::string& key)
+        {
+            std::ifstream status("/proc/" + std::to_string(process) + "/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind(key + ":", 0) == 0)
+                {
+                    std::istringstream value(line.substr(key.size() + 1));
+                    std::string word;
+                    value >> word;
+                    return word;
+                }
+            return {};
+        }
+
+        // The waiting thread of a process whose first thread has ended: a
+        // bare clone that makes system calls alone, so that nothing of the C
+        // library or the sanitizers runs outside their own threads.
+        int WaitForLetGo(void* end)
+        {
+            static char s_Byte = 0;
+            const auto pipe = static_cast<int>(reinterpret_cast<intptr_t>(end));
+            while (::syscall(SYS_read, pipe, &s_Byte, 1) > 0)
+            {
+            }
+            return 0;
+        }
+
         // A process that waits until it is let go (its pipe closed), under
         // the id given when one is (clone3's set_tid, which needs
         // CAP_SYS_ADMIN or CAP_CHECKPOINT_RESTORE: Id is 0 when it is
-        // refused), else under the next free one.
+        // refused), else under the next free one. With firstThreadEnds, a
+        // second thread of it waits, and its first thread has ended once
+        // this is made: its status then says Z (a zombie), yet it runs.
         class WaitingProcess
         {
         public:
-            explicit WaitingProcess(pid_t id = 0)
+            explicit WaitingProcess(pid_t id = 0, bool firstThreadEnds = false)
             {
                 int ends[2] = {-1, -1};
                 if (::pipe(ends) != 0)
@@ -524,6 +559,16 @@ namespace ProjectTest
                 if (child == 0)
                 {
                     ::close(ends[1]);
+                    if (firstThreadEnds)
+                    {
+                        static char s_Stack[64 * 1024];
+                        if (::clone(WaitForLetGo, s_Stack + sizeof(s_Stack),
+                                    CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND | CLONE_THREAD,
+                                    reinterpret_cast<void*>(static_cast<intptr_t>(ends[0]))) < 0)
+                            ::_exit(1);
+                        // The first thread alone ends.
+                        ::syscall(SYS_exit, 0);
+                    }
                     char byte = 0;
                     while (::read(ends[0], &byte, 1) > 0)
                     {
@@ -539,6 +584,12 @@ namespace ProjectTest
                 }
                 Id = static_cast<pid_t>(child);
                 m_LetGo = ends[1];
+                // The first thread ends just after the process starts: the
+                // wait is for that, which always comes.
+                if (firstThreadEnds)
+                    for (std::string state = StatusOf(Id, "State"); !state.empty() && state != "Z";
+                         state = StatusOf(Id, "State"))
+                        ::sched_yield();
             }
             ~WaitingProcess()
             {
@@ -556,6 +607,79 @@ namespace ProjectTest
         private:
             int m_LetGo = -1;
         };
+
+        // A child process that has ended but that this process does not
+        // wait for (a zombie) until this goes.
+        class UnwaitedChild
+        {
+        public:
+            UnwaitedChild()
+            {
+                const pid_t child = ::fork();
+                if (child == 0)
+                    ::_exit(0);
+                // Waits for its end, leaving it not waited for (WNOWAIT).
+                siginfo_t ended = {};
+                if (child > 0 && ::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) == 0)
+                    Id = child;
+            }
+            ~UnwaitedChild()
+            {
+                if (Id > 0)
+                    ::waitpid(Id, nullptr, 0);
+            }
+            UnwaitedChild(const UnwaitedChild&) = delete;
+            UnwaitedChild& operator=(const UnwaitedChild&) = delete;
+
+            pid_t Id = 0;
+        };
+
+        // Loads the project in a child process whose /proc shows no process
+        // (an empty folder mounted over it, in a mount namespace of the
+        // child's own), as where /proc hides the processes of other users:
+        // gives whether it loaded, with the scenes it listed and the warnings
+        // it logged (as Warnings() gives them), which it writes to results;
+        // nothing when the child cannot have a mount namespace of its own
+        // (that needs CAP_SYS_ADMIN).
+        std::optional<bool> LoadWithoutProcesses(const fs::path& projectFile, const fs::path& results,
+                                                 std::vector<std::string>& listed,
+                                                 std::vector<std::string>& warnings)
+        {
+            const pid_t child = ::fork();
+            if (child == 0)
+            {
+                // Private first: a mount made under a shared root would
+                // reach this system's own namespace.
+                if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                    ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+                    ::_exit(2);
+                bool loaded = false;
+                const std::vector<std::string> logged = VantorTest::LoggedBy(
+                    [&] { loaded = Vantor::System::g_ProjectManager->LoadProject(projectFile); },
+                    spdlog::level::warn);
+                // A line a scene, then a line a warning, each after its kind.
+                std::ofstream out(results);
+                for (const std::string& name : Vantor::System::g_ProjectManager->CurrentProject->SceneNames)
+                    out << "scene " << name << '\n';
+                for (const std::string& text : logged)
+                    if (text.rfind("Asset loaded: ", 0) != 0)
+                        out << "warning " << text << '\n';
+                out.close();
+                ::_exit(loaded && out ? 0 : 1);
+            }
+            int status = 0;
+            if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+                return false;
+            if (WEXITSTATUS(status) == 2)
+                return std::nullopt;
+            std::ifstream in(results);
+            for (std::string line; std::getline(in, line);)
+            {
+                const size_t space = line.find(' ');
+                (line.substr(0, space) == "scene" ? listed : warnings).push_back(line.substr(space + 1));
+            }
+            return WEXITSTATUS(status) == 0;
+        }
 
         // An id no process has now, near the top of the range the system
         // gives ids from, where none is given soon.
@@ -587,20 +711,25 @@ namespace ProjectTest
     // (or this process's own, left by a move that failed) is never removed:
     // the next load puts it back at the name it was moved from, or at a
     // ".kept" name beside it, and lists it there, with a warning naming
-    // where; an empty one whose name is taken (a claim) goes. A process of
-    // the mover's id that started after the folder was moved aside is not
-    // its mover. One that stays aside (its mover still running, another
-    // host's or namespace's, a name that does not say who moved it) is
-    // named, with why, at each load.
+    // where; an empty one whose name is taken (a claim) goes. A mover that
+    // has ended but that its parent has not waited for (a zombie) has ended
+    // all the same; a process whose first thread ended while another runs
+    // has not. A process of the mover's id that started after the folder
+    // was moved aside is not its mover. One that stays aside (its mover
+    // still running, a process of its id whose start cannot be read,
+    // another host's or namespace's, a name that does not say who moved it)
+    // is named, with why, at each load.
     TEST_F(CutShort, ALoadPutsBackTheFolderAMoveCutShortLeftAside)
     {
         enum class Mover
         {
             Ended,
             Own,
-            First,          // the process 1, running since the start
-            StartedBefore,  // running, started before the folder was moved
-            StartedAfter,   // running under the id, started after
+            First,            // the process 1, running since the start
+            StartedBefore,    // running, started before the folder was moved
+            StartedAfter,     // running under the id, started after
+            Unwaited,         // ended, not yet waited for by its parent
+            FirstThreadEnded, // its first thread ended, another runs
         };
         struct LeftMoveCase
         {
@@ -613,6 +742,8 @@ namespace ProjectTest
             bool Unmarked = false;
             bool Taken = false; // an entry at its name
             bool Empty = false;
+            // The load runs where /proc shows no process.
+            bool ProcessesHidden = false;
             std::vector<std::string> Listed;
             std::string Place{}; // where it is put back; none: it stays or goes
             // Why it stays aside ({P}: the mover's id); none: it does not.
@@ -637,6 +768,17 @@ namespace ProjectTest
              .Listed = {"A"},
              .Stays = "the process {P} that moved it is still running"},
             {.Name = "RunningStartedAfter", .By = Mover::StartedAfter, .Listed = {"A", "B"}, .Place = "B"},
+            {.Name = "EndedNotWaitedFor", .By = Mover::Unwaited, .Listed = {"A", "B"}, .Place = "B"},
+            {.Name = "RunningPastItsFirstThread",
+             .By = Mover::FirstThreadEnded,
+             .Listed = {"A"},
+             .Stays = "the process {P} that moved it is still running"},
+            {.Name = "RunningUnseen",
+             .By = Mover::First,
+             .ProcessesHidden = true,
+             .Listed = {"A"},
+             .Stays = "a process of id {P} runs"},
+            {.Name = "EndedUnseen", .ProcessesHidden = true, .Listed = {"A", "B"}, .Place = "B"},
             {.Name = "AnotherHosts",
              .Marks = "elsewhere." + ownSpace,
              .Listed = {"A"},
@@ -651,10 +793,12 @@ namespace ProjectTest
              .Stays = "its name does not say who moved it"},
         };
         bool startedAfterRefused = false;
+        bool hiddenRefused = false;
         for (const LeftMoveCase& c : cases)
         {
             SCOPED_TRACE(c.Name);
             std::optional<WaitingProcess> running;
+            std::optional<UnwaitedChild> unwaited;
             pid_t mover = VantorTest::EndedProcessId();
             if (c.By == Mover::Own)
                 mover = ::getpid();
@@ -664,6 +808,15 @@ namespace ProjectTest
                 mover = running.emplace().Id;
             else if (c.By == Mover::StartedAfter)
                 mover = FreeProcessId();
+            else if (c.By == Mover::Unwaited)
+                mover = unwaited.emplace().Id;
+            else if (c.By == Mover::FirstThreadEnded)
+            {
+                mover = running.emplace(0, true).Id;
+                ASSERT_GT(mover, 0);
+                ASSERT_EQ(StatusOf(mover, "State"), "Z");
+                ASSERT_EQ(StatusOf(mover, "Threads"), "2");
+            }
             ASSERT_GT(mover, 0);
             const fs::path project = m_Dir / c.Name;
             const fs::path projectFile = WriteProject(project, "P", {"A"}, "A", "A");
@@ -693,22 +846,39 @@ namespace ProjectTest
                 }
                 ASSERT_EQ(running->Id, mover) << std::strerror(running->Error);
             }
-            // The mover's id is a running process's as the load looks.
-            if (running)
+            // The mover's id is a process's as the load looks, a running
+            // one or one not waited for.
+            if (running || unwaited)
             {
                 ASSERT_EQ(::kill(mover, 0), 0);
             }
-            VantorTest::Log().Clear();
+            std::vector<std::string> listed;
+            std::vector<std::string> warnings;
+            if (c.ProcessesHidden)
+            {
+                const std::optional<bool> loaded =
+                    LoadWithoutProcesses(projectFile, m_Dir / (std::string(c.Name) + ".load"), listed, warnings);
+                if (!loaded)
+                {
+                    hiddenRefused = true;
+                    continue;
+                }
+                ASSERT_TRUE(*loaded);
+            }
+            else
+            {
+                VantorTest::Log().Clear();
+                ASSERT_TRUE(Manager().LoadProject(projectFile));
+                listed = Current().SceneNames;
+                warnings = Warnings();
+            }
 
-            ASSERT_TRUE(Manager().LoadProject(projectFile));
-
-            EXPECT_EQ(Current().SceneNames, c.Listed);
+            EXPECT_EQ(listed, c.Listed);
             EXPECT_EQ(fs::exists(left), !c.Stays.empty());
-            std::vector<std::string> warnings = Warnings();
             std::erase(warnings, SceneRead);
             if (!c.Place.empty())
             {
-                EXPECT_EQ(Tree(scenes / c.Place), before);
+                EXPECT_EQ(TreeOf(scenes / c.Place), before);
                 EXPECT_EQ(warnings, std::vector<std::string>{"Project::Load() - " + left.string() +
                                                              " was left by a move cut short: it is put back at " +
                                                              (scenes / c.Place).string()});
@@ -718,7 +888,7 @@ namespace ProjectTest
                 std::string why = c.Stays;
                 if (const size_t at = why.find("{P}"); at != std::string::npos)
                     why.replace(at, 3, std::to_string(mover));
-                EXPECT_EQ(Tree(left), before);
+                EXPECT_EQ(TreeOf(left), before);
                 EXPECT_EQ(warnings, std::vector<std::string>{"Project::Load() - " + left.string() +
                                                              " is a folder a move left aside: it is not put back, "
                                                              "since " +
@@ -738,9 +908,14 @@ namespace ProjectTest
                           1u);
             }
         }
-        if (startedAfterRefused)
-            GTEST_SKIP() << "a process cannot be started under a chosen id here (clone3's set_tid is refused): "
-                            "the row of a mover's id taken by a later process did not run";
+        if (startedAfterRefused || hiddenRefused)
+            GTEST_SKIP() << (startedAfterRefused ? "a process cannot be started under a chosen id here (clone3's "
+                                                   "set_tid is refused): the row of a mover's id taken by a later "
+                                                   "process did not run. "
+                                                 : "")
+                         << (hiddenRefused ? "a child cannot have a mount namespace of its own here: the rows where "
+                                             "/proc shows no process did not run."
+                                           : "");
     }
 }
 

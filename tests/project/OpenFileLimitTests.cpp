@@ -469,6 +469,39 @@ namespace ProjectTest
         }
     }
 
+    // An import that cannot list the folder it imports for want of a
+    // descriptor (the first it needs) is refused with the import's own text
+    // first, the folder as given, then the folder it could not open; the
+    // project stays as it was, and with descriptors free the folder imports.
+    TEST_F(OpenFileLimit, AnImportThatCannotListItsFolderSaysWhatItImports)
+    {
+        const size_t reserve = Vantor::System::Project::FilesKeptFree();
+        WriteScenes("P", 2, 0);
+        const fs::path outside = m_Dir / "Outside" / "In";
+        WriteFile(outside / "In.json", DescriptorText("In"));
+        WriteFile(outside / "LIn.json", LayerText(0, {"in"}));
+        // Given with a separator after it, as a folder picker may give it.
+        const std::string given = outside.string() + "/";
+        FilesNearTheLimit limit(reserve + 40, 0);
+        ASSERT_TRUE(Manager().LoadProject(m_ProjectFile));
+        const auto before = Tree(Scenes());
+
+        VantorTest::Log().Clear();
+        limit.Fill(0);
+        Current().ImportScene(given);
+        limit.Release();
+
+        EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::ImportScene - Unable to import " + given +
+                                                       ": unable to open folder " + outside.string()});
+        EXPECT_EQ(Tree(Scenes()), before);
+        EXPECT_FALSE(Current().HasScene("In"));
+
+        VantorTest::Log().Clear();
+        Current().ImportScene(given);
+        EXPECT_EQ(Warnings(), std::vector<std::string>{});
+        EXPECT_TRUE(Current().HasScene("In"));
+    }
+
     // A read of the current scene that cannot open or list its folder for
     // want of a descriptor says so, and the save that follows is refused
     // naming that cause, the files left as they are; read again, the scene

@@ -1,5 +1,9 @@
 #include "support/ProjectTestSupport.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "Vantor/EntityPool/EntityPool.h"
 #include "Vantor/Scene/Scene.h"
 
@@ -268,6 +272,82 @@ namespace ProjectTest
                   std::vector<std::string>{"Project::RenameScene - Unable to open " +
                                            (Scenes() / "E" / "E.json").string()});
         EXPECT_EQ(project.SceneNames, (std::vector<std::string>{"A", "B", "C", "A1", "D"}));
+    }
+
+    // An import whose copy cannot be made in "Scenes" (a file is there in
+    // its place), or whose copy, made, cannot be listed (a scene listed under
+    // its name while it was made, as only a call back into the project could
+    // do), is refused with the import's own text first, then what could not
+    // be made or listed and why. No scene is added; a copy made stays on
+    // disk whole, for the next load to list.
+    TEST_F(SceneOperations, AnImportWhoseCopyCannotBeMadeOrListedSaysWhatItImports)
+    {
+        const fs::path outside = m_Dir / "Outside" / "In";
+        WriteFile(outside / "In.json", DescriptorText("In"));
+        WriteFile(outside / "LIn.json", LayerText(0, {"in"}));
+        const fs::path aside = m_Dir / "P" / "Scenes.aside";
+        std::vector<std::string>& names = Current().SceneNames;
+        struct ImportRefusalCase
+        {
+            const char* Name;
+            std::function<void()> Prepare = {};
+            Vantor::Utilities::SaveFaults Faults = {};
+            std::string Why; // after "Unable to import {folder}: "
+            bool Copied = false;
+            std::function<void()> Restore = {};
+        };
+        const ImportRefusalCase cases[] = {
+            {.Name = "ScenesIsAFile",
+             .Prepare =
+                 [&] {
+                     fs::rename(Scenes(), aside);
+                     WriteFile(Scenes(), "not a folder");
+                 },
+             .Why = "unable to create " + (Scenes() / "In").string() + ": Not a directory",
+             .Restore =
+                 [&] {
+                     fs::remove(Scenes());
+                     fs::rename(aside, Scenes());
+                 }},
+            {.Name = "NameListedWhileCopied",
+             .Faults = {.BeforeReplace =
+                            [&](const fs::path&) {
+                                if (std::find(names.begin(), names.end(), "In") == names.end())
+                                    names.push_back("In");
+                            }},
+             .Why = "unable to list scene " + (Scenes() / "In").string() + ": a scene has its name",
+             .Copied = true,
+             .Restore = [&] { std::erase(names, "In"); }},
+        };
+        for (const ImportRefusalCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const auto before = Tree(Scenes());
+            const std::vector<std::string> listed = names;
+            if (c.Prepare)
+                c.Prepare();
+            VantorTest::Log().Clear();
+            {
+                const VantorTest::SaveFaultScope faults(c.Faults);
+                Current().ImportScene(outside);
+            }
+            c.Restore();
+
+            EXPECT_EQ(Warnings(), std::vector<std::string>{"Project::ImportScene - Unable to import " +
+                                                           outside.string() + ": " + c.Why});
+            EXPECT_FALSE(Current().HasScene("In"));
+            EXPECT_EQ(names, listed);
+            auto expected = before;
+            if (c.Copied)
+            {
+                expected["In"] = "<dir>";
+                expected["In/In.json"] = DescriptorText("In");
+                expected["In/LIn.json"] = LayerText(0, {"in"});
+            }
+            EXPECT_EQ(Tree(Scenes()), expected);
+            if (c.Copied)
+                fs::remove_all(Scenes() / "In");
+        }
     }
 
     // An imported folder's scene is the one the next load reads back: the

@@ -188,11 +188,12 @@ namespace VantorTest
         };
     }
 
-    std::vector<std::string> LoggedBy(const std::function<void()>& act)
+    std::vector<std::string> LoggedBy(const std::function<void()>& act, spdlog::level::level_enum least)
     {
         // The capture takes the messages from the logging worker's queue and
         // is never released.
         auto sink = std::make_shared<TextSink>();
+        sink->set_level(least);
         Vantor::LogCapture capture;
         if (capture.CoreLogger)
             capture.CoreLogger->sinks().push_back(sink);

@@ -92,8 +92,9 @@ namespace VantorTest
 
     // The texts act logs on the engine logger, gathered as they are logged
     // without the logging worker (a child of InChildBesidePipe has none);
-    // they go nowhere else.
-    std::vector<std::string> LoggedBy(const std::function<void()>& act);
+    // they go nowhere else. Those of a level below least are not gathered.
+    std::vector<std::string> LoggedBy(const std::function<void()>& act,
+                                      spdlog::level::level_enum least = spdlog::level::trace);
 
     // Every save of the program meets the faults while this lives.
     class SaveFaultScope

@@ -120,7 +120,8 @@ namespace Vantor::System
             std::vector<fs::directory_entry> entries;
             if (!Utilities::ListFolderQuietly(source, entries))
             {
-                VANTOR_CORE_WARN("Project::ImportScene - Unable to open folder {0}", source.string());
+                VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: unable to open folder {1}",
+                                 given.string(), source.string());
                 return false;
             }
             for (const fs::directory_entry& entry : entries)
@@ -792,7 +793,8 @@ namespace Vantor::System
             copy = Utilities::CopyWholeFolder(source, scenes, name, copied, nullptr, &error, &failed, nameDescriptor);
         if (copy == Utilities::FileSave::CannotOpen)
         {
-            VANTOR_CORE_WARN("Project::ImportScene - Unable to create {0}: {1}", dest.string(), error.message());
+            VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: unable to create {1}: {2}", path.string(),
+                             dest.string(), error.message());
             return;
         }
         if (copy == Utilities::FileSave::Failed)
@@ -818,7 +820,8 @@ namespace Vantor::System
             if (Scene* added = AddScene(name, nullptr, &why))
                 added->Folder().Take(std::move(copied));
             else
-                VANTOR_CORE_WARN("Project::ImportScene - Unable to list scene {0}: {1}", dest.string(), why);
+                VANTOR_CORE_WARN("Project::ImportScene - Unable to import {0}: unable to list scene {1}: {2}",
+                                 path.string(), dest.string(), why);
         }
     }
 

@@ -173,19 +173,23 @@ namespace Vantor::Utilities
     // them, perhaps on another machine): its process id tells nothing here.
     // A move's temporary (IsMoveTemporary) is never removed. One of this
     // host and namespace whose mover has ended (no process of its id runs,
-    // or the one that does started clearly after the folder last changed,
-    // so after the move), or that this process left, is put back at the
-    // name it was moved from, or, that name taken, at the first free
-    // "<name>.kept", "<name>.kept1" and so on, and listed there, with the
-    // warning "{caller} - {path} was left by a move cut short: it is put
-    // back at {place}" (or "{caller} - Unable to put back {path} at {place}:
+    // or the one that does has ended, a zombie its parent has not waited
+    // for, or started clearly after the folder last changed, so after the
+    // move), or that this process left, is put back at the name it was
+    // moved from, or, that name taken, at the first free "<name>.kept",
+    // "<name>.kept1" and so on, and listed there, with the warning
+    // "{caller} - {path} was left by a move cut short: it is put back at
+    // {place}" (or "{caller} - Unable to put back {path} at {place}:
     // {reason}"); only an empty folder whose name is taken goes. Any other
     // stays where it is, named at each listing with the warning "{caller} -
     // {path} is a folder a move left aside: it is not put back, since {why}",
     // why being "it was moved on another host ({host})", "it was moved in
     // another process-id namespace ({namespace})", "the process {process}
-    // that moved it is still running", "its name does not say who moved it"
-    // or "this process's host or process-id namespace cannot be read".
+    // that moved it is still running" (the one of its id runs and started
+    // before that change), "a process of id {process} runs" (one runs whose
+    // start, or the folder's change, cannot be read, so whether it is the
+    // mover cannot be told), "its name does not say who moved it" or "this
+    // process's host or process-id namespace cannot be read".
     // Nothing is removed or put back when this process's own marks cannot be
     // read.
     bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::directory_entry>& entries,

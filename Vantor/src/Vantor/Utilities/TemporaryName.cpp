@@ -143,12 +143,25 @@ namespace Vantor::Utilities::FileSteps
             return static_cast<int64_t>(time.tv_sec) * kNanoseconds + time.tv_nsec;
         }
 
-        // When the process of that id started, in the clock's time
-        // (CLOCK_REALTIME, as file systems stamp changes): its start in
-        // ticks since boot, from /proc/<process>/stat, after the boot's time
-        // (the clock now less the time since boot). False when it cannot be
-        // read.
-        bool ProcessStart(pid_t process, int64_t& start)
+        // What /proc/<process>/stat says of a process: its state (field 3:
+        // 'R', 'S', ..., 'Z' for a zombie whose parent has not waited for
+        // it, 'X' for a dead one), how many threads it has (field 20) and
+        // when it started, in clock ticks since boot (field 22).
+        struct ProcessStat
+        {
+            char State = '\0';
+            uint64_t Threads = 0;
+            uint64_t StartTicks = 0;
+        };
+
+        bool ReadNumber(std::string_view text, uint64_t& number)
+        {
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+            return error == std::errc() && end == text.data() + text.size();
+        }
+
+        // False when the process's stat cannot be read or has not that form.
+        bool ReadProcessStat(pid_t process, ProcessStat& stat)
         {
             const std::string file = "/proc/" + std::to_string(process) + "/stat";
             Descriptor opened(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -169,54 +182,96 @@ namespace Vantor::Utilities::FileSteps
             }
             // The fields after the command's name, which is in parentheses
             // and may hold spaces and parentheses itself: the state is the
-            // first of them (field 3), the start the 20th (field 22).
-            std::string_view fields(text, size);
-            const size_t close = fields.rfind(')');
+            // first of them (field 3), the threads the 18th (field 20), the
+            // start the 20th (field 22).
+            std::string_view rest(text, size);
+            const size_t close = rest.rfind(')');
             if (close == std::string_view::npos)
                 return false;
-            fields.remove_prefix(close + 1);
-            std::string_view field;
-            for (int n = 0; n < 20; ++n)
+            rest.remove_prefix(close + 1);
+            std::string_view fields[20];
+            for (std::string_view& field : fields)
             {
-                const size_t begin = fields.find_first_not_of(' ');
+                const size_t begin = rest.find_first_not_of(' ');
                 if (begin == std::string_view::npos)
                     return false;
-                fields.remove_prefix(begin);
-                field = fields.substr(0, fields.find(' '));
-                fields.remove_prefix(field.size());
+                rest.remove_prefix(begin);
+                field = rest.substr(0, rest.find_first_of(" \n"));
+                rest.remove_prefix(field.size());
             }
-            uint64_t ticks = 0;
-            const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), ticks);
-            const long perSecond = ::sysconf(_SC_CLK_TCK);
-            timespec now = {};
-            timespec sinceBoot = {};
-            if (error != std::errc() || end != field.data() + field.size() || perSecond <= 0 ||
-                ::clock_gettime(CLOCK_REALTIME, &now) != 0 || ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0)
+            if (fields[0].size() != 1 || !ReadNumber(fields[17], stat.Threads) ||
+                !ReadNumber(fields[19], stat.StartTicks))
                 return false;
-            const auto hz = static_cast<uint64_t>(perSecond);
-            start = NanosecondsOf(now) - NanosecondsOf(sinceBoot) + static_cast<int64_t>(ticks / hz) * kNanoseconds +
-                    static_cast<int64_t>((ticks % hz) * kNanoseconds / hz);
+            stat.State = fields[0][0];
             return true;
         }
 
-        // Whether the process of that id started clearly after the entry
-        // (in folder) last changed. A move's temporary changed as it was
-        // moved aside (or later, should something have changed in it), so
-        // a process started after that cannot be its mover: the mover's id
-        // was free again when it started, its mover had ended.
-        bool StartedAfterChange(pid_t process, int folder, const std::filesystem::path& entry)
+        // Whether the process has ended: a zombie (its parent has not yet
+        // waited for it) or dead. A zombie with more than its one thread is
+        // a process whose first thread ended while others still run.
+        bool HasEnded(const ProcessStat& stat)
         {
+            return stat.State == 'X' || (stat.State == 'Z' && stat.Threads <= 1);
+        }
+
+        // When the process started, in the clock's time (CLOCK_REALTIME, as
+        // file systems stamp changes): its start in ticks since boot after
+        // the boot's time (the clock now less the time since boot). False
+        // when the clocks cannot be read.
+        bool StartTime(const ProcessStat& stat, int64_t& start)
+        {
+            const long perSecond = ::sysconf(_SC_CLK_TCK);
+            timespec now = {};
+            timespec sinceBoot = {};
+            if (perSecond <= 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0 ||
+                ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0)
+                return false;
+            const auto hz = static_cast<uint64_t>(perSecond);
+            start = NanosecondsOf(now) - NanosecondsOf(sinceBoot) +
+                    static_cast<int64_t>(stat.StartTicks / hz) * kNanoseconds +
+                    static_cast<int64_t>((stat.StartTicks % hz) * kNanoseconds / hz);
+            return true;
+        }
+
+        // What a process of a move's mover's id, one that a signal finds,
+        // tells of that mover.
+        enum class MoverIs
+        {
+            // Ended: the process has ended (a zombie its parent has not
+            // waited for), or went meanwhile, or started clearly after the
+            // temporary last changed. A move's temporary changed as it was
+            // moved aside (or later, should something have changed in it),
+            // so a process started after that cannot be its mover: the
+            // mover's id was free again when it started, its mover had ended.
+            Ended,
+            // Running: the process started before that change, or too near
+            // it to be told after it: it is taken for the mover.
+            Running,
+            // Unknown: its start or the temporary's change cannot be read
+            // (a /proc that hides the process, say), so whether it is the
+            // mover cannot be told.
+            Unknown,
+        };
+
+        MoverIs MoverOf(pid_t process, int folder, const std::filesystem::path& temporary)
+        {
+            ProcessStat stat;
+            if (!ReadProcessStat(process, stat))
+                return ProcessIsGone(process) ? MoverIs::Ended : MoverIs::Unknown;
+            if (HasEnded(stat))
+                return MoverIs::Ended;
             struct stat status = {};
             int64_t start = 0;
-            return ::fstatat(folder, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                   ProcessStart(process, start) &&
-                   start > NanosecondsOf(status.st_ctim) + kClearlyAfterNanoseconds;
+            if (::fstatat(folder, temporary.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !StartTime(stat, start))
+                return MoverIs::Unknown;
+            return start > NanosecondsOf(status.st_ctim) + kClearlyAfterNanoseconds ? MoverIs::Ended
+                                                                                    : MoverIs::Running;
         }
 
         // Why a move's temporary (in folder) is not put back, its owner read
-        // from its name: empty when its mover has ended, or is this process,
-        // no move of which is under way while it lists (one of its own was
-        // left by a move that failed).
+        // from its name: empty when its mover has ended (MoverOf), or is
+        // this process, no move of which is under way while it lists (one of
+        // its own was left by a move that failed).
         std::string WhyLeftAside(const TemporaryOwner& owner, const ProcessMarks& marks, const FolderAt& folder,
                                  const std::filesystem::path& temporary)
         {
@@ -228,10 +283,18 @@ namespace Vantor::Utilities::FileSteps
                 return "it was moved on another host (" + owner.Host + ")";
             if (owner.Namespace != marks.Namespace)
                 return "it was moved in another process-id namespace (" + owner.Namespace + ")";
-            if (owner.Process == ::getpid() || ProcessIsGone(owner.Process) ||
-                StartedAfterChange(owner.Process, folder.Descriptor, temporary))
+            if (owner.Process == ::getpid() || ProcessIsGone(owner.Process))
                 return {};
-            return "the process " + std::to_string(owner.Process) + " that moved it is still running";
+            switch (MoverOf(owner.Process, folder.Descriptor, temporary))
+            {
+            case MoverIs::Ended:
+                return {};
+            case MoverIs::Running:
+                return "the process " + std::to_string(owner.Process) + " that moved it is still running";
+            case MoverIs::Unknown:
+                break;
+            }
+            return "a process of id " + std::to_string(owner.Process) + " runs";
         }
 
         // Puts a held folder that a move left under its temporary's name back
