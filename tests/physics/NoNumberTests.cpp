@@ -415,6 +415,119 @@ TEST_F(NoNumberPassTest, OverlapQueriesNeverNameAColliderAtNoNumber)
     }
 }
 
+// On the ground plane a body whose height (the axis the plane leaves out) is
+// NaN, its own or its turned parent's, walks into another body and pushes it
+// exactly as one at height 0 does; its height stays what it was.
+TEST_F(NoNumberPassTest, ABodyOfNoNumberHeightMovesAndPushesOnThePlaneAsOneAtANumberHeight)
+{
+    constexpr int kSubSteps = 12;
+    struct Track
+    {
+        std::vector<Vec2> Runner, Pushed, PushedSpeed;
+    };
+    // The runner (or its parent, turned a quarter about the height axis) at
+    // the height, walking into a body at rest.
+    const auto play = [&](float height, bool parented) {
+        EntityID parent = NULL_ENTITY;
+        Vec3 at{0.0f, height, 0.0f};
+        if (parented)
+        {
+            parent = Pool().CreateEntity(Layer(), VantorTest::kEnd, "Parent");
+            Get<Transform>(parent)->Translation = at;
+            Get<Transform>(parent)->Rotation = {0.0f, 1.5707964f, 0.0f};
+            at = {};
+        }
+        const EntityID runner = Make({.At = at, .Type = EntityType::FRIENDLY, .Body = Moving({6.0f, 0.0f, 0.0f}),
+                                      .Parent = parent});
+        if (parented)
+            Pool().UpdateTransform(parent);
+        const EntityID pushed = Make({.At = {1.2f, 0.0f, 0.1f}, .Type = EntityType::ENEMIES, .Body = Moving({})});
+        BeginPlay({runner, pushed});
+        Track track;
+        for (int step = 0; step < kSubSteps; ++step)
+        {
+            SubSteps(1);
+            track.Runner.push_back(ToPlane(Get<Transform>(runner)->GetGlobalPosition()));
+            track.Pushed.push_back(ToPlane(Get<Transform>(pushed)->GetGlobalPosition()));
+            track.PushedSpeed.push_back(ToPlane(Get<RigidBody>(pushed)->Velocity));
+        }
+        EXPECT_EQ(std::isnan(Get<Transform>(parented ? parent : runner)->GetGlobalPosition().y), std::isnan(height));
+        RemoveAll({runner, pushed});
+        if (parented)
+            Pool().DeleteEntity(parent);
+        return track;
+    };
+    const auto expectNear = [](const std::vector<Vec2>& actual, const std::vector<Vec2>& expected) {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t i = 0; i < actual.size(); ++i)
+        {
+            SCOPED_TRACE("after sub-step " + std::to_string(i + 1));
+            EXPECT_NEAR(actual[i].x, expected[i].x, 1e-5f);
+            EXPECT_NEAR(actual[i].y, expected[i].y, 1e-5f);
+        }
+    };
+    for (const bool parented : {false, true})
+    {
+        SCOPED_TRACE(parented ? "UnderATurnedParent" : "OnItsOwn");
+        const Track level = play(0.0f, parented);
+        // The run at a number height walks and pushes at all.
+        ASSERT_GT(level.Runner.back().x, 0.3f);
+        ASSERT_GT(level.Pushed.back().x, 1.3f);
+        const Track lost = play(kNaN, parented);
+        expectNear(lost.Runner, level.Runner);
+        expectNear(lost.Pushed, level.Pushed);
+        expectNear(lost.PushedSpeed, level.PushedSpeed);
+    }
+}
+
+// A body at infinity on the plane gets no move and keeps its transform as it
+// was; one at infinite height moves on the plane and keeps its height. A
+// walker beside it goes its way.
+TEST_F(NoNumberPassTest, ABodyAtInfinityGetsNoMoveAndOthersGoOn)
+{
+    struct InfinityCase
+    {
+        const char* Name;
+        Vec3 At;
+        bool MovesOnThePlane;
+    };
+    const InfinityCase cases[] = {
+        {.Name = "AlongX", .At = {kInf, 0.0f, 0.0f}, .MovesOnThePlane = false},
+        {.Name = "AlongMinusZ", .At = {0.0f, 0.0f, -kInf}, .MovesOnThePlane = false},
+        {.Name = "AlongXAndZ", .At = {-kInf, 0.0f, kInf}, .MovesOnThePlane = false},
+        {.Name = "NaNAlongXInfiniteAlongZ", .At = {kNaN, 0.0f, kInf}, .MovesOnThePlane = false},
+        {.Name = "Height", .At = {0.0f, kInf, 0.0f}, .MovesOnThePlane = true},
+    };
+    for (const InfinityCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const EntityID far = Make({.At = c.At, .Type = EntityType::FRIENDLY, .Body = Moving({5.0f, 0.0f, 5.0f})});
+        const EntityID walker = Make({.At = {0.0f, 0.0f, 5.0f}, .Type = EntityType::ENEMIES,
+                                      .Body = Moving({10.0f, 0.0f, 0.0f})});
+        BeginPlay({far, walker});
+        SubSteps(2);
+        const Vec3 now = Get<Transform>(far)->Translation;
+        if (c.MovesOnThePlane)
+        {
+            EXPECT_NEAR(now.x, 0.16f, 1e-5f);
+            EXPECT_EQ(now.y, kInf);
+            EXPECT_NEAR(now.z, 0.16f, 1e-5f);
+        }
+        else
+        {
+            EXPECT_TRUE(now.x == c.At.x || (std::isnan(now.x) && std::isnan(c.At.x))) << now.x;
+            EXPECT_EQ(now.y, c.At.y);
+            EXPECT_EQ(now.z, c.At.z);
+        }
+        // Beside it, at a number, the walker meets nothing.
+        EXPECT_NEAR(Get<Transform>(walker)->Translation.x, 0.32f, 1e-5f);
+        EXPECT_EQ(Get<Transform>(walker)->Translation.z, 5.0f);
+        ExpectFiniteBody(walker);
+        EXPECT_FALSE(InAContact(far));
+        RemoveAll({far, walker});
+    }
+}
+
 // A point pick-up (a circle of radius 0) strictly inside a zone is in it, in
 // both orders of the pass, whichever of the two is the trigger, and a query
 // finds it there; one on the zone's edge is not.
@@ -439,6 +552,51 @@ TEST_F(NoNumberPassTest, APointInsideAZoneIsInItAsTriggerAndAsQueryAndOnItsEdgeI
         EXPECT_EQ(Engine().OverlapCircle(zone, Circle(0.0f), {0.3f, 0.0f, 0.4f}), Found{zone});
         EXPECT_EQ(Engine().OverlapCircle(zone, Circle(0.0f), {1.0f, 0.0f, -0.5f}), Found{});
         RemoveAll({zone, inside, onEdge});
+    }
+}
+
+// A body whose speed or mass is no finite number overlaps another body of the
+// other side, moving toward it: the other's place and speed stay numbers
+// through the velocity and the positional pass.
+TEST_F(NoNumberPassTest, ABodyWhoseSpeedOrMassIsNoNumberHandsNoNaNToTheBodyItMeets)
+{
+    struct OddCase
+    {
+        const char* Name;
+        Vec3 Velocity;
+        float Mass = 1.0f;
+    };
+    const OddCase cases[] = {
+        {.Name = "SpeedNaN", .Velocity = {kNaN, 0.0f, 0.0f}},
+        {.Name = "SpeedNaNAlongZ", .Velocity = {3.0f, 0.0f, kNaN}},
+        {.Name = "SpeedNaNInHeight", .Velocity = {3.0f, kNaN, 0.0f}},
+        {.Name = "SpeedInfinite", .Velocity = {kInf, 0.0f, 0.0f}},
+        {.Name = "SpeedMinusInfiniteAlongZ", .Velocity = {3.0f, 0.0f, -kInf}},
+        {.Name = "MassNaN", .Velocity = {3.0f, 0.0f, 0.0f}, .Mass = kNaN},
+        {.Name = "MassInfinite", .Velocity = {3.0f, 0.0f, 0.0f}, .Mass = kInf},
+        {.Name = "MassTooSmallToInvert", .Velocity = {3.0f, 0.0f, 0.0f}, .Mass = 1e-45f},
+    };
+    for (const OddCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const EntityID odd = Make({.At = {}, .Type = EntityType::FRIENDLY, .Body = Moving(c.Velocity, c.Mass)});
+        const EntityID met = Make({.At = {0.8f, 0.0f, 0.1f}, .Type = EntityType::ENEMIES,
+                                   .Body = Moving({-3.0f, 0.0f, 0.0f})});
+        BeginPlay({odd, met});
+        for (int step = 0; step < 3; ++step)
+        {
+            SubSteps(1);
+            ExpectFiniteBody(met);
+            for (uint32_t i = 0; i < Engine().contactCount; ++i)
+            {
+                EXPECT_TRUE(PhysicsTest::IsFinite(Engine().contacts[i].normal));
+                EXPECT_TRUE(std::isfinite(Engine().contacts[i].penetration));
+            }
+        }
+        // The odd body's transform keeps what is a number of it.
+        const Vec3 oddAt = Get<Transform>(odd)->GetGlobalPosition();
+        EXPECT_TRUE(std::isfinite(oddAt.x) && std::isfinite(oddAt.z));
+        RemoveAll({odd, met});
     }
 }
 

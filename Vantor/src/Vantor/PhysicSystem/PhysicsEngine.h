@@ -298,9 +298,12 @@ namespace Vantor::ECS
 
         // The positional pass over the sub-step's contacts: at most five
         // iterations per contact, each removing 80 % of the deepest remaining
-        // penetration, split by inverse mass.
+        // penetration, split by inverse mass; a contact whose summed inverse
+        // mass is not finite is not pushed.
         void ResolveInterpenetration();
-        // The velocity pass of one contact; dt in seconds.
+        // The velocity pass of one contact; dt in seconds. A contact whose
+        // summed inverse mass or impulse is not finite (a speed, mass or
+        // restitution that is no number) changes no speed.
         void ResolveVelocity(Contact& contact, float dt);
         // After a sub-step's resolution: a moving body of the entities whose
         // shape went from outside a static box into or through it in this
