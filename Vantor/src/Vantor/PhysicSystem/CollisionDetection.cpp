@@ -4,6 +4,7 @@
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <variant>
 
@@ -42,12 +43,30 @@ namespace Vantor::ECS
         // take it.
         CircleShape BySize(const CircleShape& circle) { return {circle.id, std::abs(circle.Radius)}; }
         AABBShape BySize(const AABBShape& box) { return {box.id, {std::abs(box.Extents.x), std::abs(box.Extents.y)}}; }
+
+        bool IsFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+        // Whether a collider stands at a number on the plane and its size is
+        // one: a place or size that is not finite (a script that normalised
+        // a zero vector, a division by zero) is nowhere.
+        bool IsPlaced(const Collision& collision, const Vec3& position)
+        {
+            if (!IsFinite(ToPlane(position)))
+                return false;
+            if (const auto* circle = std::get_if<CircleShape>(&collision.Collider))
+                return std::isfinite(circle->Radius);
+            if (const auto* box = std::get_if<AABBShape>(&collision.Collider))
+                return IsFinite(box->Extents);
+            const auto& vertices = std::get<PolygonShape>(collision.Collider).Vertices;
+            return std::all_of(vertices.begin(), vertices.end(), [](Vec2 vertex) { return IsFinite(vertex); });
+        }
     }
 
     bool PhysicsEngine::DetectCollision(const Contact& prototype, const Collision& a, const Vec3& positionA,
                                         const Collision& b, const Vec3& positionB)
     {
-        if (a.isInvulnerable || b.isInvulnerable || !IsPairTested(a.EntityType, b.EntityType))
+        if (a.isInvulnerable || b.isInvulnerable || !IsPairTested(a.EntityType, b.EntityType) ||
+            !IsPlaced(a, positionA) || !IsPlaced(b, positionB))
             return false;
         const uint32_t before = contactCount;
         const bool overlap = DetectShapes(prototype, a, positionA, b, positionB);
@@ -106,6 +125,10 @@ namespace Vantor::ECS
         if (!prototype.bodyA || !prototype.bodyB || triggerA || triggerB || typeA == typeB ||
             (prototype.bodyA->IsStatic && prototype.bodyB->IsStatic))
             return false;
+        // Colliders far apart at the ends of the float range can overlap by
+        // more than a float holds: such a depth pushes no body anywhere.
+        if (!std::isfinite(penetration) || !IsFinite(normal) || !IsFinite(point))
+            return false;
         if (contactCount >= MaxContacts)
         {
             if (!m_ContactsDropped)
@@ -158,11 +181,12 @@ namespace Vantor::ECS
                                                 EntityType typeB, bool triggerB, const Vec3& positionB)
     {
         const Vec2 d = ToPlane(positionA - positionB);
+        // Written so that a NaN reads as apart, here and in every test below.
         const float ox = a.Extents.x + b.Extents.x - std::abs(d.x);
-        if (ox <= 0.0f)
+        if (!(ox > 0.0f))
             return false;
         const float oy = a.Extents.y + b.Extents.y - std::abs(d.y);
-        if (oy <= 0.0f)
+        if (!(oy > 0.0f))
             return false;
 
         const bool alongX = ox < oy;
@@ -187,10 +211,17 @@ namespace Vantor::ECS
         CircleBoxOverlap OverlapCircleBox(Vec2 circle, float r, Vec2 box, Vec2 extents, bool circleIsA)
         {
             CircleBoxOverlap overlap;
+            // The clamp passes over a NaN of the box's (a comparison with it
+            // is false): it reads as a miss here.
+            if (std::isnan(box.x) || std::isnan(box.y) || std::isnan(extents.x) || std::isnan(extents.y))
+                return overlap;
             overlap.Point = ClampToBox(circle, box, extents);
             const Vec2 delta = circle - overlap.Point;
             const float distance = Length(delta);
-            if (distance - r >= 0.0f)
+            // A circle of no size is a point: inside the box only strictly
+            // inside it, as a box of no size is; on a face it only touches.
+            if (!(distance < r) && !(r == 0.0f && std::abs(circle.x - box.x) < extents.x &&
+                                     std::abs(circle.y - box.y) < extents.y))
                 return overlap;
             overlap.Hit = true;
             if (distance != 0.0f)
@@ -299,7 +330,7 @@ namespace Vantor::ECS
             if (IsZero(n)) // a repeated vertex
                 continue;
             const Interval pa = Project(verticesA, n), pb = Project(verticesB, n);
-            if (pb.max < pa.min || pa.max < pb.min)
+            if (!(pb.max >= pa.min && pa.max >= pb.min))
                 return false;
             float overlap = std::min(pa.max, pb.max) - std::max(pa.min, pb.min);
             if (overlap < best)
@@ -319,7 +350,7 @@ namespace Vantor::ECS
             if (IsZero(n))
                 continue;
             const Interval pa = Project(verticesA, n), pb = Project(verticesB, n);
-            if (pb.max < pa.min || pa.max < pb.min)
+            if (!(pb.max >= pa.min && pa.max >= pb.min))
                 return false;
             float overlap = std::min(pa.max, pb.max) - std::max(pa.min, pb.min);
             Vec2 axis = n;
@@ -421,7 +452,7 @@ namespace Vantor::ECS
             return false;
         const float r = circle.Radius;
         const float distanceSq = LengthSq(q - ToPlane(circlePosition));
-        if (distanceSq > r * r)
+        if (!(distanceSq <= r * r))
             return false;
 
         const EntityType typeA = lineIsA ? lineType : circleType, typeB = lineIsA ? circleType : lineType;
@@ -437,7 +468,7 @@ namespace Vantor::ECS
     {
         const Vec2 v = ToPlane(e - circlePosition);
         const float r = circle.Radius;
-        if (LengthSq(v) > r * r)
+        if (!(LengthSq(v) <= r * r))
             return false;
 
         const float distance = Length(v);

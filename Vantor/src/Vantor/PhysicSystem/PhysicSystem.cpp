@@ -101,9 +101,11 @@ namespace Vantor::ECS
                 continue;
             const vek::Vector3<float> start = transforms.Read(entity)->GetGlobalPosition();
             body->Position = start;
-            // A start that is not a number is no place a move can begin at:
-            // the step gives such a body's transform no move.
-            if (!std::isnan(start.x) && !std::isnan(start.y) && !std::isnan(start.z))
+            // A start on the plane that is not a finite number is no place a
+            // move can begin at: the step gives such a body's transform no
+            // move. The axis the plane leaves out is not looked at.
+            const vek::Vector2<float> onPlane = ToPlane(start);
+            if (std::isfinite(onPlane.x) && std::isfinite(onPlane.y))
                 m_Integrated.push_back({entity, ids.Serial(entity), start});
             body->Integrate(dt);
         }
@@ -173,9 +175,16 @@ namespace Vantor::ECS
                 if (!transform)
                     continue;
                 // Where the body ends, decided from where its move began,
-                // goes into its own transform, in its parent's frame.
+                // goes into its own transform, in its parent's frame. An
+                // axis whose move is no finite number (a height that is none,
+                // a speed that is none) moves nothing, so that a parent's turn
+                // carries no NaN into the axes of the plane.
+                vek::Vector3<float> moved = body->Position - integrated.Start;
+                for (float* axis : {&moved.x, &moved.y, &moved.z})
+                    if (!std::isfinite(*axis))
+                        *axis = 0.0f;
                 transform->dirty = true;
-                transform->MoveInWorld(body->Position - integrated.Start);
+                transform->MoveInWorld(moved);
             }
             // The tree files the bodies where the step put them, so that the
             // queries until the next step find it current. It looks at every

@@ -20,7 +20,8 @@ namespace Vantor::ECS
     // the collision pass, resolves the contacts, puts a body that crossed into
     // a static box back at its face, and moves each integrated body's
     // transform by its displacement in the step, and the tree files them
-    // there. A body's move begins where it began the step or, when a
+    // there (an axis of the move that is not a finite number moves
+    // nothing). A body's move begins where it began the step or, when a
     // collision listener put it elsewhere meanwhile, at that place, and the
     // walls are looked at on that way; the world displacement goes into its
     // translation in its parent's frame. The physics
@@ -51,7 +52,8 @@ namespace Vantor::ECS
         static void DrawPolygon(gv::LineBatch& lines, const PolygonShape& polygon, const vek::Vector3<float>& position);
 
     private:
-        // The bodies a step integrated from a start that is a number, in id
+        // The bodies a step integrated from a start whose place on the plane
+        // is a finite number (the axis the plane leaves out may be any), in id
         // order, with their ids' serials and the global positions their moves
         // begin at (where the step began, or where a collision listener put
         // them); reused from step to step.

@@ -698,9 +698,14 @@ namespace Vantor::ECS
         LinkContacts(count);
         m_Pushable.resize(count);
         for (uint32_t i = 0; i < count; ++i)
-            m_Pushable[i] = contacts[i].bodyA->InvMass + contacts[i].bodyB->InvMass > 0.0f;
+        {
+            const float inverseMass = contacts[i].bodyA->InvMass + contacts[i].bodyB->InvMass;
+            m_Pushable[i] = inverseMass > 0.0f && std::isfinite(inverseMass);
+        }
         // The contacts deep enough to push, deepest first, the earliest among
-        // equals; a pair that no inverse mass can move is never taken.
+        // equals; a pair that no inverse mass can move, or whose inverse mass
+        // is no number (a mass too small for a float to invert), is never
+        // taken.
         m_Deepest.Reset(contacts.data(), count);
         for (uint32_t i = 0; i < count; ++i)
             if (m_Pushable[i] && contacts[i].penetration > kSlop)
@@ -781,7 +786,9 @@ namespace Vantor::ECS
         RigidBody& a = *contact.bodyA;
         RigidBody& b = *contact.bodyB;
         const float inverseMass = a.InvMass + b.InvMass;
-        if (!(inverseMass > 0.0f)) // two immovable bodies: nothing to share
+        // Two immovable bodies: nothing to share; an inverse mass that is no
+        // number shares nothing that is one.
+        if (!(inverseMass > 0.0f) || !std::isfinite(inverseMass))
             return;
 
         const float separating = Dot(ToPlane(a.Velocity - b.Velocity), contact.normal);
@@ -794,6 +801,10 @@ namespace Vantor::ECS
             target = std::max(target + contact.restitution * accelerated, 0.0f);
 
         const float j = (target - separating) / inverseMass;
+        // A speed, acceleration or restitution that is no number gives no
+        // impulse, so that the other body keeps a speed that is one.
+        if (!std::isfinite(j))
+            return;
         contact.impulse = ToWorld(contact.normal * j);
         contact.velocityA = a.Velocity + contact.impulse * a.InvMass;
         contact.velocityB = b.Velocity - contact.impulse * b.InvMass;

@@ -92,7 +92,9 @@ namespace Vantor::ECS
     // and return whether the colliders overlap. A test appends a contact only
     // when both bodies exist, neither collider is a trigger, the entity types
     // differ and not both bodies are static: triggers, colliders of one type
-    // and pairs of static bodies are detected but never pushed apart. Tests
+    // and pairs of static bodies are detected but never pushed apart; nor is
+    // a contact whose depth, normal or point is not finite ever appended. A
+    // NaN in a place or size reads as a miss in every shape test. Tests
     // never change the colliders they are given.
     class PhysicsEngine : public aNonCopyable, public aNonMovable
     {
@@ -208,7 +210,11 @@ namespace Vantor::ECS
         void ReleaseEntity(EntityID entity);
 
         // The pair filter (entity types, invulnerability) and the dispatch on
-        // the two colliders' shapes. Boxes and polygons never collide. The
+        // the two colliders' shapes. Boxes and polygons never collide. A
+        // collider whose place on the plane (ToPlane of its position) or size
+        // (extents, radius, any polygon vertex) is not a finite number meets
+        // nothing: it is in no pair, no event, no contact and no query's
+        // answer, and a pair is first met only once both stand at numbers. The
         // contact of a body and a still box that only touch (OnlyTouches:
         // the box of an enabled static or massless body, overlapped no deeper
         // than the touching depth) is not kept; the overlap is still reported.
@@ -238,7 +244,9 @@ namespace Vantor::ECS
         static bool OnlyTouches(float depth) { return depth >= 0.0f && depth <= TouchingDepth; }
 
         // Shape-pair tests: (prototype, shape, entity type, trigger flag and
-        // world position of A, then the same of B).
+        // world position of A, then the same of B). A circle of radius 0 is a
+        // point: it meets a box only strictly inside it, as a box of no size
+        // does.
         bool DetectCollisionCircleCircle(const Contact& prototype, const CircleShape& a, EntityType typeA, bool triggerA,
                                          const vek::Vector3<float>& positionA, const CircleShape& b, EntityType typeB,
                                          bool triggerB, const vek::Vector3<float>& positionB);
@@ -295,9 +303,12 @@ namespace Vantor::ECS
 
         // The positional pass over the sub-step's contacts: at most five
         // iterations per contact, each removing 80 % of the deepest remaining
-        // penetration, split by inverse mass.
+        // penetration, split by inverse mass; a contact whose summed inverse
+        // mass is not finite is not pushed.
         void ResolveInterpenetration();
-        // The velocity pass of one contact; dt in seconds.
+        // The velocity pass of one contact; dt in seconds. A contact whose
+        // summed inverse mass or impulse is not finite (a speed, mass or
+        // restitution that is no number) changes no speed.
         void ResolveVelocity(Contact& contact, float dt);
         // After a sub-step's resolution: a moving body of the entities whose
         // shape went from outside a static box into or through it in this
@@ -331,8 +342,9 @@ namespace Vantor::ECS
         // corner, the corner), and may leave it. Only pairs that the
         // collision pass pushes apart count, each box where its collider
         // stands now (the entity's place plus the offset, by the size of its
-        // extents): among more walls than it meets with every body it asks
-        // the tree, refreshed first. A body's move runs from PrevPosition to
+        // extents; one whose place or size is not finite is no wall): among
+        // more walls than it meets with every body it asks the tree,
+        // refreshed first. A body's move runs from PrevPosition to
         // Position (the physics step sets PrevPosition where the move begins,
         // the place a listener of the pass put it or where the step began);
         // a body moved by anything but the step (a script, a placement, a

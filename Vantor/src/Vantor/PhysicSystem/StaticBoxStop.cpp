@@ -562,10 +562,15 @@ namespace Vantor::ECS
             if (!body->disabled && !collision->disabled && !body->IsStatic && body->InvMass > 0.0f &&
                 !collision->IsTrigger && !collision->isInvulnerable)
                 m_Movers.push_back({l, body, collision});
-            const AABBShape* box = StillBox(*collision, *body);
-            if (const Transform* wallTransform = box ? transforms.Read(l) : nullptr)
-                m_Walls.push_back(Wall{l, collision, ToPlane(wallTransform->GetGlobalPosition() + collision->Offset),
-                                       Vec2{std::abs(box->Extents.x), std::abs(box->Extents.y)}});
+            const Transform* wallTransform = StillBox(*collision, *body) ? transforms.Read(l) : nullptr;
+            if (!wallTransform)
+                continue;
+            // A box whose place or size is no finite number is no wall, as
+            // it is in no pair of the collision pass.
+            const Vec2 centre = ToPlane(wallTransform->GetGlobalPosition() + collision->Offset);
+            Vec2 half;
+            if (ReachOf(*collision, centre, half))
+                m_Walls.push_back(Wall{l, collision, centre, half});
         }
         if (m_Walls.empty())
             return;
