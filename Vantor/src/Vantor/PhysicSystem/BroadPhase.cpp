@@ -23,7 +23,7 @@ namespace Vantor::ECS
         constexpr size_t kFewBoxes = 64;
         // A box's measure counts no more than this, so that a sum of them
         // over every id stays a number.
-        constexpr double kMaxMeasure = 1e12;
+        constexpr float kMaxMeasure = 1e12f;
 
         int64_t Covered(int64_t x0, int64_t y0, int64_t x1, int64_t y1) { return (x1 - x0 + 1) * (y1 - y0 + 1); }
 
@@ -46,12 +46,6 @@ namespace Vantor::ECS
             (std::abs(centre.x) + std::abs(centre.y) + std::abs(half.x) + std::abs(half.y)) * 1e-5f + 1e-6f;
         const float hx = std::abs(half.x) + margin, hy = std::abs(half.y) + margin;
         return {centre.x - hx, centre.y - hy, centre.x + hx, centre.y + hy};
-    }
-
-    double BroadPhase::MeasureOf(const Box& box)
-    {
-        const double measure = std::max(double(box.maxX) - box.minX, double(box.maxY) - box.minY);
-        return measure < kMaxMeasure ? measure : kMaxMeasure;
     }
 
     int64_t BroadPhase::CellOf(float value) const
@@ -90,7 +84,7 @@ namespace Vantor::ECS
         if (entry.kind == Kind::Grid && !m_Buckets.empty())
             UnfileCells(id, entry.cells);
         if (entry.kind == Kind::Grid || entry.kind == Kind::Large)
-            m_MeasureSum -= MeasureOf(m_Boxes[id]);
+            m_MeasureSum -= entry.measure;
         // The last of the list takes the id's place.
         std::vector<EntityID>& list = ListOf(entry.kind);
         const EntityID last = list.back();
@@ -108,7 +102,7 @@ namespace Vantor::ECS
         m_Entries[id].listed = static_cast<uint32_t>(list.size());
         list.push_back(id);
         if (kind == Kind::Grid || kind == Kind::Large)
-            m_MeasureSum += MeasureOf(m_Boxes[id]);
+            m_MeasureSum += m_Entries[id].measure;
     }
 
     template <typename Visit>
@@ -209,21 +203,35 @@ namespace Vantor::ECS
         if (!m_InStep || id >= m_Entries.size())
             return;
         Entry& entry = m_Entries[id];
-        if (entry.said == Said::Nothing)
+        if (!entry.noted)
             m_Said.push_back(id);
+        entry.noted = true;
         entry.said = said;
     }
 
-    void BroadPhase::Place(EntityID id, vek::Vector2<float> centre, vek::Vector2<float> half)
+    void BroadPhase::PlaceLater(EntityID id, vek::Vector2<float> centre, vek::Vector2<float> half)
     {
         Say(id, Said::Box);
-        if (m_InStep && id < m_Entries.size())
-            m_SaidAt[id] = {centre, half};
+        m_SaidAt[id] = {centre, half};
     }
 
-    void BroadPhase::PlaceEverywhere(EntityID id) { Say(id, Said::Everywhere); }
+    void BroadPhase::PlaceEverywhere(const QuadTree& root, EntityID id, When when)
+    {
+        if (!m_InStep || id >= m_Entries.size())
+            return;
+        if (when == When::Later)
+            return Say(id, Said::Everywhere);
+        m_Entries[id].said = Said::Nothing;
+        PlaceEverywhereNow(root, id);
+    }
 
-    void BroadPhase::Forget(EntityID id) { Say(id, Said::Forget); }
+    void BroadPhase::Forget(EntityID id)
+    {
+        if (!m_InStep || id >= m_Entries.size())
+            return;
+        m_Entries[id].said = Said::Nothing;
+        Unlist(id);
+    }
 
     void BroadPhase::Follow(const QuadTree& root, uint64_t before, EntityID id)
     {
@@ -233,19 +241,34 @@ namespace Vantor::ECS
         Say(id, Said::Owed);
     }
 
-    void BroadPhase::PlaceBox(EntityID id, const Box& box)
+    void BroadPhase::PlaceEverywhereNow(const QuadTree& root, EntityID id)
     {
+        if (!root.HolderOf(id))
+            Unlist(id);
+        else if (m_Entries[id].kind != Kind::Everywhere)
+        {
+            Unlist(id);
+            List(id, Kind::Everywhere);
+        }
+    }
+
+    void BroadPhase::PlaceBox(EntityID id, vek::Vector2<float> centre, vek::Vector2<float> half)
+    {
+        const Box box = Widen(centre, half);
         Entry& entry = m_Entries[id];
         const bool boxed = entry.kind == Kind::Grid || entry.kind == Kind::Large;
         if (boxed && SameBox(m_Boxes[id], box))
             return;
         ++m_Placements;
         m_Paired = false;
+        // The measure changes with the collider's size alone, not as it moves.
+        const float measure = std::min(2.0f * std::max(half.x, half.y), kMaxMeasure);
         if (m_Buckets.empty())
         {
             // Building: Index files it.
             Unlist(id);
             m_Boxes[id] = box;
+            entry.measure = measure;
             List(id, Kind::Grid);
             return;
         }
@@ -253,12 +276,17 @@ namespace Vantor::ECS
         const bool large = Covered(cells.x0, cells.y0, cells.x1, cells.y1) > kMaxCellsPerBox;
         if ((entry.kind == Kind::Grid && !large && cells == entry.cells) || (entry.kind == Kind::Large && large))
         {
-            m_MeasureSum += MeasureOf(box) - MeasureOf(m_Boxes[id]);
             m_Boxes[id] = box;
+            if (measure != entry.measure)
+            {
+                m_MeasureSum += double(measure) - entry.measure;
+                entry.measure = measure;
+            }
             return;
         }
         Unlist(id);
         m_Boxes[id] = box;
+        entry.measure = measure;
         List(id, large ? Kind::Large : Kind::Grid);
         if (!large)
             FileCells(id, cells);
@@ -271,10 +299,11 @@ namespace Vantor::ECS
             Entry& entry = m_Entries[id];
             const Said said = entry.said;
             entry.said = Said::Nothing;
+            entry.noted = false;
             switch (said)
             {
             case Said::Box:
-                PlaceBox(id, Widen(m_SaidAt[id].centre, m_SaidAt[id].half));
+                PlaceBox(id, m_SaidAt[id].centre, m_SaidAt[id].half);
                 break;
             case Said::Owed:
                 // The owner filed or removed the id and did not say where it
@@ -285,16 +314,7 @@ namespace Vantor::ECS
 #endif
                 [[fallthrough]];
             case Said::Everywhere:
-                if (!root.HolderOf(id))
-                    Unlist(id);
-                else if (entry.kind != Kind::Everywhere)
-                {
-                    Unlist(id);
-                    List(id, Kind::Everywhere);
-                }
-                break;
-            case Said::Forget:
-                Unlist(id);
+                PlaceEverywhereNow(root, id);
                 break;
             case Said::Nothing:
                 break;
@@ -331,7 +351,10 @@ namespace Vantor::ECS
             m_Near.resize(MAX_ENTITIES);
         }
         for (EntityID id : m_Said)
+        {
             m_Entries[id].said = Said::Nothing;
+            m_Entries[id].noted = false;
+        }
         m_Said.clear();
         for (std::vector<EntityID>* list : {&m_Grid, &m_Large, &m_Everywhere})
         {

@@ -26,14 +26,14 @@ namespace Vantor::ECS
     // asked at each Find for the node that holds each id it gives, so that
     // an id the tree no longer holds is never given.
     //
-    // What the owner says of a collider (Place, PlaceEverywhere, Forget) is
-    // only noted, and carried out when a pass brings the search up to date
-    // (Update, or a Find): the overlap queries refresh the tree, and so tell
-    // the search of every collider a script moved, many times between two
-    // passes; the search then files each once, where it stands last. Each
-    // of the owner's own edits of the tree names the id it filed or removed
-    // (Follow), and the owner then says where that collider stands; one it
-    // does not is taken as placed everywhere, and a debug build stops on it.
+    // The overlap queries refresh the tree, and so tell the search of every
+    // collider a script moved, many times between two passes: what they say
+    // (When::Later) is only noted, and carried out when a pass brings the
+    // search up to date (Update, or a Find), each collider once, where it
+    // stands last. Each of the owner's own edits of the tree names the id it
+    // filed or removed (Follow), and the owner then says where that collider
+    // stands; one it does not is taken as placed everywhere, and a debug
+    // build stops on it.
     //
     // Before the Finds of a pass the owner asks Update: a tree that another
     // hand changed, or a grid grown past its measure, is then built anew
@@ -41,13 +41,31 @@ namespace Vantor::ECS
     class BroadPhase
     {
     public:
-        // The collider of id lies within half of the plane point centre along
-        // each axis. The box is widened a little, so that rounding in the
-        // collision tests cannot make a pair overlap that the boxes separate.
-        void Place(EntityID id, vek::Vector2<float> centre, vek::Vector2<float> half);
+        // When what the owner says is carried out: at once (by a pass, whose
+        // Finds follow), or when a pass next brings the search up to date.
+        enum class When : uint8_t
+        {
+            Now,
+            Later,
+        };
+        // The collider of id lies within half (not negative) of the plane
+        // point centre along each axis. The box is widened a little, so that
+        // rounding in the collision tests cannot make a pair overlap that
+        // the boxes separate. Inline: the refreshes tell it of every
+        // collider they look at.
+        void Place(EntityID id, vek::Vector2<float> centre, vek::Vector2<float> half, When when = When::Now)
+        {
+            if (!m_InStep || id >= m_Entries.size())
+                return;
+            if (when == When::Later)
+                return PlaceLater(id, centre, half);
+            // Whatever was said before is overtaken.
+            m_Entries[id].said = Said::Nothing;
+            PlaceBox(id, centre, half);
+        }
         // The id has no box: a candidate wherever its node is reached while
         // the tree holds it, forgotten when the tree does not.
-        void PlaceEverywhere(EntityID id);
+        void PlaceEverywhere(const QuadTree& root, EntityID id, When when = When::Now);
         // The id is neither placed nor listed any more.
         void Forget(EntityID id);
         // The tree's edits from `before` to its count now were the owner's
@@ -55,11 +73,11 @@ namespace Vantor::ECS
         void Follow(const QuadTree& root, uint64_t before, EntityID id);
         // Asks to be built anew, after a change it cannot follow.
         void Invalidate() { m_InStep = false; }
-        // Carries out what the owner said since, and tells whether the search
-        // must be built anew before the next Find: the tree changed by
-        // another hand, or the boxes grown past the grid (twice as many or
-        // half as many as it was sized for, their measure twice or half what
-        // it was sized by, or more entries than buckets).
+        // Carries out what the owner said to be done later, and tells
+        // whether the search must be built anew before the next Find: the
+        // tree changed by another hand, or the boxes grown past the grid
+        // (twice as many or half as many as it was sized for, their measure
+        // twice or half what it was sized by, or more entries than buckets).
         bool Update(const QuadTree& root);
         // Forgets everything, then lists every id the tree holds as placed
         // everywhere; the owner then places the boxes it knows (Place) and
@@ -67,8 +85,7 @@ namespace Vantor::ECS
         void Rebuild(const QuadTree& root);
         // Sizes the grid by the placed boxes and files them.
         void Index(const QuadTree& root);
-        // How many boxes it placed anew so far, each where it stood as a pass
-        // brought it up to date.
+        // How many boxes it placed anew so far.
         uint64_t Placements() const { return m_Placements; }
 
         // Finds, in one sweep over the grid, every two boxes that overlap,
@@ -81,8 +98,8 @@ namespace Vantor::ECS
         // Appends the ids but self that root.Retrieve (treeRect) would list
         // and whose boxes overlap the box of centre and half (widened as in
         // Place), in Retrieve's order, after carrying out what the owner said
-        // since the last Update (a query of a listener of the pass refreshes
-        // the tree). The tree must be as the search followed it, and the
+        // to be done later (a query of a listener of the pass refreshes the
+        // tree). The tree must be as the search followed it, and the
         // rectangle must not hold a NaN.
         void Find(const QuadTree& root, EntityID self, vek::Vector2<float> centre, vek::Vector2<float> half,
                   const Rect& treeRect, std::vector<EntityID>& out);
@@ -104,21 +121,25 @@ namespace Vantor::ECS
             Large,      // box tested against every query
             Everywhere, // no box: a candidate wherever its node is reached
         };
-        // What the owner said of an id since the last Update.
+        // What the owner said of an id, to be carried out later.
         enum class Said : uint8_t
         {
             Nothing,
             Owed,       // the tree filed or removed it; its place is to come
             Box,        // at m_SaidAt
             Everywhere,
-            Forget,
         };
         struct Entry
         {
             Kind kind = Kind::None;
             Said said = Said::Nothing;
+            bool noted = false;  // in m_Said
             uint32_t listed = 0; // place in the list of its kind
-            Cells cells{};       // of a Grid entry
+            // Of a Grid or Large entry: its collider's larger side (bounded,
+            // so that a sum of them stays a number), what the grid's cells
+            // are sized by.
+            float measure = 0.0f;
+            Cells cells{}; // of a Grid entry
         };
         struct Stand
         {
@@ -127,15 +148,14 @@ namespace Vantor::ECS
         };
 
         static Box Widen(vek::Vector2<float> centre, vek::Vector2<float> half);
-        // The larger side of a box, the measure the grid's cells are sized
-        // by; bounded, so that a sum of them stays a number.
-        static double MeasureOf(const Box& box);
         // Notes what the owner said of id, to be carried out by Settle.
         void Say(EntityID id, Said said);
-        // Carries out what the owner said since the last time, each id once.
+        void PlaceLater(EntityID id, vek::Vector2<float> centre, vek::Vector2<float> half);
+        // Carries out what the owner said to be done later, each id once.
         void Settle(const QuadTree& root);
         // Files the collider of id by its box, or lists it among the large.
-        void PlaceBox(EntityID id, const Box& box);
+        void PlaceBox(EntityID id, vek::Vector2<float> centre, vek::Vector2<float> half);
+        void PlaceEverywhereNow(const QuadTree& root, EntityID id);
         Cells CellsOf(const Box& box) const;
         int64_t CellOf(float value) const;
         uint32_t BucketOf(int64_t x, int64_t y) const;
@@ -159,8 +179,8 @@ namespace Vantor::ECS
         std::vector<Entry> m_Entries;
         std::vector<Box> m_Boxes; // by id, of the Grid and Large entries
         std::vector<Stand> m_SaidAt; // by id, where Said::Box places it
-        std::vector<EntityID> m_Said; // the ids whose Said is not Nothing
-        // The sum of the measures of the Grid and Large boxes, and their
+        std::vector<EntityID> m_Said; // the ids noted, each once
+        // The sum of the measures of the Grid and Large entries, and their
         // mean when the grid was sized.
         double m_MeasureSum = 0.0;
         double m_IndexedMeasure = 0.0;

@@ -44,14 +44,13 @@ namespace Vantor::ECS
         CircleShape BySize(const CircleShape& circle) { return {circle.id, std::abs(circle.Radius)}; }
         AABBShape BySize(const AABBShape& box) { return {box.id, {std::abs(box.Extents.x), std::abs(box.Extents.y)}}; }
 
-        bool IsFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
         // Whether a collider stands at a number on the plane and its size is
         // one: a place or size that is not finite (a script that normalised
         // a zero vector, a division by zero) is nowhere.
         bool IsPlaced(const Collision& collision, const Vec3& position)
         {
-            if (!IsFinite(ToPlane(position)))
+            if (!IsFiniteOnPlane(position))
                 return false;
             if (const auto* circle = std::get_if<CircleShape>(&collision.Collider))
                 return std::isfinite(circle->Radius);
@@ -65,11 +64,18 @@ namespace Vantor::ECS
     bool PhysicsEngine::DetectCollision(const Contact& prototype, const Collision& a, const Vec3& positionA,
                                         const Collision& b, const Vec3& positionB)
     {
-        if (a.isInvulnerable || b.isInvulnerable || !IsPairTested(a.EntityType, b.EntityType) ||
-            !IsPlaced(a, positionA) || !IsPlaced(b, positionB))
+        if (a.isInvulnerable || b.isInvulnerable || !IsPairTested(a.EntityType, b.EntityType))
             return false;
         const uint32_t before = contactCount;
         const bool overlap = DetectShapes(prototype, a, positionA, b, positionB);
+        // A collider whose place or size is not finite meets nothing: an
+        // overlap a shape test reports for one is taken back with its
+        // contact. Asked of overlaps alone, as most pairs a pass tests miss.
+        if (overlap && (!IsPlaced(a, positionA) || !IsPlaced(b, positionB)))
+        {
+            contactCount = before;
+            return false;
+        }
         // A body that only touches a still box, as the stop holds it, is no
         // contact: the overlap is still reported, the contact the test
         // recorded is taken back. A box pair records one contact at most.
@@ -211,10 +217,6 @@ namespace Vantor::ECS
         CircleBoxOverlap OverlapCircleBox(Vec2 circle, float r, Vec2 box, Vec2 extents, bool circleIsA)
         {
             CircleBoxOverlap overlap;
-            // The clamp passes over a NaN of the box's (a comparison with it
-            // is false): it reads as a miss here.
-            if (std::isnan(box.x) || std::isnan(box.y) || std::isnan(extents.x) || std::isnan(extents.y))
-                return overlap;
             overlap.Point = ClampToBox(circle, box, extents);
             const Vec2 delta = circle - overlap.Point;
             const float distance = Length(delta);
@@ -222,6 +224,11 @@ namespace Vantor::ECS
             // inside it, as a box of no size is; on a face it only touches.
             if (!(distance < r) && !(r == 0.0f && std::abs(circle.x - box.x) < extents.x &&
                                      std::abs(circle.y - box.y) < extents.y))
+                return overlap;
+            // The clamp passes over a NaN of the box's (a comparison with it
+            // is false), which reads as a hit above: a box that is not finite
+            // is missed.
+            if (!IsFinite(box) || !IsFinite(extents))
                 return overlap;
             overlap.Hit = true;
             if (distance != 0.0f)

@@ -13,6 +13,7 @@
 #include "Vantor/Graphics/LineBatch.h"
 #include "Vantor/PhysicSystem/DebugDraw.h"
 #include "Vantor/PhysicSystem/PhysicsEngine.h"
+#include "Vantor/PhysicSystem/PlaneMath.h"
 #include "Vantor/Profiler/Profiler.h"
 
 namespace Vantor::ECS
@@ -104,8 +105,7 @@ namespace Vantor::ECS
             // A start on the plane that is not a finite number is no place a
             // move can begin at: the step gives such a body's transform no
             // move. The axis the plane leaves out is not looked at.
-            const vek::Vector2<float> onPlane = ToPlane(start);
-            if (std::isfinite(onPlane.x) && std::isfinite(onPlane.y))
+            if (Plane::IsFiniteOnPlane(start))
                 m_Integrated.push_back({entity, ids.Serial(entity), start});
             body->Integrate(dt);
         }
@@ -180,9 +180,8 @@ namespace Vantor::ECS
                 // a speed that is none) moves nothing, so that a parent's turn
                 // carries no NaN into the axes of the plane.
                 vek::Vector3<float> moved = body->Position - integrated.Start;
-                for (float* axis : {&moved.x, &moved.y, &moved.z})
-                    if (!std::isfinite(*axis))
-                        *axis = 0.0f;
+                if (!Plane::IsFinite(moved)) [[unlikely]]
+                    moved = Plane::FiniteAxes(moved);
                 transform->dirty = true;
                 transform->MoveInWorld(moved);
             }

@@ -175,6 +175,11 @@ namespace Vantor::ECS
 
     bool PhysicsEngine::RefreshTree(const EntitySet& colliders, bool everyCollider)
     {
+        return Refresh(colliders, everyCollider, BroadPhase::When::Now);
+    }
+
+    bool PhysicsEngine::Refresh(const EntitySet& colliders, bool everyCollider, BroadPhase::When placing)
+    {
         ComponentManager& components = g_ECSManager->GetComponentManager();
         WriteLog& writes = components.Writes();
         const bool otherWorld =
@@ -184,9 +189,10 @@ namespace Vantor::ECS
                            m_Refreshed.logTakes != writes.Takes();
         if (!whole && writes.Empty())
             return false;
-        // The pair search is told of every collider a refresh finds changed
-        // or files again, and places it at the next pass; another world, set
-        // or plane it takes anew from the tree.
+        // The pair search is told of every collider a refresh looks at: a
+        // pass's refresh places it at once, a query's leaves it to the next
+        // pass; another world, set or plane the pair search takes anew from
+        // the tree.
         if (otherWorld)
             m_BroadPhase.Invalidate();
 
@@ -201,20 +207,16 @@ namespace Vantor::ECS
             if (!transform)
             {
                 m_Boxed.erase(id);
-                m_BroadPhase.PlaceEverywhere(id);
+                m_BroadPhase.PlaceEverywhere(root, id, placing);
                 return;
             }
             ++collidersLookedAt;
             const Vec2 centre = ToPlane(GlobalPosition(id, *transform) + collision->Offset);
             Vec2 half;
             const bool boxed = ReachOf(*collision, centre, half);
-            Stand& stand = m_Stands[id];
-            // The pair search is told of a box that changed, and of every
-            // filing; what it was told before stands otherwise.
-            bool changed = boxed != m_Boxed.contains(id) || (boxed && !(stand == Stand{centre, half}));
             if (boxed)
             {
-                stand = {centre, half};
+                m_Stands[id] = {centre, half};
                 m_Boxed.insert(id);
             }
             else
@@ -232,14 +234,12 @@ namespace Vantor::ECS
                 const uint64_t edits = root.Edits();
                 root.Insert(id, FilingOf(rect, way));
                 m_BroadPhase.Follow(root, edits, id);
-                refiled = changed = true;
+                refiled = true;
             }
-            if (!changed)
-                return;
             if (boxed)
-                m_BroadPhase.Place(id, centre, half);
+                m_BroadPhase.Place(id, centre, half, placing);
             else
-                m_BroadPhase.PlaceEverywhere(id);
+                m_BroadPhase.PlaceEverywhere(root, id, placing);
         };
         if (m_Stands.empty())
             m_Stands.resize(MAX_ENTITIES);
@@ -251,7 +251,7 @@ namespace Vantor::ECS
             if (otherMembers)
                 for (EntityID id : m_Boxed)
                     if (!colliders.contains(id))
-                        m_BroadPhase.PlaceEverywhere(id);
+                        m_BroadPhase.PlaceEverywhere(root, id, placing);
             m_Boxed.clear();
             for (EntityID id : colliders)
                 file(id);
@@ -653,7 +653,7 @@ namespace Vantor::ECS
         if (colliders)
         {
             const uint64_t looked = collidersLookedAt;
-            RefreshTree(*colliders);
+            Refresh(*colliders, false, BroadPhase::When::Later);
             collidersLookedAtByQueries += collidersLookedAt - looked;
         }
         m_QueryCandidates.clear();

@@ -410,13 +410,17 @@ namespace Vantor::ECS
             return std::isfinite(half.x) && std::isfinite(half.y) && std::isfinite(centre.x) &&
                    std::isfinite(centre.y);
         }
+        // RefreshTree, the pair search told to place what changed at once
+        // (placing Now), or, for an overlap query, which does not ask it,
+        // when the next pass brings it up to date (Later).
+        bool Refresh(const EntitySet& colliders, bool everyCollider, BroadPhase::When placing);
         // Refreshes the tree, which tells the pair search of each collider it
         // finds changed, and brings the pair search up to date: it places
-        // each such collider once, however many refreshes (the overlap
-        // queries' among them) found it changed since the last pass, or is
-        // built anew from the tree and the boxes where it cannot follow (the
-        // tree changed by another hand, another world or plane, the boxes
-        // grown past its grid).
+        // each collider an overlap query's refresh found changed since the
+        // last pass once, where it stands last, or is built anew from the
+        // tree and the boxes where it cannot follow (the tree changed by
+        // another hand, another world or plane, the boxes grown past its
+        // grid).
         void FileColliders(const EntitySet& entities);
         // Replaces the narrowed candidates with the tree's full list for the
         // rectangle and moves `at` to the same entry in it. Only while the

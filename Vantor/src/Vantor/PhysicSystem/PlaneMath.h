@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Vantor/Components/Physic/Collider.h"
 #include "Vantor/Math/Vek.h"
 
 namespace Vantor::ECS::Plane
@@ -15,6 +16,20 @@ namespace Vantor::ECS::Plane
     inline float LengthSq(Vec2 v) { return Dot(v, v); }
     inline float Length(Vec2 v) { return std::sqrt(LengthSq(v)); }
     inline Vec2 Negate(Vec2 v) { return {-v.x, -v.y}; }
+    inline bool IsFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+    // A value less itself is 0 when it is finite, and NaN when it is NaN or
+    // infinite, so that one comparison tells all three axes: the physics
+    // step asks it of every body twice.
+    inline bool IsFinite(const Vec3& v) { return (v.x - v.x) + (v.y - v.y) + (v.z - v.z) == 0.0f; }
+    // The vector with each axis that is not finite set to 0.
+    inline Vec3 FiniteAxes(const Vec3& v)
+    {
+        return {std::isfinite(v.x) ? v.x : 0.0f, std::isfinite(v.y) ? v.y : 0.0f, std::isfinite(v.z) ? v.z : 0.0f};
+    }
+    // Whether a world position stands at a finite place on the physics
+    // plane; the axis the plane leaves out may be anything. A position
+    // finite on every axis, the usual one, is told without the projection.
+    inline bool IsFiniteOnPlane(const Vec3& world) { return IsFinite(world) || IsFinite(ToPlane(world)); }
     // -1 for a negative value, +1 otherwise (zero included).
     inline float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
     inline float Clamp(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
