@@ -440,10 +440,11 @@ TEST_F(KeptSearchTest, TheGridIsBuiltAnewOnceTheBoxesMeasureDriftsPastTwiceItsOw
     }
 }
 
+#ifndef NDEBUG
 // The pair search is told where each collider its owner files in the tree
-// stands. One the owner filed and said nothing of is still found by a query
-// that reaches its node, as a collider without a box is, and a debug build
-// stops on the mistake.
+// stands. A debug build stops on one the owner filed and said nothing of,
+// and a query that reaches its node still finds it, as a collider without a
+// box.
 TEST(BroadPhaseTest, AnIdTheOwnerFiledAndDidNotPlaceIsACandidateWhereverItsNodeIsReached)
 {
     QuadTree root{0, Rect{0.0f, 0.0f, 100.0f, 100.0f}};
@@ -461,16 +462,15 @@ TEST(BroadPhaseTest, AnIdTheOwnerFiledAndDidNotPlaceIsACandidateWhereverItsNodeI
     VantorTest::RecordedStops().clear();
     VantorTest::RecordOnStop();
     EXPECT_FALSE(search.Update(root));
-#ifndef NDEBUG
     EXPECT_EQ(VantorTest::RecordedStops(),
               std::vector<std::string>{"BroadPhase - the tree's owner filed or removed 2 and did not say where it stands"});
-#endif
     VantorTest::ThrowOnStop();
     // Far from 2's box, but in the node that holds it: the root.
     std::vector<EntityID> found;
     search.Find(root, 1, {10.0f, 10.0f}, {0.5f, 0.5f}, QuadTree::Spanned({10.0f, 10.0f}, {0.5f, 0.5f}), found);
     EXPECT_EQ(found, std::vector<EntityID>{2});
 }
+#endif
 
 namespace
 {

@@ -238,7 +238,13 @@ namespace Vantor::ECS
         if (!m_InStep || m_TreeEdits != before)
             return;
         m_TreeEdits = root.Edits();
+#ifndef NDEBUG
+        // The place the owner owes is looked for when the search is next
+        // brought up to date: a debug build stops where it is missing.
         Say(id, Said::Owed);
+#else
+        (void)id;
+#endif
     }
 
     void BroadPhase::PlaceEverywhereNow(const QuadTree& root, EntityID id)
@@ -309,9 +315,7 @@ namespace Vantor::ECS
                 // The owner filed or removed the id and did not say where it
                 // stands: it is a candidate wherever its node is reached,
                 // which is never wrong, only slower.
-#ifndef NDEBUG
                 VANTOR_ASSERT(false, "BroadPhase - the tree's owner filed or removed {0} and did not say where it stands", id);
-#endif
                 [[fallthrough]];
             case Said::Everywhere:
                 PlaceEverywhereNow(root, id);

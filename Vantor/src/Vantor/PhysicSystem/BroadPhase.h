@@ -32,8 +32,8 @@ namespace Vantor::ECS
     // search up to date (Update, or a Find), each collider once, where it
     // stands last. Each of the owner's own edits of the tree names the id it
     // filed or removed (Follow), and the owner then says where that collider
-    // stands; one it does not is taken as placed everywhere, and a debug
-    // build stops on it.
+    // stands; a debug build stops on one it does not, and takes it as placed
+    // everywhere.
     //
     // Before the Finds of a pass the owner asks Update: a tree that another
     // hand changed, or a grid grown past its measure, is then built anew
