@@ -55,7 +55,8 @@ namespace Vantor::ECS
         // collider they look at.
         void Place(EntityID id, vek::Vector2<float> centre, vek::Vector2<float> half, When when = When::Now)
         {
-            if (!m_InStep || id >= m_Entries.size())
+            // A search in step has an entry for every id below MAX_ENTITIES.
+            if (!m_InStep || id >= MAX_ENTITIES)
                 return;
             if (when == When::Later)
                 return PlaceLater(id, centre, half);

@@ -50,14 +50,17 @@ namespace Vantor::ECS
         // a zero vector, a division by zero) is nowhere.
         bool IsPlaced(const Collision& collision, const Vec3& position)
         {
-            if (!IsFiniteOnPlane(position))
-                return false;
+            bool sized;
             if (const auto* circle = std::get_if<CircleShape>(&collision.Collider))
-                return std::isfinite(circle->Radius);
-            if (const auto* box = std::get_if<AABBShape>(&collision.Collider))
-                return IsFinite(box->Extents);
-            const auto& vertices = std::get<PolygonShape>(collision.Collider).Vertices;
-            return std::all_of(vertices.begin(), vertices.end(), [](Vec2 vertex) { return IsFinite(vertex); });
+                sized = AllFinite(circle->Radius);
+            else if (const auto* box = std::get_if<AABBShape>(&collision.Collider))
+                sized = IsFinite(box->Extents);
+            else
+            {
+                const auto& vertices = std::get<PolygonShape>(collision.Collider).Vertices;
+                sized = std::all_of(vertices.begin(), vertices.end(), [](Vec2 vertex) { return IsFinite(vertex); });
+            }
+            return sized && IsFiniteOnPlane(position);
         }
     }
 
@@ -133,7 +136,7 @@ namespace Vantor::ECS
             return false;
         // Colliders far apart at the ends of the float range can overlap by
         // more than a float holds: such a depth pushes no body anywhere.
-        if (!std::isfinite(penetration) || !IsFinite(normal) || !IsFinite(point))
+        if (!AllFinite(penetration, normal.x, normal.y, point.x, point.y))
             return false;
         if (contactCount >= MaxContacts)
         {

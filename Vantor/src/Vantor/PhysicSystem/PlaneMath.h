@@ -16,11 +16,16 @@ namespace Vantor::ECS::Plane
     inline float LengthSq(Vec2 v) { return Dot(v, v); }
     inline float Length(Vec2 v) { return std::sqrt(LengthSq(v)); }
     inline Vec2 Negate(Vec2 v) { return {-v.x, -v.y}; }
-    inline bool IsFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-    // A value less itself is 0 when it is finite, and NaN when it is NaN or
-    // infinite, so that one comparison tells all three axes: the physics
-    // step asks it of every body twice.
-    inline bool IsFinite(const Vec3& v) { return (v.x - v.x) + (v.y - v.y) + (v.z - v.z) == 0.0f; }
+    // Whether every value is finite: a value less itself is 0 when it is
+    // finite and NaN when it is NaN or infinite, so that one comparison tells
+    // them all (the physics asks it of every body and every overlap).
+    template <typename... Floats>
+    inline bool AllFinite(Floats... values)
+    {
+        return ((values - values) + ...) == 0.0f;
+    }
+    inline bool IsFinite(Vec2 v) { return AllFinite(v.x, v.y); }
+    inline bool IsFinite(const Vec3& v) { return AllFinite(v.x, v.y, v.z); }
     // The vector with each axis that is not finite set to 0.
     inline Vec3 FiniteAxes(const Vec3& v)
     {
