@@ -389,7 +389,6 @@ namespace Vantor::ECS
 
     void BroadPhase::Index(const QuadTree& root)
     {
-        Settle(root);
         // The cell size: four times the median box size, so that a typical
         // box covers one or two cells, and a query of its size reads as few.
         m_Sizes.clear();
