@@ -219,7 +219,7 @@ namespace
             Outcome outcome;
             outcome.Contacts.assign(Engine().contacts.begin(), Engine().contacts.begin() + Engine().contactCount);
             outcome.Events = Seen;
-            outcome.Pairs = Engine().contactPairs;
+            outcome.Pairs = {Engine().contactPairs.begin(), Engine().contactPairs.end()};
             for (EntityID id : Entities)
             {
                 outcome.Others.push_back(Get<Collision>(id)->otherEntity);

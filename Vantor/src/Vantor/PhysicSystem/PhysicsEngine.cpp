@@ -247,12 +247,15 @@ namespace Vantor::ECS
         {
             components.TrackWrites<Transform>();
             components.TrackWrites<Collision>();
-            // A collider that left the set is no longer placed by its box.
+            // A collider that left the set is no longer placed by its box;
+            // every collider of the set says below whether it is.
             if (otherMembers)
                 for (EntityID id : m_Boxed)
                     if (!colliders.contains(id))
+                    {
                         m_BroadPhase.PlaceEverywhere(root, id, placing);
-            m_Boxed.clear();
+                        m_Boxed.erase(id);
+                    }
             for (EntityID id : colliders)
                 file(id);
             m_RefreshedMembers = colliders;
@@ -591,7 +594,7 @@ namespace Vantor::ECS
 
     void PhysicsEngine::ReleaseEntity(EntityID entity)
     {
-        std::erase_if(contactPairs, [entity](const auto& pair) { return pair.first == entity || pair.second == entity; });
+        erase_if(contactPairs, [entity](const auto& pair) { return pair.first == entity || pair.second == entity; });
         // The tree's own removal keeps the refreshes' account of it.
         const uint64_t edits = root.Edits();
         root.Remove(entity);

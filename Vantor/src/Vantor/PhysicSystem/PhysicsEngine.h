@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <queue>
-#include <set>
 #include <unordered_set>
 #include <utility>
 #include <variant>
@@ -17,6 +16,7 @@
 #include "Vantor/ECS/Types.h"
 #include "Vantor/Math/Vek.h"
 #include "Vantor/PhysicSystem/BroadPhase.h"
+#include "Vantor/PhysicSystem/PairSet.h"
 #include "Vantor/PhysicSystem/QuadTree.h"
 
 namespace Vantor::ECS
@@ -358,7 +358,7 @@ namespace Vantor::ECS
         const EntitySet* colliders = nullptr;
         std::array<Contact, MaxContacts> contacts{};
         uint32_t contactCount = 0;
-        std::set<std::pair<EntityID, EntityID>> contactPairs;
+        PairSet contactPairs;
         // A hit waiting for its event: the ordered pair, with the serials of
         // its ids when the pass found it.
         struct QueuedHit

@@ -162,11 +162,15 @@ namespace Vantor::ECS
         node->entities.push_back(entity);
         Holder(entity) = node;
         m_Top->m_FiledBy[entity] = rect;
-        if (node->entities.size() <= static_cast<size_t>(node->capacity) || node->level >= node->maxLevel)
+        // A node split before holds only ids whose filed rectangles cross
+        // its mid-lines: its split handed down every other, and an id comes
+        // to rest here after it only by crossing them. So only a node that
+        // splits now has ids to hand down.
+        if (node->entities.size() <= static_cast<size_t>(node->capacity) || node->level >= node->maxLevel ||
+            node->children[0])
             return;
 
-        if (!node->children[0])
-            node->Split();
+        node->Split();
         // Hand down what fits a child; the others keep their order here. The
         // list is taken out first: a child's own split reaches only its ids.
         // Each id goes by the rectangle it was filed by: one whose collider
