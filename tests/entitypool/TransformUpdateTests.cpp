@@ -280,3 +280,46 @@ TEST_F(TransformTest, UpdateModelMatrixLeavesTheDirtyFlag)
         EXPECT_TRUE(Near(t.GetGlobalPosition(), {0.0f, 0.0f, 4.0f}));
     }
 }
+
+// A parent's angles of +0 and -0 are no turn: the position is the plain sum
+// and a move adds to the translation as it is. Any other angle, a NaN
+// included, turns it as the model matrix does.
+TEST_F(TransformTest, OnlyAnglesOfZeroOfEitherSignLeaveTheParentUnturned)
+{
+    const float nan = std::nanf("");
+    struct Case
+    {
+        const char* Name;
+        Vec3 ParentRotation;
+        bool Turned;
+    };
+    const Case cases[] = {
+        {.Name = "Zeroes", .ParentRotation = {0.0f, 0.0f, 0.0f}, .Turned = false},
+        {.Name = "NegativeZeroes", .ParentRotation = {-0.0f, -0.0f, -0.0f}, .Turned = false},
+        {.Name = "AboutX", .ParentRotation = {kPi / 2, -0.0f, 0.0f}, .Turned = true},
+        {.Name = "AboutY", .ParentRotation = {-0.0f, kPi / 2, -0.0f}, .Turned = true},
+        {.Name = "AboutZ", .ParentRotation = {0.0f, -0.0f, -kPi / 3}, .Turned = true},
+        {.Name = "TheSmallestAngle", .ParentRotation = {0.0f, 0.0f, 1e-45f}, .Turned = true},
+        {.Name = "NaN", .ParentRotation = {-0.0f, nan, 0.0f}, .Turned = true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Transform t;
+        t.parentTranslation = {0.5f, -2.0f, 3.0f};
+        t.parentRotation = c.ParentRotation;
+        t.Translation = {1.0f, 2.0f, -4.0f};
+        t.UpdateModelMatrix();
+        const Vec3 position = t.GetGlobalPosition();
+        if (!c.Turned)
+        {
+            EXPECT_EQ(position, t.parentTranslation + t.Translation);
+            t.MoveInWorld({0.25f, 0.0f, -1.0f});
+            EXPECT_EQ(t.Translation, (Vec3{1.25f, 2.0f, -5.0f}));
+        }
+        else if (std::isnan(c.ParentRotation.y))
+            EXPECT_TRUE(std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z));
+        else
+            EXPECT_TRUE(Near(position, Apply(t.model, {}, 1.0f)));
+    }
+}

@@ -446,10 +446,8 @@ namespace Vantor::ECS
         m_TreeEdits = root.Edits();
     }
 
-    void BroadPhase::Consider(const QuadTree& root, EntityID id, const Box& box, const Rect& treeRect)
+    void BroadPhase::Consider(const QuadTree& root, EntityID id, const Rect& treeRect)
     {
-        if (!Overlap(m_Boxes[id], box))
-            return;
         const QuadTree* node = root.HolderOf(id);
         if (node && node->IsReachedBy(treeRect))
             m_Hits.push_back({id, node});
@@ -553,8 +551,8 @@ namespace Vantor::ECS
         const Box box = Widen(centre, half);
         m_Hits.clear();
         for (EntityID id : m_Large)
-            if (id != self)
-                Consider(root, id, box, treeRect);
+            if (id != self && Overlap(m_Boxes[id], box))
+                Consider(root, id, treeRect);
         for (EntityID id : m_Everywhere)
         {
             const QuadTree* node = id == self ? nullptr : root.HolderOf(id);
@@ -579,8 +577,8 @@ namespace Vantor::ECS
         {
             // Fewer boxes than cells: look at every box once.
             for (EntityID id : m_Grid)
-                if (id != self)
-                    Consider(root, id, box, treeRect);
+                if (id != self && Overlap(m_Boxes[id], box))
+                    Consider(root, id, treeRect);
         }
         else
         {

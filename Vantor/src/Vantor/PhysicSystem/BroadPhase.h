@@ -167,7 +167,10 @@ namespace Vantor::ECS
         void List(EntityID id, Kind kind);
         void FileCells(EntityID id, const Cells& cells);
         void UnfileCells(EntityID id, const Cells& cells);
-        void Consider(const QuadTree& root, EntityID id, const Box& box, const Rect& treeRect);
+        // Takes id, whose box overlaps the query's, as a hit where the query
+        // reaches the node that holds it. The caller tests the boxes, so
+        // that the many that miss cost no call.
+        void Consider(const QuadTree& root, EntityID id, const Rect& treeRect);
         struct Hit
         {
             EntityID id;

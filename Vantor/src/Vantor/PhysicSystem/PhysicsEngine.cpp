@@ -91,8 +91,7 @@ namespace Vantor::ECS
     {
         bool IsFinite(const Rect& rect)
         {
-            return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
-                   std::isfinite(rect.height);
+            return AllFinite(rect.x, rect.y, rect.width, rect.height);
         }
 
         // Whether two rectangles lie apart by more than the rounding of the

@@ -17,6 +17,7 @@
 #include "Vantor/Math/Vek.h"
 #include "Vantor/PhysicSystem/BroadPhase.h"
 #include "Vantor/PhysicSystem/PairSet.h"
+#include "Vantor/PhysicSystem/PlaneMath.h"
 #include "Vantor/PhysicSystem/QuadTree.h"
 
 namespace Vantor::ECS
@@ -407,8 +408,7 @@ namespace Vantor::ECS
                 half = {std::abs(circle->Radius), std::abs(circle->Radius)};
             else
                 return false;
-            return std::isfinite(half.x) && std::isfinite(half.y) && std::isfinite(centre.x) &&
-                   std::isfinite(centre.y);
+            return Plane::AllFinite(half.x, half.y, centre.x, centre.y);
         }
         // RefreshTree, the pair search told to place what changed at once
         // (placing Now), or, for an overlap query, which does not ask it,

@@ -608,7 +608,7 @@ namespace Vantor::ECS
             const Vec2 from = ToPlane(body->PrevPosition + collision->Offset);
             const Vec2 to = ToPlane(body->Position + collision->Offset);
             Vec2 half;
-            if (from == to || !ReachOf(*collision, to, half) || !std::isfinite(from.x) || !std::isfinite(from.y))
+            if (from == to || !ReachOf(*collision, to, half) || !IsFinite(from))
                 continue;
             // A circle grows the walls by its radius with round corners.
             const float round = std::holds_alternative<CircleShape>(collision->Collider) ? half.x : 0.0f;

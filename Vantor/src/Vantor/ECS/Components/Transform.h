@@ -2,6 +2,9 @@
 
 #include "Vantor/Math/Vek.h"
 
+#include <bit>
+#include <cstdint>
+
 #include <glm/mat4x4.hpp>
 
 namespace Vantor::ECS
@@ -47,9 +50,14 @@ namespace Vantor::ECS
         vek::Vector3<float> GetGlobalRotation() const;
 
     private:
+        // Whether an angle is other than +0 or -0 (a NaN included), told
+        // from the bits of all three at once: the physics asks it of every
+        // body several times a step.
         bool IsParentTurned() const
         {
-            return parentRotation.x != 0.0f || parentRotation.y != 0.0f || parentRotation.z != 0.0f;
+            const uint32_t bits = std::bit_cast<uint32_t>(parentRotation.x) | std::bit_cast<uint32_t>(parentRotation.y) |
+                                  std::bit_cast<uint32_t>(parentRotation.z);
+            return (bits & 0x7fffffffu) != 0;
         }
         // The two above under a parent's turn.
         vek::Vector3<float> TurnedGlobalPosition() const;
