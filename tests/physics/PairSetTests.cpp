@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <utility>
@@ -78,8 +79,8 @@ TEST(PairSetTest, EveryOperationAnswersAsAnOrderedSetDoes)
 }
 
 // A table filled to the most it holds before it grows, so that runs of
-// taken slots are long and wrap past its end: erasing any one member leaves
-// every other found, and the erased one gone.
+// taken slots are long and wrap past its end: erasing any one member, or
+// those erase_if picks, leaves every other found and the erased gone.
 TEST(PairSetTest, AnErasureInAFullTableLeavesEveryOtherPairFound)
 {
     std::mt19937 random(11);
@@ -104,6 +105,16 @@ TEST(PairSetTest, AnErasureInAFullTableLeavesEveryOtherPairFound)
                 for (const Pair& pair : pairs)
                     if (pair != erased)
                         ASSERT_TRUE(set.contains(pair)) << testing::PrintToString(erased);
+            }
+            for (const EntityID picked : {0u, 1u})
+            {
+                PairSet set = full;
+                const auto pick = [picked](const Pair& pair) { return pair.first % 2 == picked; };
+                const size_t expected = static_cast<size_t>(std::count_if(pairs.begin(), pairs.end(), pick));
+                ASSERT_EQ(erase_if(set, pick), expected);
+                ASSERT_EQ(set.size(), members - expected);
+                for (const Pair& pair : pairs)
+                    ASSERT_EQ(set.contains(pair), !pick(pair)) << testing::PrintToString(pair);
             }
         }
 }

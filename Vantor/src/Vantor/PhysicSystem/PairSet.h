@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +17,9 @@ namespace Vantor::ECS
     // open-addressed hash table, so that asking for a pair, as the collision
     // pass does for every overlap of every step, costs a hash and a probe or
     // two. A pair with an id of MAX_ENTITIES or more is never a member.
-    // Clearing keeps the table, so a set filled again allocates only to grow
-    // past its largest size. A walk visits every member once, in no
+    // The table grows as pairs come and is given back by clear, so that the
+    // walks over it (erase_if, a removed entity's pairs) cost in proportion
+    // to the pairs held since. A walk visits every member once, in no
     // particular order; inserting or erasing ends it.
     class PairSet
     {
@@ -123,50 +123,37 @@ namespace Vantor::ECS
             if (!InRange(pair) || m_Size == 0)
                 return 0;
             const Key key = KeyOf(pair);
-            size_t hole = Home(key);
-            for (; m_Slots[hole] != key; hole = Next(hole))
-                if (m_Slots[hole] == kEmpty)
+            size_t slot = Home(key);
+            for (; m_Slots[slot] != key; slot = Next(slot))
+                if (m_Slots[slot] == kEmpty)
                     return 0;
-            // The keys after the hole, up to the next empty slot, move back
-            // into it where their probe passes it, so that no probe stops
-            // short of a key it must reach.
-            for (size_t slot = Next(hole); m_Slots[slot] != kEmpty; slot = Next(slot))
-            {
-                const size_t home = Home(m_Slots[slot]);
-                const bool passesHole = hole <= slot ? (home <= hole || home > slot) : (home <= hole && home > slot);
-                if (passesHole)
-                {
-                    m_Slots[hole] = m_Slots[slot];
-                    hole = slot;
-                }
-            }
-            m_Slots[hole] = kEmpty;
-            --m_Size;
+            EraseAt(slot);
             return 1;
         }
 
         // Removes every pair the predicate holds for; how many it removed.
+        // Each slot is looked at until it holds a pair to keep: an erasure
+        // moves keys only into slots at or after the hole, up to the end of
+        // its run, so every key is looked at once at least.
         template <typename Predicate>
         friend size_type erase_if(PairSet& set, Predicate predicate)
         {
-            set.m_Kept.clear();
-            for (const value_type pair : set)
-                if (!predicate(pair))
-                    set.m_Kept.push_back(pair);
-            const size_type removed = set.m_Size - set.m_Kept.size();
-            if (removed == 0)
-                return 0;
-            set.clear();
-            for (const value_type& pair : set.m_Kept)
-                set.insert(pair);
+            size_type removed = 0;
+            for (size_t slot = 0; slot < set.m_Slots.size(); ++slot)
+                while (set.m_Slots[slot] != kEmpty && predicate(value_type{set.m_Slots[slot] / MAX_ENTITIES,
+                                                                           set.m_Slots[slot] % MAX_ENTITIES}))
+                {
+                    set.EraseAt(slot);
+                    ++removed;
+                }
             return removed;
         }
 
+        // Removes every pair and gives the table back.
         void clear()
         {
-            if (m_Size == 0)
-                return;
-            std::fill(m_Slots.begin(), m_Slots.end(), kEmpty);
+            std::vector<Key>().swap(m_Slots);
+            m_Shift = 32;
             m_Size = 0;
         }
 
@@ -197,6 +184,25 @@ namespace Vantor::ECS
         size_t Next(size_t slot) const { return (slot + 1) & (m_Slots.size() - 1); }
         const_iterator At(size_t slot) const { return {m_Slots.data() + slot, m_Slots.data() + m_Slots.size()}; }
 
+        // Empties a taken slot. The keys after it, up to the next empty
+        // slot, move back into the hole where their probe passes it, so that
+        // no probe stops short of a key it must reach.
+        void EraseAt(size_t hole)
+        {
+            for (size_t slot = Next(hole); m_Slots[slot] != kEmpty; slot = Next(slot))
+            {
+                const size_t home = Home(m_Slots[slot]);
+                const bool passesHole = hole <= slot ? (home <= hole || home > slot) : (home <= hole && home > slot);
+                if (passesHole)
+                {
+                    m_Slots[hole] = m_Slots[slot];
+                    hole = slot;
+                }
+            }
+            m_Slots[hole] = kEmpty;
+            --m_Size;
+        }
+
         void Grow()
         {
             std::vector<Key> old(m_Slots.empty() ? 0 : m_Slots.size() * 2, kEmpty);
@@ -218,6 +224,5 @@ namespace Vantor::ECS
         std::vector<Key> m_Slots; // a power of two in size, or empty
         uint32_t m_Shift = 32;    // 32 - log2 of the table's size
         size_t m_Size = 0;
-        std::vector<value_type> m_Kept; // erase_if's survivors, kept for its next call
     };
 }
