@@ -554,23 +554,15 @@ namespace Vantor::ECS
             if (id != self && Overlap(m_Boxes[id], box))
                 Consider(root, id, treeRect);
         for (EntityID id : m_Everywhere)
-        {
-            const QuadTree* node = id == self ? nullptr : root.HolderOf(id);
-            if (node && node->IsReachedBy(treeRect))
-                m_Hits.push_back({id, node});
-        }
+            if (id != self)
+                Consider(root, id, treeRect);
 
         if (m_Paired && self < m_Entries.size() && m_Entries[self].kind == Kind::Grid && SameBox(m_Boxes[self], box))
         {
             // The boxes that overlap this one, as the sweep found them.
             const Near& near = m_Near[self];
             for (uint32_t i = near.start; i < near.start + near.count; ++i)
-            {
-                const EntityID id = m_NearIds[i];
-                const QuadTree* node = root.HolderOf(id);
-                if (node && node->IsReachedBy(treeRect))
-                    m_Hits.push_back({id, node});
-            }
+                Consider(root, m_NearIds[i], treeRect);
         }
         else if (const Cells query = CellsOf(box);
                  double(query.x1 - query.x0 + 1) * double(query.y1 - query.y0 + 1) > double(m_Grid.size()))
@@ -592,11 +584,8 @@ namespace Vantor::ECS
                         if (id == self || !Overlap(m_Boxes[id], box))
                             return;
                         const Cells& cells = m_Entries[id].cells;
-                        if (std::max(cells.x0, query.x0) != x || std::max(cells.y0, query.y0) != y)
-                            return;
-                        const QuadTree* node = root.HolderOf(id);
-                        if (node && node->IsReachedBy(treeRect))
-                            m_Hits.push_back({id, node});
+                        if (std::max(cells.x0, query.x0) == x && std::max(cells.y0, query.y0) == y)
+                            Consider(root, id, treeRect);
                     });
         }
 

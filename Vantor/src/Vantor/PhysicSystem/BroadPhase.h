@@ -167,9 +167,9 @@ namespace Vantor::ECS
         void List(EntityID id, Kind kind);
         void FileCells(EntityID id, const Cells& cells);
         void UnfileCells(EntityID id, const Cells& cells);
-        // Takes id, whose box overlaps the query's, as a hit where the query
-        // reaches the node that holds it. The caller tests the boxes, so
-        // that the many that miss cost no call.
+        // Takes id as a hit where the query reaches the node that holds it;
+        // the caller has found that its box, if it has one, overlaps the
+        // query's.
         void Consider(const QuadTree& root, EntityID id, const Rect& treeRect);
         struct Hit
         {

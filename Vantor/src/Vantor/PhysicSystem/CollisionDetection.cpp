@@ -44,7 +44,6 @@ namespace Vantor::ECS
         CircleShape BySize(const CircleShape& circle) { return {circle.id, std::abs(circle.Radius)}; }
         AABBShape BySize(const AABBShape& box) { return {box.id, {std::abs(box.Extents.x), std::abs(box.Extents.y)}}; }
 
-
         // Whether a collider stands at a number on the plane and its size is
         // one: a place or size that is not finite (a script that normalised
         // a zero vector, a division by zero) is nowhere.

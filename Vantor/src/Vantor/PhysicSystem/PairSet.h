@@ -96,7 +96,6 @@ namespace Vantor::ECS
                     return false;
             }
         }
-        size_type count(const value_type& pair) const { return contains(pair) ? 1 : 0; }
 
         // Adds the pair; one already present, or out of range, changes
         // nothing. The bool tells whether it was added.
